@@ -7,3 +7,5 @@
 // ---- reset, NMI, frame sync, joypads, bank switching, transfer queue ----
 
 // ---- display switching, sprite helpers, palettes, fades, sound, uploads ----
+
+// ---- end of declarations ----

@@ -1,0 +1,5 @@
+// Object system, bank 14.
+// Declares every entry for the dispatcher and for calls from other subsystems.
+#pragma once
+
+// ---- end of declarations ----

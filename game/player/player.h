@@ -1,0 +1,5 @@
+// Player and terrain, bank 15 $E000-$EFFF.
+// Declares every entry for the dispatcher and for calls from other subsystems.
+#pragma once
+
+// ---- end of declarations ----

@@ -1,0 +1,5 @@
+// Text engine, tiles and status bar, bank 15 $F23E-$FFFF.
+// Declares every entry for the dispatcher and for calls from other subsystems.
+#pragma once
+
+// ---- end of declarations ----
