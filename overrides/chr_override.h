@@ -9,9 +9,11 @@ void chr_override_init();
 int chr_override_active();
 void chr_override_on_ppuaddr(uint16_t addr);
 void chr_override_on_chr_write(uint16_t addr, uint8_t value);
-void chr_rom_callback(uint8_t* data, size_t len, void* user);
+void chr_rom_callback(uint8_t* data, int len, void* user);
 int chr_override_compile_dir(const char* directory);
 void chr_override_set_dump(int on);
 int chr_override_load_manifest(const char* directory);
 void chr_override_reload_if_changed();
 void chr_override_frame_end();
+// Assets known to the tile dump and uploads seen since start (either may be null).
+void chr_override_get_dump_stats(int* known, int* uploads);

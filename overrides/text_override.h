@@ -4,10 +4,27 @@
 
 #include <cstdint>
 
+// One character to one byte; $FF when the character cannot be encoded.
 typedef uint8_t (*text_encoder_fn)(char c);
 
 void text_override_init();
 void text_override_register_encoding(const char* name, text_encoder_fn encoder, uint8_t terminator);
+text_encoder_fn text_override_find_encoding(const char* name);
+// Applies every patch of the file; the number applied, or -1.
 int text_override_load_json(const char* path);
 void text_override_reload_if_changed();
+
+// Patches into the loaded image of a PRG bank at a CPU address $8000-$BFFF.
+// 1 when the bytes were written, 0 when the patch was refused.
+int text_override_patch_prg(int bank, uint16_t addr, const uint8_t* bytes, int count);
+int text_override_patch_prg_ascii(int bank, uint16_t addr, const char* text, text_encoder_fn encoder, int terminator);
+int text_override_patch_prg_auto(int bank, uint16_t addr, const char* text, text_encoder_fn encoder, int terminator);
+// The position after one JSON value, or null when it is malformed.
+const char* json_skip_value(const char* p);
+
+// Queue text patterns: tile numbers rewritten in records waiting in the PPU
+// transfer queue.
+void text_override_register(const uint8_t* pattern, int pattern_len, const uint8_t* replacement, int replacement_len);
+int text_override_register_ascii(const char* pattern, const char* replacement, text_encoder_fn encoder);
 void text_override_apply();
+void text_override_dump_buffer();

@@ -2,4 +2,5 @@
 // Declares every entry for the dispatcher and for calls from other subsystems.
 #pragma once
 
+void func_F36F();  // sound-effect priority request (A = effect number)
 // ---- end of declarations ----

@@ -1,0 +1,127 @@
+// Mantra auto-fill. The mantra to type comes from "--password" or from the
+// first line of saves.txt; it is written into the mantra screen's entry
+// slots once the screen is open and empty, and one transfer record per
+// character makes the characters appear.
+//
+// Two deliberate choices keep the injection safe:
+//  - the mantra screen holds 32 characters, so up to 32 are taken (a full
+//    mantra is longer than 24);
+//  - the records are appended only when the transfer ring has room for all
+//    of them without overrunning unread records; otherwise the injection
+//    waits for a later frame.
+#include "host/game_layer/mantra.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr uint16_t MANTRA_ENTRY = 0x0600;
+constexpr uint16_t MANTRA_POS = 0x0664;
+constexpr uint16_t MANTRA_CAPACITY = 0x0665;
+constexpr uint16_t MANTRA_COUNT = 0x0666;
+constexpr uint16_t XFER_QUEUE = 0x0500;
+constexpr uint16_t XFER_QUEUE_RD = 0x001F;
+constexpr uint16_t XFER_QUEUE_WR = 0x0020;
+
+}  // namespace
+
+static const char* s_pending_mantra = nullptr;
+static char s_saves_mantra[MANTRA_MAX_CHARS + 1];
+static char s_clean_mantra[MANTRA_MAX_CHARS + 1];
+static int s_mantra_injected = 0;
+
+int mantra_char_code(char ch) {
+    unsigned char c = (unsigned char)ch;
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return 26 + (c - 'a');
+    if (c >= '0' && c <= '9') return 52 + (c - '0');
+    if (c == ',') return 62;
+    if (c == '?') return 63;
+    return -1;
+}
+
+void mantra_set_pending(const char* text) { s_pending_mantra = text; }
+
+int mantra_load_file(const char* path) {
+    FILE* f = fopen(path, "r");
+    if (!f) return 0;
+    char line[256];
+    size_t len = 0;
+    int ch;
+    while (len < 255 && (ch = fgetc(f)) != EOF) {
+        line[len++] = (char)ch;
+        if (ch == '\n') break;
+    }
+    fclose(f);
+    line[len] = '\0';
+    while (len > 0 && (line[len - 1] == '\r' || line[len - 1] == '\n')) line[--len] = '\0';
+    if (len == 0 || len > (size_t)MANTRA_MAX_CHARS) return 0;
+    for (size_t i = 0; i < len; i++)
+        if (mantra_char_code(line[i]) < 0) return 0;
+    memcpy(s_saves_mantra, line, len + 1);
+    s_pending_mantra = s_saves_mantra;
+    printf("[Password] Loaded mantra from saves.txt: \"%s\"\n", s_saves_mantra);
+    return 1;
+}
+
+int mantra_inject(uint8_t* ram) {
+    if (!s_pending_mantra || s_mantra_injected) return 0;
+
+    // Clean the pending text (spaces left out, at most 32 characters). The
+    // source may be the clean buffer itself, so build into a scratch copy.
+    char clean[MANTRA_MAX_CHARS + 1];
+    int n = 0;
+    for (const char* p = s_pending_mantra; *p && n < MANTRA_MAX_CHARS; p++)
+        if (*p != ' ') clean[n++] = *p;
+    clean[n] = '\0';
+    memcpy(s_clean_mantra, clean, (size_t)n + 1);
+    s_pending_mantra = s_clean_mantra;
+    if (n == 0) return 0;
+
+    uint8_t capacity = ram[MANTRA_CAPACITY];
+    if (capacity == 0 || ram[MANTRA_COUNT] != 0 || ram[MANTRA_ENTRY] != 0xFF) return 0;
+
+    // Room in the ring: the unread bytes plus the new records must stay
+    // below 256 (a full ring would look empty).
+    uint8_t rd = ram[XFER_QUEUE_RD];
+    uint8_t wr = ram[XFER_QUEUE_WR];
+    int unread = (uint8_t)(wr - rd);
+    if (unread + 4 * n > 255) return 0;
+
+    for (int i = 0; i < n; i++) {
+        int code = mantra_char_code(s_clean_mantra[i]);
+        if (code < 0) {
+            fprintf(stderr, "[Password] Unknown char '%c' at pos %d \xE2\x80\x94 aborted\n", s_clean_mantra[i], i);
+            return 0;
+        }
+        ram[MANTRA_ENTRY + i] = (uint8_t)code;
+    }
+    for (int i = n; i < capacity; i++) ram[MANTRA_ENTRY + i] = 0xFF;
+    ram[MANTRA_POS] = (uint8_t)n;
+    ram[MANTRA_COUNT] = (uint8_t)n;
+
+    for (int i = 0; i < n; i++) {
+        uint8_t at = (uint8_t)(wr + 4 * i);
+        ram[XFER_QUEUE + (uint8_t)(at + 0)] = 0x01;
+        ram[XFER_QUEUE + (uint8_t)(at + 1)] = 0x21;
+        ram[XFER_QUEUE + (uint8_t)(at + 2)] = (uint8_t)(i < 16 ? 0x28 + i : 0x38 + i);
+        ram[XFER_QUEUE + (uint8_t)(at + 3)] = (uint8_t)s_clean_mantra[i];
+    }
+    ram[XFER_QUEUE_WR] = (uint8_t)(wr + 4 * n);
+
+    s_mantra_injected = 1;
+    printf("[Password] Injected \"%s\" (%d chars)\n", s_clean_mantra, n);
+    return 1;
+}
+
+const char* mantra_pending() { return s_pending_mantra; }
+
+int mantra_injected() { return s_mantra_injected; }
+
+void mantra_reset() {
+    s_pending_mantra = nullptr;
+    s_saves_mantra[0] = '\0';
+    s_clean_mantra[0] = '\0';
+    s_mantra_injected = 0;
+}

@@ -1,0 +1,361 @@
+// The host frame. It runs once per vertical blank with NMIs enabled, nested
+// inside the translated routine that was executing, and returns into it.
+// A frame forced while another is still running (depth 2 or more) stops
+// after its NMI step.
+#include "host/host_frame.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/change_log.h"
+#include "host/controllers.h"
+#include "host/game_layer/game.h"
+#include "host/keybinds.h"
+#include "host/runner.h"
+#include "host/screenshot.h"
+#include "host/smoke.h"
+#include "runtime/nes.h"
+#include "tools/debug_server.h"
+#include "tools/record.h"
+#include "tools/savestate.h"
+#include "tools/script.h"
+
+// Host frames completed (machine state).
+extern uint64_t g_frame_count;
+
+int g_turbo = 0;
+
+namespace {
+
+constexpr int AUDIO_SAMPLES = 735;                 // one frame at 44.1 kHz
+constexpr uint32_t AUDIO_QUEUE_LIMIT = 8820;       // bytes; 6 frames
+constexpr const char* QUICKSAVE_PATH = "C:/temp/quicksave.sav";
+constexpr uint32_t FRAME_MS = 16;
+constexpr int SCREEN_H = 240;
+
+}  // namespace
+
+static uint64_t s_vblank_callback_count = 0;
+static uint32_t s_last_frame_tick = 0;
+static int16_t s_audio_samples[AUDIO_SAMPLES];
+static uint32_t s_dbg_buf[256 * 256];
+static uint8_t s_screenshot_rgb[PPU_FB_MAX_WIDTH * SCREEN_H * 3];
+
+static host_frame_trace_fn s_trace = nullptr;
+static host_frame_nmi_fn s_nmi_runner = nullptr;
+
+// Pixels per framebuffer row, never more than the buffers hold.
+static inline int frame_width() { return g_render_width < PPU_FB_MAX_WIDTH ? g_render_width : PPU_FB_MAX_WIDTH; }
+
+static inline void trace(const char* step) {
+    if (s_trace) s_trace(step);
+}
+
+static void log_value(const char* name, int value) { log_on_change(name, value); }
+
+static void toggle_fullscreen() {
+    if (!s_window) return;
+    uint32_t flags = SDL_GetWindowFlags(s_window);
+    if (flags & SDL_WINDOW_FULLSCREEN) SDL_SetWindowFullscreen(s_window, 0);
+    else SDL_SetWindowFullscreen(s_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+static void quick_load() {
+    record_loadstate(g_frame_count, QUICKSAVE_PATH);
+    savestate_load(QUICKSAVE_PATH);
+    record_sync_frame(g_frame_count);
+}
+
+// Step 2: every pending event, hot keys included.
+static void handle_events() {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        controller_handle_event(&ev);
+        if (ev.type == SDL_QUIT) exit(0);
+        if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE) exit(0);
+        if (ev.type != SDL_KEYDOWN) continue;
+        switch (ev.key.keysym.sym) {
+        case SDLK_ESCAPE:
+            exit(0);
+        case SDLK_F5:
+            g_turbo ^= 1;
+            break;
+        case SDLK_F6:
+            savestate_save(QUICKSAVE_PATH);
+            break;
+        case SDLK_F7:
+            quick_load();
+            break;
+        case SDLK_F11:
+            toggle_fullscreen();
+            break;
+        case SDLK_RETURN:
+            if (ev.key.keysym.mod & KMOD_ALT) toggle_fullscreen();
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+// Step 3: the mouse as the Zapper's aim and trigger.
+static void zapper_mouse() {
+    if (!g_zapper_enabled || !keybinds_zapper_mouse() || !s_window) return;
+    int mx = 0, my = 0;
+    uint32_t buttons = SDL_GetMouseState(&mx, &my);
+    if (s_renderer) {
+        int rw = 0, rh = 0, ww = 0, wh = 0;
+        SDL_GetRendererOutputSize(s_renderer, &rw, &rh);
+        SDL_GetWindowSize(s_window, &ww, &wh);
+        if (rw > 0 && rh > 0 && ww > 0 && wh > 0) {
+            float W = (float)g_render_width;
+            float sx = (float)rw / W, sy = (float)rh / (float)SCREEN_H;
+            float s = sx < sy ? sx : sy;
+            float x = ((float)rw / (float)ww * (float)mx - ((float)rw - s * W) / 2.0f) * W / (s * W);
+            float y = ((float)rh / (float)wh * (float)my - ((float)rh - s * SCREEN_H) / 2.0f) * SCREEN_H /
+                      (s * SCREEN_H);
+            int ix = (int)x, iy = (int)y;
+            g_zapper_x = ix < 0 ? 0 : (ix > 255 ? 255 : ix);
+            g_zapper_y = iy < 0 ? 0 : (iy > 239 ? 239 : iy);
+        }
+    }
+    g_zapper_trigger = (int)(buttons & 1u);
+}
+
+// Step 4: both controller bytes, then the script's and the server's turn.
+static void merge_input() {
+    const uint8_t* keys = SDL_GetKeyboardState(nullptr);
+    uint8_t live1 = (uint8_t)(keybinds_read_player(keys, 1) | controller_read_player(1));
+    record_tick(g_frame_count, live1, g_turbo);
+    int value = live1;
+    int script = script_get_buttons();
+    if (script >= 0) value = script;
+    int ov = debug_server_get_input_override();
+    g_controller1_buttons = (uint8_t)((ov >= 0 ? ov : value) & 0xFF);
+    g_controller2_buttons = (uint8_t)(keybinds_read_player(keys, 2) | controller_read_player(2));
+    trace("input");
+    script_tick(g_frame_count, g_ram);
+    trace("script_tick");
+    debug_server_poll();
+    trace("debug_poll");
+}
+
+// Step 9: the game's NMI with the host's interrupt frame on the stack.
+static void run_nmi() {
+    if (s_nmi_runner) s_nmi_runner();
+    else game_run_nmi();
+}
+
+static void nmi_step() {
+    if (!(g_ppuctrl & 0x80)) {
+        trace("nmi_direct");
+        run_nmi();
+        return;
+    }
+    if (runtime_get_vblank_depth() >= 2) {
+        trace("nmi_nested");
+        g_ram[0x001A] = 1;
+        g_ram[0x0020] = 1;
+        return;
+    }
+    trace("nmi_inject");
+    uint8_t status = (uint8_t)(g_cpu.n << 7 | g_cpu.v << 6 | 0x20 | g_cpu.d << 3 | g_cpu.i << 2 | g_cpu.z << 1 | g_cpu.c);
+    uint8_t s = g_cpu.s;
+    g_ram[0x100 + s] = 0x00;
+    g_ram[0x100 + (uint8_t)(s - 1)] = 0x00;
+    g_ram[0x100 + (uint8_t)(s - 2)] = status;
+    const CpuState kept = g_cpu;
+    g_cpu.s = (uint8_t)(s - 3);
+    runtime_set_vblank_firing(1);
+    run_nmi();
+    runtime_set_vblank_firing(0);
+    g_cpu.a = kept.a;
+    g_cpu.x = kept.x;
+    g_cpu.y = kept.y;
+    g_cpu.s = kept.s;
+    g_cpu.n = kept.n;
+    g_cpu.v = kept.v;
+    g_cpu.d = kept.d;
+    g_cpu.i = kept.i;
+    g_cpu.z = kept.z;
+    g_cpu.c = kept.c;
+}
+
+int host_frame_queue_audio(uint32_t audio_device) {
+    if (audio_device == 0 || g_turbo || s_smoke_frames != 0) return 0;
+    if (SDL_GetQueuedAudioSize((SDL_AudioDeviceID)audio_device) >= AUDIO_QUEUE_LIMIT) return 0;
+    apu_generate(s_audio_samples, AUDIO_SAMPLES);
+    SDL_QueueAudio((SDL_AudioDeviceID)audio_device, s_audio_samples, sizeof s_audio_samples);
+    return 1;
+}
+
+// Step 15: hash the due frames, count the frame, end the run at its length.
+static void smoke_frame() { smoke_frame_end(); }
+
+// Step 16: the OAM debug window, every sixth frame.
+static void oam_view() {
+    if (!s_debug_mode || !s_oam_texture || g_frame_count % 6 != 0) return;
+    ppu_render_oam_debug(s_dbg_buf);
+    SDL_UpdateTexture(s_oam_texture, nullptr, s_dbg_buf, 256 * 4);
+    if (s_oam_renderer) {
+        SDL_RenderClear(s_oam_renderer);
+        SDL_RenderCopy(s_oam_renderer, s_oam_texture, nullptr, nullptr);
+        SDL_RenderPresent(s_oam_renderer);
+    }
+    int visible = 0;
+    for (int i = 0; i < 64; i++)
+        if (g_ppu_oam[i * 4] < 239) visible++;
+    if (s_oam_window) {
+        char title[128];
+        snprintf(title, sizeof title, "OAM Debug  frame=%llu  visible=%d  sprCHR=$%04X",
+                 (unsigned long long)g_frame_count, visible, (g_ppuctrl & 0x08) ? 0x1000 : 0);
+        SDL_SetWindowTitle(s_oam_window, title);
+    }
+}
+
+// Step 17: a screenshot the script asked for.
+static void script_screenshot() {
+    char name[256];
+    if (!script_wants_screenshot(name, sizeof name)) return;
+    name[sizeof name - 1] = '\0';
+    int w = frame_width();
+    for (int y = 0; y < SCREEN_H; y++) {
+        for (int x = 0; x < w; x++) {
+            uint32_t px = s_framebuf[y * w + x];
+            uint8_t* out = &s_screenshot_rgb[(y * w + x) * 3];
+            out[0] = (uint8_t)(px >> 16);
+            out[1] = (uint8_t)(px >> 8);
+            out[2] = (uint8_t)px;
+        }
+    }
+    stbi_write_png(name, w, SCREEN_H, s_screenshot_rgb, w * 3);
+    printf("[Shot] %s\n", name);
+}
+
+static void script_exit() {
+    int code = script_check_exit();
+    if (code >= 0) exit(code);
+}
+
+// Step 20: the Zapper's crosshair over the picture.
+static void draw_crosshair() {
+    if (!g_zapper_enabled || !keybinds_zapper_mouse() || !keybinds_zapper_crosshair()) return;
+    int w = frame_width();
+    uint32_t arm = g_zapper_trigger ? 0xFFFF0000u : 0xFFFFFFFFu;
+    int cx = g_zapper_x, cy = g_zapper_y;
+    for (int d = 1; d <= 5; d++) {
+        const int pts[4][2] = {{cx - d, cy}, {cx + d, cy}, {cx, cy - d}, {cx, cy + d}};
+        for (const auto& p : pts)
+            if (p[0] >= 0 && p[0] < w && p[1] >= 0 && p[1] < SCREEN_H) s_framebuf[p[1] * w + p[0]] = arm;
+    }
+    if (cx >= 0 && cx < w && cy >= 0 && cy < SCREEN_H) s_framebuf[cy * w + cx] = 0xFFFFFFFFu;
+}
+
+static void present() {
+    if (!s_texture || !s_renderer) return;
+    SDL_UpdateTexture(s_texture, nullptr, s_framebuf, g_render_width * 4);
+    SDL_RenderClear(s_renderer);
+    SDL_RenderCopy(s_renderer, s_texture, nullptr, nullptr);
+    SDL_RenderPresent(s_renderer);
+}
+
+static void pace() {
+    uint32_t now = SDL_GetTicks();
+    if (s_last_frame_tick == 0) s_last_frame_tick = now;
+    uint32_t diff = now - s_last_frame_tick;
+    if (diff <= FRAME_MS - 1) SDL_Delay(FRAME_MS - diff);
+    s_last_frame_tick = SDL_GetTicks();
+}
+
+void nes_vblank_callback() {
+    const int smoke = s_smoke_frames != 0;
+
+    s_vblank_callback_count += 1;
+    if (s_debug_mode && (s_vblank_callback_count <= 100 || s_vblank_callback_count % 60 == 0))
+        printf("[VBlank] callback #%llu frame=%llu\n", (unsigned long long)s_vblank_callback_count,
+               (unsigned long long)g_frame_count);
+
+    if (!smoke) {
+        handle_events();
+        trace("events");
+        zapper_mouse();
+        merge_input();
+    }
+
+    if (s_debug_mode) {
+        log_value("$46_mode", g_ram[0x0046]);
+        log_value("$68_palChg", g_ram[0x0068]);
+        log_value("$5E_state", g_ram[0x005E]);
+        log_value("$66_ppuUpd", g_ram[0x0066]);
+        trace("change_log");
+    }
+
+    g_ppustatus = (uint8_t)(0x80 | (g_ppustatus & 0x1F));
+    trace("ppustatus");
+    log_value("NMI_enable", (g_ppuctrl >> 7) & 1);
+    trace("nmi_enable_log");
+
+    game_on_frame(g_frame_count);
+    trace("game_on_frame");
+
+    nmi_step();
+    if (runtime_get_vblank_depth() > 1) return;
+
+    game_post_nmi(g_frame_count);
+    trace("game_post_nmi");
+    debug_server_record_frame();
+    trace("record_frame");
+
+    if (host_frame_queue_audio(s_audio_device)) trace("audio");
+
+    g_predicted_spr0_scanline = ppu_predict_spr0_hit_scanline();
+    ppu_render_frame(s_framebuf);
+    runtime_set_zapper_framebuf(s_framebuf);
+    game_post_render(s_framebuf);
+    trace("render");
+
+    if (smoke) {
+        trace("smoke");
+        smoke_frame();
+        return;
+    }
+
+    oam_view();
+    script_screenshot();
+    trace("screenshot");
+    script_exit();
+    trace("script_exit");
+    g_frame_count += 1;
+    trace("frame_count");
+    draw_crosshair();
+
+    if (g_turbo && g_frame_count % 16 != 0) return;
+    present();
+    trace("present");
+    if (g_turbo) return;
+    pace();
+    trace("pace");
+}
+
+void runner_present_framebuf(const uint32_t* src) {
+    if (!src || !s_texture || !s_renderer) return;
+    memcpy(s_framebuf, src, (size_t)frame_width() * SCREEN_H * sizeof(uint32_t));
+    SDL_UpdateTexture(s_texture, nullptr, src, g_render_width * 4);
+    SDL_RenderClear(s_renderer);
+    SDL_RenderCopy(s_renderer, s_texture, nullptr, nullptr);
+    SDL_RenderPresent(s_renderer);
+}
+
+uint64_t host_frame_callback_count() { return s_vblank_callback_count; }
+
+void host_frame_set_trace(host_frame_trace_fn fn) { s_trace = fn; }
+
+void host_frame_set_nmi_runner(host_frame_nmi_fn fn) { s_nmi_runner = fn; }
+
+void host_frame_reset_for_test() {
+    s_vblank_callback_count = 0;
+    s_last_frame_tick = 0;
+}

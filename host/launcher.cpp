@@ -1,0 +1,124 @@
+#include "host/launcher.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/crc32.h"
+#include "host/game_layer/game.h"
+#include "host/runner.h"
+
+static char s_rom_path[LAUNCHER_PATH_SIZE];
+static void (*s_runner_fn)(int, char**);
+static uint32_t (*s_crc_source)();
+
+const char* launcher_rom_path() { return s_rom_path; }
+
+void launcher_set_rom_path(const char* path) {
+    snprintf(s_rom_path, sizeof s_rom_path, "%s", path ? path : "");
+}
+
+void launcher_set_runner(void (*fn)(int, char**)) { s_runner_fn = fn; }
+void launcher_set_expected_crc_source(uint32_t (*fn)()) { s_crc_source = fn; }
+
+int verify_rom(uint32_t expected) {
+    if (expected == 0) return 1;
+    FILE* f = fopen(s_rom_path, "rb");
+    if (!f) {
+        fprintf(stderr, "[Launcher] Cannot open '%s'\n", s_rom_path);
+        return 0;
+    }
+    long size = -1;
+    if (fseek(f, 0, SEEK_END) == 0) size = ftell(f);
+    if (size < 0 || fseek(f, 0, SEEK_SET) != 0) {
+        // Not a seekable file (a directory, a pipe): nothing to check.
+        fclose(f);
+        fprintf(stderr, "[Launcher] Cannot open '%s'\n", s_rom_path);
+        return 0;
+    }
+    uint8_t* data = static_cast<uint8_t*>(malloc(size > 0 ? (size_t)size : 1));
+    if (!data) {
+        fclose(f);
+        return 0;
+    }
+    size_t got = fread(data, 1, (size_t)size, f);
+    fclose(f);
+    if (got <= 16) {
+        free(data);
+        return 0;
+    }
+    // Only the bytes actually read count (a file that shrank while reading).
+    uint32_t crc = crc32_compute(data + 16, got - 16);
+    free(data);
+    if (crc == expected) return 1;
+    char msg[256];
+    snprintf(msg, sizeof msg,
+             "ROM CRC32 mismatch!\n\nExpected: %08X\nGot:      %08X\n\nPlease select the correct ROM file.",
+             (unsigned)expected, (unsigned)crc);
+    fprintf(stderr, "[Launcher] %s\n", msg);
+    return 0;
+}
+
+static void print_no_rom() {
+    fprintf(stderr, "[Launcher] No ROM specified and no file picker available on this platform.\n");
+    fprintf(stderr, "Usage: %s <rom.nes>\n", "TarnwickGame");
+    fprintf(stderr, "[Launcher] No ROM selected — exiting.\n");
+}
+
+// First line of rom.cfg into s_rom_path, without trailing CR/LF. A line that
+// does not fit in the buffer is no path at all (never a cut-off one).
+static void read_rom_cfg() {
+    s_rom_path[0] = 0;
+    FILE* f = fopen("rom.cfg", "r");
+    if (!f) return;
+    char line[LAUNCHER_PATH_SIZE + 2];
+    if (fgets(line, sizeof line, f)) {
+        size_t n = strlen(line);
+        int complete = n > 0 && line[n - 1] == '\n';
+        if (!complete && !feof(f)) n = 0;  // overlong line
+        while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) line[--n] = 0;
+        if (n > 0 && n < sizeof s_rom_path) memcpy(s_rom_path, line, n + 1);
+    }
+    fclose(f);
+}
+
+int launcher_main(int argc, char** argv) {
+    setvbuf(stdout, nullptr, _IONBF, 0);
+    uint32_t expected = s_crc_source ? s_crc_source() : game_get_expected_crc32();
+
+    int from_arg = argc >= 2 && argv[1] && argv[1][0] != '-';
+    if (from_arg) {
+        launcher_set_rom_path(argv[1]);
+        if (expected != 0 && !verify_rom(expected))
+            fprintf(stderr, "[Launcher] Warning: CRC mismatch for '%s' — continuing anyway\n", s_rom_path);
+    } else {
+        read_rom_cfg();
+        if (s_rom_path[0] == 0) {
+            print_no_rom();
+            return 1;
+        }
+        if (!verify_rom(expected)) {
+            s_rom_path[0] = 0;
+            print_no_rom();
+            return 1;
+        }
+        FILE* f = fopen("rom.cfg", "w");
+        if (f) {
+            fprintf(f, "%s\n", s_rom_path);
+            fclose(f);
+        }
+        printf("[Launcher] ROM: %s\n", s_rom_path);
+    }
+
+    static char* vec[2 + LAUNCHER_MAX_EXTRA_ARGS + 1];
+    int count = 0;
+    vec[count++] = argc >= 1 ? argv[0] : const_cast<char*>("TarnwickGame");
+    vec[count++] = s_rom_path;
+    int first = from_arg ? 2 : 1;
+    for (int i = first; i < argc && count < 2 + LAUNCHER_MAX_EXTRA_ARGS; i++) vec[count++] = argv[i];
+    vec[count] = nullptr;
+
+    if (s_runner_fn) s_runner_fn(count, vec);
+    else tarnwick_runner_run(count, vec);
+    return 0;
+}

@@ -1,0 +1,30 @@
+// Launcher: picks the cartridge path (first argument, or the line remembered
+// in rom.cfg), checks the image's CRC-32 against the game's constant, and
+// hands the path and the remaining words to the runner.
+#pragma once
+
+#include <cstdint>
+
+// Longest cartridge path kept (the buffer holds this many bytes with the
+// terminator).
+constexpr int LAUNCHER_PATH_SIZE = 512;
+// Most command-line words after the path that reach the runner.
+constexpr int LAUNCHER_MAX_EXTRA_ARGS = 61;
+
+// Process entry behind main(): returns 1 when no usable cartridge path
+// exists, else 0 after the runner returns.
+int launcher_main(int argc, char** argv);
+
+// 1 when expected is 0 or the CRC-32 of the file named by the launcher's path
+// (every byte after the 16-byte header) equals expected; 0 otherwise.
+int verify_rom(uint32_t expected);
+
+// The chosen cartridge path (empty until chosen).
+const char* launcher_rom_path();
+// Sets the path that verify_rom reads (cut to 511 characters).
+void launcher_set_rom_path(const char* path);
+
+// Test seam: replaces tarnwick_runner_run (null restores it) and the source of
+// the expected CRC-32 (null restores game_get_expected_crc32).
+void launcher_set_runner(void (*fn)(int argc, char** argv));
+void launcher_set_expected_crc_source(uint32_t (*fn)());

@@ -1,0 +1,360 @@
+#include "host/runner.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/controllers.h"
+#include "host/game_layer/game.h"
+#include "host/keybinds.h"
+#include "runtime/machine.h"
+#include "runtime/mapper/mapper.h"
+#include "runtime/ppu/ppu.h"
+#include "runtime/ppu/zapper.h"
+
+#if __has_include("tools/savestate.h")
+#include "tools/savestate.h"
+#else
+int savestate_load(const char* path);
+#endif
+#if __has_include("tools/record.h")
+#include "tools/record.h"
+#else
+void record_open(const char* path);
+void record_close();
+#endif
+#if __has_include("tools/script.h")
+#include "tools/script.h"
+#else
+int script_load(const char* path);
+#endif
+
+char g_rom_path_for_extras[512];
+
+SDL_Window* s_window;
+SDL_Renderer* s_renderer;
+SDL_Texture* s_texture;
+SDL_Window* s_oam_window;
+SDL_Renderer* s_oam_renderer;
+SDL_Texture* s_oam_texture;
+SDL_Window* s_watch_window;
+SDL_Renderer* s_watch_renderer;
+uint32_t s_audio_device;
+
+uint8_t s_debug_mode;
+int s_smoke_frames;
+int s_smoke_interval = 100;
+const char* s_smoke_output;
+const char* s_script_path;
+const char* s_record_path;
+const char* s_loadstate_path;
+
+static uint8_t* s_prg_image;
+static int s_prg_banks;
+static uint8_t* s_chr_image;
+
+static constexpr size_t INES_HEADER = 16;
+static constexpr size_t INES_TRAINER = 512;
+static constexpr size_t PRG_BANK = 16384;
+static constexpr size_t CHR_BANK = 8192;
+
+uint8_t* runner_get_prg_bank_rw(int bank) {
+    if (!s_prg_image || bank < 0 || bank >= s_prg_banks) return nullptr;
+    return s_prg_image + (size_t)bank * PRG_BANK;
+}
+
+int runner_get_prg_bank_count() { return s_prg_image ? s_prg_banks : 0; }
+
+uint32_t* runner_get_framebuffer() { return s_framebuf; }
+
+void runner_reset() {
+    free(s_prg_image);
+    free(s_chr_image);
+    s_prg_image = nullptr;
+    s_chr_image = nullptr;
+    s_prg_banks = 0;
+    mapper_init(nullptr, 0, 0, 0);
+    g_chr_is_rom = 0;
+    s_debug_mode = 0;
+    s_smoke_frames = 0;
+    s_smoke_interval = 100;
+    s_smoke_output = nullptr;
+    s_script_path = nullptr;
+    s_record_path = nullptr;
+    s_loadstate_path = nullptr;
+    g_rom_path_for_extras[0] = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Options
+// ---------------------------------------------------------------------------
+
+void runner_parse_options(int argc, char** argv) {
+    for (int i = 2; i < argc; i++) {
+        const char* w = argv[i];
+        if (!w) continue;
+        const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (next) {
+            if (strcmp(w, "--script") == 0) { s_script_path = next; i++; continue; }
+            if (strcmp(w, "--record") == 0) { s_record_path = next; i++; continue; }
+            if (strcmp(w, "--loadstate") == 0) { s_loadstate_path = next; i++; continue; }
+            if (strcmp(w, "--smoke") == 0) { s_smoke_frames = atoi(next); i++; continue; }
+            if (strcmp(w, "--smoke-interval") == 0) { s_smoke_interval = atoi(next); i++; continue; }
+            if (strcmp(w, "--smoke-output") == 0) { s_smoke_output = next; i++; continue; }
+        }
+        if (strcmp(w, "--debug") == 0) {
+            s_debug_mode = 1;
+            continue;
+        }
+        const char* value = (next && next[0] != '-') ? next : nullptr;
+        if (game_handle_arg(w, value) && value) i++;
+    }
+    if (s_debug_mode) printf("[Debug] OAM debug window enabled\n");
+}
+
+// ---------------------------------------------------------------------------
+// Cartridge
+// ---------------------------------------------------------------------------
+
+static int ines_magic_ok(const uint8_t* h, size_t n) {
+    return n >= INES_HEADER && h[0] == 'N' && h[1] == 'E' && h[2] == 'S' && h[3] == 0x1A;
+}
+
+// Bytes a well-formed image with this header occupies.
+static size_t ines_needed_size(const uint8_t* h) {
+    size_t off = INES_HEADER + ((h[6] & 4) ? INES_TRAINER : 0);
+    return off + (size_t)h[4] * PRG_BANK + (size_t)h[5] * CHR_BANK;
+}
+
+int runner_load_image(const uint8_t* data, size_t size) {
+    if (!data || !ines_magic_ok(data, size)) {
+        fprintf(stderr, "Not an iNES ROM\n");
+        return 0;
+    }
+    int prg_banks = data[4];
+    int chr_banks = data[5];
+    int mapper = (data[7] & 0xF0) | (data[6] >> 4);
+    int vertical = data[6] & 1;
+    printf("[Runner] ROM: %d PRG banks x 16KB, %d CHR banks x 8KB, Mapper %d\n", prg_banks, chr_banks,
+           mapper);
+    if (prg_banks == 0) {
+        fprintf(stderr, "[Runner] The cartridge header declares no PRG banks\n");
+        return 0;
+    }
+    size_t needed = ines_needed_size(data);
+    if (size < needed) {
+        fprintf(stderr,
+                "[Runner] The cartridge file is too short: its header declares %zu bytes, the file has %zu\n",
+                needed, size);
+        return 0;
+    }
+    size_t off = INES_HEADER + ((data[6] & 4) ? INES_TRAINER : 0);
+
+    free(s_prg_image);
+    free(s_chr_image);
+    s_chr_image = nullptr;
+    s_prg_banks = 0;
+    s_prg_image = static_cast<uint8_t*>(malloc((size_t)prg_banks * PRG_BANK));
+    if (!s_prg_image) return 0;
+    s_prg_banks = prg_banks;
+    memcpy(s_prg_image, data + off, (size_t)prg_banks * PRG_BANK);
+    off += (size_t)prg_banks * PRG_BANK;
+
+    g_chr_is_rom = 0;
+    if (chr_banks > 0) {
+        size_t chr_size = (size_t)chr_banks * CHR_BANK;
+        s_chr_image = static_cast<uint8_t*>(malloc(chr_size));
+        if (s_chr_image) {
+            memcpy(s_chr_image, data + off, chr_size);
+            printf("[Runner] CHR ROM: loaded %zu bytes (%d banks)\n", chr_size, chr_banks);
+            memcpy(g_chr_ram, s_chr_image, CHR_BANK);
+        }
+        g_chr_is_rom = 1;
+    }
+
+    const uint8_t* end = s_prg_image + (size_t)prg_banks * PRG_BANK;
+    printf("[Runner] Vectors: NMI=$%04X RESET=$%04X IRQ=$%04X\n", end[-6] | (end[-5] << 8),
+           end[-4] | (end[-3] << 8), end[-2] | (end[-1] << 8));
+
+    mapper_init(s_prg_image, prg_banks, mapper, vertical);
+    if (chr_banks > 0 && s_chr_image) mapper_init_chr(s_chr_image, chr_banks);
+    return 1;
+}
+
+int runner_load_cartridge(const char* path) {
+    FILE* f = path ? fopen(path, "rb") : nullptr;
+    if (!f) {
+        fprintf(stderr, "Cannot open %s\n", path ? path : "(null)");
+        return 0;
+    }
+    uint8_t header[INES_HEADER];
+    size_t n = fread(header, 1, sizeof header, f);
+    if (ferror(f)) {  // a directory, an unreadable file
+        fclose(f);
+        fprintf(stderr, "Cannot open %s\n", path);
+        return 0;
+    }
+    if (!ines_magic_ok(header, n)) {
+        fclose(f);
+        return runner_load_image(header, n);
+    }
+    // Read no more than the header declares; a longer file keeps its tail.
+    size_t needed = ines_needed_size(header);
+    uint8_t* buf = static_cast<uint8_t*>(malloc(needed));
+    if (!buf) {
+        fclose(f);
+        return 0;
+    }
+    memcpy(buf, header, INES_HEADER);
+    size_t got = INES_HEADER + fread(buf + INES_HEADER, 1, needed - INES_HEADER, f);
+    int read_error = ferror(f);
+    fclose(f);
+    if (read_error) {
+        free(buf);
+        fprintf(stderr, "Cannot open %s\n", path);
+        return 0;
+    }
+    int ok = runner_load_image(buf, got);
+    free(buf);
+    return ok;
+}
+
+// ---------------------------------------------------------------------------
+// SDL
+// ---------------------------------------------------------------------------
+
+static void open_audio() {
+    SDL_AudioSpec want, have;
+    SDL_zero(want);
+    SDL_zero(have);
+    want.freq = 44100;
+    want.format = AUDIO_S16LSB;
+    want.channels = 1;
+    want.samples = 512;
+    want.callback = nullptr;
+    SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (dev == 0) {
+        fprintf(stderr, "[APU] SDL_OpenAudioDevice: %s (continuing without audio)\n", SDL_GetError());
+        s_audio_device = 0;
+        return;
+    }
+    s_audio_device = dev;
+    SDL_PauseAudioDevice(dev, 0);
+    printf("[APU] Audio device opened: %d Hz, %d ch\n", have.freq, have.channels);
+}
+
+static void open_debug_windows() {
+    s_oam_window = SDL_CreateWindow("OAM Debug", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 512, 512,
+                                    SDL_WINDOW_SHOWN);
+    if (!s_oam_window) {
+        fprintf(stderr, "[Debug] SDL_CreateWindow: %s\n", SDL_GetError());
+    } else {
+        s_oam_renderer = SDL_CreateRenderer(s_oam_window, -1, SDL_RENDERER_ACCELERATED);
+        if (!s_oam_renderer) {
+            fprintf(stderr, "[Debug] SDL_CreateRenderer: %s\n", SDL_GetError());
+        } else {
+            s_oam_texture = SDL_CreateTexture(s_oam_renderer, SDL_PIXELFORMAT_ARGB8888,
+                                              SDL_TEXTUREACCESS_STREAMING, 256, 256);
+            if (!s_oam_texture)
+                fprintf(stderr, "[Debug] SDL_CreateTexture: %s\n", SDL_GetError());
+            else
+                printf("[Debug] OAM window created (256x256 content, 512x512 display)\n");
+        }
+    }
+    s_watch_window = SDL_CreateWindow("RAM Watch", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 560, 152,
+                                      SDL_WINDOW_SHOWN);
+    if (s_watch_window) {
+        s_watch_renderer = SDL_CreateRenderer(s_watch_window, -1, SDL_RENDERER_ACCELERATED);
+        if (s_watch_renderer) printf("[Debug] Watch window created (%d entries)\n", 0);
+    }
+}
+
+static void run_windowed() {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER) != 0) {
+        fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
+        exit(1);
+    }
+    controller_init();
+    open_audio();
+
+    char title[64];
+    snprintf(title, sizeof title, "Tarnwick - %s", game_get_name());
+    s_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 3 * g_render_width, 720,
+                                SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+    if (!s_window) {
+        fprintf(stderr, "SDL_CreateWindow: %s\n", SDL_GetError());
+        exit(1);
+    }
+    SDL_SetHint("SDL_RENDER_SCALE_QUALITY", "nearest");
+    s_renderer = SDL_CreateRenderer(s_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!s_renderer) {
+        fprintf(stderr, "SDL_CreateRenderer: %s\n", SDL_GetError());
+        exit(1);
+    }
+    SDL_RenderSetLogicalSize(s_renderer, g_render_width, 240);
+    SDL_RenderSetIntegerScale(s_renderer, SDL_TRUE);
+    s_texture = SDL_CreateTexture(s_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                  g_render_width, 240);
+    if (!s_texture) {
+        fprintf(stderr, "SDL_CreateTexture: %s\n", SDL_GetError());
+        exit(1);
+    }
+    SDL_RenderSetLogicalSize(s_renderer, g_render_width, 240);
+    memset(s_framebuf, 0, sizeof s_framebuf);
+    if (g_zapper_enabled && keybinds_zapper_mouse() && keybinds_zapper_crosshair()) SDL_ShowCursor(SDL_DISABLE);
+    if (s_debug_mode) open_debug_windows();
+
+    printf("[Runner] Starting main game loop...\n");
+    game_run_main();
+
+    SDL_DestroyTexture(s_texture);
+    SDL_DestroyRenderer(s_renderer);
+    SDL_DestroyWindow(s_window);
+    s_texture = nullptr;
+    s_renderer = nullptr;
+    s_window = nullptr;
+    SDL_Quit();
+    free(s_prg_image);
+    s_prg_image = nullptr;
+    s_prg_banks = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Entry
+// ---------------------------------------------------------------------------
+
+void tarnwick_runner_run(int argc, char** argv) {
+    if (argc < 2 || !argv || !argv[1]) {
+        fprintf(stderr, "Usage: %s <rom.nes>\n", "TarnwickGame");
+        exit(1);
+    }
+    runner_parse_options(argc, argv);
+
+    if (!runner_load_cartridge(argv[1])) exit(1);
+
+    snprintf(g_rom_path_for_extras, sizeof g_rom_path_for_extras, "%s", argv[1]);
+    runtime_init();
+    keybinds_init(argv[0]);
+    game_on_init();
+
+    if (g_zapper_enabled) {
+        runtime_set_zapper_render_callback(zapper_on_demand_render);
+        if (keybinds_zapper_mouse()) printf("[Zapper] Mouse mode enabled — left click to shoot\n");
+    }
+    if (s_loadstate_path) savestate_load(s_loadstate_path);
+    if (s_record_path) {
+        record_open(s_record_path);
+        atexit(record_close);
+    }
+    if (s_script_path) script_load(s_script_path);
+
+    if (s_smoke_frames != 0) {
+        printf("[Smoke] Headless mode: running %d frames, hashing every %d\n", s_smoke_frames, s_smoke_interval);
+        memset(s_framebuf, 0, sizeof s_framebuf);
+        game_run_main();
+        exit(0);
+    }
+    run_windowed();
+}

@@ -1,0 +1,80 @@
+// Runner: option scan, iNES cartridge loading, machine start-up, SDL set-up
+// (or none for a headless smoke run), the game's entry and shutdown. The
+// runner owns the PRG and CHR images, the SDL handles and the framebuffer
+// that the host frame uses.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "runtime/ppu/ppu.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+// argv[0] the program path, argv[1] the cartridge path, argv[2..] options.
+// Returns only if game_run_main returns in a windowed run (after shutdown);
+// every failure ends the process with exit(1).
+void tarnwick_runner_run(int argc, char** argv);
+
+// Writable pointer to the 16,384 bytes of PRG bank `bank` of the loaded
+// image; null for a negative bank, one past the last, or no image.
+uint8_t* runner_get_prg_bank_rw(int bank);
+// Number of 16 KB PRG banks loaded (0 without an image).
+int runner_get_prg_bank_count();
+// The framebuffer s_framebuf.
+uint32_t* runner_get_framebuffer();
+
+// ---------------------------------------------------------------------------
+// State read by the host frame, the renderer and the tools.
+// ---------------------------------------------------------------------------
+
+// The framebuffer s_framebuf and g_render_width are the renderer's
+// (runtime/ppu/ppu.h); the runner clears it at start-up.
+
+// Cartridge path, kept for the per-game layer's verify interface.
+extern char g_rom_path_for_extras[512];
+
+// SDL handles (null / 0 when absent: headless runs, failed optional parts).
+extern SDL_Window* s_window;
+extern SDL_Renderer* s_renderer;
+extern SDL_Texture* s_texture;
+extern SDL_Window* s_oam_window;
+extern SDL_Renderer* s_oam_renderer;
+extern SDL_Texture* s_oam_texture;
+extern SDL_Window* s_watch_window;
+extern SDL_Renderer* s_watch_renderer;
+extern uint32_t s_audio_device;  // SDL_AudioDeviceID; 0 = no audio
+
+// Options.
+extern uint8_t s_debug_mode;        // "--debug"
+extern int s_smoke_frames;          // "--smoke": end frame of a headless run, 0 = none
+extern int s_smoke_interval;        // "--smoke-interval" (default 100)
+extern const char* s_smoke_output;  // "--smoke-output", null = standard output
+extern const char* s_script_path;   // "--script"
+extern const char* s_record_path;   // "--record"
+extern const char* s_loadstate_path;  // "--loadstate"
+
+// 1 while a headless smoke run is in progress (s_smoke_frames != 0).
+inline int runner_is_smoke() { return s_smoke_frames != 0; }
+
+// ---------------------------------------------------------------------------
+// Pieces of tarnwick_runner_run, for the test kit and tests.
+// ---------------------------------------------------------------------------
+
+// The option scan over argv[2..argc-1] (unknown words go to game_handle_arg).
+// Prints the "--debug" notice. Does not reset earlier values.
+void runner_parse_options(int argc, char** argv);
+
+// Loads an iNES image from a file: 1 on success; 0 after printing the reason
+// to standard error (cannot open, not iNES, no PRG bank, shorter than its
+// header declares, allocation). Prints the header, CHR and vector lines,
+// fills pattern memory from the first CHR bank, sets g_chr_is_rom, and
+// calls mapper_init (and mapper_init_chr).
+int runner_load_cartridge(const char* path);
+// The same from bytes in memory (the bytes are copied).
+int runner_load_image(const uint8_t* data, size_t size);
+
+// Frees the images and puts every option back to its start value (tests).
+void runner_reset();

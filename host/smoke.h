@@ -1,0 +1,35 @@
+// Headless smoke runs: the options are the runner's ("--smoke N",
+// "--smoke-interval N", "--smoke-output PATH", see host/runner.h); this
+// component keeps the frame hashes, serves the host frame's smoke step and
+// writes the JSON report.
+#pragma once
+
+#include <cstdint>
+
+constexpr int SMOKE_MAX_HASHES = 10000;
+
+extern uint32_t s_smoke_hashes[SMOKE_MAX_HASHES];       // in the order taken
+extern uint32_t s_smoke_hash_frames[SMOKE_MAX_HASHES];  // low 32 bits of the frame count
+extern int s_smoke_hash_count;
+
+// Hashes the framebuffer (g_render_width x 240 pixels, 4 bytes each in
+// memory order) when frame is due (frame % s_smoke_interval == 0, or with an
+// interval of 0 frame == 0) and fewer than SMOKE_MAX_HASHES are stored.
+// Returns 1 when a hash was stored.
+int smoke_hash_frame(uint64_t frame);
+
+// The smoke step of a host frame, after rendering: hashes a due frame,
+// counts the frame (g_frame_count += 1) and, when the new count taken as a
+// signed 32-bit number is at least s_smoke_frames, writes the report and
+// returns 1 (the run is over). Returns 0 while the run goes on.
+int smoke_step();
+
+// smoke_step, then exit(0) when the run is over. What the host frame calls.
+void smoke_frame_end();
+
+// Writes the report to s_smoke_output, or to standard output when that is
+// not set or cannot be created.
+void smoke_write_results();
+
+// Forgets the stored hashes (tests).
+void smoke_reset();

@@ -1,0 +1,307 @@
+// Four-grey PNG <-> pattern tile codec, the tile cache and directory
+// conversion. Decoding goes through stb_image; writing uses stored deflate
+// blocks, so no compressor is needed.
+#include "overrides/chr_codec.h"
+#include "overrides/chr_override.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO_WARNINGS
+#include <stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace {
+
+const uint8_t s_pal[4][3] = {{0, 0, 0}, {0x55, 0x55, 0x55}, {0xAA, 0xAA, 0xAA}, {0xFF, 0xFF, 0xFF}};
+
+uint32_t s_png_crc_table[256];
+bool s_png_crc_ready = false;
+
+void put_be32(uint8_t* p, uint32_t v) {
+    p[0] = (uint8_t)(v >> 24);
+    p[1] = (uint8_t)(v >> 16);
+    p[2] = (uint8_t)(v >> 8);
+    p[3] = (uint8_t)v;
+}
+
+long long file_mtime(const char* path) {
+    struct stat st;
+    if (stat(path, &st) != 0) return -1;
+    return (long long)st.st_mtime;
+}
+
+int quantise(int r, int g, int b) {
+    int v = (r + g + b) / 3;
+    int best = 0, dist = v;
+    int d1 = v > 85 ? v - 85 : 85 - v;
+    if (d1 < dist) { best = 1; dist = d1; }
+    int d2 = v > 170 ? v - 170 : 170 - v;
+    if (d2 < dist) { best = 2; dist = d2; }
+    if (255 - v < dist) best = 3;
+    return best;
+}
+
+}  // namespace
+
+int chr_cache_path(const char* png_path, char* out, size_t out_size) {
+    const char* dot = strrchr(png_path, '.');
+    size_t stem = dot ? (size_t)(dot - png_path) : strlen(png_path);
+    int n = snprintf(out, out_size, "%.*s.chr.bin", (int)stem, png_path);
+    return (n < 0 || (size_t)n >= out_size) ? -1 : 0;
+}
+
+int chr_decode_png(const char* path, uint8_t** out, int* out_len) {
+    int w = 0, h = 0, comp = 0;
+    unsigned char* img = stbi_load(path, &w, &h, &comp, 3);
+    if (!img) {
+        fprintf(stderr, "[ChrCodec] Failed to load PNG: %s (%s)\n", path, stbi_failure_reason());
+        return -1;
+    }
+    if (w <= 0 || h <= 0 || (w % 8) != 0 || (h % 8) != 0) {
+        fprintf(stderr, "[ChrCodec] PNG dimensions %dx%d must be multiples of 8: %s\n", w, h, path);
+        stbi_image_free(img);
+        return -1;
+    }
+    size_t pixels = (size_t)w * (size_t)h;
+    if (pixels / 4 > (size_t)INT_MAX) {
+        fprintf(stderr, "[ChrCodec] PNG dimensions %dx%d must be multiples of 8: %s\n", w, h, path);
+        stbi_image_free(img);
+        return -1;
+    }
+    uint8_t* idx = (uint8_t*)malloc(pixels);
+    if (!idx) {
+        fprintf(stderr, "[ChrCodec] Quantization failed: %s\n", path);
+        stbi_image_free(img);
+        return -1;
+    }
+    for (size_t i = 0; i < pixels; i++) idx[i] = (uint8_t)quantise(img[i * 3], img[i * 3 + 1], img[i * 3 + 2]);
+    stbi_image_free(img);
+
+    size_t len = pixels / 4;
+    uint8_t* chr = (uint8_t*)calloc(len, 1);
+    if (!chr) {
+        fprintf(stderr, "[ChrCodec] CHR encode failed: %s\n", path);
+        free(idx);
+        return -1;
+    }
+    int tiles_x = w / 8, tiles_y = h / 8;
+    for (int ty = 0; ty < tiles_y; ty++) {
+        for (int tx = 0; tx < tiles_x; tx++) {
+            uint8_t* tile = chr + ((size_t)ty * tiles_x + tx) * 16;
+            for (int y = 0; y < 8; y++) {
+                const uint8_t* row = idx + ((size_t)ty * 8 + y) * w + (size_t)tx * 8;
+                uint8_t lo = 0, hi = 0;
+                for (int x = 0; x < 8; x++) {
+                    lo |= (uint8_t)((row[x] & 1) << (7 - x));
+                    hi |= (uint8_t)(((row[x] >> 1) & 1) << (7 - x));
+                }
+                tile[y] = lo;
+                tile[8 + y] = hi;
+            }
+        }
+    }
+    free(idx);
+    *out = chr;
+    *out_len = (int)len;
+    return 0;
+}
+
+int chr_load_cached(const char* path, uint8_t** out, int* out_len) {
+    char cache[512];
+    if (chr_cache_path(path, cache, sizeof cache) == 0) {
+        long long png_m = file_mtime(path);
+        if (png_m < 0) png_m = 0;
+        long long cache_m = file_mtime(cache);
+        if (cache_m >= 1 && cache_m >= png_m) {
+            FILE* f = fopen(cache, "rb");
+            if (f) {
+                long size = -1;
+                if (fseek(f, 0, SEEK_END) == 0) size = ftell(f);
+                if (size > 0 && size % 16 == 0 && size <= INT_MAX && fseek(f, 0, SEEK_SET) == 0) {
+                    uint8_t* buf = (uint8_t*)malloc((size_t)size);
+                    if (buf && fread(buf, 1, (size_t)size, f) == (size_t)size) {
+                        fclose(f);
+                        printf("[ChrCodec] Loaded cached: %s (%d bytes)\n", cache, (int)size);
+                        *out = buf;
+                        *out_len = (int)size;
+                        return 0;
+                    }
+                    free(buf);
+                }
+                fclose(f);
+            }
+        }
+    } else {
+        cache[0] = 0;
+    }
+
+    uint8_t* chr = nullptr;
+    int len = 0;
+    if (chr_decode_png(path, &chr, &len) != 0) return -1;
+    FILE* f = cache[0] ? fopen(cache, "wb") : nullptr;
+    if (f) {
+        size_t wrote = fwrite(chr, 1, (size_t)len, f);
+        int closed = fclose(f);
+        if (wrote == (size_t)len && closed == 0) {
+            printf("[ChrCodec] Converted + cached: %s -> %s (%d bytes)\n", path, cache, len);
+        } else {
+            remove(cache);
+            printf("[ChrCodec] Converted: %s (%d bytes) [cache write failed]\n", path, len);
+        }
+    } else {
+        printf("[ChrCodec] Converted: %s (%d bytes) [cache write failed]\n", path, len);
+    }
+    *out = chr;
+    *out_len = len;
+    return 0;
+}
+
+void stbi__write_chunk(FILE* f, const char type[4], const uint8_t* data, uint32_t len) {
+    if (!s_png_crc_ready) {
+        for (uint32_t n = 0; n < 256; n++) {
+            uint32_t c = n;
+            for (int k = 0; k < 8; k++) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            s_png_crc_table[n] = c;
+        }
+        s_png_crc_ready = true;
+    }
+    uint8_t b[4];
+    put_be32(b, len);
+    fwrite(b, 1, 4, f);
+    fwrite(type, 1, 4, f);
+    uint32_t crc = 0xFFFFFFFFu;
+    for (int i = 0; i < 4; i++) crc = s_png_crc_table[(crc ^ (uint8_t)type[i]) & 0xFF] ^ (crc >> 8);
+    if (data && len > 0) {
+        fwrite(data, 1, len, f);
+        for (uint32_t i = 0; i < len; i++) crc = s_png_crc_table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+    }
+    put_be32(b, crc ^ 0xFFFFFFFFu);
+    fwrite(b, 1, 4, f);
+}
+
+int chr_write_png(const char* path, const uint8_t* chr, int count) {
+    if (count < 16 || count % 16 != 0) {
+        fprintf(stderr, "[ChrCodec] Invalid CHR size %d for PNG write\n", count);
+        return -1;
+    }
+    int n = count / 16;
+    int across = n;
+    if (count >= 256) {
+        across = 1;
+        for (int d = 16; d >= 1; d--) {
+            if (n % d == 0) { across = d; break; }
+        }
+    }
+    int w = 8 * across, h = 8 * (n / across);
+    size_t row_bytes = 1 + (size_t)w * 3;
+    size_t raw_len = row_bytes * (size_t)h;
+    uint8_t* raw = (uint8_t*)malloc(raw_len);
+    if (!raw) return -1;
+    for (int y = 0; y < h; y++) {
+        uint8_t* row = raw + (size_t)y * row_bytes;
+        row[0] = 0;
+        for (int x = 0; x < w; x++) {
+            int t = (y / 8) * across + (x / 8);
+            const uint8_t* tile = chr + (size_t)t * 16;
+            int bit = 7 - (x % 8);
+            int v = ((tile[y % 8] >> bit) & 1) | (((tile[8 + y % 8] >> bit) & 1) << 1);
+            memcpy(row + 1 + (size_t)x * 3, s_pal[v], 3);
+        }
+    }
+
+    // zlib stream: header, stored blocks, Adler-32.
+    size_t blocks = raw_len / 65535 + 1;
+    size_t z_len = 2 + raw_len + blocks * 5 + 4;
+    uint8_t* z = (uint8_t*)malloc(z_len);
+    if (!z) {
+        free(raw);
+        return -1;
+    }
+    size_t zp = 0;
+    z[zp++] = 0x78;
+    z[zp++] = 0x01;
+    size_t pos = 0;
+    do {
+        size_t chunk = raw_len - pos > 65535 ? 65535 : raw_len - pos;
+        bool last = pos + chunk >= raw_len;
+        z[zp++] = last ? 1 : 0;
+        z[zp++] = (uint8_t)(chunk & 0xFF);
+        z[zp++] = (uint8_t)(chunk >> 8);
+        z[zp++] = (uint8_t)(~chunk & 0xFF);
+        z[zp++] = (uint8_t)((~chunk >> 8) & 0xFF);
+        memcpy(z + zp, raw + pos, chunk);
+        zp += chunk;
+        pos += chunk;
+    } while (pos < raw_len);
+    uint32_t a = 1, b = 0;
+    for (size_t i = 0; i < raw_len; i++) {
+        a = (a + raw[i]) % 65521;
+        b = (b + a) % 65521;
+    }
+    put_be32(z + zp, (b << 16) | a);
+    zp += 4;
+    free(raw);
+
+    FILE* f = fopen(path, "wb");
+    if (!f) {
+        fprintf(stderr, "[ChrCodec] Failed to write PNG: %s\n", path);
+        free(z);
+        return -1;
+    }
+    static const uint8_t sig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    fwrite(sig, 1, 8, f);
+    uint8_t ihdr[13];
+    put_be32(ihdr, (uint32_t)w);
+    put_be32(ihdr + 4, (uint32_t)h);
+    ihdr[8] = 8;
+    ihdr[9] = 2;
+    ihdr[10] = 0;
+    ihdr[11] = 0;
+    ihdr[12] = 0;
+    stbi__write_chunk(f, "IHDR", ihdr, 13);
+    stbi__write_chunk(f, "IDAT", z, (uint32_t)zp);
+    stbi__write_chunk(f, "IEND", nullptr, 0);
+    free(z);
+    bool bad = ferror(f) != 0;
+    if (fclose(f) != 0 || bad) {
+        fprintf(stderr, "[ChrCodec] Failed to write PNG: %s\n", path);
+        return -1;
+    }
+    return 0;
+}
+
+int chr_override_compile_dir(const char* directory) {
+    DIR* d = opendir(directory);
+    if (!d) {
+        fprintf(stderr, "[ChrOverride] Cannot open %s\n", directory);
+        return -1;
+    }
+    int count = 0;
+    while (struct dirent* e = readdir(d)) {
+        const char* dot = strrchr(e->d_name, '.');
+        if (!dot || strcmp(dot, ".png") != 0) continue;
+        char path[1024];
+        int n = snprintf(path, sizeof path, "%s/%s", directory, e->d_name);
+        if (n < 0 || (size_t)n >= sizeof path) continue;
+        uint8_t* chr = nullptr;
+        int len = 0;
+        if (chr_load_cached(path, &chr, &len) == 0) {
+            free(chr);
+            count++;
+        }
+    }
+    closedir(d);
+    return count;
+}

@@ -1,0 +1,212 @@
+// Graphics overrides: pattern-memory uploads are captured as the game writes
+// them through $2006/$2007; a finished upload is matched against the manifest
+// and the first matching replacement is copied over pattern memory.
+#include "overrides/chr_override.h"
+
+#include "host/crc32.h"
+#include "overrides/chr_override_internal.h"
+#include "runtime/nes.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+ChrOverrideEntry s_overrides[CHR_OVERRIDE_MAX];
+int s_override_count = 0;
+char s_tiles_dir[512];
+
+namespace {
+
+int s_active = 0;
+int s_capture_open = 0;
+uint16_t s_capture_start = 0;
+uint16_t s_capture_next = 0;
+int s_capture_len = 0;
+int s_xfer_increment = 1;
+uint8_t s_xfer_buf[8192];
+
+char s_manifest_path[512];
+int64_t s_manifest_mtime = 0;
+int s_reload_tick = 0;
+
+bool stat_mtime(const char* path, int64_t* out) {
+    struct stat st;
+    if (stat(path, &st) != 0) return false;
+    *out = (int64_t)st.st_mtime;
+    return true;
+}
+
+void slashes(char* s) {
+    for (; *s; s++)
+        if (*s == '\\') *s = '/';
+}
+
+int increment_from_ppuctrl() { return (g_ppuctrl & 0x04) ? 32 : 1; }
+
+const ChrOverrideEntry* find_match(uint16_t addr, int len, uint32_t crc) {
+    for (int i = 0; i < s_override_count; i++) {
+        const ChrOverrideEntry* e = &s_overrides[i];
+        if (!e->data) continue;
+        if ((uint16_t)(e->ppu_addr & 0xFFFF) != addr) continue;
+        if (e->length >= 1 && e->length != len) continue;
+        if (e->crc != 0 && e->crc != crc) continue;
+        return e;
+    }
+    return nullptr;
+}
+
+void flush_transfer() {
+    if (s_capture_len == 0) return;
+    record_asset(s_capture_start, s_xfer_buf, s_capture_len);
+    uint32_t crc = crc32_compute(s_xfer_buf, (size_t)s_capture_len);
+    if (const ChrOverrideEntry* e = find_match(s_capture_start, s_capture_len, crc)) {
+        int n = e->data_len;
+        if (s_capture_start + n > 0x2000) n = 0x2000 - s_capture_start;
+        if (n > 0) memcpy(g_chr_ram + s_capture_start, e->data, (size_t)n);
+    }
+    s_capture_len = 0;
+}
+
+void open_capture(uint16_t addr, uint8_t value) {
+    s_capture_open = 1;
+    s_capture_start = addr;
+    s_xfer_increment = increment_from_ppuctrl();
+    s_xfer_buf[0] = value;
+    s_capture_len = 1;
+}
+
+// Reads the whole manifest into a zero-terminated heap buffer; null when it
+// cannot be opened, is too large or cannot be allocated.
+char* read_manifest_text() {
+    FILE* f = fopen(s_manifest_path, "rb");
+    if (!f) return nullptr;
+    long size = -1;
+    if (fseek(f, 0, SEEK_END) == 0) size = ftell(f);
+    if (size < 0 || size > CHR_MANIFEST_MAX_BYTES || fseek(f, 0, SEEK_SET) != 0) {
+        if (size > CHR_MANIFEST_MAX_BYTES)
+            fprintf(stderr, "[ChrOverride] Manifest too large (%ld bytes): %s\n", size, s_manifest_path);
+        fclose(f);
+        return nullptr;
+    }
+    char* text = (char*)malloc((size_t)size + 1);
+    if (!text) {
+        fclose(f);
+        return nullptr;
+    }
+    size_t got = fread(text, 1, (size_t)size, f);
+    fclose(f);
+    text[got] = 0;
+    return text;
+}
+
+}  // namespace
+
+void chr_override_init() {
+    s_active = 1;
+    mapper_set_chr_callback(chr_rom_callback, nullptr);
+    printf("[ChrOverride] Initialized\n");
+}
+
+int chr_override_active() { return s_active; }
+
+void chr_override_set_dump(int on) {
+    tile_dump_set_enabled(on);
+    if (on) printf("[ChrOverride] Dump mode enabled — writing to %s/\n", "tiles");
+}
+
+void chr_override_on_ppuaddr(uint16_t addr) {
+    if (s_capture_open && s_capture_len > 0) flush_transfer();
+    if (addr < 0x2000) {
+        s_capture_start = s_capture_next = addr;
+        s_capture_len = 0;
+        s_xfer_increment = increment_from_ppuctrl();
+    }
+    s_capture_open = addr < 0x2000;
+}
+
+void chr_override_on_chr_write(uint16_t addr, uint8_t value) {
+    if (!s_capture_open) {
+        open_capture(addr, value);
+    } else if (addr != s_capture_next && s_capture_len > 0) {
+        flush_transfer();
+        open_capture(addr, value);
+    } else if (s_capture_len < (int)sizeof s_xfer_buf) {
+        s_xfer_buf[s_capture_len++] = value;
+    }
+    s_capture_next = (uint16_t)(addr + s_xfer_increment);
+}
+
+void chr_override_frame_end() {
+    if (s_capture_open && s_capture_len > 0) flush_transfer();
+    s_capture_open = 0;
+}
+
+void chr_rom_callback(uint8_t* data, int len, void* user) {
+    (void)user;
+    if (len < 0) return;
+    record_asset(0, data, len);
+    uint32_t crc = crc32_compute(data, (size_t)len);
+    if (const ChrOverrideEntry* e = find_match(0, len, crc)) {
+        int n = e->data_len > 0x2000 ? 0x2000 : e->data_len;
+        memcpy(g_chr_ram, e->data, (size_t)n);
+    }
+}
+
+int chr_override_load_manifest(const char* directory) {
+    snprintf(s_tiles_dir, sizeof s_tiles_dir, "%.511s", directory);
+    snprintf(s_manifest_path, sizeof s_manifest_path, "%.495s/manifest.json", s_tiles_dir);
+    slashes(s_tiles_dir);
+    slashes(s_manifest_path);
+    int64_t m = 0;
+    if (!stat_mtime(s_manifest_path, &m)) {
+        printf("[ChrOverride] No manifest at %s\n", s_manifest_path);
+        return 0;
+    }
+    s_manifest_mtime = m;
+    char* text = read_manifest_text();
+    if (!text) return -1;
+    int n = parse_manifest(text);
+    free(text);
+    printf("[ChrOverride] Loaded %d override(s) from %s\n", n, s_manifest_path);
+    return n;
+}
+
+void chr_override_reload_if_changed() {
+    if (!s_manifest_path[0]) return;
+    if (s_reload_tick++ < 59) return;
+    s_reload_tick = 0;
+    bool changed = false;
+    int64_t m = 0;
+    if (stat_mtime(s_manifest_path, &m) && m != s_manifest_mtime) {
+        changed = true;
+    } else {
+        for (int i = 0; i < s_override_count && !changed; i++) {
+            const ChrOverrideEntry* e = &s_overrides[i];
+            if (e->path[0] && stat_mtime(e->path, &m) && m != e->mtime) changed = true;
+        }
+    }
+    if (!changed) return;
+    printf("[ChrOverride] Change detected, reloading...\n");
+    if (stat_mtime(s_manifest_path, &m)) s_manifest_mtime = m;
+    char* text = read_manifest_text();
+    if (!text) return;
+    int n = parse_manifest(text);
+    free(text);
+    printf("[ChrOverride] Reloaded %d override(s)\n", n);
+}
+
+void chr_override_reset_for_tests() {
+    parse_manifest("{}");
+    s_active = 0;
+    s_capture_open = 0;
+    s_capture_len = 0;
+    s_capture_start = s_capture_next = 0;
+    s_xfer_increment = 1;
+    s_manifest_path[0] = 0;
+    s_tiles_dir[0] = 0;
+    s_manifest_mtime = 0;
+    s_reload_tick = 0;
+    tile_dump_reset_for_tests();
+}

@@ -1,0 +1,498 @@
+// Text overrides: replacements from a JSON file encoded into the game's own
+// character codes and written over the loaded PRG image; and queue patterns
+// that rewrite tile numbers in records waiting in the PPU transfer queue.
+#include "overrides/text_override.h"
+
+#include "host/runner.h"
+#include "runtime/nes.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+struct TextEncoding {
+    char name[32];
+    text_encoder_fn encoder;
+    int terminator;
+};
+
+struct TextPattern {
+    uint8_t pattern[64];
+    uint8_t replacement[64];
+    int32_t pattern_len;
+    int32_t replacement_len;
+    int32_t hits;
+};
+
+constexpr int MAX_ENCODINGS = 16;
+constexpr int MAX_PATTERNS = 32;
+constexpr int MAX_TEXT_BANKS = 256;
+constexpr int BANK_SIZE = 0x4000;
+constexpr int JSON_MAX_DEPTH = 64;
+
+TextEncoding s_encodings[MAX_ENCODINGS];
+int s_encoding_count = 0;
+TextPattern s_overrides[MAX_PATTERNS];
+int s_pattern_count = 0;
+
+int s_json_loaded = 0;
+char s_json_path[512];
+long long s_json_mtime = 0;
+int s_text_reload_tick = 0;
+
+// The bytes of each bank as they were before the first patch, so that a
+// reload starts again from the cartridge's own text.
+uint8_t* s_pristine[MAX_TEXT_BANKS];
+
+bool is_ws(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ','; }
+
+const char* skip_ws(const char* p) {
+    while (*p && is_ws(*p)) p++;
+    return p;
+}
+
+const char* skip_value_depth(const char* p, int depth);
+
+// Reads a JSON string at p (which must be at the opening quote) into out,
+// keeping at most keep characters; returns the position after it, or null
+// when the text ends first.
+const char* read_str(const char* p, char* out, size_t keep) {
+    size_t n = 0;
+    p++;
+    while (*p && *p != '"') {
+        char c = *p++;
+        if (c == '\\') {
+            if (!*p) return nullptr;
+            c = *p++;
+            if (c == 'n') c = '\n';
+            else if (c == 'r') c = '\r';
+            else if (c == 't') c = '\t';
+        }
+        if (n < keep) out[n++] = c;
+    }
+    if (out) out[n < keep ? n : keep] = 0;
+    if (*p != '"') return nullptr;
+    return p + 1;
+}
+
+const char* skip_value_depth(const char* p, int depth) {
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') p++;
+    char c = *p;
+    if (c == '"') {
+        p++;
+        while (*p && *p != '"') {
+            if (*p == '\\') {
+                p++;
+                if (!*p) return nullptr;
+            }
+            p++;
+        }
+        return *p ? p + 1 : nullptr;
+    }
+    if (c == '-' || (c >= '0' && c <= '9')) {
+        if (c == '-') p++;
+        if (!(*p >= '0' && *p <= '9')) return nullptr;
+        while (*p >= '0' && *p <= '9') p++;
+        return p;
+    }
+    if (c == '[') {
+        if (depth >= JSON_MAX_DEPTH) return nullptr;
+        p++;
+        for (;;) {
+            p = skip_ws(p);
+            if (!*p) return p;
+            if (*p == ']') return p + 1;
+            const char* q = skip_value_depth(p, depth + 1);
+            if (!q) return nullptr;
+            if (q == p) return nullptr;
+            p = q;
+        }
+    }
+    if (c == '{') {
+        if (depth >= JSON_MAX_DEPTH) return nullptr;
+        p++;
+        for (;;) {
+            p = skip_ws(p);
+            if (!*p) return p;
+            if (*p == '}') return p + 1;
+            if (*p != '"') return nullptr;
+            p = read_str(p, nullptr, 0);
+            if (!p) return nullptr;
+            while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') p++;
+            if (*p != ':') return nullptr;
+            p++;
+            const char* q = skip_value_depth(p, depth + 1);
+            if (!q) return nullptr;
+            p = q;
+        }
+    }
+    if (c == 0 || c == ' ' || c == ',') return p;
+    while (*p && *p != ' ' && *p != ',' && *p != ']' && *p != '}') p++;
+    return p;
+}
+
+long long file_mtime(const char* path, bool* ok) {
+    struct stat st;
+    if (stat(path, &st) != 0) {
+        *ok = false;
+        return 0;
+    }
+    *ok = true;
+    return (long long)st.st_mtime;
+}
+
+void keep_pristine(int bank, const uint8_t* bytes) {
+    if (bank < 0 || bank >= MAX_TEXT_BANKS || s_pristine[bank]) return;
+    s_pristine[bank] = (uint8_t*)malloc(BANK_SIZE);
+    if (s_pristine[bank]) memcpy(s_pristine[bank], bytes, BANK_SIZE);
+}
+
+void restore_pristine() {
+    for (int b = 0; b < MAX_TEXT_BANKS; b++) {
+        if (!s_pristine[b]) continue;
+        if (uint8_t* bank = runner_get_prg_bank_rw(b)) memcpy(bank, s_pristine[b], BANK_SIZE);
+    }
+}
+
+// The checks shared by raw and encoded patches; the bank pointer, or null
+// after the refusal's message.
+uint8_t* patch_target(int bank, uint16_t addr, int count) {
+    uint8_t* bytes = runner_get_prg_bank_rw(bank);
+    if (!bytes) {
+        fprintf(stderr, "[TextOverride] patch_prg: bank %d not available\n", bank);
+        return nullptr;
+    }
+    int16_t signed_addr = (int16_t)addr;
+    int a = (int)(uint16_t)signed_addr;
+    if (signed_addr >= 0 || a < 0x8000 || a > 0xBFFF) {
+        fprintf(stderr, "[TextOverride] patch_prg: addr $%04X out of $8000-$BFFF range\n", addr);
+        return nullptr;
+    }
+    if ((a - 0x8000) + count > BANK_SIZE) {
+        fprintf(stderr, "[TextOverride] patch_prg: patch would exceed bank boundary\n");
+        return nullptr;
+    }
+    keep_pristine(bank, bytes);
+    return bytes;
+}
+
+int load_json(const char* path);
+
+}  // namespace
+
+void text_override_init() {
+    s_encoding_count = 0;
+    s_pattern_count = 0;
+    s_json_loaded = 0;
+    s_json_mtime = 0;
+    s_text_reload_tick = 0;
+    s_json_path[0] = 0;
+    for (int b = 0; b < MAX_TEXT_BANKS; b++) {
+        free(s_pristine[b]);
+        s_pristine[b] = nullptr;
+    }
+}
+
+void text_override_register_encoding(const char* name, text_encoder_fn encoder, uint8_t terminator) {
+    if (s_encoding_count >= MAX_ENCODINGS) {
+        fprintf(stderr, "[TextOverride] encoding table full\n");
+        return;
+    }
+    TextEncoding* e = &s_encodings[s_encoding_count++];
+    snprintf(e->name, sizeof e->name, "%s", name ? name : "");
+    e->encoder = encoder;
+    e->terminator = terminator;
+}
+
+text_encoder_fn text_override_find_encoding(const char* name) {
+    for (int i = 0; i < s_encoding_count; i++)
+        if (strcmp(s_encodings[i].name, name) == 0) return s_encodings[i].encoder;
+    return nullptr;
+}
+
+int text_override_patch_prg(int bank, uint16_t addr, const uint8_t* bytes, int count) {
+    if (count < 0) return 0;
+    uint8_t* target = patch_target(bank, addr, count);
+    if (!target) return 0;
+    memcpy(target + (addr - 0x8000), bytes, (size_t)count);
+    return 1;
+}
+
+int text_override_patch_prg_ascii(int bank, uint16_t addr, const char* text, text_encoder_fn encoder, int terminator) {
+    size_t n = text ? strlen(text) : 0;
+    if (n == 0 || n > 64 || !encoder) return 0;
+    uint8_t buf[65];
+    for (size_t i = 0; i < n; i++) {
+        uint8_t b = encoder((char)text[i]);
+        if (b == 0xFF) return 0;
+        buf[i] = b;
+    }
+    buf[n] = (uint8_t)(terminator & 0xFF);
+    return text_override_patch_prg(bank, addr, buf, (int)n + 1);
+}
+
+int text_override_patch_prg_auto(int bank, uint16_t addr, const char* text, text_encoder_fn encoder, int terminator) {
+    return text_override_patch_prg_ascii(bank, addr, text, encoder, terminator);
+}
+
+const char* json_skip_value(const char* p) { return skip_value_depth(p, 0); }
+
+namespace {
+
+int load_json(const char* path) {
+    FILE* f = fopen(path, "rb");
+    if (!f) {
+        fprintf(stderr, "[TextOverride] Cannot open \"%s\"\n", path);
+        return -1;
+    }
+    long size = -1;
+    if (fseek(f, 0, SEEK_END) == 0) size = ftell(f);
+    if (size < 1 || size > 65536) {
+        fprintf(stderr, "[TextOverride] JSON file size out of range (%ld bytes)\n", size);
+        fclose(f);
+        return -1;
+    }
+    char* text = (char*)malloc((size_t)size + 1);
+    if (!text || fseek(f, 0, SEEK_SET) != 0) {
+        free(text);
+        fclose(f);
+        return -1;
+    }
+    size_t got = fread(text, 1, (size_t)size, f);
+    fclose(f);
+    text[got] = 0;
+
+    if (path != s_json_path) snprintf(s_json_path, sizeof s_json_path, "%s", path);
+    s_json_loaded = 1;
+    bool ok = false;
+    long long m = file_mtime(s_json_path, &ok);
+    if (ok) s_json_mtime = m;
+
+    // Every load starts again from the cartridge's own bytes, so a patch that
+    // was removed or shortened leaves nothing stale behind.
+    restore_pristine();
+
+    int count = 0;
+    const char* p = skip_ws(text);
+    if (*p != '[') {
+        fprintf(stderr, "[TextOverride] JSON: expected '[' at start of \"%s\"\n", s_json_path);
+        free(text);
+        return -1;
+    }
+    p++;
+    for (;;) {
+        p = skip_ws(p);
+        if (!*p || *p == ']') break;
+        if (*p != '{') {
+            fprintf(stderr, "[TextOverride] JSON: expected '{' or ']'\n");
+            break;
+        }
+        p++;
+        long long bank = -1;
+        char addr[8] = "", encoding[32] = "", replacement[64] = "";
+        bool have_bank = false, have_addr = false, have_enc = false, have_repl = false;
+        bool abort_load = false;
+        for (;;) {
+            p = skip_ws(p);
+            if (!*p) {
+                abort_load = true;
+                break;
+            }
+            if (*p == '}') {
+                p++;
+                break;
+            }
+            char key[32];
+            if (*p != '"' || !(p = read_str(p, key, 31))) {
+                abort_load = true;
+                break;
+            }
+            while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') p++;
+            if (*p != ':') {
+                abort_load = true;
+                break;
+            }
+            p++;
+            while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') p++;
+            if (strcmp(key, "bank") == 0) {
+                if (!(*p >= '0' && *p <= '9')) {
+                    abort_load = true;
+                    break;
+                }
+                unsigned long long v = 0;
+                while (*p >= '0' && *p <= '9') v = v * 10 + (unsigned)(*p++ - '0');
+                bank = (int32_t)(uint32_t)v;
+                have_bank = true;
+            } else if (strcmp(key, "addr") == 0 || strcmp(key, "encoding") == 0 ||
+                       strcmp(key, "replacement") == 0) {
+                if (*p != '"') {
+                    abort_load = true;
+                    break;
+                }
+                char* out = key[0] == 'a' ? addr : key[0] == 'e' ? encoding : replacement;
+                size_t keep = key[0] == 'a' ? 7 : key[0] == 'e' ? 31 : 63;
+                if (!(p = read_str(p, out, keep))) {
+                    abort_load = true;
+                    break;
+                }
+                (key[0] == 'a' ? have_addr : key[0] == 'e' ? have_enc : have_repl) = true;
+            } else {
+                const char* q = json_skip_value(p);
+                if (!q) {
+                    abort_load = true;
+                    break;
+                }
+                p = q;
+            }
+        }
+        if (abort_load) break;
+        if (!have_bank || !have_addr || !have_enc || !have_repl) {
+            fprintf(stderr, "[TextOverride] JSON entry missing required field(s)\n");
+            continue;
+        }
+        if (!replacement[0]) continue;
+        const TextEncoding* enc = nullptr;
+        for (int i = 0; i < s_encoding_count; i++) {
+            if (strcmp(s_encodings[i].name, encoding) == 0) {
+                enc = &s_encodings[i];
+                break;
+            }
+        }
+        if (!enc || !enc->encoder) {
+            fprintf(stderr, "[TextOverride] JSON: unknown encoding \"%s\"\n", encoding);
+            continue;
+        }
+        uint16_t a = (uint16_t)(strtoul(addr, nullptr, 16) & 0xFFFF);
+        if (text_override_patch_prg_ascii((int)bank, a, replacement, enc->encoder, enc->terminator))
+            count++;
+        else
+            fprintf(stderr, "[TextOverride] JSON: patch failed bank%d $%04X \"%s\"\n", (int)bank, a, replacement);
+    }
+    free(text);
+    printf("[TextOverride] %d override(s) loaded from \"%s\"\n", count, s_json_path);
+    return count;
+}
+
+}  // namespace
+
+int text_override_load_json(const char* path) { return load_json(path); }
+
+void text_override_reload_if_changed() {
+    if (!s_json_loaded) return;
+    if (s_text_reload_tick++ < 59) return;
+    s_text_reload_tick = 0;
+    bool ok = false;
+    long long m = file_mtime(s_json_path, &ok);
+    if (!ok || m == s_json_mtime) return;
+    printf("[TextOverride] Change detected, reloading \"%s\"\n", s_json_path);
+    load_json(s_json_path);
+}
+
+// ---- queue text patterns ----
+
+void text_override_register(const uint8_t* pattern, int pattern_len, const uint8_t* replacement,
+                            int replacement_len) {
+    if (s_pattern_count >= MAX_PATTERNS) {
+        fprintf(stderr, "[TextOverride] table full, cannot register pattern\n");
+        return;
+    }
+    if (pattern_len < 1 || pattern_len > 64 || replacement_len < 1 || replacement_len > 64) {
+        fprintf(stderr, "[TextOverride] invalid pattern/replacement length\n");
+        return;
+    }
+    TextPattern* t = &s_overrides[s_pattern_count++];
+    memcpy(t->pattern, pattern, (size_t)pattern_len);
+    memcpy(t->replacement, replacement, (size_t)replacement_len);
+    t->pattern_len = pattern_len;
+    t->replacement_len = replacement_len;
+    t->hits = 0;
+}
+
+namespace {
+int encode_text(const char* text, text_encoder_fn encoder, uint8_t* out) {
+    size_t n = text ? strlen(text) : 0;
+    if (n == 0 || n > 64 || !encoder) return -1;
+    for (size_t i = 0; i < n; i++) {
+        uint8_t b = encoder((char)text[i]);
+        if (b == 0xFF) return -1;
+        out[i] = b;
+    }
+    return (int)n;
+}
+
+constexpr uint16_t QUEUE = 0x0500;
+constexpr uint16_t QUEUE_RD = 0x001F;
+constexpr uint16_t QUEUE_WR = 0x0020;
+
+int record_data_len(uint8_t first) {
+    if (first <= 0xF9 && (first & 0x7F) != 0) return first & 0x7F;
+    return 0;
+}
+}  // namespace
+
+int text_override_register_ascii(const char* pattern, const char* replacement, text_encoder_fn encoder) {
+    uint8_t p[64], r[64];
+    int pl = encode_text(pattern, encoder, p);
+    if (pl < 0) return 0;
+    int rl = encode_text(replacement, encoder, r);
+    if (rl < 0) return 0;
+    text_override_register(p, pl, r, rl);
+    return 1;
+}
+
+void text_override_apply() {
+    if (s_pattern_count == 0) return;
+    uint8_t rd = g_ram[QUEUE_RD], wr = g_ram[QUEUE_WR];
+    if (rd == wr) return;
+    uint8_t pos = rd;
+    for (int rec = 0; rec < 256; rec++) {
+        uint8_t first = g_ram[QUEUE + pos];
+        int d = record_data_len(first);
+        uint8_t data = (uint8_t)(pos + 3);
+        for (int k = 0; k < s_pattern_count; k++) {
+            TextPattern* t = &s_overrides[k];
+            if (t->pattern_len > d) continue;
+            for (int i = 0; i + t->pattern_len <= d; i++) {
+                bool match = true;
+                for (int j = 0; j < t->pattern_len && match; j++)
+                    match = g_ram[QUEUE + (uint8_t)(data + i + j)] == t->pattern[j];
+                if (!match) continue;
+                int copy = t->replacement_len < t->pattern_len ? t->replacement_len : t->pattern_len;
+                for (int j = 0; j < t->pattern_len; j++)
+                    g_ram[QUEUE + (uint8_t)(data + i + j)] = j < copy ? t->replacement[j] : 0x20;
+                t->hits++;
+            }
+        }
+        pos = (uint8_t)(pos + 3 + d);
+        if (pos == wr) break;
+    }
+}
+
+void text_override_dump_buffer() {
+    uint8_t rd = g_ram[QUEUE_RD], wr = g_ram[QUEUE_WR];
+    printf("[TextOverride] buffer rd=0x%02x wr=0x%02x\n", rd, wr);
+    if (rd == wr) {
+        printf("[TextOverride]   (empty)\n");
+        return;
+    }
+    uint8_t pos = rd;
+    for (int rec = 0; rec < 256 && pos != wr; rec++) {
+        uint8_t first = g_ram[QUEUE + pos];
+        uint8_t b1 = g_ram[QUEUE + (uint8_t)(pos + 1)], b2 = g_ram[QUEUE + (uint8_t)(pos + 2)];
+        if (first > 0xF9) {
+            printf("[TextOverride]   [%d] SPECIAL 0x%02x param=0x%02x,0x%02x\n", rec, first, b1, b2);
+            pos = (uint8_t)(pos + 3);
+            continue;
+        }
+        unsigned count = first & 0x7F;
+        printf("[TextOverride]   [%d] TILES count=%u ppu=0x%04x flags=0x%02x tiles=", rec, count,
+               (unsigned)((b1 << 8) | b2), first & 0x80);
+        for (unsigned j = 0; j < count; j++) printf("%02x ", g_ram[QUEUE + (uint8_t)(pos + 3 + j)]);
+        printf("\n");
+        pos = (uint8_t)(pos + 3 + count);
+    }
+}

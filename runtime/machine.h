@@ -1,0 +1,104 @@
+// Machine state and CPU bus: the 6502 register bytes, work RAM, cartridge
+// RAM, the PPU-side memories, the controller ports, the sprite DMA, the
+// machine reset and the accessors for internal state without a global.
+//
+// Every memory operand of every translated instruction goes through
+// nes_read / nes_write. Work RAM ($0000-$1FFF) is served inline; every other
+// address goes to the out-of-line decoder (nes_read_io / nes_write_io).
+// The bus never counts cycles and never runs the host frame.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The 6502 registers as bytes, in this order. Flag bytes hold 0 or 1.
+// Translated code keeps the flags in the six flag bytes and never writes p;
+// a status byte is composed from the flags wherever one is pushed or shown.
+// s indexes the stack page: the stack byte it addresses is g_ram[0x100 + s].
+struct CpuState {
+    uint8_t a;    // accumulator
+    uint8_t x;    // index register X
+    uint8_t y;    // index register Y
+    uint8_t s;    // stack pointer (wraps inside page 1)
+    uint8_t p;    // status byte: reset to 0, otherwise only copied whole
+    uint8_t n;    // negative
+    uint8_t v;    // overflow
+    uint8_t d;    // decimal (stored, pushed and pulled; no arithmetic uses it)
+    uint8_t i;    // interrupt disable
+    uint8_t z;    // zero
+    uint8_t c;    // carry
+    uint8_t unused[5];
+};
+static_assert(sizeof(CpuState) == 16, "CpuState is a 16-byte record");
+
+extern CpuState g_cpu;
+
+// Memories (live for the whole run).
+constexpr int TK_RAM_SIZE = 2048;
+constexpr int TK_SRAM_SIZE = 8192;
+constexpr int TK_CHR_RAM_SIZE = 8192;
+constexpr int TK_NT_SIZE = 4096;
+constexpr int TK_OAM_SIZE = 256;
+constexpr int TK_PAL_SIZE = 32;
+
+extern uint8_t g_ram[TK_RAM_SIZE];          // CPU $0000-$07FF, mirrored to $1FFF
+extern uint8_t g_sram[TK_SRAM_SIZE];        // cartridge RAM, CPU $6000-$7FFF
+extern uint8_t g_chr_ram[TK_CHR_RAM_SIZE];  // pattern memory, PPU $0000-$1FFF
+extern int g_chr_is_rom;                    // 1 when the image has CHR-ROM banks
+extern uint8_t g_ppu_nt[TK_NT_SIZE];        // nametable memory
+extern uint8_t g_ppu_oam[TK_OAM_SIZE];      // sprite memory: 64 x (Y, tile, attr, X)
+extern uint8_t g_ppu_pal[TK_PAL_SIZE];      // palette memory
+
+// Controller button bytes: A $80, B $40, Select $20, Start $10, Up $08,
+// Down $04, Left $02, Right $01. Latched into the shift registers by a
+// $4016 strobe (1 then 0).
+extern uint8_t g_controller1_buttons;
+extern uint8_t g_controller2_buttons;
+
+// Host frames completed since start (64-bit; restored by save states).
+// Counted by the host frame; defined here with the rest of the machine state.
+extern uint64_t g_frame_count;
+
+// Bus. Addresses outside work RAM (PPU registers, controller ports, APU,
+// cartridge RAM, PRG windows, mapper writes).
+uint8_t nes_read_io(uint16_t addr);
+void nes_write_io(uint16_t addr, uint8_t value);
+
+inline uint8_t nes_read(uint16_t addr) {
+    if (addr < 0x2000) return g_ram[addr & 0x07FF];
+    return nes_read_io(addr);
+}
+
+inline void nes_write(uint16_t addr, uint8_t value) {
+    if (addr < 0x2000) {
+        g_ram[addr & 0x07FF] = value;
+        return;
+    }
+    nes_write_io(addr, value);
+}
+
+// Zero-page pointer of (zp),Y and (zp,X): straight from RAM, high byte
+// wrapping inside page zero.
+inline uint16_t nes_read16zp(uint8_t zp) {
+    return (uint16_t)(g_ram[zp] | (g_ram[(uint8_t)(zp + 1)] << 8));
+}
+
+// Pointer of an indirect JMP, with the 6502's page wrap.
+uint16_t nes_read16_jmpbug(uint16_t addr);
+// Little-endian word through the bus (addr + 1 wraps at $FFFF).
+uint16_t nes_read16(uint16_t addr);
+
+// Machine reset; called once by the runner after the mapper is set up.
+void runtime_init();
+
+// State accessors (save states, debug server, renderer).
+void runtime_get_latch_state(uint8_t* out1, uint8_t* out2);
+void runtime_set_latch_state(int w);
+void runtime_get_vblank_state(int* cycles, int* depth);
+void runtime_set_vblank_state(int cycles, int depth);
+void runtime_get_controller_shift(uint8_t* shift1, uint8_t* shift2, uint8_t* strobe);
+void runtime_set_controller_shift(uint8_t shift1, uint8_t shift2, uint8_t strobe);
+uint8_t runtime_get_ppudata_buf();
+void runtime_set_ppudata_buf(uint8_t v);
+uint16_t runtime_get_ppuaddr();
+void runtime_set_ppuaddr(uint16_t addr);

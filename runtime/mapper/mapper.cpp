@@ -1,0 +1,441 @@
+// MMC1, MMC3 and GxROM register models and the PRG windows the bus reads.
+#include "runtime/mapper/mapper.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "runtime/recomp_stack.h"
+
+#if __has_include("runtime/machine.h")
+#include "runtime/machine.h"
+#endif
+
+// Pattern memory and the frame counter belong to the machine model.
+extern uint8_t g_chr_ram[8192];
+extern uint64_t g_frame_count;
+
+int g_current_bank = 0;
+
+namespace {
+
+constexpr int kBank16 = 0x4000;
+constexpr int kBank8 = 0x2000;
+
+int s_mapper_number = 0;
+const uint8_t* s_mapper_prg = nullptr;
+int s_mapper_prg_banks16 = 0;
+int s_mapper_prg_banks8 = 0;
+const uint8_t* s_mapper_chr = nullptr;
+int s_mapper_chr_banks8 = 0;
+int s_mirroring = 3;
+
+uint8_t s_mmc1_shift = 0x10;
+int s_mmc1_writes = 0;
+uint8_t s_mmc1_control = 0x1C;
+uint8_t s_mmc1_chr0 = 0, s_mmc1_chr1 = 0, s_mmc1_prg = 0;
+
+uint8_t s_mmc3_bank_select = 0;
+uint8_t s_mmc3_regs[8] = {};
+uint8_t s_mmc3_irq_latch = 0, s_mmc3_irq_counter = 0;
+int s_mmc3_irq_reload = 0, s_mmc3_irq_enabled = 0;
+uint8_t s_mmc3_prg_low[kBank16];
+uint8_t s_mmc3_prg_high[kBank16];
+uint8_t s_mmc3_mirror_value = 0;
+uint64_t s_mmc3_mirror_frame = 0;
+int s_mmc3_mirror_writes = 0;
+
+MirrorTraceEntry s_mirror_trace[MAPPER_MIRROR_TRACE_LEN];
+int s_mirror_trace_head = 0, s_mirror_trace_fill = 0;
+ChrTraceEntry s_chr_trace[MAPPER_CHR_TRACE_LEN];
+int s_chr_trace_head = 0, s_chr_trace_fill = 0;
+
+int s_gxrom_chr_bank = 0;
+FILE* s_mapper_trace = nullptr;
+MapperChrCallback s_chr_callback = nullptr;
+void* s_chr_callback_user = nullptr;
+
+// Non-negative remainder; n must be at least 1.
+inline int fold(int v, int n) {
+    int r = v % n;
+    return r < 0 ? r + n : r;
+}
+
+inline const uint8_t* prg_bank16(int bank) {
+    if ((unsigned)bank >= (unsigned)s_mapper_prg_banks16) bank = fold(bank, s_mapper_prg_banks16);
+    return s_mapper_prg + (size_t)bank * kBank16;
+}
+
+void trace(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void trace(const char* fmt, ...) {
+    if (!s_mapper_trace) return;
+    va_list ap;
+    va_start(ap, fmt);
+    vfprintf(s_mapper_trace, fmt, ap);
+    va_end(ap);
+    fflush(s_mapper_trace);
+}
+
+void run_chr_callback() {
+    if (s_chr_callback) s_chr_callback(g_chr_ram, 8192, s_chr_callback_user);
+}
+
+bool have_chr() { return s_mapper_chr && s_mapper_chr_banks8 >= 1; }
+
+void copy_chr(int dst, int src_offset, int len) {
+    memcpy(g_chr_ram + dst, s_mapper_chr + src_offset, (size_t)len);
+}
+
+// ---- MMC1 ----
+void mmc1_apply_chr() {
+    if (!have_chr()) return;
+    if (!(s_mmc1_control & 0x10)) {
+        copy_chr(0, fold(s_mmc1_chr0 >> 1, s_mapper_chr_banks8) * kBank8, kBank8);
+    } else {
+        int banks4 = 2 * s_mapper_chr_banks8;
+        copy_chr(0x0000, fold(s_mmc1_chr0, banks4) * 0x1000, 0x1000);
+        copy_chr(0x1000, fold(s_mmc1_chr1, banks4) * 0x1000, 0x1000);
+    }
+    run_chr_callback();
+}
+
+void mmc1_apply_prg() {
+    int mode = (s_mmc1_control >> 2) & 3;
+    int bank;
+    if (mode <= 1) bank = s_mmc1_prg & 0x0E;
+    else if (mode == 2) bank = 0;
+    else bank = s_mmc1_prg & 0x0F;
+    // A bank number the image does not have is folded into it.
+    if (s_mapper_prg_banks16 >= 1) bank = fold(bank, s_mapper_prg_banks16);
+    if (bank != g_current_bank) {
+        g_current_bank = bank;
+        trace("BANK_SWITCH,bank=%d,PC=?,F=%llu\n", bank, (unsigned long long)g_frame_count);
+    }
+    s_mirroring = s_mmc1_control & 3;
+}
+
+void mmc1_write(uint16_t addr, uint8_t value) {
+    if (value & 0x80) {
+        s_mmc1_shift = 0x10;
+        s_mmc1_writes = 0;
+        s_mmc1_control |= 0x0C;
+        return;
+    }
+    s_mmc1_shift = (uint8_t)((s_mmc1_shift >> 1) | ((value & 1) << 4));
+    s_mmc1_writes += 1;
+    if (s_mmc1_writes < 5) return;
+    uint8_t v = s_mmc1_shift & 0x1F;
+    s_mmc1_shift = 0x10;
+    s_mmc1_writes = 0;
+    switch ((addr >> 13) & 3) {
+        case 0: s_mmc1_control = v; mmc1_apply_chr(); break;
+        case 1: s_mmc1_chr0 = v; mmc1_apply_chr(); break;
+        case 2: s_mmc1_chr1 = v; mmc1_apply_chr(); break;
+        default: s_mmc1_prg = v; mmc1_apply_prg(); break;
+    }
+}
+
+// ---- MMC3 ----
+void mmc3_recompute_prg() {
+    if (!s_mapper_prg || s_mapper_prg_banks8 < 1) return;
+    int n = s_mapper_prg_banks8;
+    int r6 = s_mmc3_regs[6] % n;
+    int r7 = s_mmc3_regs[7] % n;
+    int s = n < 3 ? 0 : n - 2;
+    int last = n - 1;
+    int mode = (s_mmc3_bank_select >> 6) & 1;
+    int b8000 = mode ? s : r6;
+    int bC000 = mode ? r6 : s;
+    memcpy(s_mmc3_prg_low, s_mapper_prg + (size_t)b8000 * kBank8, kBank8);
+    memcpy(s_mmc3_prg_low + kBank8, s_mapper_prg + (size_t)r7 * kBank8, kBank8);
+    memcpy(s_mmc3_prg_high, s_mapper_prg + (size_t)bC000 * kBank8, kBank8);
+    memcpy(s_mmc3_prg_high + kBank8, s_mapper_prg + (size_t)last * kBank8, kBank8);
+    g_current_bank = r6 >> 1;
+    trace("MMC3_PRG,R6=%d,R7=%d,mode=%d,F=%llu\n", r6, r7, mode, (unsigned long long)g_frame_count);
+}
+
+void mmc3_recompute_chr() {
+    if (!have_chr()) return;
+    int n = 8 * s_mapper_chr_banks8;
+    int r[6];
+    r[0] = (s_mmc3_regs[0] & 0xFE) % n;
+    r[1] = (s_mmc3_regs[1] & 0xFE) % n;
+    for (int i = 2; i < 6; ++i) r[i] = s_mmc3_regs[i] % n;
+    // A 2 KB bank starting in the last 1 KB of an odd-sized image cannot
+    // occur: n is a multiple of 8 and the 2 KB numbers are even.
+    const int k = 0x400;
+    if (!(s_mmc3_bank_select & 0x80)) {
+        copy_chr(0x0000, r[0] * k, 2 * k);
+        copy_chr(0x0800, r[1] * k, 2 * k);
+        copy_chr(0x1000, r[2] * k, k);
+        copy_chr(0x1400, r[3] * k, k);
+        copy_chr(0x1800, r[4] * k, k);
+        copy_chr(0x1C00, r[5] * k, k);
+    } else {
+        copy_chr(0x0000, r[2] * k, k);
+        copy_chr(0x0400, r[3] * k, k);
+        copy_chr(0x0800, r[4] * k, k);
+        copy_chr(0x0C00, r[5] * k, k);
+        copy_chr(0x1000, r[0] * k, 2 * k);
+        copy_chr(0x1800, r[1] * k, 2 * k);
+    }
+    ChrTraceEntry& e = s_chr_trace[s_chr_trace_head];
+    e.frame = g_frame_count;
+    memcpy(e.regs, s_mmc3_regs, 6);
+    e.bank_select = s_mmc3_bank_select;
+    e.func = g_last_recomp_func;
+    s_chr_trace_head = (s_chr_trace_head + 1) % MAPPER_CHR_TRACE_LEN;
+    if (s_chr_trace_fill < MAPPER_CHR_TRACE_LEN) ++s_chr_trace_fill;
+    run_chr_callback();
+}
+
+void mmc3_write(uint16_t addr, uint8_t value) {
+    bool odd = addr & 1;
+    switch ((addr >> 13) & 3) {
+        case 0:
+            if (!odd) {
+                uint8_t changed = s_mmc3_bank_select ^ value;
+                s_mmc3_bank_select = value;
+                if (changed & 0x40) mmc3_recompute_prg();
+                if (changed & 0x80) mmc3_recompute_chr();
+            } else {
+                int r = s_mmc3_bank_select & 7;
+                s_mmc3_regs[r] = value;
+                if (r >= 6) mmc3_recompute_prg();
+                else mmc3_recompute_chr();
+            }
+            break;
+        case 1:
+            if (!odd) {
+                s_mmc3_mirror_value = value;
+                s_mmc3_mirror_frame = g_frame_count;
+                s_mirroring = (value & 1) ? 3 : 2;
+                ++s_mmc3_mirror_writes;
+                MirrorTraceEntry& e = s_mirror_trace[s_mirror_trace_head];
+                e.frame = g_frame_count;
+                e.value = value;
+                e.func = g_last_recomp_func;
+                s_mirror_trace_head = (s_mirror_trace_head + 1) % MAPPER_MIRROR_TRACE_LEN;
+                if (s_mirror_trace_fill < MAPPER_MIRROR_TRACE_LEN) ++s_mirror_trace_fill;
+            }
+            break;
+        case 2:
+            if (!odd) s_mmc3_irq_latch = value;
+            else { s_mmc3_irq_reload = 1; s_mmc3_irq_counter = 0; }
+            break;
+        default:
+            s_mmc3_irq_enabled = odd ? 1 : 0;
+            break;
+    }
+}
+
+// ---- GxROM ----
+void gxrom_write(uint8_t value) {
+    int bank = ((value >> 4) & 3) * 2;
+    if (s_mapper_prg_banks16 >= 1) bank = fold(bank, s_mapper_prg_banks16);
+    if (bank != g_current_bank) {
+        g_current_bank = bank;
+        trace("GXROM_PRG,bank32k=%d,bank16k=%d,F=%llu\n", (value >> 4) & 3, bank,
+              (unsigned long long)g_frame_count);
+    }
+    int c = value & 3;
+    if (c != s_gxrom_chr_bank && have_chr()) {
+        s_gxrom_chr_bank = c;
+        copy_chr(0, fold(c, s_mapper_chr_banks8) * kBank8, kBank8);
+        trace("GXROM_CHR,bank=%d,F=%llu\n", c, (unsigned long long)g_frame_count);
+        run_chr_callback();
+    }
+}
+
+}  // namespace
+
+void mapper_init(const uint8_t* prg, int prg_banks16, int mapper_number, int vertical) {
+    // An image without a PRG bank is refused: no windows at all.
+    if (!prg || prg_banks16 < 1) {
+        fprintf(stderr, "[Mapper] No PRG bank in the image: no PRG windows\n");
+        prg = nullptr;
+        prg_banks16 = 0;
+    }
+    s_mapper_prg = prg;
+    s_mapper_prg_banks16 = prg_banks16;
+    s_mapper_prg_banks8 = 2 * prg_banks16;
+    s_mapper_number = mapper_number;
+    // A new cartridge: its CHR-ROM, if any, follows with mapper_init_chr.
+    s_mapper_chr = nullptr;
+    s_mapper_chr_banks8 = 0;
+    s_mirroring = vertical == 1 ? 2 : 3;
+    s_mmc1_shift = 0x10;
+    s_mmc1_control = 0x1C;
+    s_mmc1_writes = 0;
+    s_mmc1_chr0 = s_mmc1_chr1 = s_mmc1_prg = 0;
+    g_current_bank = 0;
+    s_mmc3_bank_select = 0;
+    memset(s_mmc3_regs, 0, sizeof s_mmc3_regs);
+    s_mmc3_irq_latch = s_mmc3_irq_counter = 0;
+    s_mmc3_irq_reload = s_mmc3_irq_enabled = 0;
+    if (mapper_number == 66) {
+        int b = (prg_banks16 / 2) * 2 - 2;
+        g_current_bank = b < 0 ? 0 : b;  // a single 16 KB bank shows in both windows
+        s_gxrom_chr_bank = 0;
+    } else if (mapper_number == 4) {
+        mmc3_recompute_prg();
+    }
+    if (s_mapper_trace) fclose(s_mapper_trace);
+    s_mapper_trace = fopen("C:/temp/mapper_trace.csv", "w");
+    if (s_mapper_trace) {
+        fputs("EVENT,bank,PC,FRAME\n", s_mapper_trace);
+        fflush(s_mapper_trace);
+    }
+    printf("[Mapper] Init: %d PRG banks, Mapper %d\n", prg_banks16, mapper_number);
+}
+
+void mapper_init_chr(const uint8_t* chr, int chr_banks8) {
+    s_mapper_chr = chr;
+    s_mapper_chr_banks8 = chr_banks8 < 0 ? 0 : chr_banks8;
+    if (chr_banks8 < 1) return;
+    switch (s_mapper_number) {
+        case 1:
+            if (chr) mmc1_apply_chr();
+            printf("[Mapper] CHR ROM: %d x 8KB banks, initial bank switching applied\n", chr_banks8);
+            break;
+        case 4:
+            mmc3_recompute_chr();
+            printf("[Mapper] CHR ROM: %d x 8KB banks (MMC3), initial bank switching applied\n", chr_banks8);
+            break;
+        case 66:
+            if (chr) copy_chr(0, 0, kBank8);
+            printf("[Mapper] CHR ROM: %d x 8KB banks (GxROM), initial bank 0 loaded\n", chr_banks8);
+            run_chr_callback();
+            break;
+        default:
+            break;
+    }
+}
+
+void mapper_write(uint16_t addr, uint8_t value) {
+    if (addr < 0x8000) return;
+    switch (s_mapper_number) {
+        case 1: mmc1_write(addr, value); break;
+        case 4: mmc3_write(addr, value); break;
+        case 66: gxrom_write(value); break;
+        default: break;
+    }
+}
+
+const uint8_t* mapper_get_switchable_bank() {
+    if (!s_mapper_prg) return nullptr;
+    switch (s_mapper_number) {
+        case 0: return s_mapper_prg;
+        case 4: return s_mmc3_prg_low;
+        default: return prg_bank16(g_current_bank);
+    }
+}
+
+const uint8_t* mapper_get_fixed_bank() {
+    if (!s_mapper_prg) return nullptr;
+    switch (s_mapper_number) {
+        case 4: return s_mmc3_prg_high;
+        case 66: return prg_bank16(g_current_bank + 1);
+        default: return s_mapper_prg + (size_t)(s_mapper_prg_banks16 - 1) * kBank16;
+    }
+}
+
+int mapper_get_mirroring() { return s_mirroring; }
+
+int mapper_clock_scanline() {
+    if (s_mapper_number != 4) return 0;
+    if (!s_mmc3_irq_reload && s_mmc3_irq_counter != 0) {
+        --s_mmc3_irq_counter;
+    } else {
+        s_mmc3_irq_counter = s_mmc3_irq_latch;
+        s_mmc3_irq_reload = 0;
+    }
+    return (s_mmc3_irq_counter == 0 && s_mmc3_irq_enabled) ? 1 : 0;
+}
+
+uint8_t mapper_peek_prg(uint16_t addr) {
+    if (addr < 0x8000) return 0;
+    const uint8_t* w = addr < 0xC000 ? mapper_get_switchable_bank() : mapper_get_fixed_bank();
+    return w ? w[addr & 0x3FFF] : 0;
+}
+
+void mapper_get_state(MapperState* out) {
+    if (!out) return;
+    out->mapper_number = s_mapper_number;
+    out->mmc1_shift = s_mmc1_shift;
+    out->mmc1_writes = s_mmc1_writes;
+    out->mmc1_control = s_mmc1_control;
+    out->mmc1_chr0 = s_mmc1_chr0;
+    out->mmc1_chr1 = s_mmc1_chr1;
+    out->mmc1_prg = s_mmc1_prg;
+    out->current_bank = g_current_bank;
+    out->mirroring = s_mirroring;
+    out->mmc3_bank_select = s_mmc3_bank_select;
+    memcpy(out->mmc3_regs, s_mmc3_regs, 8);
+    out->mmc3_irq_latch = s_mmc3_irq_latch;
+    out->mmc3_irq_counter = s_mmc3_irq_counter;
+    out->mmc3_irq_reload = s_mmc3_irq_reload;
+    out->mmc3_irq_enabled = s_mmc3_irq_enabled;
+}
+
+void mapper_set_state(const MapperState* in) {
+    if (!in) return;
+    // A record from a file may hold anything: values are brought into the
+    // ranges the models work with, so a damaged record cannot derail them.
+    s_mapper_number = in->mapper_number;
+    s_mmc1_shift = in->mmc1_shift;
+    s_mmc1_writes = (in->mmc1_writes >= 0 && in->mmc1_writes <= 4) ? in->mmc1_writes : 0;
+    s_mmc1_control = in->mmc1_control;
+    s_mmc1_chr0 = in->mmc1_chr0;
+    s_mmc1_chr1 = in->mmc1_chr1;
+    s_mmc1_prg = in->mmc1_prg;
+    g_current_bank = in->current_bank;
+    if (s_mapper_prg_banks16 >= 1) g_current_bank = fold(g_current_bank, s_mapper_prg_banks16);
+    s_mirroring = in->mirroring & 3;
+    s_mmc3_bank_select = in->mmc3_bank_select;
+    memcpy(s_mmc3_regs, in->mmc3_regs, 8);
+    s_mmc3_irq_latch = in->mmc3_irq_latch;
+    s_mmc3_irq_counter = in->mmc3_irq_counter;
+    s_mmc3_irq_reload = in->mmc3_irq_reload ? 1 : 0;
+    s_mmc3_irq_enabled = in->mmc3_irq_enabled ? 1 : 0;
+    if (s_mapper_number == 4) {
+        mmc3_recompute_prg();
+        mmc3_recompute_chr();
+    }
+}
+
+void mapper_set_chr_callback(MapperChrCallback fn, void* user) {
+    s_chr_callback = fn;
+    s_chr_callback_user = user;
+}
+
+int mapper_get_type() { return s_mapper_number; }
+
+int mapper_get_prg_banks16() { return s_mapper_prg_banks16; }
+
+void mapper_set_bank(int bank) { g_current_bank = bank; }
+
+void mapper_get_a000_debug(int* count, uint8_t* value, uint64_t* frame) {
+    if (count) *count = s_mmc3_mirror_writes;
+    if (value) *value = s_mmc3_mirror_value;
+    if (frame) *frame = s_mmc3_mirror_frame;
+}
+
+void mapper_get_a000_trace(int* fill, int* head) {
+    if (fill) *fill = s_mirror_trace_fill;
+    if (head) *head = s_mirror_trace_head;
+}
+
+const MirrorTraceEntry* mapper_get_a000_trace_buf() { return s_mirror_trace; }
+
+void mapper_get_chr_trace(int* fill, int* head) {
+    if (fill) *fill = s_chr_trace_fill;
+    if (head) *head = s_chr_trace_head;
+}
+
+const ChrTraceEntry* mapper_get_chr_trace_buf() { return s_chr_trace; }
+
+void mapper_get_mmc3_chr_regs(uint8_t* regs, uint8_t* select) {
+    if (regs) memcpy(regs, s_mmc3_regs, 6);
+    if (select) *select = s_mmc3_bank_select;
+}

@@ -1,0 +1,457 @@
+// PPU register file and scroll model: the eight registers $2000-$2007, the
+// internal latch (t, v, fine X, write toggle), the $2007 data port with its
+// read buffer, the sprite-0 polling heuristic with the status-bar (HUD) set,
+// the vertical-blank side of the PPU and the diagnostics (register trace,
+// scroll trace, frame-start and last-sync records, IRQ scanlines, probes).
+#include "runtime/ppu/ppu.h"
+#include "runtime/ppu/ppu_internal.h"
+
+#include "overrides/chr_override.h"
+#include "runtime/machine.h"
+#include "runtime/mapper/mapper.h"
+#include "runtime/ppu/zapper.h"
+#include "runtime/recomp_stack.h"
+#include "runtime/timing.h"
+
+#include <cstdio>
+
+extern uint64_t g_frame_count;
+
+// ---------------------------------------------------------------------------
+// State
+// ---------------------------------------------------------------------------
+uint8_t g_ppuctrl = 0;
+uint8_t g_ppumask = 0;
+uint8_t g_ppustatus = 0;
+uint8_t g_oamaddr = 0;
+uint8_t g_ppuscroll_x = 0;
+uint8_t g_ppuscroll_y = 0;
+uint16_t g_ppuaddr = 0;
+
+uint8_t g_ppuscroll_x_hud = 0;
+uint8_t g_ppuscroll_y_hud = 0;
+uint8_t g_ppuctrl_hud = 0;
+
+int g_spr0_split_active = 0;
+int g_spr0_reads_ctr_legacy = 0;
+int g_spr0_predict_disable = 1;
+int g_predicted_spr0_scanline = 240;
+
+int s_ppu_latch = 0;
+uint8_t s_ppudata_buf = 0;
+
+namespace {
+
+struct ScrollRecord {
+    uint8_t x;
+    uint8_t y;
+    uint16_t t;
+    uint64_t frame;
+};
+
+constexpr int TRACE_MAX_LINES = 50000;
+constexpr int PPU2006_MAX_REPORTS = 30;
+constexpr int IRQ_LINES_MAX = 8;
+
+}  // namespace
+
+static uint16_t s_ppu_t = 0;
+static uint16_t s_ppu_v = 0;
+static uint8_t s_ppu_fine_x = 0;
+static int s_scroll_from_t_valid = 0;
+
+static ScrollTraceEntry s_scroll_trace[PPU_SCROLL_TRACE_LEN];
+static int s_scroll_trace_head = 0;
+static int s_scroll_trace_count = 0;
+
+static ScrollRecord s_frame_start_scroll;
+static ScrollRecord s_last_sync;
+
+static uint32_t s_irq_lines[IRQ_LINES_MAX];
+static int s_irq_line_count = 0;
+static uint64_t s_irq_frame = 0;
+
+static FILE* s_ppu_trace_file = nullptr;
+static int s_ppu_trace_lines = 0;
+static int s_ppu2006_reports = 0;
+static int s_chr_trap_fired = 0;
+
+// Split flag and read counter as each vertical blank found them (put back
+// at its closing while the Zapper is on). Vertical blanks nest (a forced one
+// inside a host frame), so each entry keeps its own pair.
+constexpr int VBLANK_NEST_MAX = 8;
+static int s_vblank_saved_split[VBLANK_NEST_MAX];
+static int s_vblank_saved_ctr[VBLANK_NEST_MAX];
+static int s_vblank_nest = 0;
+
+// HUD capture by the status-read heuristic: set by the capturing read,
+// forgotten at the next vertical blank, and only honoured in the host frame
+// whose frame number it carries.
+static int s_hud_captured = 0;
+static uint64_t s_hud_capture_frame = 0;
+
+// ---------------------------------------------------------------------------
+// PPU address space
+// ---------------------------------------------------------------------------
+static inline int palette_index(uint16_t addr) {
+    return (addr & 0x13) == 0x10 ? (addr & 0x0F) : (addr & 0x1F);
+}
+
+static inline int nametable_offset(uint16_t a, int mirroring) {
+    int table;
+    switch (mirroring) {
+    case MIRROR_ONE_LOWER: table = 0; break;
+    case MIRROR_ONE_UPPER: table = 1; break;
+    case MIRROR_VERTICAL: table = (a >> 10) & 1; break;
+    default: table = (a >> 11) & 1; break;
+    }
+    return table * 0x400 + (a & 0x3FF);
+}
+
+static inline uint16_t data_step() { return (g_ppuctrl & 0x04) ? 32 : 1; }
+
+// ---------------------------------------------------------------------------
+// Status read and the polling heuristic
+// ---------------------------------------------------------------------------
+static void capture_hud_set() {
+    g_ppuscroll_x_hud = g_ppuscroll_x;
+    g_ppuscroll_y_hud = g_ppuscroll_y;
+    g_ppuctrl_hud = g_ppuctrl & 0x38;
+    s_hud_captured = 1;
+    s_hud_capture_frame = g_frame_count;
+}
+
+static uint8_t read_status() {
+    uint8_t b = g_ppustatus;
+    if (g_spr0_predict_disable == 0 && g_predicted_spr0_scanline <= 239) {
+        int line = (int)((long long)s_frame_cycles * 3 / 341);
+        if (g_predicted_spr0_scanline <= line) {
+            if (!(b & 0x40)) capture_hud_set();
+            b |= 0x40;
+            g_spr0_split_active = 1;
+        }
+    } else if (b & 0x40) {
+        b &= (uint8_t)~0x40;
+        g_spr0_reads_ctr_legacy = 0;
+        g_spr0_split_active = 1;
+    } else {
+        int before = g_spr0_reads_ctr_legacy++;
+        if (before >= 2) {
+            capture_hud_set();
+            b |= 0x40;
+            g_spr0_reads_ctr_legacy = 0;
+        }
+    }
+    g_ppustatus = b & 0x7F;
+    s_ppu_latch = 0;
+    return b;
+}
+
+static uint8_t read_data() {
+    uint16_t old = g_ppuaddr;
+    g_ppuaddr = (uint16_t)(g_ppuaddr + data_step());
+    uint16_t a = old & 0x3FFF;
+    if (a >= 0x3F00) {
+        s_ppudata_buf = g_ppu_nt[(mapper_get_mirroring() == MIRROR_ONE_LOWER ? 0 : 0x400) + (old & 0x3FF)];
+        return g_ppu_pal[palette_index(old)];
+    }
+    uint8_t r = s_ppudata_buf;
+    s_ppudata_buf = a >= 0x2000 ? g_ppu_nt[nametable_offset(a, mapper_get_mirroring())] : g_chr_ram[a];
+    return r;
+}
+
+uint8_t ppu_read_reg(uint16_t addr) {
+    switch (addr & 7) {
+    case 2: return read_status();
+    case 4: return g_ppu_oam[g_oamaddr];
+    case 7: return read_data();
+    default: return 0;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Diagnostics
+// ---------------------------------------------------------------------------
+static const char* stack_name(int slot) {
+    const char* n = g_recomp_stack[slot];
+    return n ? n : "?";
+}
+
+static void trace_write(uint16_t reg, uint8_t value) {
+    if (!s_ppu_trace_file || s_ppu_trace_lines >= TRACE_MAX_LINES) return;
+    if (reg == 0x2000 && g_recomp_stack_top >= 1) {
+        int top = g_recomp_stack_top > RECOMP_STACK_DEPTH ? RECOMP_STACK_DEPTH : g_recomp_stack_top;
+        fprintf(s_ppu_trace_file, "W,$%04X,$%02X,%s,F=%llu\n", reg, value, stack_name(top - 1),
+                (unsigned long long)g_frame_count);
+    } else {
+        fprintf(s_ppu_trace_file, "W,$%04X,$%02X,PC=?,F=%llu\n", reg, value,
+                (unsigned long long)g_frame_count);
+    }
+    fflush(s_ppu_trace_file);
+    s_ppu_trace_lines++;
+}
+
+static void probe_ppu2006(uint8_t value) {
+    if (s_ppu2006_reports >= PPU2006_MAX_REPORTS) return;
+    if (g_frame_count < 192 || g_frame_count > 196) return;
+    fprintf(stderr,
+            "[PPU2006] f=%llu val=$%02X ppuaddr=$%04X latch=%d vblank=%d bank=%d ram1D=$%02X "
+            "ram1C=$%02X ram1B=$%02X\n",
+            (unsigned long long)g_frame_count, value, g_ppuaddr, s_ppu_latch, s_vblank_depth,
+            g_current_bank, g_ram[0x1D], g_ram[0x1C], g_ram[0x1B]);
+    fflush(stderr);
+    s_ppu2006_reports++;
+}
+
+static void probe_palette0(int index, uint8_t value) {
+    if (index != 0 || value != 0xBA || g_ppu_pal[0] == 0xBA) return;
+    fprintf(stderr, "\n!!! PAL[0] = $BA at frame %llu, ppuaddr=$%04X, val=$%02X, S=$%02X, ctrl=$%02X !!!\n",
+            (unsigned long long)g_frame_count, g_ppuaddr, value, g_cpu.s, g_ppuctrl);
+    int top = g_recomp_stack_top > RECOMP_STACK_DEPTH ? RECOMP_STACK_DEPTH : g_recomp_stack_top;
+    for (int k = 0; k < 12 && top - 1 - k >= 0; k++) {
+        int slot = top - 1 - k;
+        fprintf(stderr, "  [%d] %s\n", slot, stack_name(slot));
+    }
+    fflush(stderr);
+}
+
+static uint8_t trap_peek(uint16_t addr) {
+    if (addr <= 0x07FF) return g_ram[addr];
+    if (addr >= 0x6000 && addr <= 0x7FFF) return g_sram[addr - 0x6000];
+    return 0xFF;
+}
+
+static void probe_chr_write(uint16_t a, uint8_t value) {
+    if (s_chr_trap_fired || g_frame_count < 190 || g_frame_count > 210) return;
+    s_chr_trap_fired = 1;
+    fprintf(stderr, "\n=== CHR WRITE TRAP ===\n");
+    fprintf(stderr, "frame=%llu ppuaddr=$%04X mapped_a=$%04X val=$%02X\n", (unsigned long long)g_frame_count,
+            g_ppuaddr, a, value);
+    fprintf(stderr, "ctrl=$%02X latch=%d vblank_depth=%d\n", g_ppuctrl, s_ppu_latch, s_vblank_depth);
+    fprintf(stderr, "bank=%d\n", g_current_bank);
+    fprintf(stderr, "ZP $00-$0F:");
+    for (int k = 0; k < 16; k++) fprintf(stderr, " %02X", g_ram[k]);
+    fprintf(stderr, "\n");
+    fprintf(stderr, "$1A=%02X $1B=%02X $1C=%02X $1D=%02X $1E=%02X $5A=%02X\n", g_ram[0x1A], g_ram[0x1B],
+            g_ram[0x1C], g_ram[0x1D], g_ram[0x1E], g_ram[0x5A]);
+    uint16_t ptr = (uint16_t)(g_ram[0] | (g_ram[1] << 8));
+    fprintf(stderr, "($00/$01) ptr=$%04X, data:", ptr);
+    for (int k = 0; k < 16; k++) fprintf(stderr, " %02X", trap_peek((uint16_t)(ptr + k)));
+    fprintf(stderr, "\n");
+    int top = g_recomp_stack_top > RECOMP_STACK_DEPTH ? RECOMP_STACK_DEPTH : g_recomp_stack_top;
+    fprintf(stderr, "Recomp stack (top=%d):\n", g_recomp_stack_top);
+    for (int slot = top - 1; slot >= 0; slot--) fprintf(stderr, "  [%d] %s\n", slot, stack_name(slot));
+    fprintf(stderr, "=== END CHR WRITE TRAP ===\n\n");
+    fflush(stderr);
+}
+
+int ppu_trace_open(const char* path) {
+    if (s_ppu_trace_file) {
+        fclose(s_ppu_trace_file);
+        s_ppu_trace_file = nullptr;
+    }
+    s_ppu_trace_lines = 0;
+    if (!path) return 0;
+    s_ppu_trace_file = fopen(path, "w");
+    if (!s_ppu_trace_file) return 0;
+    fputs("DIR,ADDR,VALUE,PC,FRAME\n", s_ppu_trace_file);
+    fflush(s_ppu_trace_file);
+    return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Register writes
+// ---------------------------------------------------------------------------
+static void write_data(uint8_t value) {
+    uint16_t a = g_ppuaddr & 0x3FFF;
+    if (a >= 0x3F00) {
+        int index = palette_index(g_ppuaddr);
+        probe_palette0(index, value);
+        g_ppu_pal[index] = value;
+    } else if (a >= 0x2000) {
+        g_ppu_nt[nametable_offset(a, mapper_get_mirroring())] = value;
+    } else if (!g_chr_is_rom) {
+        probe_chr_write(a, value);
+        if (chr_override_active()) chr_override_on_chr_write(a, value);
+        g_chr_ram[a] = value;
+    }
+    g_ppuaddr = (uint16_t)(g_ppuaddr + data_step());
+}
+
+void ppu_write_reg(uint16_t addr, uint8_t value) {
+    uint16_t reg = (uint16_t)(0x2000 + (addr & 7));
+    trace_write(reg, value);
+    if (!(g_zapper_enabled && s_vblank_depth >= 2)) g_spr0_reads_ctr_legacy = 0;
+
+    switch (reg) {
+    case 0x2000:
+        g_ppuctrl = value;
+        s_ppu_t = (uint16_t)((s_ppu_t & 0xF3FF) | ((value & 3) << 10));
+        break;
+    case 0x2001: g_ppumask = value; break;
+    case 0x2002: break;
+    case 0x2003: g_oamaddr = value; break;
+    case 0x2004:
+        g_ppu_oam[g_oamaddr] = value;
+        g_oamaddr = (uint8_t)(g_oamaddr + 1);
+        break;
+    case 0x2005: {
+        ScrollTraceEntry& e = s_scroll_trace[s_scroll_trace_head];
+        e.frame = g_frame_count;
+        e.value = value;
+        e.latch = (uint8_t)s_ppu_latch;
+        s_scroll_trace_head = (s_scroll_trace_head + 1) % PPU_SCROLL_TRACE_LEN;
+        if (s_scroll_trace_count < PPU_SCROLL_TRACE_LEN) s_scroll_trace_count++;
+        if (s_ppu_latch == 0) {
+            s_ppu_fine_x = value & 7;
+            g_ppuscroll_x = value;
+            s_ppu_t = (uint16_t)((s_ppu_t & 0xFFE0) | (value >> 3));
+        } else {
+            g_ppuscroll_y = value;
+            s_ppu_t = (uint16_t)((s_ppu_t & 0x0C1F) | ((value & 7) << 12) | ((value >> 3) << 5));
+            s_scroll_from_t_valid = 1;
+        }
+        s_ppu_latch ^= 1;
+        break;
+    }
+    case 0x2006:
+        probe_ppu2006(value);
+        if (s_ppu_latch == 0) {
+            s_ppu_t = (uint16_t)(((value << 8) & 0x3F00) | (s_ppu_t & 0x00FF));
+            g_ppuaddr = (uint16_t)(value << 8);
+        } else {
+            s_ppu_t = (uint16_t)((s_ppu_t & 0xFF00) | value);
+            s_ppu_v = s_ppu_t & 0x3FFF;
+            g_ppuaddr = s_ppu_v;
+            s_scroll_from_t_valid = 0;
+            if (chr_override_active()) chr_override_on_ppuaddr(g_ppuaddr);
+        }
+        s_ppu_latch ^= 1;
+        s_ppudata_buf = 0;
+        break;
+    case 0x2007: write_data(value); break;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Vertical blank
+// ---------------------------------------------------------------------------
+void ppu_vblank_begin() {
+    g_ppustatus = (uint8_t)(0x80 | (g_ppustatus & 0x3F));
+    if (s_vblank_nest < VBLANK_NEST_MAX) {
+        s_vblank_saved_split[s_vblank_nest] = g_spr0_split_active;
+        s_vblank_saved_ctr[s_vblank_nest] = g_spr0_reads_ctr_legacy;
+    }
+    s_vblank_nest++;
+    g_spr0_split_active = 0;
+    g_spr0_reads_ctr_legacy = 0;
+    g_ppuscroll_x = 0;
+    g_ppuscroll_y = 0;
+    g_ppuscroll_x_hud = 0;
+    g_ppuscroll_y_hud = 0;
+    g_ppuctrl_hud = g_ppuctrl & 0x38;
+    s_hud_captured = 0;
+}
+
+void ppu_vblank_end() {
+    if (s_vblank_nest <= 0) return;
+    s_vblank_nest--;
+    if (!g_zapper_enabled || s_vblank_nest >= VBLANK_NEST_MAX) return;
+    g_spr0_split_active = s_vblank_saved_split[s_vblank_nest];
+    g_spr0_reads_ctr_legacy = s_vblank_saved_ctr[s_vblank_nest];
+}
+
+int ppu_hud_captured_this_frame() { return s_hud_captured && s_hud_capture_frame == g_frame_count; }
+
+// ---------------------------------------------------------------------------
+// Scroll model
+// ---------------------------------------------------------------------------
+void runtime_sync_scroll_from_t() {
+    g_ppuscroll_x = (uint8_t)(((s_ppu_t & 0x1F) << 3) | s_ppu_fine_x);
+    g_ppuscroll_y = (uint8_t)((((s_ppu_t >> 5) & 0x1F) << 3) | ((s_ppu_t >> 12) & 7));
+    s_last_sync = {g_ppuscroll_x, g_ppuscroll_y, s_ppu_t, g_frame_count};
+}
+
+void runtime_sync_scroll_from_v() {
+    g_ppuscroll_x = (uint8_t)(((s_ppu_v & 0x1F) << 3) | s_ppu_fine_x);
+    g_ppuscroll_y = (uint8_t)((((s_ppu_v >> 5) & 0x1F) << 3) | ((s_ppu_v >> 12) & 7));
+    g_ppuctrl = (uint8_t)((g_ppuctrl & 0xFC) | ((s_ppu_v >> 10) & 3));
+}
+
+void runtime_record_frame_start_scroll() {
+    s_frame_start_scroll = {g_ppuscroll_x, g_ppuscroll_y, s_ppu_t, g_frame_count};
+}
+
+uint16_t runtime_get_ppu_t() { return s_ppu_t; }
+uint8_t runtime_get_ppu_fine_x() { return s_ppu_fine_x; }
+int runtime_scroll_from_t_valid() { return s_scroll_from_t_valid; }
+
+void runtime_get_scroll_trace(int* count, int* head) {
+    if (count) *count = s_scroll_trace_count;
+    if (head) *head = s_scroll_trace_head;
+}
+
+const ScrollTraceEntry* runtime_get_scroll_trace_buf() { return s_scroll_trace; }
+
+static void fill_record(const ScrollRecord& r, uint8_t* x, uint8_t* y, uint16_t* t, uint64_t* frame) {
+    if (x) *x = r.x;
+    if (y) *y = r.y;
+    if (t) *t = r.t;
+    if (frame) *frame = r.frame;
+}
+
+void runtime_get_frame_start_scroll(uint8_t* x, uint8_t* y, uint16_t* t, uint64_t* frame) {
+    fill_record(s_frame_start_scroll, x, y, t, frame);
+}
+
+void runtime_get_last_sync(uint8_t* x, uint8_t* y, uint16_t* t, uint64_t* frame) {
+    fill_record(s_last_sync, x, y, t, frame);
+}
+
+void runtime_get_ppu_internals(uint16_t* t, uint8_t* fine_x, int* scroll_from_t_valid, uint16_t* sync_t,
+                               uint8_t* sync_x, uint8_t* sync_y, uint16_t* start_t, uint8_t* start_x,
+                               uint8_t* start_y) {
+    *t = s_ppu_t;
+    *fine_x = s_ppu_fine_x;
+    *scroll_from_t_valid = s_scroll_from_t_valid;
+    *sync_t = s_last_sync.t;
+    *sync_x = s_last_sync.x;
+    *sync_y = s_last_sync.y;
+    *start_t = s_frame_start_scroll.t;
+    *start_x = s_frame_start_scroll.x;
+    *start_y = s_frame_start_scroll.y;
+}
+
+void runtime_set_ppu_internals(uint16_t t, uint8_t fine_x, int scroll_from_t_valid, uint16_t sync_t,
+                               uint8_t sync_x, uint8_t sync_y, uint16_t start_t, uint8_t start_x,
+                               uint8_t start_y) {
+    s_ppu_t = t;
+    s_ppu_fine_x = fine_x;
+    s_scroll_from_t_valid = scroll_from_t_valid;
+    s_last_sync.t = sync_t;
+    s_last_sync.x = sync_x;
+    s_last_sync.y = sync_y;
+    s_frame_start_scroll.t = start_t;
+    s_frame_start_scroll.x = start_x;
+    s_frame_start_scroll.y = start_y;
+}
+
+// ---------------------------------------------------------------------------
+// IRQ scanline record
+// ---------------------------------------------------------------------------
+void runtime_record_irq_scanline(uint32_t line) {
+    if (g_frame_count != s_irq_frame) {
+        s_irq_frame = g_frame_count;
+        s_irq_line_count = 0;
+    }
+    if (s_irq_line_count < IRQ_LINES_MAX) s_irq_lines[s_irq_line_count++] = line;
+}
+
+void runtime_get_irq_scanlines(uint32_t* dst, int* count, uint64_t* frame) {
+    if (dst && s_irq_line_count > 0) {
+        int n = s_irq_line_count < IRQ_LINES_MAX ? s_irq_line_count : IRQ_LINES_MAX;
+        for (int k = 0; k < n; k++) dst[k] = s_irq_lines[k];
+    }
+    if (count) *count = s_irq_line_count;
+    if (frame) *frame = s_irq_frame;
+}

@@ -1,0 +1,23 @@
+// Zapper light gun on the second controller port: aim, trigger and the light
+// test over the most recently registered picture. The $4017 read itself
+// (trigger edge, light test, result byte) is carried out by the bus.
+#pragma once
+
+#include <cstdint>
+
+extern int g_zapper_enabled;  // 0: $4017 reads the second controller
+extern int g_zapper_x;        // aim column, 0-255
+extern int g_zapper_y;        // aim line, 0-239
+extern int g_zapper_trigger;  // non-zero while the trigger is held
+
+// Registers the picture to sample (g_render_width pixels per line) and keeps
+// PPUMASK as it is now.
+void runtime_set_zapper_framebuf(const uint32_t* fb);
+// Renderer that re-draws and re-registers the picture when the layers were
+// switched since the last registration (null for none).
+void runtime_set_zapper_render_callback(void (*fn)());
+// ppu_render_frame(s_framebuf), then runtime_set_zapper_framebuf(s_framebuf).
+void zapper_on_demand_render();
+// 1 when light is seen at the aim point, else 0. Aim points outside the
+// picture (negative ones included) read as no light.
+int zapper_light_detected();

@@ -1,0 +1,72 @@
+// Shadow stack of translated-routine names, the watchdog and the coroutine
+// scaffold.
+//
+// Every translated routine pushes its own name on entry and pops it at its
+// RTS or RTI; exits by JMP, by a tail call through call_by_address or by BRK
+// do not pop. Only pointers to constant texts are stored.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+
+constexpr int RECOMP_STACK_DEPTH = 16;
+
+extern const char* g_recomp_stack[RECOMP_STACK_DEPTH];
+extern int g_recomp_stack_top;
+extern const char* g_last_recomp_func;
+
+// Inline: run on every routine entry and return.
+inline void recomp_stack_push(const char* name) {
+    if (g_recomp_stack_top < RECOMP_STACK_DEPTH) g_recomp_stack[g_recomp_stack_top++] = name;
+    g_last_recomp_func = name;
+}
+
+inline void recomp_stack_pop() {
+    if (g_recomp_stack_top <= 0) {
+        g_last_recomp_func = "(none)";
+        return;
+    }
+    --g_recomp_stack_top;
+    g_last_recomp_func = g_recomp_stack_top > 0 ? g_recomp_stack[g_recomp_stack_top - 1] : "(none)";
+}
+
+// ---- watchdog ----
+extern int g_watchdog_triggered;
+extern uint32_t g_watchdog_frame;
+extern const char* g_watchdog_stack_dump;
+
+// Called at every loop back-edge of translated code (after the back-edge's
+// own 2-cycle charge); charges one cycle and reports a frame that has used
+// more than 10 s of process CPU time.
+void watchdog_check();
+// Restarts the watchdog's reference time; the host frame calls it at the
+// start of every frame.
+void watchdog_frame_start();
+// Test seam: the process CPU clock the watchdog reads (null: clock()).
+void watchdog_set_clock(clock_t (*fn)());
+
+// ---- coroutine scaffold ----
+struct CoroutineTraceEntry {
+    uint64_t frame;
+    int channel;
+    uint16_t addr;
+    uint8_t s;
+    uint8_t kind;  // 0 start, 1 resume, 2 yield
+};
+
+constexpr int COROUTINE_CHANNELS = 4;
+constexpr int COROUTINE_TRACE_LEN = 64;
+
+// The TXS hook: translated TXS stores X into S and then calls it. Returns 0.
+int coroutine_scheduler_setjmp();
+void coroutine_start(int channel, uint16_t addr);
+void coroutine_resume(int channel);
+void coroutine_yield();
+void coroutine_set_channel(int channel);
+uint8_t coroutine_is_active();
+int coroutine_has_context(int channel);
+void coroutine_get_debug_counters(int* yields, int* resumes, int* starts, uint8_t* yield_s, uint8_t* resume_s);
+void coroutine_get_sched_trace(int* fill, int* head);
+const CoroutineTraceEntry* coroutine_get_sched_trace_buf();
+int coroutine_get_current_channel();
+uint8_t coroutine_restart_requested();

@@ -1,0 +1,159 @@
+// Frame timing: the rare path of maybe_trigger_vblank (vertical-blank entry,
+// postponed and forced nested vertical blanks), the depth levels, the
+// counters and the three vector entries.
+#include "runtime/timing.h"
+
+#include "game/kernel/kernel.h"
+#include "host/host_frame.h"
+#include "runtime/dispatch.h"
+#include "runtime/machine.h"
+#include "runtime/ppu/ppu.h"
+#include "runtime/recomp_stack.h"
+#include "runtime/translate.h"
+
+int s_frame_cycles;
+int s_vblank_depth;
+uint8_t s_vblank_pending;
+int s_saved_vblank_depth;
+uint32_t s_nmi_fires;
+uint32_t s_cycle_budget_used;
+uint32_t s_instrs_ticked;
+uint32_t s_forced_caps;
+uint32_t s_deep_skips;
+uint32_t s_forced_nmi_off;
+uint16_t g_rti_target;
+
+static void (*s_vblank_callback)() = nullptr;
+
+void runtime_set_vblank_callback(void (*fn)()) { s_vblank_callback = fn; }
+
+static void run_host_frame() {
+    if (s_vblank_callback) s_vblank_callback();
+    else nes_vblank_callback();
+}
+
+// Entry, host frame (or the RAM $001A store of a forced one with NMIs off),
+// closing. `forced` marks a nested vertical blank forced at the cap.
+static void enter_vblank(bool forced) {
+    ppu_vblank_begin();
+    bool nmi = (g_ppuctrl & 0x80) != 0;  // PPUCTRL is read once per vertical blank
+    if (nmi) {
+        s_nmi_fires += 1;
+        // A regular host frame restarts the watchdog's reference, so that it
+        // measures one frame's CPU time; nested frames do not.
+        if (!forced) watchdog_frame_start();
+        run_host_frame();
+    } else if (forced) {
+        g_ram[0x001A] = 1;  // frame_counter
+    }
+    ppu_vblank_end();
+    s_vblank_depth -= 1;
+}
+
+static void force_nested_vblank(bool count) {
+    if (count) {
+        s_forced_caps += 1;
+        if (!(g_ppuctrl & 0x80)) s_forced_nmi_off += 1;
+    }
+    s_vblank_pending = 0;
+    s_frame_cycles = 0;
+    s_vblank_depth += 1;
+    enter_vblank(true);
+}
+
+void timing_frame_due() {
+    if (s_vblank_depth >= 3) {
+        s_deep_skips += 1;
+        return;
+    }
+    if (s_vblank_depth >= 1) {
+        s_vblank_pending = 1;
+        if (s_frame_cycles < TK_NESTED_VBLANK_CAP) return;  // postponed
+        force_nested_vblank(true);
+        return;
+    }
+    // Depth 0 (or below, after a stray decrement): the regular frame. The
+    // cycles beyond the frame length are dropped.
+    s_frame_cycles = 0;
+    s_vblank_depth = 1;
+    enter_vblank(false);
+}
+
+void runtime_set_vblank_firing(int on) {
+    if (on) s_vblank_depth += 1;
+    else if (s_vblank_depth > 0) s_vblank_depth -= 1;
+}
+
+int runtime_get_vblank_depth() { return s_vblank_depth; }
+
+void runtime_begin_post_nmi() {
+    s_vblank_pending = 0;
+    s_saved_vblank_depth = s_vblank_depth;
+    s_vblank_depth = 3;
+}
+
+void runtime_end_post_nmi() { s_vblank_depth = s_saved_vblank_depth; }
+
+void runtime_reset_vblank_depth() {
+    s_vblank_depth = 0;
+    s_vblank_pending = 0;
+}
+
+void maybe_fire_pending_vblank() {
+    if (s_vblank_pending == 1) force_nested_vblank(false);
+}
+
+uint32_t runtime_pop_nmi_fires() {
+    uint32_t v = s_nmi_fires;
+    s_nmi_fires = 0;
+    return v;
+}
+
+uint32_t runtime_pop_cycle_budget_used() {
+    uint32_t v = s_cycle_budget_used;
+    s_cycle_budget_used = 0;
+    return v;
+}
+
+uint32_t runtime_pop_instrs_ticked() {
+    uint32_t v = s_instrs_ticked;
+    s_instrs_ticked = 0;
+    return v;
+}
+
+uint32_t runtime_pop_forced_caps() {
+    uint32_t off = s_forced_nmi_off < 255 ? s_forced_nmi_off : 255;
+    uint32_t deep = s_deep_skips < 255 ? s_deep_skips : 255;
+    uint32_t caps = s_forced_caps < 65535 ? s_forced_caps : 65535;
+    s_forced_nmi_off = 0;
+    s_deep_skips = 0;
+    s_forced_caps = 0;
+    return off << 24 | deep << 16 | caps;
+}
+
+void func_RESET() { func_C913(); }
+
+void func_NMI() {
+    uint8_t status = tk_compose_status(0x20);
+    uint8_t s = g_cpu.s;
+    g_ram[0x100 + s] = 0x00;
+    g_ram[0x100 + (uint8_t)(s - 1)] = 0x00;
+    g_ram[0x100 + (uint8_t)(s - 2)] = status;
+    g_cpu.s = (uint8_t)(s - 3);
+    g_rti_target = 0;
+    func_C999();
+    if (g_rti_target != 0) {
+        runtime_begin_post_nmi();
+        call_by_address(g_rti_target);
+        runtime_end_post_nmi();
+    }
+}
+
+// The IRQ vector's target: the RTI at $C9D5.
+void func_IRQ() {
+    recomp_stack_push("func_C9D5");
+    maybe_trigger_vblank(6);
+    tk_split_status(tk_pull8());
+    g_rti_target = tk_pull16();
+    recomp_stack_pop();
+}

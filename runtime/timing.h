@@ -1,0 +1,67 @@
+// Frame timing: cycle counting, vertical blank entry and nesting depth, and
+// the three vector entries of the cartridge.
+//
+// Every translated instruction calls maybe_trigger_vblank with its base cycle
+// cost before its own bus accesses. The common path (no frame due) is inline:
+// three additions, three stores and one compare. Entering the vertical blank
+// (and with it the whole host frame) is out of line.
+#pragma once
+
+#include <cstdint>
+
+// Frame length in CPU cycles; a vertical blank is entered when the count
+// exceeds it.
+constexpr int TK_FRAME_CYCLES = 29780;
+// Cycle count at which a vertical blank that came due while nested is forced.
+constexpr int TK_NESTED_VBLANK_CAP = 44672;
+
+// Counters of the timing model. They are exported only so that the common
+// path of maybe_trigger_vblank can be inline; nothing outside the runtime's
+// timing code writes them (use the accessors and pop functions below).
+extern int s_frame_cycles;
+extern int s_vblank_depth;
+extern uint8_t s_vblank_pending;
+extern int s_saved_vblank_depth;
+extern uint32_t s_nmi_fires;
+extern uint32_t s_cycle_budget_used;
+extern uint32_t s_instrs_ticked;
+extern uint32_t s_forced_caps;
+extern uint32_t s_deep_skips;
+extern uint32_t s_forced_nmi_off;
+
+// Return address pulled by the last translated RTI (0 when it pulled $0000).
+extern uint16_t g_rti_target;
+
+// Rare path: the count passed the frame length.
+void timing_frame_due();
+
+// Charge `cycles` (values below 1 count as 1) before an instruction; may run
+// the whole host frame before it returns.
+inline void maybe_trigger_vblank(int cycles) {
+    int n = cycles > 1 ? cycles : 1;
+    s_frame_cycles += n;
+    s_cycle_budget_used += (uint32_t)n;
+    s_instrs_ticked += 1;
+    if (__builtin_expect(s_frame_cycles > TK_FRAME_CYCLES, 0)) timing_frame_due();
+}
+
+void runtime_set_vblank_firing(int on);
+int runtime_get_vblank_depth();
+void runtime_begin_post_nmi();
+void runtime_end_post_nmi();
+void runtime_reset_vblank_depth();
+void maybe_fire_pending_vblank();
+
+uint32_t runtime_pop_nmi_fires();
+uint32_t runtime_pop_cycle_budget_used();
+uint32_t runtime_pop_instrs_ticked();
+uint32_t runtime_pop_forced_caps();
+
+// Test and tool seam: replaces the host frame that a vertical blank with
+// NMIs enabled runs (nes_vblank_callback). Null restores the host frame.
+void runtime_set_vblank_callback(void (*fn)());
+
+// Vector entries, called directly by the host.
+void func_RESET();
+void func_NMI();
+void func_IRQ();

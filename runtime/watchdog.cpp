@@ -1,0 +1,58 @@
+// Watchdog: reports a frame that has used more than 10 s of process CPU
+// time. It only reports; it never stops, resets or skips anything.
+#include <cstdio>
+#include <ctime>
+
+#include "runtime/machine.h"
+#include "runtime/mapper/mapper.h"
+#include "runtime/recomp_stack.h"
+#include "runtime/timing.h"
+
+extern uint64_t g_frame_count;
+
+int g_watchdog_triggered;
+uint32_t g_watchdog_frame;
+const char* g_watchdog_stack_dump = "";
+
+static clock_t s_watchdog_start;
+static uint64_t s_last_reported_frame = ~(uint64_t)0;
+static char s_watchdog_dump[2048];
+
+constexpr double WATCHDOG_LIMIT_SECONDS = 10.0;
+
+static clock_t (*s_clock)() = clock;
+
+void watchdog_set_clock(clock_t (*fn)()) { s_clock = fn ? fn : clock; }
+
+static double cpu_seconds_since(clock_t start) {
+    return (double)(s_clock() - start) / (double)CLOCKS_PER_SEC;
+}
+
+void watchdog_frame_start() { s_watchdog_start = s_clock(); }
+
+void watchdog_check() {
+    maybe_trigger_vblank(0);
+    double elapsed = cpu_seconds_since(s_watchdog_start);
+    if (elapsed <= WATCHDOG_LIMIT_SECONDS) return;
+    if (g_frame_count == s_last_reported_frame) return;
+    s_last_reported_frame = g_frame_count;
+    fprintf(stderr, "\n=== WATCHDOG: Frame %llu exceeded %.1fs ===\n", (unsigned long long)g_frame_count, elapsed);
+    g_watchdog_triggered = 1;
+    g_watchdog_frame = (uint32_t)g_frame_count;
+
+    fprintf(stderr, "Call stack (most recent first):\n");
+    size_t used = 0;
+    for (int i = g_recomp_stack_top - 1; i >= 0; --i) {
+        const char* name = g_recomp_stack[i] ? g_recomp_stack[i] : "(null)";
+        fprintf(stderr, "  [%d] %s\n", i, name);
+        if (used < sizeof s_watchdog_dump - 1) {
+            int n = snprintf(s_watchdog_dump + used, sizeof s_watchdog_dump - used, "[%d] %s\\n", i, name);
+            if (n > 0) used += (size_t)n;
+            if (used > sizeof s_watchdog_dump - 1) used = sizeof s_watchdog_dump - 1;
+        }
+    }
+    g_watchdog_stack_dump = s_watchdog_dump;
+    fprintf(stderr, "CPU: A=%02X X=%02X Y=%02X S=%02X bank=%d\n", g_cpu.a, g_cpu.x, g_cpu.y, g_cpu.s, g_current_bank);
+    fprintf(stderr, "=== Continuing (forced VBlank trigger) ===\n\n");
+    s_watchdog_start = s_clock();
+}

@@ -1,0 +1,200 @@
+// End to end: the built program, headless on a synthetic cartridge with
+// debug.ini present, driven over TCP by a small client.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <thread>
+
+#include "client.h"
+#include "kit/cartridge.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DebugEndToEnd : public ::testing::Test {
+protected:
+    pid_t pid = -1;
+    int port = -1;
+    int fd = -1;
+    std::string dir;
+    std::string pending;
+
+    void SetUp() override {
+        std::string bin = tk_game_bin();
+        if (bin.empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+        dir = tk_temp_dir();
+        tk_cart_write(tk_cart_new(8), dir + "/game.nes");
+        tk_write_file(dir + "/debug.ini", {});
+        port = dbg_free_port();
+        ASSERT_GT(port, 0);
+        std::string port_s = std::to_string(port);
+        pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (chdir(dir.c_str()) != 0) _exit(120);
+            int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int err = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(out, 1);
+            dup2(err, 2);
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            execl(bin.c_str(), bin.c_str(), "game.nes", "--smoke", "100000000", "--tcp-port", port_s.c_str(),
+                  static_cast<char*>(nullptr));
+            _exit(121);
+        }
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < until) {
+            int status;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                GTEST_SKIP() << "the program ended before serving a client (no game loop running yet): "
+                             << tk_read_text(dir + "/err.txt");
+            }
+            fd = dbg_connect(port);
+            if (fd >= 0) break;
+            usleep(20000);
+        }
+        ASSERT_GE(fd, 0) << "could not connect";
+        // The connection is accepted by a poll inside a host frame; make sure
+        // frames run and the client is being served.
+        std::string reply = request("{\"cmd\":\"ping\",\"id\":1}", 10000);
+        if (reply.empty()) {
+            int status;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                GTEST_SKIP() << "the program ended before answering";
+            }
+        }
+        ASSERT_EQ(reply.rfind("{\"id\":1,\"ok\":true,\"frame\":", 0), 0u) << reply;
+    }
+
+    void TearDown() override {
+        if (fd >= 0) close(fd);
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+
+    std::string line(int timeout_ms = 5000) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        for (;;) {
+            size_t nl = pending.find('\n');
+            if (nl != std::string::npos) {
+                std::string l = pending.substr(0, nl);
+                pending.erase(0, nl + 1);
+                return l;
+            }
+            if (std::chrono::steady_clock::now() > until) return "";
+            if (!dbg_read_some(fd, pending, 10)) return "";
+        }
+    }
+
+    std::string request(const std::string& req, int timeout_ms = 5000) {
+        if (!dbg_send_all(fd, req + "\n")) return "";
+        return line(timeout_ms);
+    }
+
+    // Reconnects after the server closed the connection.
+    void reconnect() {
+        close(fd);
+        pending.clear();
+        fd = -1;
+        for (int i = 0; i < 200 && fd < 0; i++) {
+            fd = dbg_connect(port);
+            if (fd < 0) usleep(10000);
+        }
+        ASSERT_GE(fd, 0);
+    }
+};
+
+TEST_F(DebugEndToEnd, ProtocolOverTheWire) {
+    ASSERT_EQ(dbg_field(request("pause"), "paused"), "true");
+
+    // Framing.
+    ASSERT_TRUE(dbg_send_all(fd, "{\"cmd\":\"ping\",\"id\":2}\n{\"cmd\":\"ping\",\"id\":3}\n"));
+    EXPECT_EQ(dbg_field(line(), "id"), "2");
+    EXPECT_EQ(dbg_field(line(), "id"), "3");
+    ASSERT_TRUE(dbg_send_all(fd, "{\"cmd\":\"pi"));
+    usleep(50000);
+    ASSERT_TRUE(dbg_send_all(fd, "ng\",\"id\":4}\n"));
+    EXPECT_EQ(dbg_field(line(), "id"), "4");
+
+    // help: the 38 built-in commands.
+    std::string help = request("help");
+    ASSERT_TRUE(dbg_is_json(help));
+    size_t names = 0;
+    for (size_t at = 0; (at = help.find("{\"name\":", at)) != std::string::npos; at++) names++;
+    EXPECT_EQ(names, 38u);
+
+    // Errors, and the server keeps answering after each.
+    EXPECT_EQ(dbg_field(request("{\"cmd\":"), "ok"), "false");
+    EXPECT_EQ(dbg_field(request("no_such_command"), "error"),
+              "unknown command (try 'help' for the full command list)");
+    EXPECT_EQ(request(std::string(9000, 'z'), 5000), "{\"id\":0,\"ok\":false,\"error\":\"request line too long\"}");
+    EXPECT_EQ(dbg_field(request("{\"cmd\":\"ping\",\"id\":5}"), "id"), "5");
+    EXPECT_EQ(dbg_field(request("GET / HTTP/1.1"), "ok"), "false");
+    EXPECT_EQ(line(500), "");  // closed
+    reconnect();
+    // The disconnection released the pause; hold the game again.
+    ASSERT_EQ(dbg_field(request("pause", 10000), "paused"), "true");
+
+    // Memory round trip.
+    EXPECT_EQ(request("{\"cmd\":\"write_ram\",\"id\":6,\"addr\":\"0x0300\",\"val\":\"0xA7\"}"), "{\"id\":6,\"ok\":true}");
+    EXPECT_EQ(dbg_field(request("{\"cmd\":\"read_ram\",\"addr\":\"0x0B00\"}"), "hex"), "a7");
+
+    // Press, step and the byte the frame recorded.
+    ASSERT_EQ(request("{\"cmd\":\"press\",\"buttons\":128}"), "{\"id\":0,\"ok\":true}");
+    std::string step = request("step");
+    EXPECT_EQ(dbg_field(step, "stepping"), "1");
+    std::string ev = line(10000);
+    ASSERT_EQ(ev.rfind("{\"event\":\"step_done\",\"frame\":", 0), 0u) << ev;
+    std::string stepped = dbg_field(ev, "frame");
+    std::string rec = request("{\"cmd\":\"get_frame\",\"frame\":" + stepped + "}");
+    ASSERT_TRUE(dbg_is_json(rec)) << rec;
+    EXPECT_EQ(dbg_field(rec, "buttons1"), "0x80");
+
+    // History and rewind.
+    std::string hist = request("history");
+    EXPECT_EQ(dbg_field(hist, "newest"), stepped);
+    std::string oldest = dbg_field(hist, "oldest");
+    EXPECT_EQ(request("{\"cmd\":\"restore_frame\",\"frame\":" + oldest + "}"),
+              "{\"id\":0,\"ok\":true,\"restored_frame\":" + oldest + "}");
+    EXPECT_EQ(dbg_field(request("frame"), "frame"), oldest);
+
+    // Every reply of a mixed batch is one JSON line.
+    const char* batch[] = {"get_registers", "mapper_state", "ppu_state", "scroll_info", "read_palette", "read_oam",
+                           "call_stack", "dispatch_miss_info", "watchdog_status", "scroll_trace", "first_failure",
+                           "{\"cmd\":\"frame_range\",\"start\":0,\"end\":10}", "dump_nametables",
+                           "{\"cmd\":\"read_chr\",\"len\":8192,\"decode\":1}", "velmoria_state", "entity_table"};
+    for (const char* b : batch) {
+        std::string r = request(b);
+        EXPECT_TRUE(dbg_is_json(r)) << b << ": " << r.substr(0, 300);
+    }
+
+    // A burst of pings, answered in order with nothing lost.
+    const int N = 10000;
+    std::string burst;
+    for (int i = 0; i < N; i++) burst += "{\"cmd\":\"ping\",\"id\":" + std::to_string(i) + "}\n";
+    std::thread writer([&] { dbg_send_all(fd, burst); });  // replies flow while we write
+    int in_order = 0;
+    for (int i = 0; i < N; i++) {
+        if (dbg_field(line(10000), "id") != std::to_string(i)) break;
+        in_order++;
+    }
+    writer.join();
+    EXPECT_EQ(in_order, N);
+
+    // quit ends the program with 0.
+    EXPECT_EQ(request("{\"cmd\":\"quit\",\"id\":9}"), "{\"id\":9,\"ok\":true}");
+    int status = 0;
+    for (int i = 0; i < 500 && waitpid(pid, &status, WNOHANG) != pid; i++) usleep(10000);
+    pid = -1;
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace

@@ -1,0 +1,224 @@
+// CPU memory map, controller ports, sprite DMA and machine reset.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "host/runner.h"
+#include "kit/cartridge.h"
+#include "runtime/machine.h"
+#include "runtime/mapper/mapper.h"
+#include "runtime/ppu/ppu.h"
+
+namespace {
+
+// A 2-bank NROM-like image (mapper 0 keeps bank 0 at $8000 and the last at
+// $C000) whose bytes tell where a read landed.
+TkCart marked_cart() {
+    TkCart c = tk_cart_new(2, 0, 0, 0xEE);
+    tk_cart_put(c, 0, 0x8000, {0x10});
+    tk_cart_put(c, 0, 0xBFFF, {0x1F});
+    tk_cart_put(c, 1, 0xC000, {0x20});
+    tk_cart_put(c, 1, 0xFFFF, {0x2F});
+    return c;
+}
+
+class Bus : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(tk_machine_start(marked_cart())); }
+};
+
+TEST_F(Bus, RamIsMirroredFourTimes) {
+    nes_write(0x0000, 0x5A);
+    for (uint16_t a : {0x0800, 0x1000, 0x1800}) EXPECT_EQ(nes_read(a), 0x5A) << std::hex << a;
+    nes_write(0x1FFF, 0xA5);
+    EXPECT_EQ(g_ram[0x07FF], 0xA5);
+    // The out-of-line decoder agrees with the inline path.
+    EXPECT_EQ(nes_read_io(0x1800), 0x5A);
+    nes_write_io(0x0FFF, 0x33);
+    EXPECT_EQ(g_ram[0x07FF], 0x33);
+}
+
+TEST_F(Bus, PpuRegistersRepeatEveryEightBytes) {
+    nes_write(0x2FF8, 0x90);  // $2000
+    EXPECT_EQ(g_ppuctrl, 0x90);
+    g_ppustatus = 0x80;
+    EXPECT_EQ(nes_read(0x3FFA), 0x80);  // $2002: returns the status, clears bit 7
+    EXPECT_EQ(g_ppustatus & 0x80, 0);
+    EXPECT_EQ(nes_read(0x3456), 0);  // $2006 reads 0
+}
+
+TEST_F(Bus, FixedValuesOfUnmappedAndSpecialAddresses) {
+    struct { uint16_t addr; uint8_t value; } cases[] = {
+        {0x4014, 0x00}, {0x4000, 0x00}, {0x401F, 0x00}, {0x4018, 0x00},
+        {0x4020, 0xFF}, {0x5000, 0xFF}, {0x5FFF, 0xFF},
+    };
+    for (auto& c : cases) EXPECT_EQ(nes_read(c.addr), c.value) << std::hex << c.addr;
+    nes_write(0x5000, 0x12);
+    EXPECT_EQ(nes_read(0x5000), 0xFF);
+}
+
+TEST_F(Bus, CartridgeRamAndPrgWindows) {
+    EXPECT_EQ(nes_read(0x6000), 0xFF);  // reset fills SRAM with $FF
+    nes_write(0x6000, 0x01);
+    nes_write(0x7FFF, 0x02);
+    EXPECT_EQ(g_sram[0], 0x01);
+    EXPECT_EQ(g_sram[0x1FFF], 0x02);
+    EXPECT_EQ(nes_read(0x7FFF), 0x02);
+
+    EXPECT_EQ(nes_read(0x8000), 0x10);
+    EXPECT_EQ(nes_read(0xBFFF), 0x1F);
+    EXPECT_EQ(nes_read(0xC000), 0x20);
+    EXPECT_EQ(nes_read(0xFFFF), 0x2F);
+    // A write to the PRG range never changes the image.
+    nes_write(0xC000, 0x99);
+    EXPECT_EQ(nes_read(0xC000), 0x20);
+    EXPECT_EQ(runner_get_prg_bank_rw(1)[0], 0x20);
+}
+
+TEST(BusNoCartridge, PrgWindowsReadFF) {
+    runner_reset();
+    EXPECT_EQ(nes_read(0x8000), 0xFF);
+    EXPECT_EQ(nes_read(0xFFFF), 0xFF);
+    EXPECT_EQ(nes_read16(0xFFFC), 0xFFFF);
+}
+
+TEST_F(Bus, PointerReads) {
+    g_ram[0xFF] = 0x34;
+    g_ram[0x00] = 0x12;
+    g_ram[0x01] = 0x99;
+    EXPECT_EQ(nes_read16zp(0xFF), 0x1234);  // high byte from $0000, not $0100
+
+    g_ram[0x2FF] = 0xCD;
+    g_ram[0x200] = 0xAB;
+    g_ram[0x300] = 0x77;
+    EXPECT_EQ(nes_read16_jmpbug(0x02FF), 0xABCD);  // high byte from $0200
+    EXPECT_EQ(nes_read16(0x02FF), 0x77CD);
+    EXPECT_EQ(nes_read16(0xFFFF), 0x2F | (nes_read(0x0000) << 8));  // wraps to $0000
+}
+
+// Eight reads of a port after a strobe, then two more.
+std::vector<uint8_t> read_port(uint16_t port, int n) {
+    std::vector<uint8_t> v;
+    for (int i = 0; i < n; i++) v.push_back(nes_read(port));
+    return v;
+}
+
+TEST_F(Bus, ControllerShiftOrderAndTail) {
+    g_controller1_buttons = 0x96;  // A, Select, Down, Left
+    g_controller2_buttons = 0x41;  // B, Right
+    nes_write(0x4016, 1);
+    nes_write(0x4016, 0);
+    g_controller1_buttons = 0;  // latched already; later changes do not count
+    g_controller2_buttons = 0;
+    EXPECT_EQ(read_port(0x4016, 10),
+              (std::vector<uint8_t>{0x41, 0x40, 0x40, 0x41, 0x40, 0x41, 0x41, 0x40, 0x40, 0x40}));
+    EXPECT_EQ(read_port(0x4017, 10),
+              (std::vector<uint8_t>{0x40, 0x41, 0x40, 0x40, 0x40, 0x40, 0x40, 0x41, 0x40, 0x40}));
+}
+
+TEST_F(Bus, StrobeEdgeLoadsOnlyOnce) {
+    g_controller1_buttons = 0xC0;  // A, B
+    nes_write(0x4016, 1);
+    nes_write(0x4016, 0);
+    EXPECT_EQ(nes_read(0x4016), 0x41);  // A
+    nes_write(0x4016, 0);               // strobe already 0: no reload
+    EXPECT_EQ(nes_read(0x4016), 0x41);  // B, not A again
+    EXPECT_EQ(nes_read(0x4016), 0x40);
+    // Only bit 0 of the written value counts.
+    nes_write(0x4016, 0xFE);
+    nes_write(0x4016, 0x03);
+    nes_write(0x4016, 0x02);
+    EXPECT_EQ(nes_read(0x4016), 0x41);
+    EXPECT_EQ(nes_read(0x4016), 0x41);
+}
+
+TEST_F(Bus, StrobeHighReportsLiveAButton) {
+    nes_write(0x4016, 1);
+    g_controller1_buttons = 0x80;
+    EXPECT_EQ(nes_read(0x4016), 0x41);
+    EXPECT_EQ(nes_read(0x4016), 0x41);  // nothing shifts
+    g_controller1_buttons = 0x7F;       // everything but A
+    EXPECT_EQ(nes_read(0x4016), 0x40);
+    g_controller2_buttons = 0x80;
+    EXPECT_EQ(nes_read(0x4017), 0x41);
+}
+
+TEST_F(Bus, ControllerShiftAccessors) {
+    runtime_set_controller_shift(0x12, 0x34, 7);
+    uint8_t s1, s2, st;
+    runtime_get_controller_shift(&s1, &s2, &st);
+    EXPECT_EQ(s1, 0x12);
+    EXPECT_EQ(s2, 0x34);
+    EXPECT_EQ(st, 1);
+    runtime_set_controller_shift(0x80, 0, 0);
+    EXPECT_EQ(nes_read(0x4016), 0x41);
+}
+
+TEST_F(Bus, SpriteDmaCopiesAPageThroughTheBus) {
+    for (int i = 0; i < 256; i++) g_ram[0x700 + i] = (uint8_t)(i ^ 0x5A);
+    g_oamaddr = 0x80;
+    nes_write(0x4014, 0x07);
+    for (int i = 0; i < 256; i++) ASSERT_EQ(g_ppu_oam[i], (uint8_t)(i ^ 0x5A)) << i;
+    EXPECT_EQ(g_oamaddr, 0x80);
+    // A page in the PRG window reads the cartridge.
+    nes_write(0x4014, 0xC0);
+    EXPECT_EQ(g_ppu_oam[0], 0x20);
+    EXPECT_EQ(g_ppu_oam[1], 0xEE);
+    // A page in cartridge RAM.
+    g_sram[0x100] = 0x42;
+    nes_write(0x4014, 0x61);
+    EXPECT_EQ(g_ppu_oam[0], 0x42);
+}
+
+TEST_F(Bus, ResetState) {
+    g_cpu.a = 1;
+    g_cpu.p = 0x24;
+    g_cpu.c = 1;
+    g_ram[0x123] = 9;
+    g_sram[5] = 0;
+    g_chr_ram[7] = 3;
+    g_ppu_nt[4095] = 1;
+    g_ppu_pal[31] = 1;
+    g_ppu_oam[255] = 1;
+    runtime_init();
+    const uint8_t expect[11] = {0, 0, 0, 0xFD, 0, 0, 0, 0, 1, 0, 0};
+    EXPECT_EQ(memcmp(&g_cpu, expect, 11), 0);
+    EXPECT_EQ(g_ram[0x123], 0);
+    EXPECT_EQ(nes_read(0x6005), 0xFF);
+    EXPECT_EQ(g_chr_ram[7], 0);  // pattern RAM cartridge: cleared
+    EXPECT_EQ(g_ppu_nt[4095], 0);
+    EXPECT_EQ(g_ppu_pal[31], 0);
+    EXPECT_EQ(g_ppu_oam[255], 0);
+}
+
+TEST(BusChrRom, ResetKeepsPatternMemoryFilledFromChrRom) {
+    TkCart c = tk_cart_new(1, 2, 0);
+    tk_cart_put_chr(c, 0, 0x0000, {0xA1});
+    tk_cart_put_chr(c, 0, 0x1FFF, {0xA2});
+    tk_cart_put_chr(c, 1, 0x0000, {0xB1});
+    ASSERT_TRUE(tk_machine_start(c));  // loads, then runtime_init
+    EXPECT_EQ(g_chr_is_rom, 1);
+    EXPECT_EQ(g_chr_ram[0], 0xA1);
+    EXPECT_EQ(g_chr_ram[0x1FFF], 0xA2);
+}
+
+TEST_F(Bus, InternalStateAccessors) {
+    runtime_set_latch_state(1);
+    uint8_t l1 = 9, l2 = 9;
+    runtime_get_latch_state(&l1, &l2);
+    EXPECT_EQ(l1, 1);
+    EXPECT_EQ(l2, 1);
+    runtime_set_ppudata_buf(0xAB);
+    EXPECT_EQ(runtime_get_ppudata_buf(), 0xAB);
+    runtime_set_ppuaddr(0x3F10);
+    EXPECT_EQ(runtime_get_ppuaddr(), 0x3F10);
+    EXPECT_EQ(g_ppuaddr, 0x3F10);
+    runtime_set_vblank_state(1234, 2);
+    int cyc = 0, depth = 0;
+    runtime_get_vblank_state(&cyc, &depth);
+    EXPECT_EQ(cyc, 1234);
+    EXPECT_EQ(depth, 2);
+    runtime_set_vblank_state(0, 0);
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+// Launcher: the three start paths, rom.cfg, the CRC-32 check and the
+// argument vector handed to the runner.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "host/crc32.h"
+#include "host/launcher.h"
+#include "kit/cartridge.h"
+
+namespace {
+
+std::vector<std::string> g_runner_args;
+int g_runner_calls;
+uint32_t g_expected;
+
+void fake_runner(int argc, char** argv) {
+    g_runner_calls++;
+    g_runner_args.assign(argv, argv + argc);
+    EXPECT_EQ(argv[argc], nullptr);
+}
+
+uint32_t fake_crc() { return g_expected; }
+
+class Launcher : public ::testing::Test {
+protected:
+    std::string dir, old_cwd;
+    void SetUp() override {
+        char buf[4096];
+        ASSERT_NE(getcwd(buf, sizeof buf), nullptr);
+        old_cwd = buf;
+        dir = tk_temp_dir();
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+        g_runner_args.clear();
+        g_runner_calls = 0;
+        g_expected = 0;
+        launcher_set_runner(fake_runner);
+        launcher_set_expected_crc_source(fake_crc);
+    }
+    void TearDown() override {
+        launcher_set_runner(nullptr);
+        launcher_set_expected_crc_source(nullptr);
+        EXPECT_EQ(chdir(old_cwd.c_str()), 0);
+    }
+    // Runs launcher_main with the words; captures standard error.
+    int run(std::vector<std::string> words, std::string* err = nullptr, std::string* out = nullptr) {
+        words.insert(words.begin(), "prog");
+        std::vector<char*> argv;
+        for (auto& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        int rc = launcher_main((int)words.size(), argv.data());
+        std::string o = testing::internal::GetCapturedStdout();
+        std::string e = testing::internal::GetCapturedStderr();
+        if (err) *err = e;
+        if (out) *out = o;
+        return rc;
+    }
+    // An image whose CRC over the bytes after the header is returned.
+    uint32_t write_rom(const std::string& name) {
+        TkCart c = tk_cart_new(1);
+        tk_cart_put(c, 0, 0x8000, {1, 2, 3});
+        std::vector<uint8_t> b = tk_cart_bytes(c);
+        tk_write_file(name, b);
+        return crc32_compute(b.data() + 16, b.size() - 16);
+    }
+};
+
+const char* kNoRom =
+    "[Launcher] No ROM specified and no file picker available on this platform.\n"
+    "Usage: TarnwickGame <rom.nes>\n"
+    "[Launcher] No ROM selected — exiting.\n";
+
+TEST(Crc32, CheckValueAndEmptyInput) {
+    EXPECT_EQ(crc32_compute("123456789", 9), 0xCBF43926u);
+    EXPECT_EQ(crc32_compute(nullptr, 0), 0u);
+    EXPECT_EQ(crc32_compute("a", 1), 0xE8B7BE43u);
+    EXPECT_EQ(crc32_update(crc32_update(0, "1234", 4), "56789", 5), 0xCBF43926u);
+}
+
+TEST_F(Launcher, PathFromArgumentKeepsRomCfgAndPassesOptions) {
+    tk_write_file("rom.cfg", {'o', 'l', 'd', '\n'});
+    EXPECT_EQ(run({"game.nes", "--debug"}), 0);
+    EXPECT_EQ(g_runner_args, (std::vector<std::string>{"prog", "game.nes", "--debug"}));
+    EXPECT_EQ(tk_read_text("rom.cfg"), "old\n");
+}
+
+TEST_F(Launcher, PathFromRomCfgIsRewrittenAndKeepsFirstOption) {
+    tk_write_file("rom.cfg", {'x', '.', 'n', 'e', 's', '\r', '\n', 'y', '\n'});
+    std::string out;
+    EXPECT_EQ(run({"--debug"}, nullptr, &out), 0);
+    EXPECT_EQ(g_runner_args, (std::vector<std::string>{"prog", "x.nes", "--debug"}));
+    EXPECT_EQ(tk_read_text("rom.cfg"), "x.nes\n");
+    EXPECT_NE(out.find("[Launcher] ROM: x.nes\n"), std::string::npos);
+}
+
+TEST_F(Launcher, NoUsablePathReturnsOne) {
+    struct { const char* name; const char* cfg; bool write; } cases[] = {
+        {"no rom.cfg", "", false},
+        {"empty file", "", true},
+        {"empty first line", "\nx.nes\n", true},
+        {"only line ends", "\r\n", true},
+    };
+    for (auto& c : cases) {
+        unlink("rom.cfg");
+        if (c.write) tk_write_file("rom.cfg", std::vector<uint8_t>(c.cfg, c.cfg + strlen(c.cfg)));
+        std::string err;
+        EXPECT_EQ(run({}, &err), 1) << c.name;
+        EXPECT_EQ(err, kNoRom) << c.name;
+        EXPECT_EQ(g_runner_calls, 0) << c.name;
+    }
+}
+
+TEST_F(Launcher, OverlongRomCfgLineIsNoPath) {
+    std::string longline(600, 'a');
+    longline += "\n";
+    tk_write_file("rom.cfg", std::vector<uint8_t>(longline.begin(), longline.end()));
+    std::string err;
+    EXPECT_EQ(run({"--debug"}, &err), 1);
+    EXPECT_EQ(err, kNoRom);
+    // 511 characters still fit.
+    std::string fit(511, 'b');
+    tk_write_file("rom.cfg", std::vector<uint8_t>(fit.begin(), fit.end()));
+    EXPECT_EQ(run({}), 0);
+    ASSERT_EQ(g_runner_args.size(), 2u);
+    EXPECT_EQ(g_runner_args[1], fit);
+}
+
+TEST_F(Launcher, CrcCheckOnRememberedPath) {
+    uint32_t crc = write_rom("good.nes");
+    tk_write_file("rom.cfg", {'g', 'o', 'o', 'd', '.', 'n', 'e', 's', '\n'});
+
+    g_expected = crc;
+    EXPECT_EQ(run({}), 0);
+    EXPECT_EQ(g_runner_calls, 1);
+
+    g_expected = crc ^ 1;
+    std::string err;
+    EXPECT_EQ(run({}, &err), 1);
+    char mismatch[256];
+    snprintf(mismatch, sizeof mismatch,
+             "[Launcher] ROM CRC32 mismatch!\n\nExpected: %08X\nGot:      %08X\n\nPlease select the correct ROM file.\n",
+             crc ^ 1, crc);
+    EXPECT_EQ(err, std::string(mismatch) + kNoRom);
+    EXPECT_EQ(g_runner_calls, 1);
+
+    // Missing remembered file.
+    tk_write_file("rom.cfg", {'g', 'o', 'n', 'e', '\n'});
+    EXPECT_EQ(run({}, &err), 1);
+    EXPECT_EQ(err, std::string("[Launcher] Cannot open 'gone'\n") + kNoRom);
+
+    // A file of 16 bytes or less fails without a message of its own.
+    tk_write_file("tiny.nes", std::vector<uint8_t>(16, 0));
+    tk_write_file("rom.cfg", {'t', 'i', 'n', 'y', '.', 'n', 'e', 's', '\n'});
+    EXPECT_EQ(run({}, &err), 1);
+    EXPECT_EQ(err, kNoRom);
+    EXPECT_EQ(tk_read_text("rom.cfg"), "tiny.nes\n");
+}
+
+TEST_F(Launcher, CrcMismatchOnArgumentOnlyWarns) {
+    uint32_t crc = write_rom("game.nes");
+    tk_write_file("rom.cfg", {'o', 'l', 'd', '\n'});
+    g_expected = crc + 1;
+    std::string err;
+    EXPECT_EQ(run({"game.nes"}, &err), 0);
+    EXPECT_EQ(g_runner_calls, 1);
+    EXPECT_NE(err.find("ROM CRC32 mismatch!"), std::string::npos);
+    EXPECT_NE(err.find("[Launcher] Warning: CRC mismatch for 'game.nes' — continuing anyway\n"), std::string::npos);
+    EXPECT_EQ(tk_read_text("rom.cfg"), "old\n");
+
+    EXPECT_EQ(run({"missing.nes"}, &err), 0);
+    EXPECT_EQ(err,
+              "[Launcher] Cannot open 'missing.nes'\n"
+              "[Launcher] Warning: CRC mismatch for 'missing.nes' — continuing anyway\n");
+}
+
+TEST_F(Launcher, ZeroExpectedCrcReadsNoFile) {
+    // The remembered path does not exist, yet passes and is written back.
+    tk_write_file("rom.cfg", {'n', 'o', 'p', 'e', '\n'});
+    EXPECT_EQ(run({}), 0);
+    EXPECT_EQ(g_runner_args[1], "nope");
+    EXPECT_EQ(tk_read_text("rom.cfg"), "nope\n");
+}
+
+TEST_F(Launcher, AtMost61WordsReachTheRunner) {
+    std::vector<std::string> words{"game.nes"};
+    for (int i = 0; i < 70; i++) words.push_back("w" + std::to_string(i));
+    EXPECT_EQ(run(words), 0);
+    ASSERT_EQ(g_runner_args.size(), 63u);
+    EXPECT_EQ(g_runner_args[2], "w0");
+    EXPECT_EQ(g_runner_args[62], "w60");
+}
+
+TEST_F(Launcher, LongArgumentPathIsCut) {
+    std::string p(700, 'p');
+    EXPECT_EQ(run({p}), 0);
+    EXPECT_EQ(g_runner_args[1], std::string(511, 'p'));
+}
+
+}  // namespace

@@ -1,0 +1,261 @@
+// The NMI handler's three paths, each entered the way the game meets it:
+// a vertical blank comes due inside a main-side wait and the host frame
+// injects the NMI.
+#include <cstring>
+
+#include "game/kernel/kernel.h"
+#include "kernel_fixture.h"
+#include "runtime/nes.h"
+
+namespace {
+
+constexpr uint8_t PAD1 = 0x81, PAD2 = 0x5A;
+
+class NmiTest : public KernelTest {
+protected:
+    void SetUp() override {
+        KernelTest::SetUp();
+        kernel_bank_init();
+        kernel_nmi_on();
+        g_cpu.x = 12;  // the main program runs with bank 12 mapped
+        func_CC1A();
+        for (int i = 0; i < 256; i++) g_ram[0x0700 + i] = (uint8_t)(i ^ 0x3C);
+        memset(g_ppu_oam, 0, sizeof g_ppu_oam);
+        g_ram[0x0B] = 0x1E;  // ppumask_shadow
+        g_ram[0x0C] = 0x37;  // scroll_x
+        g_ram[0x0D] = 0x01;  // scroll_nt
+        g_ram[0x5A] = 0xFF;  // no status-bar split
+        g_ram[0x16] = 0x01;  // pad1_held from an earlier read
+        g_ram[0x19] = 0x01;
+        // One queued record: nametable $2044 gets 7, 8, 9.
+        const uint8_t rec[] = {0x03, 0x20, 0x44, 7, 8, 9};
+        memcpy(&g_ram[0x0500], rec, sizeof rec);
+        g_ram[0x1F] = 0;
+        g_ram[0x20] = sizeof rec;
+        kernel_trace_install(PAD1, PAD2);
+        sound_missing = kernel_sound_driver_missing();
+    }
+
+    // One vertical blank inside a wait for the frame tick, with marker
+    // registers, then the stack bytes the NMI left below S.
+    void run_nmi() {
+        mark = kernel_miss_mark();
+        frames_before = g_ram[0x1A];
+        host_before = g_frame_count;
+        g_cpu.x = 0x11;
+        g_cpu.y = 0x22;
+        s_before = g_cpu.s;
+        kernel_vblank_after(3);  // due at the compare after the first load
+        func_CA2E();
+        kernel_vblank_far();
+    }
+
+    uint8_t below_s(int n) const { return g_ram[0x100 + (uint8_t)(s_before - n)]; }
+
+    // Addresses of the neighbours' entries that ran (reported as misses
+    // while those neighbours are not built), with the mapped bank.
+    std::vector<KMiss> neighbours() const { return kernel_misses_since(mark); }
+
+    static int find(const std::vector<KMiss>& m, uint16_t addr) {
+        for (size_t i = 0; i < m.size(); i++)
+            if (m[i].addr == addr) return (int)i;
+        return -1;
+    }
+
+    // The music tick, then the effect tick, both with bank 5 mapped.
+    void expect_sound_ticks_in_bank5(const std::vector<KMiss>& m) const {
+        if (!sound_missing) return;
+        const int music = find(m, 0x8009);
+        ASSERT_GE(music, 0);
+        ASSERT_LT(music + 1, (int)m.size());
+        EXPECT_EQ(m[music].bank, 5);
+        EXPECT_EQ(m[music + 1].addr, 0x8003);
+        EXPECT_EQ(m[music + 1].bank, 5);
+    }
+
+    bool sound_missing = false;
+    uint64_t mark = 0;
+    uint8_t frames_before = 0;
+    uint64_t host_before = 0;
+    uint8_t s_before = 0;
+};
+
+}  // namespace
+
+TEST_F(NmiTest, DisplayOffPathCountsAndTicksSoundOnly) {
+    g_ram[0x13] = 0;  // nmi_display_on
+    g_ram[0x14] = 0;
+    const uint8_t want_off_frames[] = {1, 2, 2};
+    for (uint8_t want : want_off_frames) {
+        nes_write(0x2001, 0x1E);
+        run_nmi();
+        EXPECT_EQ(g_frame_count, host_before + 1);
+        EXPECT_EQ(g_ram[0x1A], (uint8_t)(frames_before + 1));
+        EXPECT_EQ(g_ram[0x14], want);
+        EXPECT_EQ(g_ppumask, 0x00);
+        std::vector<KMiss> m = neighbours();
+        EXPECT_EQ(find(m, 0xD61D), -1) << "no PPU work";
+        expect_sound_ticks_in_bank5(m);
+    }
+    EXPECT_EQ(g_ppu_oam[5], 0) << "no sprite copy";
+    EXPECT_EQ(g_ram[0x1F], 0) << "the queue is not flushed";
+    EXPECT_EQ(g_ram[0x16], 0x01) << "no joypad read";
+    EXPECT_EQ(g_current_bank, 12);
+    EXPECT_EQ(g_ram[0x0100], 12);
+    // The handler saved A, X, Y below the two interrupt frames; its RTI
+    // pulled the $0000 of func_NMI's frame.
+    EXPECT_EQ(below_s(7), 0x11);
+    EXPECT_EQ(below_s(8), 0x22);
+    EXPECT_EQ(g_rti_target, 0x0000);
+}
+
+TEST_F(NmiTest, LagPathServesThePpuButNotThePads) {
+    g_ram[0x13] = 1;
+    g_ram[0x10] = 1;  // the main loop has not come back yet
+    for (int dma = 0; dma < 2; dma++) {
+        SCOPED_TRACE(dma ? "sprite copy requested" : "no sprite copy requested");
+        g_ram[0x1B] = (uint8_t)dma;
+        g_ram[0x1F] = 0;
+        run_nmi();
+        EXPECT_EQ(g_ram[0x1A], (uint8_t)(frames_before + 1));
+        EXPECT_EQ(g_ram[0x10], 1);
+        EXPECT_EQ(g_ram[0x1B], 0);
+        EXPECT_EQ(g_ppu_oam[5], dma ? (5 ^ 0x3C) : 0);
+        EXPECT_EQ(g_ram[0x1F], 6) << "the queue is flushed";
+        EXPECT_EQ(g_ppu_nt[0x45], 8);
+        EXPECT_EQ(g_ppumask, 0x1E);
+        EXPECT_EQ(g_ppuctrl, 0x91) << "playfield PPUCTRL with scroll_nt bit 0";
+        EXPECT_EQ(g_ppuscroll_x, 0x37);
+        EXPECT_EQ(g_ppuscroll_y, 0);
+        EXPECT_EQ(g_ram[0x16], 0x01);
+        EXPECT_EQ(g_ram[0x19], 0x01);
+        std::vector<KMiss> m = neighbours();
+        if (sound_missing && find(m, 0xD61D) >= 0) {
+            EXPECT_LT(find(m, 0xD61D), find(m, 0x8009)) << "the upload jobs run before the sound";
+        }
+        expect_sound_ticks_in_bank5(m);
+        EXPECT_EQ(g_current_bank, 12);
+    }
+}
+
+TEST_F(NmiTest, FullPathHandshakeSpritesPpuSoundPads) {
+    g_ram[0x13] = 1;
+    g_ram[0x10] = 0;
+    g_ram[0x1B] = 1;
+    run_nmi();
+    EXPECT_EQ(g_frame_count, host_before + 1);
+    EXPECT_EQ(g_ram[0x10], 1);
+    EXPECT_EQ(g_ram[0x1B], 0);
+    EXPECT_EQ(g_ram[0x1A], (uint8_t)(frames_before + 1));
+    EXPECT_EQ(0, memcmp(g_ppu_oam, &g_ram[0x0700], 256)) << "sprite buffer copied to OAM";
+    EXPECT_EQ(g_ram[0x1F], 6);
+    EXPECT_EQ(g_ppumask, 0x1E);
+    EXPECT_EQ(g_ppuctrl, 0x91);
+    EXPECT_EQ(g_ppuscroll_x, 0x37);
+    // Pads read from the controller bytes of this frame.
+    EXPECT_EQ(g_ram[0x18], 0x01);
+    EXPECT_EQ(g_ram[0x16], PAD1);
+    EXPECT_EQ(g_ram[0x17], PAD2);
+    EXPECT_EQ(g_ram[0x19], 0x80);
+    expect_sound_ticks_in_bank5(neighbours());
+    EXPECT_EQ(g_current_bank, 12);
+    EXPECT_EQ(g_ram[0x0100], 12);
+    // A, X, Y, then the interrupted bank, below the two interrupt frames.
+    EXPECT_EQ(below_s(7), 0x11);
+    EXPECT_EQ(below_s(8), 0x22);
+    EXPECT_EQ(below_s(9), 12);
+    EXPECT_EQ(g_rti_target, 0x0000);
+
+    // The next NMI before another wait is a lag frame.
+    g_ram[0x16] = 0;
+    run_nmi();
+    EXPECT_EQ(g_ram[0x16], 0) << "no joypad read on the lag path";
+}
+
+// The status-bar split: PPUCTRL and scroll in force when the sprite-0 wait
+// ends are captured by the PPU model as the status bar's, then the
+// playfield's values follow.
+TEST_F(NmiTest, StatusBarSplit) {
+    struct Case {
+        const char* name;
+        uint8_t status_split, split_variant, shadow;
+        uint8_t hud_ctrl;  // status bar's PPUCTRL & $38 as captured
+        uint8_t ctrl;      // playfield PPUCTRL afterwards
+    };
+    const Case cases[] = {
+        {"no split", 0xFF, 0, 0x98, 0x18, 0x99},  // the vertical blank's copy stays
+        {"split, variant 0", 0x00, 0, 0x91, 0x10, 0x91},
+        {"split, variant 1", 0x00, 1, 0x90, 0x00, 0x91},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_ram[0x13] = 1;
+        g_ram[0x10] = 0;
+        g_ram[0x5A] = c.status_split;
+        g_ram[0x5B] = c.split_variant;
+        g_ram[0x0A] = c.shadow;
+        g_ram[0x0C] = 0x37;
+        g_ram[0x0D] = 0x01;
+        nes_write(0x2000, c.shadow);
+        g_ppuscroll_x_hud = 0x55;
+        run_nmi();
+        EXPECT_EQ(g_ppuctrl_hud, c.hud_ctrl);
+        EXPECT_EQ(g_ppuscroll_x_hud, 0);
+        EXPECT_EQ(g_ppuscroll_y_hud, 0);
+        EXPECT_EQ(g_ppuctrl, c.ctrl);
+        EXPECT_EQ(g_ppuscroll_x, 0x37);
+        EXPECT_EQ(g_ppuscroll_y, 0);
+    }
+}
+
+// An NMI that lands inside a main-side switch still maps the sound bank for
+// its ticks and leaves the switch's bank mapped.
+TEST_F(NmiTest, NmiInsideAMainSideSwitch) {
+    g_ram[0x13] = 1;
+    g_ram[0x10] = 0;
+    const uint64_t m0 = kernel_miss_mark();
+    g_cpu.x = 6;
+    kernel_vblank_after(20);  // inside the five PRG stores
+    func_CC1A();
+    kernel_vblank_far();
+    EXPECT_EQ(g_ram[0x10], 1) << "the full path ran";
+    EXPECT_EQ(g_current_bank, 6);
+    EXPECT_EQ(g_ram[0x0100], 6);
+    EXPECT_EQ(g_ram[0x12], 0);
+    if (sound_missing) {
+        std::vector<KMiss> s = kernel_sound_misses_since(m0);
+        ASSERT_EQ(s.size(), 2u);
+        EXPECT_EQ(s[0].bank, 5);
+        EXPECT_EQ(s[1].bank, 5);
+    }
+}
+
+// The lone RTI of the IRQ vector and the exit entered at its copy to Y.
+TEST_F(NmiTest, ExitEntries) {
+    g_cpu.s = 0xF0;
+    g_ram[0x1F1] = 0xC3;  // status: N V Z C
+    g_ram[0x1F2] = 0x34;
+    g_ram[0x1F3] = 0x12;
+    func_C9D5();
+    EXPECT_EQ(g_rti_target, 0x1234);
+    EXPECT_EQ(g_cpu.s, 0xF3);
+    EXPECT_EQ(g_cpu.n, 1);
+    EXPECT_EQ(g_cpu.v, 1);
+    EXPECT_EQ(g_cpu.z, 1);
+    EXPECT_EQ(g_cpu.c, 1);
+
+    // func_C9D1: A holds the saved Y; X and A are pulled, then the RTI.
+    g_cpu.s = 0xF0;
+    g_cpu.a = 0x77;
+    g_ram[0x1F1] = 0x88;  // X
+    g_ram[0x1F2] = 0x99;  // A
+    g_ram[0x1F3] = 0x00;  // status
+    g_ram[0x1F4] = 0x00;
+    g_ram[0x1F5] = 0x00;
+    func_C9D1();
+    EXPECT_EQ(g_cpu.y, 0x77);
+    EXPECT_EQ(g_cpu.x, 0x88);
+    EXPECT_EQ(g_cpu.a, 0x99);
+    EXPECT_EQ(g_cpu.s, 0xF5);
+    EXPECT_EQ(g_rti_target, 0x0000);
+}

@@ -1,0 +1,244 @@
+#include "kit/cartridge.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "host/runner.h"
+#include "runtime/machine.h"
+#include "runtime/mapper/mapper.h"
+#include "runtime/ppu/ppu.h"
+#include "runtime/timing.h"
+
+
+TkCart tk_cart_new(int prg_banks, int chr_banks, int mapper, uint8_t fill) {
+    TkCart c;
+    memset(c.header, 0, sizeof c.header);
+    c.header[0] = 'N';
+    c.header[1] = 'E';
+    c.header[2] = 'S';
+    c.header[3] = 0x1A;
+    c.header[4] = (uint8_t)prg_banks;
+    c.header[5] = (uint8_t)chr_banks;
+    tk_cart_set_mapper(c, mapper);
+    c.prg.assign((size_t)(prg_banks & 0xFF) * TK_PRG_BANK_SIZE, fill);
+    c.chr.assign((size_t)(chr_banks & 0xFF) * TK_CHR_BANK_SIZE, fill);
+    return c;
+}
+
+void tk_cart_set_mapper(TkCart& c, int mapper) {
+    c.header[6] = (uint8_t)((c.header[6] & 0x0F) | ((mapper & 0x0F) << 4));
+    c.header[7] = (uint8_t)((c.header[7] & 0x0F) | (mapper & 0xF0));
+}
+
+void tk_cart_set_vertical(TkCart& c, int vertical) {
+    c.header[6] = (uint8_t)((c.header[6] & ~1) | (vertical ? 1 : 0));
+}
+
+void tk_cart_set_battery(TkCart& c, int battery) {
+    c.header[6] = (uint8_t)((c.header[6] & ~2) | (battery ? 2 : 0));
+}
+
+void tk_cart_set_trainer(TkCart& c, int on, uint8_t fill) {
+    c.header[6] = (uint8_t)((c.header[6] & ~4) | (on ? 4 : 0));
+    if (on) c.trainer.assign(TK_TRAINER_SIZE, fill);
+    else c.trainer.clear();
+}
+
+void tk_cart_put_bytes(TkCart& c, int bank, uint16_t addr, const uint8_t* data, size_t len) {
+    size_t banks = c.prg.size() / TK_PRG_BANK_SIZE;
+    size_t off = addr & 0x3FFF;
+    if (addr < 0x8000 || bank < 0 || (size_t)bank >= banks || off + len > TK_PRG_BANK_SIZE) {
+        ADD_FAILURE() << "tk_cart_put: bank " << bank << " addr $" << std::hex << addr << " len " << std::dec
+                      << len << " is outside the cartridge";
+        return;
+    }
+    memcpy(c.prg.data() + (size_t)bank * TK_PRG_BANK_SIZE + off, data, len);
+}
+
+void tk_cart_put(TkCart& c, int bank, uint16_t addr, std::initializer_list<uint8_t> bytes) {
+    tk_cart_put_bytes(c, bank, addr, bytes.begin(), bytes.size());
+}
+
+void tk_cart_put_chr(TkCart& c, int bank, uint16_t offset, std::initializer_list<uint8_t> bytes) {
+    size_t banks = c.chr.size() / TK_CHR_BANK_SIZE;
+    if (bank < 0 || (size_t)bank >= banks || offset + bytes.size() > TK_CHR_BANK_SIZE) {
+        ADD_FAILURE() << "tk_cart_put_chr: bank " << bank << " offset " << offset << " is outside the cartridge";
+        return;
+    }
+    memcpy(c.chr.data() + (size_t)bank * TK_CHR_BANK_SIZE + offset, bytes.begin(), bytes.size());
+}
+
+void tk_cart_set_vectors(TkCart& c, uint16_t nmi, uint16_t reset, uint16_t irq) {
+    int last = (int)(c.prg.size() / TK_PRG_BANK_SIZE) - 1;
+    tk_cart_put(c, last, 0xFFFA,
+                {(uint8_t)nmi, (uint8_t)(nmi >> 8), (uint8_t)reset, (uint8_t)(reset >> 8), (uint8_t)irq,
+                 (uint8_t)(irq >> 8)});
+}
+
+std::vector<uint8_t> tk_cart_bytes(const TkCart& c) {
+    std::vector<uint8_t> out(c.header, c.header + 16);
+    out.insert(out.end(), c.trainer.begin(), c.trainer.end());
+    out.insert(out.end(), c.prg.begin(), c.prg.end());
+    out.insert(out.end(), c.chr.begin(), c.chr.end());
+    return out;
+}
+
+std::string tk_write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
+    if (!f) ADD_FAILURE() << "cannot write " << path;
+    return path;
+}
+
+std::string tk_cart_write(const TkCart& c, const std::string& path) { return tk_write_file(path, tk_cart_bytes(c)); }
+
+std::vector<uint8_t> tk_read_file(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return {};
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+std::string tk_read_text(const std::string& path) {
+    std::vector<uint8_t> b = tk_read_file(path);
+    return std::string(b.begin(), b.end());
+}
+
+bool tk_machine_start_bytes(const std::vector<uint8_t>& image) {
+    runner_reset();
+    g_ppuctrl = g_ppumask = g_ppustatus = g_oamaddr = 0;
+    g_ppuscroll_x = g_ppuscroll_y = 0;
+    g_ppuscroll_x_hud = g_ppuscroll_y_hud = g_ppuctrl_hud = 0;
+    g_spr0_split_active = 0;
+    g_spr0_reads_ctr_legacy = 0;
+    runtime_set_latch_state(0);
+    runtime_set_ppudata_buf(0);
+    runtime_set_ppuaddr(0);
+    runtime_set_controller_shift(0, 0, 0);
+    runtime_set_vblank_state(0, 0);
+    g_controller1_buttons = g_controller2_buttons = 0;
+    g_frame_count = 0;
+    if (!runner_load_image(image.data(), image.size())) return false;
+    runtime_init();
+    return true;
+}
+
+bool tk_machine_start(const TkCart& c) { return tk_machine_start_bytes(tk_cart_bytes(c)); }
+
+// ---------------------------------------------------------------------------
+// Temp dirs
+// ---------------------------------------------------------------------------
+
+static std::vector<std::string>* s_temp_dirs;
+static pid_t s_temp_dirs_owner;
+
+// Runs at exit; a forked child (death tests, smoke runs ending in exit(0))
+// inherits the handler but must leave the parent's directories alone.
+static void remove_temp_dirs() {
+    if (!s_temp_dirs || getpid() != s_temp_dirs_owner) return;
+    for (const std::string& d : *s_temp_dirs) {
+        std::error_code ec;
+        std::filesystem::remove_all(d, ec);
+    }
+}
+
+std::string tk_temp_dir() {
+    const char* base = getenv("TMPDIR");
+    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/tarnwick_test_XXXXXX";
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back(0);
+    if (!mkdtemp(buf.data())) {
+        ADD_FAILURE() << "mkdtemp failed for " << tmpl;
+        return "/nonexistent";
+    }
+    if (!s_temp_dirs) {
+        s_temp_dirs = new std::vector<std::string>();
+        s_temp_dirs_owner = getpid();
+        atexit(remove_temp_dirs);
+    }
+    s_temp_dirs->push_back(buf.data());
+    return buf.data();
+}
+
+// ---------------------------------------------------------------------------
+// End-to-end runs
+// ---------------------------------------------------------------------------
+
+std::string tk_game_bin() {
+    const char* b = getenv("TARNWICK_GAME_BIN");
+    return b && *b ? std::string(b) : std::string();
+}
+
+TkRun tk_run_game(const std::vector<std::string>& args, const std::string& cwd, int timeout_s,
+                  const std::vector<std::string>& env) {
+    std::string bin = tk_game_bin();
+    if (bin.empty()) return TkRun{-1, "", "", false};
+    std::vector<std::string> argv{bin};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return tk_run_program(argv, cwd, timeout_s, env);
+}
+
+TkRun tk_run_program(const std::vector<std::string>& args, const std::string& cwd, int timeout_s,
+                     const std::vector<std::string>& env) {
+    TkRun r{-1, "", "", false};
+    if (args.empty()) return r;
+    std::string io = tk_temp_dir();
+    std::string out_path = io + "/stdout", err_path = io + "/stderr";
+
+    std::vector<std::string> argv_s = args;
+    std::vector<char*> argv;
+    for (std::string& s : argv_s) argv.push_back(s.data());
+    argv.push_back(nullptr);
+
+    fflush(stdout);
+    fflush(stderr);
+    pid_t pid = fork();
+    if (pid < 0) return r;
+    if (pid == 0) {
+        setpgid(0, 0);  // its own group, so that a timeout kills its children too
+        if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+        int o = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int e = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (o < 0 || e < 0) _exit(126);
+        dup2(o, 1);
+        dup2(e, 2);
+        int devnull = open("/dev/null", O_RDONLY);
+        if (devnull >= 0) dup2(devnull, 0);
+        // Sanitizer builds: libraries below SDL leak at exit; that is no fault of ours.
+        if (!getenv("ASAN_OPTIONS")) putenv(strdup("ASAN_OPTIONS=detect_leaks=0"));
+        for (const std::string& kv : env) putenv(strdup(kv.c_str()));
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
+    for (;;) {
+        pid_t w = waitpid(pid, &status, WNOHANG);
+        if (w == pid) break;
+        if (w < 0) return r;
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(-pid, SIGKILL);
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            r.timed_out = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (WIFEXITED(status)) r.exit_code = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status)) r.exit_code = 128 + WTERMSIG(status);
+    r.out = tk_read_text(out_path);
+    r.err = tk_read_text(err_path);
+    return r;
+}

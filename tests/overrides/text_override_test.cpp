@@ -1,0 +1,184 @@
+// Text overrides: JSON patches into the loaded PRG banks in each encoding,
+// bank bounds, reload, and the queue text patterns.
+#include "host/game_layer/text_encoders.h"
+#include "host/runner.h"
+#include "kit/cartridge.h"
+#include "overrides/text_override.h"
+#include "runtime/nes.h"
+
+#include <gtest/gtest.h>
+#include <utime.h>
+
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace {
+
+class TextOverride : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TkCart c = tk_cart_new(8, 0, 1, 0x77);
+        ASSERT_TRUE(tk_machine_start(c));
+        text_override_init();
+        text_override_register_encoding("VELMORIA_1", vlm_tile_encode, 0);
+        text_override_register_encoding("VELMORIA_DIALOGUE", vlm_dialogue_encode, 255);
+        text_override_register_encoding("ASCII", ascii_encode, 0);
+        dir = tk_temp_dir();
+        path = dir + "/text.json";
+    }
+    void TearDown() override { text_override_init(); }
+    int load(const std::string& json) {
+        tk_write_file(path, std::vector<uint8_t>(json.begin(), json.end()));
+        return text_override_load_json(path.c_str());
+    }
+    std::vector<uint8_t> bank_bytes(int bank, uint16_t addr, size_t n) {
+        const uint8_t* b = runner_get_prg_bank_rw(bank);
+        return std::vector<uint8_t>(b + (addr - 0x8000), b + (addr - 0x8000) + n);
+    }
+    std::string dir, path;
+};
+
+TEST_F(TextOverride, EachEncodingWritesItsBytesAndTerminator) {
+    int n = load(R"([
+      {"bank": 3, "addr": "0x8010", "encoding": "VELMORIA_1", "replacement": "AB Z"},
+      {"bank": 4, "addr": "9000", "encoding": "VELMORIA_DIALOGUE", "replacement": "Hi you\n!", "note": [1, {"x": -2}]},
+      {"bank": 5, "addr": "A000", "encoding": "ASCII", "replacement": "a~ \"q\\"}
+    ])");
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ(bank_bytes(3, 0x8010, 6), (std::vector<uint8_t>{0xE0, 0xE1, 0x20, 0xF9, 0x00, 0x77}));
+    EXPECT_EQ(bank_bytes(4, 0x9000, 10),
+              (std::vector<uint8_t>{'H', 'i', 0xFD, 'y', 'o', 'u', 0xFC, '!', 0xFF, 0x77}));
+    EXPECT_EQ(bank_bytes(5, 0xA000, 8), (std::vector<uint8_t>{'a', '~', ' ', '"', 'q', '\\', 0x00, 0x77}));
+    // The bus sees the patched image.
+    nes_write(0x8000, 0x80);  // MMC1 reset; select bank 3 through the serial port
+    for (int i = 0; i < 5; i++) nes_write(0xE000, (uint8_t)((3 >> i) & 1));
+    EXPECT_EQ(nes_read(0x8010), 0xE0);
+}
+
+struct Refusal {
+    const char* name;
+    const char* json;
+    int applied;
+    int bank;  // afterwards this byte holds `expect` (bank -1: no check)
+    uint16_t addr;
+    uint8_t expect;
+};
+
+TEST_F(TextOverride, RefusedPatchesAreNotCounted) {
+    const Refusal cases[] = {
+        {"one char at $BFFF runs past the bank", R"([{"bank":1,"addr":"BFFF","encoding":"ASCII","replacement":"x"}])", 0, 1, 0xBFFF, 0x77},
+        {"one char at $BFFE fits", R"([{"bank":1,"addr":"BFFE","encoding":"ASCII","replacement":"x"}])", 1, 1, 0xBFFF, 0x00},
+        {"bank the image lacks", R"([{"bank":8,"addr":"8000","encoding":"ASCII","replacement":"x"}])", 0, -1, 0, 0},
+        {"address below the window", R"([{"bank":1,"addr":"7FFF","encoding":"ASCII","replacement":"x"}])", 0, -1, 0, 0},
+        {"address above the window", R"([{"bank":1,"addr":"C000","encoding":"ASCII","replacement":"x"}])", 0, -1, 0, 0},
+        {"lower case in tile text", R"([{"bank":1,"addr":"8000","encoding":"VELMORIA_1","replacement":"Ab"}])", 0, -1, 0, 0},
+        {"encoding names are exact", R"([{"bank":1,"addr":"8000","encoding":"ascii","replacement":"x"}])", 0, -1, 0, 0},
+        {"missing field", R"([{"bank":1,"addr":"8000","replacement":"x"}])", 0, -1, 0, 0},
+        {"empty replacement", R"([{"bank":1,"addr":"8000","encoding":"ASCII","replacement":""}])", 0, -1, 0, 0},
+        {"not an array", R"({"bank":1})", -1, -1, 0, 0},
+        {"malformed member ends the load",
+         R"([{"bank":1,"addr":"8000","encoding":"ASCII","replacement":"x"},{"bank":x},{"bank":1,"addr":"8100","encoding":"ASCII","replacement":"y"}])",
+         1, 1, 0x8100, 0x77},
+    };
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(load(c.json), c.applied);
+        if (c.bank >= 0) {
+            EXPECT_EQ(bank_bytes(c.bank, c.addr, 1), std::vector<uint8_t>{c.expect});
+        }
+    }
+}
+
+TEST_F(TextOverride, LongReplacementIsCutTo63Characters) {
+    std::string text(70, 'Q');
+    EXPECT_EQ(load("[{\"bank\":2,\"addr\":\"8000\",\"encoding\":\"ASCII\",\"replacement\":\"" + text + "\"}]"), 1);
+    std::vector<uint8_t> b = bank_bytes(2, 0x8000, 65);
+    EXPECT_EQ(b[62], 'Q');
+    EXPECT_EQ(b[63], 0x00);
+    EXPECT_EQ(b[64], 0x77);
+    EXPECT_EQ(text_override_patch_prg_ascii(2, 0x9000, std::string(64, 'a').c_str(), ascii_encode, 0), 1);
+    EXPECT_EQ(text_override_patch_prg_ascii(2, 0x9000, std::string(65, 'a').c_str(), ascii_encode, 0), 0);
+}
+
+TEST_F(TextOverride, ReloadStartsAgainFromTheCartridgeText) {
+    ASSERT_EQ(load(R"([{"bank":6,"addr":"8000","encoding":"ASCII","replacement":"LONGER TEXT"},
+                      {"bank":6,"addr":"8100","encoding":"ASCII","replacement":"GONE"}])"),
+              2);
+    std::string shorter = R"([{"bank":6,"addr":"8000","encoding":"ASCII","replacement":"SHORT"}])";
+    tk_write_file(path, std::vector<uint8_t>(shorter.begin(), shorter.end()));
+    time_t later = time(nullptr) + 100;
+    struct utimbuf new_time = {later, later};
+    utime(path.c_str(), &new_time);
+    for (int i = 0; i < 59; i++) text_override_reload_if_changed();
+    EXPECT_EQ(bank_bytes(6, 0x8000, 1), std::vector<uint8_t>{'L'});
+    text_override_reload_if_changed();
+    EXPECT_EQ(bank_bytes(6, 0x8000, 12), (std::vector<uint8_t>{'S', 'H', 'O', 'R', 'T', 0, 0x77, 0x77, 0x77, 0x77,
+                                                             0x77, 0x77}));
+    EXPECT_EQ(bank_bytes(6, 0x8100, 5), std::vector<uint8_t>(5, 0x77));
+}
+
+TEST_F(TextOverride, EncodingTableHoldsSixteen) {
+    text_override_init();
+    for (int i = 0; i < 17; i++) text_override_register_encoding(("E" + std::to_string(i)).c_str(), ascii_encode, 0);
+    EXPECT_NE(text_override_find_encoding("E15"), nullptr);
+    EXPECT_EQ(text_override_find_encoding("E16"), nullptr);
+}
+
+TEST_F(TextOverride, SkipperHandlesEveryValueKind) {
+    struct {
+        const char* text;
+        int consumed;  // -1: rejected
+    } cases[] = {
+        {"\"a\\\"b\" x", 6}, {"-12,", 3}, {"-x", -1}, {"[1, \"2\", [3]] ", 13}, {"{\"k\": [1]}", 10},
+        {"{\"k\" 1}", -1},   {"{1: 2}", -1}, {"true,", 4},  {"", 0},  {"\"open", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const char* end = json_skip_value(c.text);
+        if (c.consumed < 0)
+            EXPECT_EQ(end, nullptr);
+        else
+            EXPECT_EQ(end - c.text, c.consumed);
+    }
+    std::string deep(10000, '[');
+    EXPECT_EQ(json_skip_value(deep.c_str()), nullptr);
+}
+
+// ---- queue text patterns ----
+
+void queue_record(uint8_t& wr, std::initializer_list<uint8_t> bytes) {
+    for (uint8_t b : bytes) g_ram[0x500 + wr++] = b;
+}
+
+TEST_F(TextOverride, QueuePatternsRewriteTileData) {
+    text_override_register_ascii("CAT", "D", ascii_encode);   // shorter: padded with $20
+    text_override_register_ascii("OX", "FROG", ascii_encode);  // longer: cut
+    uint8_t wr = 0xF8;
+    g_ram[0x1F] = wr;
+    queue_record(wr, {0x00, 0x3F, 0x00});                          // palette command: stepped over
+    queue_record(wr, {0x06, 0x20, 0x40, 'O', 'X', 'C', 'A', 'T', 'C'});  // wraps from $05FF to $0500
+    queue_record(wr, {0x02, 0x21, 0x00, 'C', 'A'});                // shorter than the pattern
+    g_ram[0x20] = wr;
+    text_override_apply();
+    std::vector<uint8_t> data;
+    for (int i = 0; i < 6; i++) data.push_back(g_ram[0x500 + (uint8_t)(0xFB + 3 + i)]);
+    EXPECT_EQ(data, (std::vector<uint8_t>{'F', 'R', 'D', 0x20, 0x20, 'C'}));
+    EXPECT_EQ(g_ram[0x500 + (uint8_t)(0xFB + 9 + 3)], 'C');
+    EXPECT_EQ(g_ram[0x1F], 0xF8);
+    EXPECT_EQ(g_ram[0x20], wr);
+}
+
+TEST_F(TextOverride, PatternRegistrationChecks) {
+    EXPECT_EQ(text_override_register_ascii("", "x", ascii_encode), 0);
+    EXPECT_EQ(text_override_register_ascii("a\x01", "x", ascii_encode), 0);
+    EXPECT_EQ(text_override_register_ascii(std::string(65, 'a').c_str(), "x", ascii_encode), 0);
+    for (int i = 0; i < 32; i++) EXPECT_EQ(text_override_register_ascii("ab", "c", ascii_encode), 1);
+    // The 33rd is reported as table full (and still answers 1).
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(text_override_register_ascii("ab", "c", ascii_encode), 1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("table full"), std::string::npos);
+}
+
+}  // namespace

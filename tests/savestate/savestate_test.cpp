@@ -1,0 +1,226 @@
+// Save states: the file image field by field, the round trip, and the
+// refusals that must leave the running machine untouched.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/cartridge.h"
+#include "runtime/machine.h"
+#include "runtime/mapper/mapper.h"
+#include "runtime/ppu/ppu.h"
+#include "runtime/snapshot.h"
+#include "tools/savestate.h"
+
+extern uint64_t g_frame_count;
+
+namespace {
+
+uint32_t get32(const std::vector<uint8_t>& f, size_t off) {
+    return f[off] | (f[off + 1] << 8) | (f[off + 2] << 16) | ((uint32_t)f[off + 3] << 24);
+}
+
+void mmc1_load(uint16_t addr, uint8_t v) {
+    for (int i = 0; i < 5; ++i) mapper_write(addr, (uint8_t)((v >> i) & 1));
+}
+
+// Everything a state holds, plus the things it must not touch.
+struct MachineImage {
+    NesSnapshot snap;
+    MapperState mapper;
+    uint16_t ppuaddr;
+    uint8_t latch;
+    uint8_t oamaddr;
+};
+
+std::unique_ptr<MachineImage> take_image() {
+    std::unique_ptr<MachineImage> m(new MachineImage());
+    nes_snapshot_capture(&m->snap);
+    memset(&m->mapper, 0, sizeof m->mapper);
+    mapper_get_state(&m->mapper);
+    m->ppuaddr = g_ppuaddr;
+    uint8_t l2;
+    runtime_get_latch_state(&m->latch, &l2);
+    m->oamaddr = g_oamaddr;
+    return m;
+}
+
+void expect_same(const MachineImage& a, const MachineImage& b) {
+    EXPECT_EQ(memcmp(a.snap.cpu, b.snap.cpu, 11), 0);
+    EXPECT_EQ(nes_snapshot_compare(&a.snap, &b.snap, nullptr, 0), 0);
+    EXPECT_EQ(memcmp(a.snap.chr, b.snap.chr, sizeof a.snap.chr), 0);
+    EXPECT_EQ(a.snap.ppuctrl, b.snap.ppuctrl);
+    EXPECT_EQ(a.snap.ppumask, b.snap.ppumask);
+    EXPECT_EQ(a.snap.ppustatus, b.snap.ppustatus);
+    EXPECT_EQ(a.snap.scroll_x, b.snap.scroll_x);
+    EXPECT_EQ(a.snap.scroll_y, b.snap.scroll_y);
+    EXPECT_EQ(a.snap.bank, b.snap.bank);
+    EXPECT_EQ(a.snap.frame, b.snap.frame);
+    EXPECT_EQ(memcmp(&a.mapper, &b.mapper, sizeof a.mapper), 0);
+    EXPECT_EQ(a.ppuaddr, b.ppuaddr);
+    EXPECT_EQ(a.latch, b.latch);
+    EXPECT_EQ(a.oamaddr, b.oamaddr);
+}
+
+// A machine with something distinct in every saved field.
+void scramble(uint8_t seed) {
+    g_cpu.a = seed; g_cpu.x = seed + 1; g_cpu.y = seed + 2; g_cpu.s = seed + 3; g_cpu.p = seed + 4;
+    g_cpu.n = 1; g_cpu.v = 0; g_cpu.d = 1; g_cpu.i = 0; g_cpu.z = 1; g_cpu.c = seed & 1;
+    for (int i = 0; i < TK_RAM_SIZE; ++i) g_ram[i] = (uint8_t)(i * 7 + seed);
+    for (int i = 0; i < TK_CHR_RAM_SIZE; ++i) g_chr_ram[i] = (uint8_t)(i * 3 + seed);
+    for (int i = 0; i < TK_OAM_SIZE; ++i) g_ppu_oam[i] = (uint8_t)(i + seed);
+    for (int i = 0; i < TK_PAL_SIZE; ++i) g_ppu_pal[i] = (uint8_t)(i * 5 + seed);
+    for (int i = 0; i < TK_NT_SIZE; ++i) g_ppu_nt[i] = (uint8_t)(i * 11 + seed);
+    g_ppuctrl = seed ^ 0x90; g_ppumask = seed ^ 0x1E; g_ppustatus = seed ^ 0x80;
+    g_ppuscroll_x = seed + 9; g_ppuscroll_y = seed + 10;
+    g_ppuaddr = (uint16_t)(0x2000 + seed * 3);
+    runtime_set_latch_state(seed & 1);
+    mmc1_load(0x8000, 0x0E);
+    mmc1_load(0xE000, (uint8_t)(seed % 8));
+    mapper_write(0xA000, 1);  // a serial load in progress
+    g_frame_count = 1000ull * seed + 0x123456789ull;
+}
+
+struct SaveStateTest : ::testing::Test {
+    std::string dir = tk_temp_dir();
+    std::vector<uint8_t> prg = std::vector<uint8_t>(8 * 0x4000, 0);
+    void SetUp() override { mapper_init(prg.data(), 8, 1, 0); }
+};
+
+TEST_F(SaveStateTest, FileLayoutAtItsOffsets) {
+    scramble(3);
+    std::string path = dir + "/a.sav";
+    ASSERT_EQ(savestate_save(path.c_str()), 1);
+    std::vector<uint8_t> f = tk_read_file(path);
+    ASSERT_EQ(f.size(), 14701u);
+    EXPECT_EQ(memcmp(f.data(), "TKSV\x01", 5), 0);
+    EXPECT_EQ(f[5], g_cpu.a);
+    EXPECT_EQ(f[15], g_cpu.c);
+    EXPECT_EQ(memcmp(&f[16], g_ram, 2048), 0);
+    EXPECT_EQ(memcmp(&f[2064], g_chr_ram, 8192), 0);
+    EXPECT_EQ(memcmp(&f[10256], g_ppu_oam, 256), 0);
+    EXPECT_EQ(memcmp(&f[10512], g_ppu_pal, 32), 0);
+    EXPECT_EQ(memcmp(&f[10544], g_ppu_nt, 4096), 0);
+    EXPECT_EQ(f[14640], g_ppuctrl);
+    EXPECT_EQ(f[14644], g_ppuscroll_y);
+    EXPECT_EQ(f[14645] | (f[14646] << 8), g_ppuaddr);
+    EXPECT_EQ(f[14647], 1);
+    EXPECT_EQ(f[14648], 1);
+    const size_t m = 14649;
+    EXPECT_EQ(get32(f, m), 1u);
+    EXPECT_EQ(f[m + 4], 0x18) << "shift register after one serial bit";
+    EXPECT_EQ(f[m + 5] | f[m + 6] | f[m + 7] | f[m + 35], 0) << "reserved bytes are zero";
+    EXPECT_EQ(get32(f, m + 8), 1u);
+    EXPECT_EQ(f[m + 12], 0x0E);
+    EXPECT_EQ(get32(f, m + 16), 3u);
+    EXPECT_EQ(get32(f, m + 20), 2u);
+    uint64_t frame = 0;
+    for (int i = 7; i >= 0; --i) frame = (frame << 8) | f[14693 + i];
+    EXPECT_EQ(frame, g_frame_count);
+}
+
+TEST_F(SaveStateTest, RoundTripRestoresEverySavedByteAndLeavesTheRest) {
+    scramble(5);
+    auto saved = take_image();
+    std::string path = dir + "/b.sav";
+    ASSERT_EQ(savestate_save(path.c_str()), 1);
+    scramble(6);
+    g_sram[10] = 0x77;  // cartridge RAM is not part of a state
+    g_oamaddr = 0x40;
+    ASSERT_EQ(savestate_load(path.c_str()), 1);
+    auto loaded = take_image();
+    EXPECT_EQ(g_sram[10], 0x77);
+    EXPECT_EQ(g_oamaddr, 0x40);
+    // Compare all but what a state does not hold.
+    memcpy(saved->snap.sram, g_sram, sizeof g_sram);
+    saved->oamaddr = 0x40;
+    expect_same(*saved, *loaded);
+    EXPECT_EQ(g_current_bank, 5);
+}
+
+TEST_F(SaveStateTest, BadFilesAreRefusedAndLeaveTheMachineUntouched) {
+    scramble(1);
+    std::string good = dir + "/good.sav";
+    ASSERT_EQ(savestate_save(good.c_str()), 1);
+    const std::vector<uint8_t> image = tk_read_file(good);
+    scramble(2);
+    auto before = take_image();
+
+    auto with = [&](size_t off, std::vector<uint8_t> bytes) {
+        std::vector<uint8_t> f = image;
+        for (size_t i = 0; i < bytes.size(); ++i) f[off + i] = bytes[i];
+        return f;
+    };
+    auto cut = [&](size_t n) { return std::vector<uint8_t>(image.begin(), image.begin() + n); };
+    std::vector<uint8_t> longer = image;
+    longer.push_back(0);
+    const size_t m = 14649;
+    const struct {
+        const char* name;
+        std::vector<uint8_t> file;
+        const char* message;
+    } cases[] = {
+        {"empty", {}, "Bad magic"},
+        {"three bytes", cut(3), "Bad magic"},
+        {"wrong magic", with(0, {'T', 'K', 'S', 'W'}), "Bad magic"},
+        {"magic only", cut(4), "Version mismatch"},
+        {"version 2", with(4, {2}), "Version mismatch"},
+        {"short block", cut(5 + 100), "Truncated data"},
+        {"one byte short", cut(14700), "Truncated data"},
+        {"one byte long", longer, "Oversized"},
+        {"other mapper", with(m, {4, 0, 0, 0}), "Mapper mismatch"},
+        {"bank past the image", with(m + 16, {8, 0, 0, 0}), "out of range"},
+        {"negative bank", with(m + 16, {0xFF, 0xFF, 0xFF, 0xFF}), "out of range"},
+        {"mirroring 4", with(m + 20, {4, 0, 0, 0}), "Bad mirroring"},
+    };
+    for (const auto& c : cases) {
+        std::string path = tk_write_file(dir + "/bad.sav", c.file);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(savestate_load(path.c_str()), 0) << c.name;
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("[SaveState] "), std::string::npos) << c.name;
+        EXPECT_NE(err.find(c.message), std::string::npos) << c.name << ": " << err;
+        auto after = take_image();
+        expect_same(*before, *after);
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(savestate_load((dir + "/missing.sav").c_str()), 0);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("[SaveState] Cannot open: "), std::string::npos);
+}
+
+TEST_F(SaveStateTest, FailedSaveKeepsThePreviousFile) {
+    scramble(1);
+    std::string path = dir + "/keep.sav";
+    ASSERT_EQ(savestate_save(path.c_str()), 1);
+    std::vector<uint8_t> old = tk_read_file(path);
+    // The temporary file cannot be created: a directory stands in its way.
+    ASSERT_EQ(mkdir((path + ".tmp").c_str(), 0700), 0);
+    scramble(2);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(savestate_save(path.c_str()), 0);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("[SaveState] Cannot open for write: "),
+              std::string::npos);
+    EXPECT_EQ(tk_read_file(path), old);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(savestate_save((dir + "/no/such/dir.sav").c_str()), 0);
+    testing::internal::GetCapturedStderr();
+}
+
+TEST_F(SaveStateTest, LoadRestoresFrameCounterAndBankForTheDispatcher) {
+    scramble(4);
+    std::string path = dir + "/c.sav";
+    ASSERT_EQ(savestate_save(path.c_str()), 1);
+    uint64_t frame = g_frame_count;
+    mmc1_load(0xE000, 7);
+    g_frame_count += 500;
+    ASSERT_EQ(savestate_load(path.c_str()), 1);
+    EXPECT_EQ(g_frame_count, frame);
+    EXPECT_EQ(g_current_bank, 4);
+    EXPECT_EQ(mapper_get_switchable_bank(), prg.data() + 4 * 0x4000);
+}
+
+}  // namespace

@@ -1,0 +1,261 @@
+// Input scripts: parsing of every command, rejected lines, tick timing, the
+// exit code, screenshots and the RAM commands.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/host_frame.h"
+#include "runtime/machine.h"
+#include "runtime/ppu/zapper.h"
+#include "tools/script.h"
+
+namespace {
+
+void load(const std::string& text) {
+    ASSERT_EQ(script_load_text(text.data(), text.size(), "test.txt"), 1);
+}
+
+// Runs the script as the host frame does: the controller byte of a frame is
+// read before that frame's tick. Returns the bytes of frames first..last.
+std::vector<int> run_frames(uint64_t first, uint64_t last) {
+    std::vector<int> bytes;
+    for (uint64_t f = first; f <= last && script_check_exit() < 0; ++f) {
+        bytes.push_back(script_get_buttons());
+        script_tick(f, g_ram);
+    }
+    return bytes;
+}
+
+int run_to_exit(uint64_t max_frames = 5000) {
+    for (uint64_t f = 0; f < max_frames && script_check_exit() < 0; ++f) script_tick(f, g_ram);
+    return script_check_exit();
+}
+
+TEST(ScriptParse, EveryCommand) {
+    load(
+        "wait 3\n"
+        "Hold a\n"
+        "RELEASE start\n"
+        "TURBO on\n"
+        "TURBO yes\n"
+        "SCREENSHOT Shot.png\n"
+        "SCREENSHOT\n"
+        "LOG   two spaces\n"
+        "EXIT\n"
+        "EXIT -3\n"
+        "WAIT_RAM8 0x10 05\n"
+        "WAIT_RAM8 $10 05\n"
+        "ASSERT_RAM8 10 ff  the label\n"
+        "ASSERT_RAM8 10 ff\n"
+        "WRITE_RAM8 7ff 1ab\n"
+        "WRITE_SRAM8 6010 05\n"
+        "DUMP_RAM 7F8 20\n"
+        "SAVE_STATE Dir/A.sav\n"
+        "LOAD_STATE b.sav extra words\n"
+        "TRIGGER\n"
+        "TRIGGER 10 300\n"
+        "TRIGGER 10\n"
+        "trigger_off\n"
+        "   # a comment line\n"
+        "WAIT 5 # a trailing comment\n");
+    struct Want {
+        int kind;
+        int arg;
+        int value;
+        const char* text;
+    };
+    const Want want[] = {
+        {SCRIPT_WAIT, 3, 0, ""},
+        {SCRIPT_HOLD, 0, 0x80, ""},
+        {SCRIPT_RELEASE, 0, 0x10, ""},
+        {SCRIPT_TURBO_ON, 0, 0, ""},
+        {SCRIPT_TURBO_OFF, 0, 0, ""},
+        {SCRIPT_SCREENSHOT, 0, 0, "Shot.png"},
+        {SCRIPT_SCREENSHOT, 0, 0, ""},
+        {SCRIPT_LOG, 0, 0, "  two spaces"},
+        {SCRIPT_EXIT, 0, 0, ""},
+        {SCRIPT_EXIT, -3, 0, ""},
+        {SCRIPT_WAIT_RAM8, 0x010, 0x05, ""},
+        {SCRIPT_WAIT_RAM8, 0x000, 0x05, ""},
+        {SCRIPT_ASSERT_RAM8, 0x010, 0xFF, "10 ff  the label"},
+        {SCRIPT_ASSERT_RAM8, 0x010, 0xFF, ""},
+        {SCRIPT_WRITE_RAM8, 0x7FF, 0xAB, ""},
+        {SCRIPT_WRITE_SRAM8, 0x010, 0x05, ""},
+        {SCRIPT_DUMP_RAM, 0x7F8, 0x20, ""},
+        {SCRIPT_SAVE_STATE, 0, 0, "Dir/A.sav"},
+        {SCRIPT_LOAD_STATE, 0, 0, "b.sav"},
+        {SCRIPT_TRIGGER, 128, 120, ""},
+        {SCRIPT_TRIGGER, 10, 300 & 0xFF, ""},
+        {SCRIPT_TRIGGER, 128, 120, ""},
+        {SCRIPT_TRIGGER_OFF, 0, 0, ""},
+        {SCRIPT_WAIT, 5, 0, ""},
+    };
+    const int n = (int)(sizeof want / sizeof want[0]);
+    ASSERT_EQ(script_get_command_count(), n);
+    const ScriptCommand* c = script_get_commands();
+    for (int i = 0; i < n; ++i) {
+        EXPECT_EQ(c[i].kind, want[i].kind) << "command " << i;
+        EXPECT_EQ(c[i].arg, want[i].arg) << "command " << i;
+        EXPECT_EQ(c[i].value, want[i].value) << "command " << i;
+        EXPECT_STREQ(c[i].text, want[i].text) << "command " << i;
+    }
+}
+
+TEST(ScriptParse, BadLinesAreReportedWithTheirNumberAndSkipped) {
+    std::string text =
+        "HOLD\n"                  // 1: too few words
+        "WAIT_RAM8 10\n"          // 2
+        "JUMP 3\n"                // 3: unknown
+        "HOLD X\n"                // 4: unknown button
+        "WRITE_RAM8 2000 1\n"     // 5: beyond work RAM
+        "WRITE_SRAM8 4000 1\n"    // 6: not cartridge RAM
+        "DUMP_RAM -1 4\n"         // 7
+        + std::string(300, 'W') + "\n"  // 8: overlong
+        "HOLD B\n";               // 9: fine
+    testing::internal::CaptureStderr();
+    load(text);
+    std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(script_get_command_count(), 1);
+    EXPECT_EQ(script_get_commands()[0].value, 0x40);
+    for (int line = 1; line <= 8; ++line)
+        EXPECT_NE(err.find("[Script] Skipped line " + std::to_string(line) + "\n"), std::string::npos) << line;
+    EXPECT_EQ(err.find("Skipped line 9"), std::string::npos);
+    EXPECT_NE(err.find("[Script] Unknown command: HOLD\n"), std::string::npos);
+    EXPECT_NE(err.find("[Script] Unknown command: JUMP\n"), std::string::npos);
+    EXPECT_NE(err.find("[Script] Unknown button: X\n"), std::string::npos);
+}
+
+TEST(ScriptParse, CommandTableHoldsAtMost4096) {
+    std::string text;
+    for (int i = 0; i < 5000; ++i) text += "WAIT 1\n";
+    load(text);
+    EXPECT_EQ(script_get_command_count(), SCRIPT_MAX_COMMANDS);
+}
+
+TEST(ScriptParse, MissingFile) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(script_load("/nonexistent/dir/script.txt"), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[Script] Cannot open: /nonexistent/dir/script.txt\n");
+}
+
+TEST(ScriptTick, WaitTiming) {
+    // WAIT 1 does not wait: the press is released in the same tick.
+    load("HOLD START\nWAIT 1\nRELEASE START\nWAIT 10\n");
+    for (int b : run_frames(0, 5)) EXPECT_EQ(b, 0);
+    // WAIT 2 gives one frame with Start held.
+    load("HOLD START\nWAIT 2\nRELEASE START\nWAIT 10\n");
+    EXPECT_EQ(run_frames(0, 4), (std::vector<int>{0, 0x10, 0, 0, 0}));
+    // WAIT 60 first at frame 0: the next command runs in the tick of frame 59.
+    load("WAIT 60\nHOLD A\nWAIT 10\n");
+    std::vector<int> b = run_frames(0, 61);
+    EXPECT_EQ(b[59], 0);
+    EXPECT_EQ(b[60], 0x80);
+    // Zero and negative waits go on at once.
+    load("WAIT 0\nWAIT -5\nHOLD B\nWAIT 10\n");
+    EXPECT_EQ(run_frames(0, 1), (std::vector<int>{0, 0x40}));
+}
+
+TEST(ScriptTick, ExitCodes) {
+    memset(g_ram, 0, TK_RAM_SIZE);
+    const struct {
+        const char* script;
+        int code;
+    } cases[] = {
+        {"", 0},
+        {"EXIT 3\nHOLD A\n", 3},
+        {"ASSERT_RAM8 10 00\n", 0},
+        {"ASSERT_RAM8 10 01\n", 1},
+        {"ASSERT_RAM8 10 01\nEXIT 0\n", 1},
+        {"ASSERT_RAM8 10 01\nEXIT 4\n", 4},
+        {"WAIT_RAM8 10 01\n", 1},
+        {"WAIT_RAM8 10 01\nEXIT 0\n", 1},
+        {"WAIT_RAM8 10 00\nEXIT 0\n", 0},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        load(c.script);
+        EXPECT_EQ(run_to_exit(), c.code) << c.script;
+        fflush(stdout);
+        testing::internal::GetCapturedStdout();
+        testing::internal::GetCapturedStderr();
+    }
+    load("EXIT 3\nHOLD A\n");
+    run_to_exit();
+    EXPECT_EQ(script_get_buttons(), 0) << "commands after EXIT never run";
+}
+
+TEST(ScriptTick, WaitRam8SatisfiedOrTimedOut) {
+    memset(g_ram, 0, TK_RAM_SIZE);
+    load("WAIT_RAM8 0x20 07\nHOLD A\nWAIT 100\n");
+    run_frames(1, 10);
+    EXPECT_EQ(script_get_buttons(), 0);
+    g_ram[0x20] = 7;
+    run_frames(11, 11);
+    EXPECT_EQ(script_get_buttons(), 0x80);
+    // Never satisfied: gives up 1,801 frames after it began.
+    g_ram[0x20] = 0;
+    load("WAIT_RAM8 0x20 07\nHOLD A\nWAIT 100\n");
+    testing::internal::CaptureStderr();
+    run_frames(1, 1801);
+    EXPECT_EQ(script_get_buttons(), 0);
+    run_frames(1802, 1802);
+    EXPECT_EQ(script_get_buttons(), 0);
+    run_frames(1803, 1803);
+    EXPECT_EQ(script_get_buttons(), 0x80);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("[Script] WAIT_RAM8 $020==07 TIMEOUT (got 00)"),
+              std::string::npos);
+}
+
+TEST(ScriptTick, RamCommandsAndDump) {
+    memset(g_ram, 0, TK_RAM_SIZE);
+    for (int i = 0; i < 8; ++i) g_ram[0x7F8 + i] = (uint8_t)(0xA0 + i);
+    load("WRITE_RAM8 123 5A\nWRITE_SRAM8 7FFF 66\nDUMP_RAM 7F8 20\nWAIT 5\n");
+    testing::internal::CaptureStdout();
+    script_tick(0, g_ram);
+    fflush(stdout);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(g_ram[0x123], 0x5A);
+    EXPECT_EQ(g_sram[0x1FFF], 0x66);
+    EXPECT_NE(out.find("[Script] WRITE_SRAM8 $7FFF=66\n"), std::string::npos);
+    EXPECT_NE(out.find("[Script] DUMP_RAM $7F8-817:\n  $7F8: A0 A1 A2 A3 A4 A5 A6 A7\n"), std::string::npos) << out;
+}
+
+TEST(ScriptTick, ScreenshotsAndTrigger) {
+    char name[256];
+    script_set_screenshot_prefix("run_");
+    load("SCREENSHOT\nSCREENSHOT /abs/b.png\nWAIT 2\nSCREENSHOT c.png\nWAIT 2\nSCREENSHOT D:/x.png\n"
+         "TRIGGER\nTRIGGER_OFF\nTRIGGER 30 40\nWAIT 5\n");
+    script_tick(0, g_ram);
+    ASSERT_EQ(script_wants_screenshot(name, sizeof name), 1);
+    EXPECT_STREQ(name, "/abs/b.png") << "the second request in a tick replaces the first";
+    EXPECT_EQ(script_wants_screenshot(name, sizeof name), 0);
+    script_tick(1, g_ram);
+    ASSERT_EQ(script_wants_screenshot(name, sizeof name), 1);
+    EXPECT_STREQ(name, "C:/temp/c.png");
+    script_tick(2, g_ram);
+    ASSERT_EQ(script_wants_screenshot(name, 6), 1);
+    EXPECT_STREQ(name, "D:/x.") << "cut to the buffer";
+    EXPECT_EQ(g_zapper_trigger, 1);
+    EXPECT_EQ(g_zapper_x, 30);
+    EXPECT_EQ(g_zapper_y, 40);
+    EXPECT_EQ(script_has_trigger_override(), 1);
+    script_set_screenshot_prefix(nullptr);
+    load("SCREENSHOT\nWAIT 2\n");
+    script_tick(0, g_ram);
+    ASSERT_EQ(script_wants_screenshot(name, sizeof name), 1);
+    EXPECT_NE(std::string(name).find("C:/temp/nes_script_"), std::string::npos);
+}
+
+TEST(ScriptTick, TurboCommands) {
+    load("TURBO ON\nWAIT 2\nTURBO OFF\nWAIT 5\n");
+    script_tick(0, g_ram);
+    EXPECT_EQ(g_turbo, 1);
+    script_tick(1, g_ram);
+    EXPECT_EQ(g_turbo, 0);
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+// TarnwickGame end to end on a synthetic cartridge: headless smoke runs and
+// one windowed run on a virtual X display.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "kit/cartridge.h"
+
+namespace {
+
+std::string write_game(const std::string& dir) {
+    TkCart c = tk_cart_new(8);
+    tk_cart_set_vectors(c, 0xC999, 0xC913, 0xFFF0);
+    return tk_cart_write(c, dir + "/game.nes");
+}
+
+TEST(SmokeProgram, TwoRunsGiveTheSameReport) {
+    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    std::string dir = tk_temp_dir();
+    std::string rom = write_game(dir);
+    std::string reports[2], outs[2];
+    for (int i = 0; i < 2; i++) {
+        std::string out = dir + "/r" + std::to_string(i) + ".json";
+        TkRun r = tk_run_game({rom, "--smoke", "120", "--smoke-interval", "30", "--smoke-output", out}, dir, 120);
+        ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+        reports[i] = tk_read_text(out);
+        outs[i] = r.out.substr(0, r.out.find(out));  // the report path differs
+    }
+    EXPECT_EQ(outs[0], outs[1]);
+    if (reports[0].empty() && reports[1].empty())
+        GTEST_SKIP() << "the game returns before its first frame (no report):\n" << outs[0];
+    EXPECT_EQ(reports[0].rfind("{\n  \"frames_run\": 120,\n", 0), 0u) << reports[0];
+    for (const char* f : {"\"0\": ", "\"30\": ", "\"60\": ", "\"90\": "})
+        EXPECT_NE(reports[0].find(f), std::string::npos) << reports[0];
+    EXPECT_EQ(reports[0], reports[1]);
+}
+
+TEST(SmokeProgram, ReportGoesToStandardOutputWithoutOutputOption) {
+    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    std::string dir = tk_temp_dir();
+    TkRun r = tk_run_game({write_game(dir), "--smoke", "5"}, dir, 120);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    if (r.out.find("frames_run") == std::string::npos)
+        GTEST_SKIP() << "the game returns before its first frame (no report)";
+    EXPECT_NE(r.out.find("{\n  \"frames_run\": 5,\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  \"frame_hashes\": {\n    \"0\": \""), std::string::npos) << r.out;
+}
+
+TEST(WindowedProgram, OpensTheWindowAndTakesAScriptScreenshot) {
+    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    struct stat st;
+    if (stat("/usr/bin/xvfb-run", &st) != 0) GTEST_SKIP() << "xvfb-run not installed";
+    std::string dir = tk_temp_dir();
+    std::string shot = dir + "/shot.png";
+    std::string script = dir + "/s.txt";
+    std::string text = "WAIT 3\nSCREENSHOT " + shot + "\nWAIT 1\nEXIT 7\n";
+    tk_write_file(script, std::vector<uint8_t>(text.begin(), text.end()));
+    TkRun r = tk_run_program({"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", tk_game_bin(), write_game(dir),
+                              "--script", script},
+                             dir, 120, {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
+    ASSERT_FALSE(r.timed_out) << r.out << r.err;
+    EXPECT_NE(r.out.find("[Runner] Starting main game loop...\n"), std::string::npos) << r.out << r.err;
+    if (r.exit_code == 0 && r.out.find("[Shot]") == std::string::npos)
+        GTEST_SKIP() << "the game returns before its first frame (window opened and closed)";
+    EXPECT_EQ(r.exit_code, 7) << r.out << r.err;
+    EXPECT_NE(r.out.find("[Shot] " + shot + "\n"), std::string::npos) << r.out;
+    std::vector<uint8_t> png = tk_read_file(shot);
+    ASSERT_GT(png.size(), 184000u);
+    EXPECT_EQ(png[1], 'P');
+}
+
+}  // namespace

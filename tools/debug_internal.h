@@ -1,0 +1,112 @@
+// Shared internals of the debug server's files (transport, history, commands).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "tools/debug_server.h"
+
+// 1 while the listening socket is open.
+int debug_server_is_listening();
+
+// --- reply helpers ------------------------------------------------------------
+
+// Sends {"id":N,"ok":false,"error":"text"}.
+void debug_send_error(int id, const char* text);
+// Sends {"id":N,"ok":true}.
+void debug_send_ok(int id);
+
+// One reply line written in pieces: begin (0 without a client), any number
+// of writes, end (adds the newline). Nothing is sent past the caller's data.
+int debug_line_begin();
+void debug_line_write(const char* text, size_t len);
+void debug_line_end();
+
+// A bounded text under construction: never written past cap - 1 characters,
+// always NUL-terminated. Output that does not fit is cut.
+struct DebugText {
+    char* buf;
+    size_t cap;
+    size_t len;
+};
+void dtext_init(DebugText* t, char* buf, size_t cap);
+void dtext_printf(DebugText* t, const char* fmt, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 2, 3)))
+#endif
+    ;
+// Appends two lower-case hexadecimal digits per byte.
+void dtext_hex(DebugText* t, const uint8_t* bytes, size_t n);
+
+// --- field readers --------------------------------------------------------------
+
+// Decimal: optional sign and digits up to the first other character, 0 when
+// there is no digit; saturates instead of overflowing.
+int64_t debug_parse_dec(const char* s);
+// Hexadecimal with an optional 0x / 0X prefix, digits up to the first other
+// character, taken as unsigned 32-bit.
+uint32_t debug_parse_hex(const char* s);
+// Reads a field of the request line. Return 1 when the key occurs.
+int debug_field_dec(const char* line, const char* key, int64_t* out);
+int debug_field_hex(const char* line, const char* key, uint32_t* out);
+// Clamps a parsed decimal to the signed 32-bit range.
+int32_t debug_clamp_i32(int64_t v);
+
+// --- history ring, shared with the history commands --------------------------------
+
+FrameRecord* debug_ring();          // null when not allocated
+uint64_t debug_ring_count();        // newest frame + 1, 0 before any record
+uint64_t debug_ring_oldest();
+int debug_ring_holds(int64_t frame);  // oldest <= frame < count
+FrameRecord* debug_ring_slot(uint64_t frame);
+// Allocates the ring on first use; returns 1 when it exists.
+int debug_ring_alloc();
+void debug_ring_reset_count();
+// Called when the client goes away: clears the pause and the input override.
+void debug_control_on_disconnect();
+
+// --- handlers (request id, whole request line) ---------------------------------------
+
+using DebugHandler = void (*)(int id, const char* line);
+
+void handle_ping(int id, const char* line);
+void handle_help(int id, const char* line);
+void handle_frame(int id, const char* line);
+void handle_get_registers(int id, const char* line);
+void handle_read_ram(int id, const char* line);
+void handle_dump_ram(int id, const char* line);
+void handle_write_ram(int id, const char* line);
+void handle_read_ppu(int id, const char* line);
+void handle_mapper_state(int id, const char* line);
+void handle_read_frame_ram(int id, const char* line);
+void handle_restore_frame(int id, const char* line);
+void handle_set_input(int id, const char* line);
+void handle_press(int id, const char* line);
+void handle_clear_input(int id, const char* line);
+void handle_pause(int id, const char* line);
+void handle_continue(int id, const char* line);
+void handle_step(int id, const char* line);
+void handle_run_to_frame(int id, const char* line);
+void handle_history(int id, const char* line);
+void handle_get_frame(int id, const char* line);
+void handle_frame_range(int id, const char* line);
+void handle_frame_timeseries(int id, const char* line);
+void handle_first_failure(int id, const char* line);
+void handle_ppu_state(int id, const char* line);
+void handle_watchdog_status(int id, const char* line);
+void handle_call_stack(int id, const char* line);
+void handle_dispatch_miss_info(int id, const char* line);
+void handle_quit(int id, const char* line);
+void handle_screenshot(int id, const char* line);
+void handle_scroll_trace(int id, const char* line);
+void handle_frame_diff(int id, const char* line);
+void handle_read_nametable(int id, const char* line);
+void handle_read_oam(int id, const char* line);
+void handle_read_palette(int id, const char* line);
+void handle_memory_diff(int id, const char* line);
+void handle_read_chr(int id, const char* line);
+void handle_scroll_info(int id, const char* line);
+void handle_dump_nametables(int id, const char* line);
+
+// Name of the n-th built-in command (table order), null past the end.
+const char* debug_command_name(int n);

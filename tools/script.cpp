@@ -1,0 +1,426 @@
+// Input scripts: parsing into a fixed command table and the per-frame
+// executor that the host frame ticks.
+#include "tools/script.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/host_frame.h"
+#include "runtime/machine.h"
+#include "runtime/ppu/zapper.h"
+#include "tools/savestate.h"
+
+namespace {
+
+constexpr int kMaxLine = 255;          // characters of one script line
+constexpr uint64_t kWaitRamLimit = 1801;  // frames a WAIT_RAM8 waits at most
+
+ScriptCommand s_cmds[SCRIPT_MAX_COMMANDS];
+int s_cmd_count = 0;
+int s_cmd_index = 0;
+
+uint8_t s_script_active = 0;
+uint8_t s_script_held = 0;
+int32_t s_wait_left = 0;
+uint64_t s_wait_ram_start = 0;
+int32_t s_script_exit_code = -1;
+uint8_t s_trigger_override = 0;
+// Failed ASSERT_RAM8 checks and timed-out WAIT_RAM8 waits of the running
+// script; any of them turns a successful end into exit code 1.
+int s_failures = 0;
+
+int32_t s_shot_counter = 1;
+char s_shot_prefix[32] = "";
+char s_shot_pending[128] = "";
+
+struct ButtonName {
+    const char* name;
+    uint8_t mask;
+};
+const ButtonName s_buttons[] = {
+    {"A", 0x80}, {"B", 0x40}, {"SELECT", 0x20}, {"START", 0x10},
+    {"UP", 0x08}, {"DOWN", 0x04}, {"LEFT", 0x02}, {"RIGHT", 0x01},
+};
+
+int32_t clamp32(long long v) {
+    if (v > INT32_MAX) return INT32_MAX;
+    if (v < INT32_MIN) return INT32_MIN;
+    return (int32_t)v;
+}
+
+// Leading blanks, optional sign, digits up to the first other character; no
+// digit gives 0. Hexadecimal also takes an optional 0x / 0X.
+long long parse_dec(const char* s) { return strtoll(s, nullptr, 10); }
+long long parse_hex(const char* s) { return strtoll(s, nullptr, 16); }
+
+void copy_text(char* dst, const char* src) {
+    snprintf(dst, SCRIPT_TEXT_LEN, "%s", src);
+}
+
+void upcase(char* s) {
+    for (; *s; ++s) *s = (char)toupper((unsigned char)*s);
+}
+
+// Splits up to three words: the command (at most 63 characters) and two
+// arguments (at most 127 each); longer words are cut. Returns the count of
+// words in the line (which may exceed 3).
+int split_words(const char* line, char* w0, char* w1, char* w2) {
+    char* out[3] = {w0, w1, w2};
+    const size_t lim[3] = {63, 127, 127};
+    w0[0] = w1[0] = w2[0] = 0;
+    int count = 0;
+    const char* p = line;
+    while (*p) {
+        while (*p && isspace((unsigned char)*p)) ++p;
+        if (!*p) break;
+        size_t n = 0;
+        while (p[n] && !isspace((unsigned char)p[n])) ++n;
+        if (count < 3) {
+            size_t k = n < lim[count] ? n : lim[count];
+            memcpy(out[count], p, k);
+            out[count][k] = 0;
+        }
+        ++count;
+        p += n;
+    }
+    return count;
+}
+
+// Addresses of the RAM commands: work RAM $0000-$07FF and its CPU mirrors up
+// to $1FFF; of the cartridge-RAM command: $0000-$1FFF or $6000-$7FFF.
+bool ram_addr_ok(long long a) { return a >= 0 && a <= 0x1FFF; }
+bool sram_addr_ok(long long a) { return (a >= 0 && a <= 0x1FFF) || (a >= 0x6000 && a <= 0x7FFF); }
+
+void skip_line(int line_no) { fprintf(stderr, "[Script] Skipped line %d\n", line_no); }
+
+// Parses one trimmed, non-empty line; true when a command was stored in c.
+bool parse_line(char* line, int line_no, ScriptCommand* c) {
+    char w0[64], w1[128], w2[128];
+    int words = split_words(line, w0, w1, w2);
+    if (words == 0) return false;
+    upcase(w0);
+    memset(c, 0, sizeof *c);
+
+    auto button_cmd = [&](int kind) {
+        upcase(w1);
+        int mask = parse_button(w1);
+        if (mask == 0) {
+            skip_line(line_no);
+            return false;
+        }
+        c->kind = kind;
+        c->value = (uint8_t)mask;
+        return true;
+    };
+    auto ram_cmd = [&](int kind, bool sram) {
+        long long a = parse_hex(w1);
+        if (sram ? !sram_addr_ok(a) : !ram_addr_ok(a)) {
+            fprintf(stderr, "[Script] Address out of range: %s\n", w1);
+            skip_line(line_no);
+            return false;
+        }
+        c->kind = kind;
+        c->arg = (int32_t)(a & (sram ? 0x1FFF : 0x7FF));
+        c->value = (uint8_t)(parse_hex(w2) & 0xFF);
+        return true;
+    };
+
+    if (!strcmp(w0, "WAIT") && words >= 2) {
+        c->kind = SCRIPT_WAIT;
+        c->arg = clamp32(parse_dec(w1));
+        return true;
+    }
+    if (!strcmp(w0, "HOLD") && words >= 2) return button_cmd(SCRIPT_HOLD);
+    if (!strcmp(w0, "RELEASE") && words >= 2) return button_cmd(SCRIPT_RELEASE);
+    if (!strcmp(w0, "TURBO") && words >= 2) {
+        upcase(w1);
+        c->kind = strcmp(w1, "ON") == 0 ? SCRIPT_TURBO_ON : SCRIPT_TURBO_OFF;
+        return true;
+    }
+    if (!strcmp(w0, "SCREENSHOT")) {
+        c->kind = SCRIPT_SCREENSHOT;
+        if (words >= 2) copy_text(c->text, w1);
+        return true;
+    }
+    if (!strcmp(w0, "LOG")) {
+        c->kind = SCRIPT_LOG;
+        const char* sp = strchr(line, ' ');
+        if (sp) copy_text(c->text, sp + 1);
+        return true;
+    }
+    if (!strcmp(w0, "EXIT")) {
+        c->kind = SCRIPT_EXIT;
+        c->arg = words >= 2 ? clamp32(parse_dec(w1)) : 0;
+        return true;
+    }
+    if (!strcmp(w0, "WAIT_RAM8") && words >= 3) return ram_cmd(SCRIPT_WAIT_RAM8, false);
+    if (!strcmp(w0, "ASSERT_RAM8") && words >= 3) {
+        if (!ram_cmd(SCRIPT_ASSERT_RAM8, false)) return false;
+        if (words >= 4) {
+            // The label is the rest of the line after the command word.
+            const char* p = line;
+            while (*p && isspace((unsigned char)*p)) ++p;
+            while (*p && !isspace((unsigned char)*p)) ++p;
+            while (*p && isspace((unsigned char)*p)) ++p;
+            copy_text(c->text, p);
+        }
+        return true;
+    }
+    if (!strcmp(w0, "WRITE_RAM8") && words >= 3) return ram_cmd(SCRIPT_WRITE_RAM8, false);
+    if (!strcmp(w0, "DUMP_RAM") && words >= 3) return ram_cmd(SCRIPT_DUMP_RAM, false);
+    if (!strcmp(w0, "WRITE_SRAM8") && words >= 3) return ram_cmd(SCRIPT_WRITE_SRAM8, true);
+    if (!strcmp(w0, "SAVE_STATE") && words >= 2) {
+        c->kind = SCRIPT_SAVE_STATE;
+        copy_text(c->text, w1);
+        return true;
+    }
+    if (!strcmp(w0, "LOAD_STATE") && words >= 2) {
+        c->kind = SCRIPT_LOAD_STATE;
+        copy_text(c->text, w1);
+        return true;
+    }
+    if (!strcmp(w0, "TRIGGER")) {
+        c->kind = SCRIPT_TRIGGER;
+        if (words >= 3) {
+            c->arg = clamp32(parse_dec(w1));
+            c->value = (uint8_t)(parse_dec(w2) & 0xFF);
+        } else {
+            c->arg = 128;
+            c->value = 120;
+        }
+        return true;
+    }
+    if (!strcmp(w0, "TRIGGER_OFF")) {
+        c->kind = SCRIPT_TRIGGER_OFF;
+        return true;
+    }
+    fprintf(stderr, "[Script] Unknown command: %s\n", w0);
+    skip_line(line_no);
+    return false;
+}
+
+// Cuts a comment, trims white space; returns the start of what is left.
+char* clean_line(char* line) {
+    char* hash = strchr(line, '#');
+    if (hash) *hash = 0;
+    size_t n = strlen(line);
+    while (n > 0 && isspace((unsigned char)line[n - 1])) line[--n] = 0;
+    while (*line && isspace((unsigned char)*line)) ++line;
+    return line;
+}
+
+void load_from(FILE* f, const char* name) {
+    s_cmd_count = 0;
+    char buf[kMaxLine + 2];
+    int line_no = 0;
+    while (s_cmd_count < SCRIPT_MAX_COMMANDS && fgets(buf, sizeof buf, f)) {
+        ++line_no;
+        size_t n = strlen(buf);
+        bool has_newline = n > 0 && buf[n - 1] == '\n';
+        if (!has_newline && n > kMaxLine) {
+            // Longer than a script line may be: report it and skip the rest.
+            int ch;
+            while ((ch = fgetc(f)) != EOF && ch != '\n') {
+            }
+            fprintf(stderr, "[Script] Line %d is longer than %d characters\n", line_no, kMaxLine);
+            skip_line(line_no);
+            continue;
+        }
+        char* line = clean_line(buf);
+        if (!*line) continue;
+        ScriptCommand c;
+        if (parse_line(line, line_no, &c)) s_cmds[s_cmd_count++] = c;
+    }
+    printf("[Script] Loaded %d commands from %s\n", s_cmd_count, name);
+    s_script_active = 1;
+    s_script_held = 0;
+    s_cmd_index = 0;
+    s_wait_left = 0;
+    s_script_exit_code = -1;
+    s_failures = 0;
+}
+
+// The exit code of a script that ends with `code`: a failed check turns a
+// successful end into 1.
+void finish(int32_t code) {
+    if (code == 0 && s_failures > 0) {
+        fprintf(stderr, "[Script] %d check(s) failed: exit code 1\n", s_failures);
+        code = 1;
+    }
+    s_script_exit_code = code;
+}
+
+}  // namespace
+
+int parse_button(const char* name) {
+    for (const ButtonName& b : s_buttons)
+        if (!strcmp(name, b.name)) return b.mask;
+    fprintf(stderr, "[Script] Unknown button: %s\n", name);
+    return 0;
+}
+
+int script_load(const char* path) {
+    FILE* f = path ? fopen(path, "r") : nullptr;
+    if (!f) {
+        fprintf(stderr, "[Script] Cannot open: %s\n", path ? path : "(null)");
+        return 0;
+    }
+    load_from(f, path);
+    fclose(f);
+    return 1;
+}
+
+int script_load_text(const char* text, size_t len, const char* name) {
+    static const char empty[1] = {0};
+    FILE* f = fmemopen((void*)(len ? text : empty), len ? len : 1, "r");
+    if (!f) return 0;
+    if (!len) fgetc(f);  // an empty text: nothing to read
+    load_from(f, name ? name : "(memory)");
+    fclose(f);
+    return 1;
+}
+
+void script_tick(uint64_t frame, uint8_t* ram) {
+    if (!s_script_active || s_script_exit_code >= 0) return;
+    while (s_cmd_index < s_cmd_count) {
+        const ScriptCommand& c = s_cmds[s_cmd_index];
+        switch (c.kind) {
+            case SCRIPT_WAIT: {
+                int32_t left = s_wait_left != 0 ? s_wait_left : c.arg;
+                if (left > 0) {
+                    left -= 1;
+                    s_wait_left = left;
+                    if (left > 0) return;
+                }
+                s_wait_left = 0;
+                break;
+            }
+            case SCRIPT_HOLD:
+                s_script_held |= c.value;
+                printf("[Script] HOLD %02X (held=%02X)\n", c.value, s_script_held);
+                break;
+            case SCRIPT_RELEASE:
+                s_script_held &= (uint8_t)~c.value;
+                printf("[Script] RELEASE %02X (held=%02X)\n", c.value, s_script_held);
+                break;
+            case SCRIPT_TURBO_ON:
+                g_turbo = 1;
+                printf("[Script] TURBO ON\n");
+                break;
+            case SCRIPT_TURBO_OFF:
+                g_turbo = 0;
+                printf("[Script] TURBO OFF\n");
+                break;
+            case SCRIPT_SCREENSHOT:
+                if (c.text[0]) {
+                    snprintf(s_shot_pending, sizeof s_shot_pending, "%s", c.text);
+                } else {
+                    snprintf(s_shot_pending, sizeof s_shot_pending, "%snes_script_%03d.png",
+                             s_shot_prefix, s_shot_counter);
+                    ++s_shot_counter;
+                }
+                printf("[Script] SCREENSHOT -> %s\n", s_shot_pending);
+                break;
+            case SCRIPT_LOG:
+                printf("[Script] %s\n", c.text);
+                break;
+            case SCRIPT_EXIT:
+                printf("[Script] EXIT %d at frame %llu\n", c.arg, (unsigned long long)frame);
+                finish(c.arg);
+                return;
+            case SCRIPT_WAIT_RAM8:
+                if (s_wait_ram_start == 0) s_wait_ram_start = frame;
+                if (ram[c.arg] == c.value) {
+                    printf("[Script] WAIT_RAM8 $%03X==%02X satisfied at frame %llu\n", c.arg,
+                           c.value, (unsigned long long)frame);
+                    s_wait_ram_start = 0;
+                    break;
+                }
+                if (frame - s_wait_ram_start < kWaitRamLimit) return;
+                fprintf(stderr, "[Script] WAIT_RAM8 $%03X==%02X TIMEOUT (got %02X)\n", c.arg, c.value,
+                        ram[c.arg]);
+                s_wait_ram_start = 0;
+                ++s_failures;
+                ++s_cmd_index;
+                return;
+            case SCRIPT_ASSERT_RAM8:
+                if (ram[c.arg] == c.value) {
+                    printf("[Script] ASSERT OK: $%03X==%02X %s\n", c.arg, c.value, c.text);
+                } else {
+                    fprintf(stderr, "[Script] ASSERT FAIL: $%03X expected %02X got %02X %s\n", c.arg,
+                            c.value, ram[c.arg], c.text);
+                    ++s_failures;
+                }
+                break;
+            case SCRIPT_WRITE_RAM8:
+                g_ram[c.arg & 0x7FF] = c.value;
+                printf("[Script] WRITE_RAM8 $%03X=%02X\n", c.arg, c.value);
+                break;
+            case SCRIPT_WRITE_SRAM8:
+                g_sram[c.arg & 0x1FFF] = c.value;
+                printf("[Script] WRITE_SRAM8 $%04X=%02X\n", c.arg + 0x6000, c.value);
+                break;
+            case SCRIPT_DUMP_RAM: {
+                int n = c.value ? c.value : 256;
+                printf("[Script] DUMP_RAM $%03X-%03X:", c.arg, c.arg + n - 1);
+                for (int i = 0; i < n && c.arg + i < 0x800; ++i) {
+                    if (i % 16 == 0) printf("\n  $%03X:", c.arg + i);
+                    printf(" %02X", ram[c.arg + i]);
+                }
+                printf("\n");
+                break;
+            }
+            case SCRIPT_SAVE_STATE:
+                printf("[Script] SAVE_STATE %s at frame %llu\n", c.text, (unsigned long long)frame);
+                savestate_save(c.text);
+                break;
+            case SCRIPT_LOAD_STATE:
+                printf("[Script] LOAD_STATE %s at frame %llu\n", c.text, (unsigned long long)frame);
+                savestate_load(c.text);
+                break;
+            case SCRIPT_TRIGGER:
+                g_zapper_trigger = 1;
+                g_zapper_x = c.arg;
+                g_zapper_y = c.value;
+                s_trigger_override = 1;
+                printf("[Script] TRIGGER at (%d,%d)\n", c.arg, c.value);
+                break;
+            case SCRIPT_TRIGGER_OFF:
+                g_zapper_trigger = 0;
+                s_trigger_override = 0;
+                printf("[Script] TRIGGER_OFF\n");
+                break;
+            default:
+                break;
+        }
+        ++s_cmd_index;
+    }
+    printf("[Script] Script complete at frame %llu\n", (unsigned long long)frame);
+    finish(0);
+}
+
+int script_get_buttons() { return s_script_active ? s_script_held : -1; }
+
+int script_check_exit() { return s_script_exit_code; }
+
+int script_wants_screenshot(char* buf, size_t size) {
+    if (!s_shot_pending[0] || !buf || size == 0) return 0;
+    const char* p = s_shot_pending;
+    bool absolute = p[0] == '/' || p[0] == '\\' || (p[0] && p[1] == ':');
+    if (absolute) snprintf(buf, size, "%s", p);
+    else snprintf(buf, size, "C:/temp/%s", p);
+    s_shot_pending[0] = 0;
+    return 1;
+}
+
+void script_set_screenshot_prefix(const char* prefix) {
+    snprintf(s_shot_prefix, sizeof s_shot_prefix, "%s", prefix ? prefix : "");
+}
+
+int script_has_trigger_override() { return s_trigger_override; }
+
+int script_get_command_count() { return s_cmd_count; }
+
+const ScriptCommand* script_get_commands() { return s_cmds; }
