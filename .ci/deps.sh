@@ -15,4 +15,6 @@ tk_ensure_packages() {
   fi
 }
 TK_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config python3 libsdl2-dev libstb-dev)
-TK_TEST_PACKAGES=(libgtest-dev googletest clang libclang-rt-14-dev xvfb xauth)
+TK_TEST_PACKAGES=(libgtest-dev googletest zlib1g-dev clang libclang-rt-14-dev xvfb xauth)
+# Only for the benchmarks under bench/ (cmake -DTARNWICK_BENCH=ON).
+TK_BENCH_PACKAGES=(libbenchmark-dev)

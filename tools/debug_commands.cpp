@@ -12,8 +12,6 @@
 #include "runtime/recomp_stack.h"
 #include "tools/debug_internal.h"
 
-extern uint64_t g_frame_count;
-
 namespace {
 
 constexpr int CHR_SIZE = 8192;

@@ -11,8 +11,6 @@
 #include "runtime/nes.h"
 #include "tools/debug_internal.h"
 
-extern uint64_t g_frame_count;
-
 namespace {
 
 FrameRecord* s_ring = nullptr;

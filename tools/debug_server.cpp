@@ -135,8 +135,9 @@ int looks_like_http(const char* line) {
 void handle_request(const char* line) {
     char name[64];
     if (!json_get_str(line, "cmd", name, sizeof name)) {
-        snprintf(name, sizeof name, "%s", line);
-        size_t n = strlen(name);
+        size_t n = strnlen(line, sizeof name - 1);
+        memcpy(name, line, n);
+        name[n] = '\0';
         while (n > 0 && (name[n - 1] == ' ' || name[n - 1] == '\r')) name[--n] = '\0';
     }
     int id = 0;
@@ -329,7 +330,9 @@ void debug_server_init(int port) {
     }
     set_nonblocking(fd);
     s_listen_fd = fd;
-    if (debug_ring_alloc()) debug_ring_reset_count();
+    // Without the ring requests are still served, but nothing is recorded.
+    if (!debug_ring_alloc()) return;
+    debug_ring_reset_count();
     fprintf(stderr, "[debug] TCP server listening on 127.0.0.1:%d\n", s_port);
 }
 

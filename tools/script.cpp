@@ -284,6 +284,7 @@ int script_load_text(const char* text, size_t len, const char* name) {
 
 void script_tick(uint64_t frame, uint8_t* ram) {
     if (!s_script_active || s_script_exit_code >= 0) return;
+    if (!ram) ram = g_ram;
     while (s_cmd_index < s_cmd_count) {
         const ScriptCommand& c = s_cmds[s_cmd_index];
         switch (c.kind) {

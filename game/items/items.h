@@ -2,4 +2,14 @@
 // Declares every entry for the dispatcher and for calls from other subsystems.
 #pragma once
 
+void func_C000();
+void func_C130();
+void func_C1B4();
+void func_C28D();
+void func_C478();
+void func_C6AF();
+void func_C5EB();
+void func_C59D();
+void func_C89B();
+void func_C8B4();
 // ---- end of declarations ----

@@ -3,4 +3,12 @@
 #pragma once
 
 void func_E048();
+void func_E0CA();
+void func_E0AA();
+void func_EBEE();
+void func_E016();
+void func_EF4B();
+void func_E02B();
+void func_ED45();
+void func_ED12();
 // ---- end of declarations ----

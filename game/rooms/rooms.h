@@ -119,4 +119,116 @@ void func_D8AE();
 
 void func_D61D();
 void func_DA6A();
+// Death, the warp sequence and the tile-masking step ($D8EC-$DA21).
+void func_D8EC();
+void func_D906();
+void func_D941();
+void func_D944();
+void func_D985();
+void func_D98E();
+void func_D9AC();
+void func_D9B1();
+void func_D9B9();
+void func_D9C6();
+void func_D9C7();
+void func_D9D0();
+void func_D9D1();
+void func_D9D3();
+void func_D9D6();
+
+// Fades ($DA2F-$DA69).
+void func_DA2F();
+void func_DA42();
+void func_DA4C();
+void func_DA4D();
+
+// Game initialisation ($DA7D-$DA9F; the reset tail $DA6A is declared above).
+void func_DA7D();
+void func_DA8E();
+
+// Returning transitions and the stage transition ($DAA0-$DAFD).
+void func_DAA0();
+void func_DAA6();
+void func_DAAF();
+void func_DABE();
+void func_DACD();
+void func_DADC();
+void func_DAE7();
+
+// Warp start, continue, new game and the main loop ($DB04-$DBEE).
+void func_DB04();
+void func_DB0A();
+void func_DB26();
+void func_DB45();
+void func_DB86();
+void func_DB8D();
+void func_DBB2();
+void func_DBCA();
+void func_DBD0();
+
+// Scripted loop, forced pad value, objects-only frame step ($DBEF-$DC77).
+void func_DBEF();
+void func_DBF1();
+void func_DC20();
+void func_DC23();
+void func_DC45();
+void func_DC46();
+void func_DC4C();
+
+// Area pointers, room set-up and room entry ($DC78-$DD60).
+void func_DC78();
+void func_DC79();
+void func_DC85();
+void func_DC8D();
+void func_DC9D();
+void func_DCAD();
+void func_DCD1();
+void func_DCE6();
+void func_DD01();
+void func_DD04();
+void func_DD0F();
+void func_DD12();
+void func_DD13();
+void func_DD20();
+void func_DD41();
+void func_DD46();
+void func_DD49();
+void func_DD4B();
+void func_DD4E();
+void func_DD53();
+void func_DD55();
+
+// Spawn point and warp start position ($DD61-$DE05).
+void func_DD61();
+void func_DD8D();
+void func_DDDD();
+void func_DDEF();
+void func_DDF3();
+
+// Area loaders: into and out of the building area, start area, stage area,
+// another area ($DE06-$DFA5).
+void func_DE06();
+void func_DE10();
+void func_DE3E();
+void func_DE66();
+void func_DE85();
+void func_DE8D();
+void func_DEA7();
+void func_DEAE();
+void func_DED0();
+void func_DEEE();
+void func_DEF5();
+void func_DF29();
+void func_DF64();
+void func_DF7D();
+void func_DF7F();
+void func_DF86();
+
+// Stage wrap ($DFA6) and the tile animation ($DFC5, running on to $E011).
+void func_DFA6();
+void func_DFB9();
+void func_DFC5();
+void func_DFFE();
+void func_E000();
+void func_E004();
 // ---- end of declarations ----

@@ -162,8 +162,12 @@ void func_D2E6() {
 //       60        RTS
 // left: A5 45     LDA $45
 //       C9 FC     CMP #$FC
-//       B0 ..     BCS l1               the first steps move only build_col_x
-//       A5 0C     LDA $0C
+//       90 ..     BCC l0
+//       A5 59     LDA $59
+//       C5 0D     CMP $0D
+//       F0 ..     BEQ l1               $FC-$FF in the scroll's own nametable: only
+//                                    build_col_x moves (the first four steps)
+// l0:   A5 0C     LDA $0C
 //       38        SEC
 //       E9 01     SBC #$01
 //       85 0C     STA $0C
@@ -180,7 +184,6 @@ void func_D2E6() {
 //       A5 59     LDA $59
 //       E9 00     SBC #$00
 //       85 59     STA $59
-//       A5 59     LDA $59
 //       C5 0D     CMP $0D
 //       D0 ..     BNE l2
 //       A5 0C     LDA $0C
@@ -254,7 +257,11 @@ L_r1:
 L_left:
     lda_zp(0x45);
     cmp_imm(0xFC);
-    BCS(L_l1);
+    BCC(L_l0);
+    lda_zp(0x59);
+    cmp_zp(0x0D);
+    BEQ(L_l1);
+L_l0:
     lda_zp(0x0C);
     sec();
     sbc_imm(0x01);
@@ -273,7 +280,6 @@ L_l1:
     lda_zp(0x59);
     sbc_imm(0x00);
     sta_zp(0x59);
-    lda_zp(0x59);
     cmp_zp(0x0D);
     BNE(L_l2);
     lda_zp(0x0C);

@@ -3,4 +3,7 @@
 #pragma once
 
 void func_F36F();  // sound-effect priority request (A = effect number)
+void func_FC65();
+void func_F8EB();
+void func_F3D6();
 // ---- end of declarations ----

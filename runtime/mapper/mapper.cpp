@@ -426,14 +426,14 @@ void mapper_get_a000_trace(int* fill, int* head) {
     if (head) *head = s_mirror_trace_head;
 }
 
-const MirrorTraceEntry* mapper_get_a000_trace_buf() { return s_mirror_trace; }
+MirrorTraceEntry* mapper_get_a000_trace_buf() { return s_mirror_trace; }
 
 void mapper_get_chr_trace(int* fill, int* head) {
     if (fill) *fill = s_chr_trace_fill;
     if (head) *head = s_chr_trace_head;
 }
 
-const ChrTraceEntry* mapper_get_chr_trace_buf() { return s_chr_trace; }
+ChrTraceEntry* mapper_get_chr_trace_buf() { return s_chr_trace; }
 
 void mapper_get_mmc3_chr_regs(uint8_t* regs, uint8_t* select) {
     if (regs) memcpy(regs, s_mmc3_regs, 6);

@@ -102,8 +102,8 @@ int mapper_get_prg_banks16();
 void mapper_set_bank(int bank);
 void mapper_get_a000_debug(int* count, uint8_t* value, uint64_t* frame);
 void mapper_get_a000_trace(int* fill, int* head);
-const MirrorTraceEntry* mapper_get_a000_trace_buf();
+MirrorTraceEntry* mapper_get_a000_trace_buf();
 void mapper_get_chr_trace(int* fill, int* head);
-const ChrTraceEntry* mapper_get_chr_trace_buf();
+ChrTraceEntry* mapper_get_chr_trace_buf();
 // regs receives R0-R5 (six bytes); a null output is skipped.
 void mapper_get_mmc3_chr_regs(uint8_t* regs, uint8_t* select);

@@ -13,8 +13,6 @@
 #include "runtime/nes.h"
 #include "tools/debug_server.h"
 
-extern uint64_t g_frame_count;
-
 class DebugServerTest : public ::testing::Test {
 protected:
     int port = -1;

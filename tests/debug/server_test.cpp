@@ -197,6 +197,32 @@ TEST_F(DebugServerTest, BurstOfPingsIsAnsweredInOrder) {
         ASSERT_EQ(dbg_field(lines[static_cast<size_t>(i)], "id"), std::to_string(i)) << lines[static_cast<size_t>(i)];
 }
 
+// A client that vanishes in the middle of large replies must not take the
+// game down (no SIGPIPE) and the next client is served.
+TEST_F(DebugServerTest, ClientVanishingDuringRepliesIsSurvived) {
+    std::string reqs;
+    for (int i = 0; i < 40; i++) reqs += "{\"cmd\":\"read_chr\",\"len\":8192,\"decode\":1}\n";
+    std::atomic<bool> gone{false};
+    std::thread client([&] {
+        dbg_send_all(fd, reqs);
+        std::string buf;
+        while (buf.size() < 1000) dbg_read_some(fd, buf, 100);
+        linger lg{1, 0};  // reset instead of an orderly close
+        setsockopt(fd, SOL_SOCKET, SO_LINGER, &lg, sizeof lg);
+        close(fd);
+        gone = true;
+    });
+    for (int i = 0; i < 2000 && (!gone || debug_server_is_connected()); i++) {
+        debug_server_poll();
+        usleep(500);
+    }
+    client.join();
+    fd = -1;
+    EXPECT_FALSE(debug_server_is_connected());
+    ASSERT_TRUE(reconnect());
+    EXPECT_EQ(dbg_field(request("{\"cmd\":\"ping\",\"id\":8}"), "id"), "8");
+}
+
 TEST(JsonGetStr, ReadsValues) {
     struct Case {
         const char* text;

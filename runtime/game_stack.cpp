@@ -1,0 +1,106 @@
+// The game's dedicated stack: one ucontext on an mmap reservation (see
+// runtime/game_stack.h). Under AddressSanitizer the switches are announced
+// as fiber switches so that its view of the current stack stays right.
+#include "runtime/game_stack.h"
+
+#include <sys/mman.h>
+#include <ucontext.h>
+#include <unistd.h>
+
+#include <cstdint>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TK_GAME_STACK_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define TK_GAME_STACK_ASAN 1
+#endif
+#ifdef TK_GAME_STACK_ASAN
+#include <sanitizer/common_interface_defs.h>
+#endif
+
+static ucontext_t s_caller_ctx;
+static ucontext_t s_game_ctx;
+static char* s_map;       // whole mapping, guard page first
+static size_t s_map_len;
+static char* s_stack_lo;  // usable stack: [s_stack_lo, s_stack_hi)
+static char* s_stack_hi;
+static void (*s_fn)();
+static int s_on_game_stack;
+#ifdef TK_GAME_STACK_ASAN
+static const void* s_caller_bottom;
+static size_t s_caller_size;
+#endif
+
+static int reserve() {
+    if (s_map) return 1;
+    long page = sysconf(_SC_PAGESIZE);
+    if (page <= 0) page = 4096;
+    size_t len = GAME_STACK_SIZE + (size_t)page;
+    void* p = mmap(nullptr, len, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED) return 0;
+    // The lowest page stays inaccessible: an overrun faults instead of
+    // running into whatever lies below.
+    mprotect(p, (size_t)page, PROT_NONE);
+    s_map = (char*)p;
+    s_map_len = len;
+    s_stack_lo = s_map + page;
+    s_stack_hi = s_map + len;
+    return 1;
+}
+
+static void game_stack_entry() {
+#ifdef TK_GAME_STACK_ASAN
+    __sanitizer_finish_switch_fiber(nullptr, &s_caller_bottom, &s_caller_size);
+#endif
+    s_fn();
+#ifdef TK_GAME_STACK_ASAN
+    // This context ends here; uc_link resumes the caller.
+    __sanitizer_start_switch_fiber(nullptr, s_caller_bottom, s_caller_size);
+#endif
+}
+
+int runtime_run_on_game_stack(void (*fn)()) {
+    if (!fn) return 0;
+    if (s_on_game_stack || !reserve()) {
+        fn();
+        return 0;
+    }
+    if (getcontext(&s_game_ctx) != 0) {
+        fn();
+        return 0;
+    }
+    s_game_ctx.uc_stack.ss_sp = s_stack_lo;
+    s_game_ctx.uc_stack.ss_size = (size_t)(s_stack_hi - s_stack_lo);
+    s_game_ctx.uc_link = &s_caller_ctx;
+    makecontext(&s_game_ctx, game_stack_entry, 0);
+    s_fn = fn;
+    s_on_game_stack = 1;
+#ifdef TK_GAME_STACK_ASAN
+    void* fake_stack = nullptr;
+    __sanitizer_start_switch_fiber(&fake_stack, s_stack_lo, (size_t)(s_stack_hi - s_stack_lo));
+#endif
+    int rc = swapcontext(&s_caller_ctx, &s_game_ctx);
+#ifdef TK_GAME_STACK_ASAN
+    __sanitizer_finish_switch_fiber(fake_stack, nullptr, nullptr);
+#endif
+    s_on_game_stack = 0;
+    s_fn = nullptr;
+    // Hand the touched pages back; the reservation stays for the next run.
+    madvise(s_stack_lo, (size_t)(s_stack_hi - s_stack_lo), MADV_DONTNEED);
+    if (rc != 0) {
+        fn();
+        return 0;
+    }
+    return 1;
+}
+
+size_t runtime_game_stack_depth() {
+    if (!s_on_game_stack) return 0;
+    volatile char here = 0;
+    const char* p = (const char*)&here;
+    if (p < s_stack_lo || p >= s_stack_hi) return 0;
+    return (size_t)(s_stack_hi - p);
+}

@@ -1,0 +1,36 @@
+// A large dedicated stack for the translated game, within the one thread.
+//
+// The game leaves its phases by jumps that never return: the main loop to
+// the death sequence, the death to the continue and back into the main
+// loop, a stage transition begun by the door code into a new main loop, the
+// ending into the reset. Translated, these are native calls that never come
+// back, so each one leaves the frames of the routines below it on the native
+// stack (a few hundred bytes to a few kilobytes per jump, depending on the
+// build). A long session would overrun the thread's ordinary stack; on this
+// stack it holds more than a hundred thousand such jumps in every build.
+//
+// The stack is reserved, not committed: only the pages the game actually
+// touches take memory, and they are handed back when the game returns.
+//
+// Usage: in place of calling the game's entry directly,
+//     if (!runtime_run_on_game_stack(func_RESET)) { /* ran on the caller's stack */ }
+#pragma once
+
+#include <cstddef>
+
+// Reserved size of the game stack. The deepest build (Debug with the
+// address and undefined-behaviour sanitizers) leaves about 2 KB per death
+// and continue; 100,000 of them take some 200 MB, and the reserve keeps a
+// margin of five for the frames of the neighbours' own code. Optimised
+// builds leave a fraction of that.
+constexpr size_t GAME_STACK_SIZE = (size_t)1 << 30;
+
+// Runs fn on the game stack and returns when fn returns. Returns 1 when fn
+// ran on the game stack; 0 when the stack could not be reserved or the
+// caller is already on it, in which case fn ran directly on the caller's
+// stack. fn must not let an exception escape.
+int runtime_run_on_game_stack(void (*fn)());
+
+// Bytes of the game stack in use at the point of the call (the distance
+// from its top to a local of this function); 0 when not on the game stack.
+size_t runtime_game_stack_depth();
