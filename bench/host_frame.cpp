@@ -87,8 +87,11 @@ void BM_HostFrameGameNmi(benchmark::State& state) {
     start_machine();
     host_frame_set_nmi_runner(nullptr);
     // The handler's full path needs nmi_display_on; it then increments
-    // nmi_ready itself.
+    // nmi_ready itself, and writes PPUCTRL and PPUMASK from their RAM
+    // shadows ($000A, $000B), which must keep NMIs and rendering on.
     g_ram[0x0013] = 1;
+    g_ram[0x000A] = 0x80;
+    g_ram[0x000B] = 0x1E;
     run_frames(state);
 }
 BENCHMARK(BM_HostFrameGameNmi)->Unit(benchmark::kMicrosecond);

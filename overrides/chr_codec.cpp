@@ -3,6 +3,8 @@
 // blocks, so no compressor is needed.
 #include "overrides/chr_codec.h"
 #include "overrides/chr_override.h"
+#include "host/crc32.h"
+#include "host/screenshot.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -25,9 +27,6 @@
 namespace {
 
 const uint8_t s_pal[4][3] = {{0, 0, 0}, {0x55, 0x55, 0x55}, {0xAA, 0xAA, 0xAA}, {0xFF, 0xFF, 0xFF}};
-
-uint32_t s_png_crc_table[256];
-bool s_png_crc_ready = false;
 
 void put_be32(uint8_t* p, uint32_t v) {
     p[0] = (uint8_t)(v >> 24);
@@ -169,25 +168,16 @@ int chr_load_cached(const char* path, uint8_t** out, int* out_len) {
 }
 
 void stbi__write_chunk(FILE* f, const char type[4], const uint8_t* data, uint32_t len) {
-    if (!s_png_crc_ready) {
-        for (uint32_t n = 0; n < 256; n++) {
-            uint32_t c = n;
-            for (int k = 0; k < 8; k++) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            s_png_crc_table[n] = c;
-        }
-        s_png_crc_ready = true;
-    }
     uint8_t b[4];
     put_be32(b, len);
     fwrite(b, 1, 4, f);
     fwrite(type, 1, 4, f);
-    uint32_t crc = 0xFFFFFFFFu;
-    for (int i = 0; i < 4; i++) crc = s_png_crc_table[(crc ^ (uint8_t)type[i]) & 0xFF] ^ (crc >> 8);
+    uint32_t crc = crc32_update(0, type, 4);
     if (data && len > 0) {
         fwrite(data, 1, len, f);
-        for (uint32_t i = 0; i < len; i++) crc = s_png_crc_table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+        crc = crc32_update(crc, data, len);
     }
-    put_be32(b, crc ^ 0xFFFFFFFFu);
+    put_be32(b, crc);
     fwrite(b, 1, 4, f);
 }
 
@@ -205,77 +195,22 @@ int chr_write_png(const char* path, const uint8_t* chr, int count) {
         }
     }
     int w = 8 * across, h = 8 * (n / across);
-    size_t row_bytes = 1 + (size_t)w * 3;
-    size_t raw_len = row_bytes * (size_t)h;
-    uint8_t* raw = (uint8_t*)malloc(raw_len);
-    if (!raw) return -1;
+    uint8_t* rgb = (uint8_t*)malloc((size_t)w * 3 * (size_t)h);
+    if (!rgb) return -1;
     for (int y = 0; y < h; y++) {
-        uint8_t* row = raw + (size_t)y * row_bytes;
-        row[0] = 0;
+        uint8_t* row = rgb + (size_t)y * w * 3;
         for (int x = 0; x < w; x++) {
             int t = (y / 8) * across + (x / 8);
             const uint8_t* tile = chr + (size_t)t * 16;
             int bit = 7 - (x % 8);
             int v = ((tile[y % 8] >> bit) & 1) | (((tile[8 + y % 8] >> bit) & 1) << 1);
-            memcpy(row + 1 + (size_t)x * 3, s_pal[v], 3);
+            memcpy(row + (size_t)x * 3, s_pal[v], 3);
         }
     }
 
-    // zlib stream: header, stored blocks, Adler-32.
-    size_t blocks = raw_len / 65535 + 1;
-    size_t z_len = 2 + raw_len + blocks * 5 + 4;
-    uint8_t* z = (uint8_t*)malloc(z_len);
-    if (!z) {
-        free(raw);
-        return -1;
-    }
-    size_t zp = 0;
-    z[zp++] = 0x78;
-    z[zp++] = 0x01;
-    size_t pos = 0;
-    do {
-        size_t chunk = raw_len - pos > 65535 ? 65535 : raw_len - pos;
-        bool last = pos + chunk >= raw_len;
-        z[zp++] = last ? 1 : 0;
-        z[zp++] = (uint8_t)(chunk & 0xFF);
-        z[zp++] = (uint8_t)(chunk >> 8);
-        z[zp++] = (uint8_t)(~chunk & 0xFF);
-        z[zp++] = (uint8_t)((~chunk >> 8) & 0xFF);
-        memcpy(z + zp, raw + pos, chunk);
-        zp += chunk;
-        pos += chunk;
-    } while (pos < raw_len);
-    uint32_t a = 1, b = 0;
-    for (size_t i = 0; i < raw_len; i++) {
-        a = (a + raw[i]) % 65521;
-        b = (b + a) % 65521;
-    }
-    put_be32(z + zp, (b << 16) | a);
-    zp += 4;
-    free(raw);
-
-    FILE* f = fopen(path, "wb");
-    if (!f) {
-        fprintf(stderr, "[ChrCodec] Failed to write PNG: %s\n", path);
-        free(z);
-        return -1;
-    }
-    static const uint8_t sig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    fwrite(sig, 1, 8, f);
-    uint8_t ihdr[13];
-    put_be32(ihdr, (uint32_t)w);
-    put_be32(ihdr + 4, (uint32_t)h);
-    ihdr[8] = 8;
-    ihdr[9] = 2;
-    ihdr[10] = 0;
-    ihdr[11] = 0;
-    ihdr[12] = 0;
-    stbi__write_chunk(f, "IHDR", ihdr, 13);
-    stbi__write_chunk(f, "IDAT", z, (uint32_t)zp);
-    stbi__write_chunk(f, "IEND", nullptr, 0);
-    free(z);
-    bool bad = ferror(f) != 0;
-    if (fclose(f) != 0 || bad) {
+    int ok = stbi_write_png(path, w, h, rgb, w * 3);
+    free(rgb);
+    if (!ok) {
         fprintf(stderr, "[ChrCodec] Failed to write PNG: %s\n", path);
         return -1;
     }

@@ -23,7 +23,7 @@
 // and continue; 100,000 of them take some 200 MB, and the reserve keeps a
 // margin of five for the frames of the neighbours' own code. Optimised
 // builds leave a fraction of that.
-constexpr size_t GAME_STACK_SIZE = (size_t)1 << 30;
+constexpr size_t GAME_STACK_SIZE = (size_t)256 << 20;
 
 // Runs fn on the game stack and returns when fn returns. Returns 1 when fn
 // ran on the game stack; 0 when the stack could not be reserved or the

@@ -242,12 +242,12 @@ void func_D427() { ENTER(func_D427); body_D3BA(0xD427); }
 //       B1 08     LDA ($08),Y          block id
 //       A8        TAY
 //       B1 7E     LDA ($7E),Y          its palette byte
-//       85 00     STA $00
+//       48        PHA
 //       8A        TXA
 //       29 01     AND #$01
 //       05 01     ORA $01
 //       A8        TAY                  quadrant
-//       A5 00     LDA $00
+//       68        PLA
 //       39 D3 D4  AND $D4D3,Y
 //       85 00     STA $00
 //       8A        TXA
@@ -331,12 +331,12 @@ L_D458:
     lda_indy(0x08);
     tay();
     lda_indy(0x7E);
-    sta_zp(0x00);
+    pha();
     txa();
     and_imm(0x01);
     ora_zp(0x01);
     tay();
-    lda_zp(0x00);
+    pla();
     and_absy(0xD4D3);
     sta_zp(0x00);
     txa();
@@ -484,10 +484,10 @@ void func_D4F0() {
 //       4A        LSR A
 //       4A        LSR A
 //       85 46     STA $46              block column
-//       A9 00     LDA #$00
-// D520  85 08     STA $08              <- func_D520  ptr2 = room_map
 //       A9 06     LDA #$06
 //       85 09     STA $09
+//       A9 00     LDA #$00
+// D520  85 08     STA $08              <- func_D520  ptr2 = room_map
 //       A5 6E     LDA $6E
 //       D0 ..     BNE $D587
 //       A9 00     LDA #$00
@@ -526,10 +526,14 @@ void func_D4F0() {
 //       C9 0F     CMP #$0F
 // D565  D0 C5     BNE $D52C            <- func_D565
 //       06 46     ASL $46              tile column of the left half
-//       8A        TXA
+//       A5 45     LDA $45
+//       29 08     AND #$08
 //       4A        LSR A
+//       4A        LSR A
+//       4A        LSR A                + the half
 //       18        CLC
 //       65 46     ADC $46
+//       18        CLC
 //       69 80     ADC #$80
 //       85 4C     STA $4C              nt_col_addr
 //       A5 47     LDA $47
@@ -546,43 +550,43 @@ void func_D4F0() {
 // D58B  9D 8A 01  STA $018A,X          <- func_D58B  attr_col_buf = 0
 // D58E  E8        INX                  <- func_D58E
 // D58F  D0 FA     BNE $D58B
-// D591  86 06     STX $06              block row r
+// D591  A2 00     LDX #$00             block row r
 // D593  A4 46     LDY $46              <- func_D593
-//       B1 08     LDA ($08),Y
-//       A8        TAY
-//       B1 7E     LDA ($7E),Y          palette byte
-//       85 00     STA $00
-//       A5 46     LDA $46
-//       29 01     AND #$01
-//       85 01     STA $01
-//       A5 06     LDA $06
-//       29 01     AND #$01
+// D595  B1 08     LDA ($08),Y
+// D597  A8        TAY
+// D598  B1 7E     LDA ($7E),Y          palette byte
+// D59A  85 00     STA $00
+// D59C  A5 46     LDA $46
+// D59E  29 01     AND #$01
+// D5A0  85 01     STA $01
+// D5A2  8A        TXA
+// D5A3  29 01     AND #$01
 // D5A5  0A        ASL A                <- func_D5A5
 // D5A6  05 01     ORA $01              <- func_D5A6  quadrant
-//       A8        TAY
-//       A5 00     LDA $00
-//       39 D3 D4  AND $D4D3,Y
+// D5A8  A8        TAY
+// D5A9  A5 00     LDA $00
+// D5AB  39 D3 D4  AND $D4D3,Y
 // D5AE  48        PHA                  <- func_D5AE
-// D5AF  A5 06     LDA $06              <- func_D5AF
-//       4A        LSR A
-//       A8        TAY
-//       68        PLA
-//       19 82 02  ORA $0282,Y
-//       99 82 02  STA $0282,Y
-//       A5 08     LDA $08
-//       18        CLC
-//       69 10     ADC #$10
+// D5AF  8A        TXA                  <- func_D5AF  r / 2
+// D5B0  4A        LSR A
+// D5B1  A8        TAY
+// D5B2  68        PLA
+// D5B3  19 82 02  ORA $0282,Y
+// D5B6  99 82 02  STA $0282,Y
+// D5B9  A5 08     LDA $08              next block row
+// D5BB  18        CLC
+// D5BC  69 10     ADC #$10
 // D5BE  85 08     STA $08              <- func_D5BE
-//       90 02     BCC +2
-//       E6 09     INC $09
-//       E6 06     INC $06
-//       A5 06     LDA $06
-//       C9 0F     CMP #$0F
+// D5C0  A5 09     LDA $09
+// D5C2  69 00     ADC #$00
+// D5C4  85 09     STA $09
+// D5C6  E8        INX
+// D5C7  E0 0F     CPX #$0F
 // D5C9  D0 C8     BNE $D593            <- func_D5C9
-//       A2 CC     LDX #$CC
-//       A5 46     LDA $46
-//       29 01     AND #$01
-// D5D1  F0 02     BEQ +2               <- func_D5D1
+// D5CB  A2 CC     LDX #$CC
+// D5CD  A5 46     LDA $46
+// D5CF  29 01     AND #$01
+// D5D1  F0 02     BEQ $D5D5            <- func_D5D1
 //       A2 33     LDX #$33
 //       86 06     STX $06              keep mask
 //       A5 46     LDA $46
@@ -652,11 +656,11 @@ static void body_D503(uint16_t entry) {
     lsr_acc();
     lsr_acc();
     sta_zp(0x46);
+    lda_imm(0x06);
+    sta_zp(0x09);
     lda_imm(0x00);
 L_D520:
     sta_zp(0x08);
-    lda_imm(0x06);
-    sta_zp(0x09);
     lda_zp(0x6E);
     BNE(L_D587);
     lda_imm(0x00);
@@ -698,10 +702,14 @@ L_tc_noinc:
 L_D565:
     BNE_BACK_ENTRY(entry <= 0xD52C, L_D52C, 0xD52C);
     asl_zp(0x46);
-    txa();
+    lda_zp(0x45);
+    and_imm(0x08);
+    lsr_acc();
+    lsr_acc();
     lsr_acc();
     clc();
     adc_zp(0x46);
+    clc();
     adc_imm(0x80);
     sta_zp(0x4C);
     lda_zp(0x47);
@@ -722,7 +730,7 @@ L_D58B:
 L_D58E:
     inx();
     BNE_BACK_ENTRY(entry <= 0xD58B, L_D58B, 0xD58B);
-    stx_zp(0x06);
+    ldx_imm(0x00);
 L_D593:
     ldy_zp(0x46);
     lda_indy(0x08);
@@ -732,7 +740,7 @@ L_D593:
     lda_zp(0x46);
     and_imm(0x01);
     sta_zp(0x01);
-    lda_zp(0x06);
+    txa();
     and_imm(0x01);
 L_D5A5:
     asl_acc();
@@ -744,7 +752,7 @@ L_D5A6:
 L_D5AE:
     pha();
 L_D5AF:
-    lda_zp(0x06);
+    txa();
     lsr_acc();
     tay();
     pla();
@@ -755,12 +763,11 @@ L_D5AF:
     adc_imm(0x10);
 L_D5BE:
     sta_zp(0x08);
-    BCC(L_ac_noinc);
-    inc_zp(0x09);
-L_ac_noinc:
-    inc_zp(0x06);
-    lda_zp(0x06);
-    cmp_imm(0x0F);
+    lda_zp(0x09);
+    adc_imm(0x00);
+    sta_zp(0x09);
+    inx();
+    cpx_imm(0x0F);
 L_D5C9:
     BNE_BACK_ENTRY(entry <= 0xD593, L_D593, 0xD593);
     ldx_imm(0xCC);

@@ -78,3 +78,258 @@ TEST_F(FlowTest, ResetReachesNewGameAndMainLoopAtTheStartRoom) {
     EXPECT_EQ(ram16(0x008F), 0x8700);
     expect_no_own_misses();
 }
+
+namespace {
+const uint16_t PASS_ORDER[] = {0xE0CA, 0xB982, 0xEBEE, 0xB7D6, 0xBA5B, 0xC478, 0x8000,
+                               0xC5EB, 0xC59D, 0xC89B, 0xC8B4, 0xE016, 0xEF4B, 0xE02B};
+bool in_pass_order(uint16_t a) {
+    for (uint16_t p : PASS_ORDER)
+        if (p == a) return true;
+    return false;
+}
+uint64_t s_miss_counts[64];
+int count_misses(int frame) {
+    if (frame < 64) s_miss_counts[frame] = g_dispatch_miss_count;
+    return frame >= 40;
+}
+}  // namespace
+
+// The steps of the neighbours that are not built yet report themselves as
+// misses: their order in the ring is the order of the calls.
+TEST_F(FlowTest, MainLoopPassCallsItsStepsInOrderOncePerFrame) {
+    flow_run(run_reset, count_misses);
+    std::vector<uint16_t> m = flow_misses_since(g_dispatch_miss_count - DISPATCH_MISS_RING);
+    // The pass's calls are the tail after the last miss of another kind (the
+    // previous NMI's sound driver ticks).
+    size_t start = m.size();
+    while (start > 0 && in_pass_order(m[start - 1])) start--;
+    std::vector<uint16_t> tail(m.begin() + (long)start, m.end());
+    ASSERT_FALSE(tail.empty());
+    size_t k = 0;
+    for (uint16_t a : tail) {
+        while (k < std::size(PASS_ORDER) && PASS_ORDER[k] != a) k++;
+        ASSERT_LT(k, std::size(PASS_ORDER)) << "out of order: $" << std::hex << a;
+        k++;
+    }
+    // Once per frame: the same number of misses in every frame of play.
+    for (int f = 31; f < 40; f++) EXPECT_EQ(s_miss_counts[f] - s_miss_counts[f - 1], s_miss_counts[31] - s_miss_counts[30]);
+}
+
+namespace {
+int s_spawn;
+int s_stop;
+int stop_main_loop(int frame) { return frame >= s_stop; }
+void run_continue() {
+    flow_boot();
+    g_ram[0x0439] = (uint8_t)s_spawn;
+    g_ram[0x042D] = 0xFF;
+    g_ram[0x00A4] = 0xFF;
+    g_ram[0x0E] = 0;
+    func_DB0A();
+}
+}  // namespace
+
+TEST_F(FlowTest, ContinuePlacesThePlayerInTheSpawnPointsBuilding) {
+    for (int sp : {0, 5, 7}) {
+        SCOPED_TRACE(sp);
+        flow_machine_start();
+        s_spawn = sp;
+        s_stop = 20;
+        flow_run(run_continue, stop_main_loop);
+        const int area = FLOW_SPAWN_AREA[sp];
+        EXPECT_EQ(g_cpu.s, 0xFF) << "in the main loop";
+        EXPECT_EQ(ram(0x0431), 0x50);
+        EXPECT_EQ(ram(0x039A), 0x50);
+        EXPECT_EQ(ram(0x042D), 0xEF);
+        EXPECT_EQ(ram(0x00A4), 0xBF);
+        EXPECT_EQ(ram(0x0024), 4) << "building area";
+        EXPECT_EQ(ram(0x0063), FLOW_SPAWN_BSCREEN[sp]) << "map_screen names the building";
+        expect_room(flow_room_id(FLOW_AREA_BANK[4], FLOW_AREA_INDEX[4], 1));
+        EXPECT_EQ(ram(0x03D5), area);
+        EXPECT_EQ(ram(0x03D6), FLOW_SPAWN_SCREEN[sp]);
+        EXPECT_EQ(ram(0x03D7), FLOW_AREA_PAL[area]);
+        EXPECT_EQ(ram(0x03D8), (FLOW_SPAWN_Y[sp] & 0xF0) | FLOW_SPAWN_X[sp] >> 4);
+        EXPECT_EQ(ram(0x0435), FLOW_SPAWN_STAGE[sp]);
+        EXPECT_EQ(ram(0x03D2), FLOW_AREA_MUSIC[area]);
+        EXPECT_EQ(ram(0x03D1), 0x0E);
+        EXPECT_EQ(ram(0x00FA), 0x0E);
+        EXPECT_EQ(ram(0x03D0), 0x12);
+        EXPECT_EQ(ram(0x0095), 6);
+        EXPECT_EQ(ram(0x03C8), 0xFF) << "no weapon in the building";
+        EXPECT_EQ(ram(0x00A1), 0x90);
+        EXPECT_EQ(ram(0x009E), 0xE0);
+        EXPECT_EQ(ram(0x000E), 0);
+        expect_no_own_misses();
+    }
+}
+
+namespace {
+int s_death_frame, s_back_frame, s_max_flash, s_max_fade, s_min_s;
+int death_hook(int frame) {
+    if (frame == 30) {
+        g_ram[0x0438] = 1;
+        for (int i = 0; i < 5; i++) g_ram[0x03BD + i] = (uint8_t)(0x11 * (i + 1));
+        g_ram[0x0439] = 2;
+    }
+    if (frame > 30) {
+        if (!s_death_frame && g_ram[0x03DD] == 0xFF && g_cpu.s == 0xFA) s_death_frame = frame;
+        if (g_ram[0x03DD] <= 8 && g_ram[0x03DD] > s_max_flash) s_max_flash = g_ram[0x03DD];
+        if (g_ram[0x0430] <= 4 && g_ram[0x0430] > s_max_fade) s_max_fade = g_ram[0x0430];
+        if (g_cpu.s < s_min_s) s_min_s = g_cpu.s;
+        if (s_death_frame && !s_back_frame && g_ram[0x0024] == 4 && g_ram[0x0013] == 1 && g_cpu.s == 0xFF) s_back_frame = frame;
+    }
+    return s_back_frame && frame >= s_back_frame + 3;
+}
+}  // namespace
+
+TEST_F(FlowTest, DeathRunsItsLoopEffectAndFadeThenContinuesAtTheSpawnPoint) {
+    s_death_frame = s_back_frame = s_max_flash = 0;
+    s_max_fade = 0;
+    s_min_s = 0xFF;
+    int frames = flow_run(run_reset, death_hook);
+    ASSERT_GT(s_death_frame, 0) << "death loop entered";
+    ASSERT_GT(s_back_frame, 0) << "back in the main loop";
+    EXPECT_LT(frames, 1000);
+    EXPECT_GE(s_back_frame - s_death_frame, 256 + 4) << "256 loop frames and a four-level fade";
+    EXPECT_EQ(s_max_flash, 8) << "the tile effect ran its eight steps";
+    EXPECT_EQ(s_max_fade, 4);
+    EXPECT_EQ(s_min_s, 0xFA) << "five selections on the 6502 stack";
+    for (int i = 0; i < 5; i++) EXPECT_EQ(ram((uint16_t)(0x03BD + i)), 0x11 * (i + 1));
+    EXPECT_EQ(ram(0x0438), 0);
+    EXPECT_EQ(ram(0x0431), 0x50);
+    EXPECT_EQ(ram(0x03D5), FLOW_SPAWN_AREA[2]);
+    EXPECT_EQ(ram(0x000E), 0);
+    EXPECT_EQ(ram(0x00FA), 0x0E) << "music of the building after the death music";
+    expect_no_own_misses();
+}
+
+namespace {
+struct AreaCheck {
+    int area, screen;
+};
+void expect_area(int area, int screen) {
+    const int bank = FLOW_AREA_BANK[area];
+    EXPECT_EQ(ram(0x0024), area);
+    EXPECT_EQ(ram(0x008C), bank);
+    EXPECT_EQ(ram16(0x007A), 0x8000 + flow_room_table_off(FLOW_AREA_INDEX[area]));
+    EXPECT_EQ(ram16(0x008A), 0x8000 + flow_neighbor_off(area));
+    expect_room(flow_room_id(bank, FLOW_AREA_INDEX[area], screen));
+    EXPECT_EQ(g_current_bank, 14) << "bank back";
+}
+
+void run_transitions() {
+    flow_boot();
+    g_ram[0x0E] = 0;
+    // Another area.
+    g_ram[0x0024] = 2;
+    g_ram[0x0064] = 3;
+    g_ram[0x0065] = 5;
+    g_ram[0x006C] = 0x48;
+    func_DACD();
+    {
+        SCOPED_TRACE("another area");
+        expect_area(2, 3);
+        EXPECT_EQ(ram(0x0063), 3);
+        EXPECT_EQ(ram(0x0095), FLOW_AREA_CHR[2]);
+        EXPECT_EQ(ram(0x03D1), FLOW_AREA_MUSIC[2]);
+        EXPECT_EQ(ram(0x00FA), FLOW_AREA_MUSIC[2]);
+        EXPECT_EQ(ram(0x03D0), 5);
+        EXPECT_EQ(ram(0x00A1), 0x40);
+        EXPECT_EQ(ram(0x009E), 0x80);
+        EXPECT_EQ(ram(0x0013), 1) << "display on";
+    }
+    // Same area, another room.
+    g_ram[0x0064] = 5;
+    g_ram[0x0065] = 6;
+    g_ram[0x006C] = 0x3C;
+    func_DAA0();
+    {
+        SCOPED_TRACE("same area");
+        expect_area(2, 5);
+        EXPECT_EQ(ram(0x0063), 5);
+        EXPECT_EQ(ram(0x03D0), 6);
+        EXPECT_EQ(ram(0x00A1), 0x30);
+        EXPECT_EQ(ram(0x009E), 0xC0);
+    }
+    // Into the building area, from a position off the 16-pixel grid.
+    g_ram[0x009E] = 0xC7;
+    g_ram[0x00A1] = 0x3B;
+    g_ram[0x03DA] = 6;
+    g_ram[0x03D9] = 7;
+    g_ram[0x0064] = 2;
+    g_ram[0x0065] = 0x12;
+    g_ram[0x006C] = 0x9E;
+    g_ram[0x03D1] = 0x0E;
+    g_ram[0x03BD] = 3;
+    func_DAAF();
+    {
+        SCOPED_TRACE("into the building area");
+        expect_area(4, 2);
+        EXPECT_EQ(ram(0x0063), 6) << "map_screen = building_screen";
+        EXPECT_EQ(ram(0x0095), 7);
+        EXPECT_EQ(ram(0x03C8), 0xFF);
+        EXPECT_EQ(ram(0x00FA), 0x0E);
+        EXPECT_EQ(ram(0x03D5), 2);
+        EXPECT_EQ(ram(0x03D6), 5);
+        EXPECT_EQ(ram(0x03D7), 6);
+        EXPECT_EQ(ram(0x03D8), 0x3C);
+    }
+    // Back out: the 16-pixel cell where the player entered.
+    g_ram[0x03D1] = 0x23;
+    func_DABE();
+    {
+        SCOPED_TRACE("out of the building area");
+        expect_area(2, 5);
+        EXPECT_EQ(ram(0x0063), 5);
+        EXPECT_EQ(ram(0x03D0), 6);
+        EXPECT_EQ(ram(0x00A1), 0x30);
+        EXPECT_EQ(ram(0x009E), 0xC0);
+        EXPECT_EQ(ram(0x03C8), 3) << "weapon shown again";
+        EXPECT_EQ(ram(0x00FA), 0x23);
+        EXPECT_EQ(ram(0x0095), FLOW_AREA_CHR[2]);
+    }
+}
+}  // namespace
+
+TEST_F(FlowTest, ReturningTransitionsLoadTheirAreaRoomPaletteAndMusic) {
+    flow_run(run_transitions, nullptr);
+    expect_no_own_misses();
+}
+
+namespace {
+void (*s_stage_entry)();
+int s_stage_in;
+void run_stage() {
+    flow_boot();
+    g_ram[0x0E] = 0;
+    g_ram[0x0435] = (uint8_t)s_stage_in;
+    g_ram[0x0064] = 4;
+    g_ram[0x006C] = 0x55;
+    s_stage_entry();
+}
+}  // namespace
+
+TEST_F(FlowTest, StageTransitionsEnterTheStagesAreaAndTheMainLoop) {
+    struct Case {
+        void (*entry)();
+        int stage_in, stage_out;
+    } cases[] = {{func_DADC, 3, 3}, {func_DFA6, 5, 5}, {func_DFA6, 6, 0}, {func_DFA6, 0xC8, 0}, {func_DFB9, 1, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stage_in);
+        flow_machine_start();
+        s_stage_entry = c.entry;
+        s_stage_in = c.stage_in;
+        s_stop = 40;
+        flow_run(run_stage, stop_main_loop);
+        const int area = FLOW_STAGE_AREA[c.stage_out];
+        EXPECT_EQ(ram(0x0435), c.stage_out);
+        expect_area(area, 4);
+        EXPECT_EQ(ram(0x0063), 4);
+        EXPECT_EQ(ram(0x0095), FLOW_AREA_CHR[area]);
+        EXPECT_EQ(ram(0x03D0), FLOW_AREA_PAL[area]);
+        EXPECT_EQ(ram(0x03D1), FLOW_AREA_MUSIC[area]);
+        EXPECT_EQ(ram(0x00A1), 0x50);
+        EXPECT_EQ(ram(0x009E), 0x50);
+        EXPECT_EQ(g_cpu.s, 0xFF) << "main loop";
+    }
+}

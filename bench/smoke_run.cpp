@@ -1,0 +1,174 @@
+// Headless play on the synthetic cartridge of tests/flow/flow_cart.h:
+//  * BM_SmokeRunMainLoop: 10,000 frames of the main loop with the whole host
+//    frame (input, NMI, rendering; turbo, so no audio and no pacing), in
+//    frames per second. The reset, the game start and the new game before
+//    the main loop are not timed.
+//  * BM_DeathsOnGameStack: deaths and continues, which never return, on the
+//    game stack: native stack bytes per death (counter "stack_per_death")
+//    and in all ("stack_bytes"). DEATHS (default 100,000) sets the count.
+// The neighbours that are not built yet report misses on standard output
+// every frame; standard output goes to /dev/null while the game runs.
+// Run the Release build: bench_smoke_run
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "host/host_frame.h"
+#include "host/runner.h"
+#include "runtime/game_stack.h"
+#include "runtime/nes.h"
+#include "tests/flow/flow_cart.h"
+
+namespace {
+
+struct BenchStop {};
+
+bool start_machine() {
+    static std::vector<uint8_t> image = flow_ines(flow_image());
+    runner_reset();
+    g_ppuctrl = g_ppumask = g_ppustatus = g_oamaddr = 0;
+    g_ppuscroll_x = g_ppuscroll_y = 0;
+    runtime_set_latch_state(0);
+    runtime_set_ppuaddr(0);
+    runtime_set_controller_shift(0, 0, 0);
+    runtime_set_vblank_state(0, 0);
+    g_controller1_buttons = g_controller2_buttons = 0;
+    g_frame_count = 0;
+    if (!runner_load_image(image.data(), image.size())) return false;
+    runtime_init();
+    g_turbo = 1;
+    host_frame_reset_for_test();
+    return true;
+}
+
+// Standard output to /dev/null and back.
+int s_saved_stdout = -1;
+void quiet_stdout() {
+    fflush(stdout);
+    s_saved_stdout = dup(1);
+    int null_fd = open("/dev/null", O_WRONLY);
+    if (null_fd >= 0) {
+        dup2(null_fd, 1);
+        close(null_fd);
+    }
+}
+void restore_stdout() {
+    fflush(stdout);
+    if (s_saved_stdout >= 0) {
+        dup2(s_saved_stdout, 1);
+        close(s_saved_stdout);
+        s_saved_stdout = -1;
+    }
+}
+
+// In the main loop: S = $FF at its frame wait, display on, no death pending.
+bool in_main_loop(int area) {
+    return g_cpu.s == 0xFF && g_ram[0x0013] == 1 && g_ram[0x0438] == 0 && g_ram[0x0024] == area;
+}
+
+// ---- main loop frames ----
+constexpr int SMOKE_FRAMES = 10000;
+int s_stable, s_counted;
+std::chrono::steady_clock::time_point s_t0, s_t1;
+
+void smoke_trace(const char* step) {
+    if (step[0] != 'g' || step[5] != 'o') return;  // "game_on_frame"
+    if (s_counted == 0) {
+        s_stable = in_main_loop(0) ? s_stable + 1 : 0;
+        if (s_stable < 2) return;
+        s_t0 = std::chrono::steady_clock::now();
+    }
+    if (++s_counted > SMOKE_FRAMES) {
+        s_t1 = std::chrono::steady_clock::now();
+        throw BenchStop{};
+    }
+}
+
+void smoke_game() {
+    try {
+        func_RESET();
+    } catch (BenchStop&) {
+    }
+}
+
+void BM_SmokeRunMainLoop(benchmark::State& state) {
+    double total = 0;
+    for (auto _ : state) {
+        if (!start_machine()) {
+            state.SkipWithError("cartridge refused");
+            return;
+        }
+        s_stable = s_counted = 0;
+        host_frame_set_trace(smoke_trace);
+        quiet_stdout();
+        runtime_run_on_game_stack(smoke_game);
+        restore_stdout();
+        host_frame_set_trace(nullptr);
+        runtime_reset_vblank_depth();
+        g_recomp_stack_top = 0;
+        double s = std::chrono::duration<double>(s_t1 - s_t0).count();
+        total += s;
+        state.SetIterationTime(s);
+    }
+    state.counters["fps"] = benchmark::Counter((double)SMOKE_FRAMES * (double)state.iterations() / total);
+}
+BENCHMARK(BM_SmokeRunMainLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---- deaths on the game stack ----
+int s_deaths_wanted, s_deaths;
+size_t s_depth_first, s_depth_last;
+
+// The bare frame (the game's NMI, registers kept) arriving every 3,000
+// cycles; the death loop and the fade-out shortened through their counters.
+void death_frame() {
+    CpuState saved = g_cpu;
+    g_frame_count += 1;
+    if (g_cpu.s == 0xFA) g_ram[0x03DB] = 0xFF;
+    g_ram[0x03DC] = 0xFF;
+    s_stable = in_main_loop(s_deaths ? 4 : 0) ? s_stable + 1 : 0;
+    if (s_stable == 2) {
+        size_t d = runtime_game_stack_depth();
+        if (s_deaths == 0) s_depth_first = d;
+        s_depth_last = d;
+        if (s_deaths == s_deaths_wanted) throw BenchStop{};
+        g_ram[0x0438] = 1;
+        s_deaths++;
+    }
+    func_NMI();
+    g_cpu = saved;
+    runtime_set_vblank_state(TK_FRAME_CYCLES - 3000, runtime_get_vblank_depth());
+}
+
+void BM_DeathsOnGameStack(benchmark::State& state) {
+    const char* env = getenv("DEATHS");
+    s_deaths_wanted = env && atoi(env) > 0 ? atoi(env) : 100000;
+    for (auto _ : state) {
+        if (!start_machine()) {
+            state.SkipWithError("cartridge refused");
+            return;
+        }
+        s_stable = s_deaths = 0;
+        s_depth_first = s_depth_last = 0;
+        runtime_set_vblank_callback(death_frame);
+        quiet_stdout();
+        int on_stack = runtime_run_on_game_stack(smoke_game);
+        restore_stdout();
+        runtime_set_vblank_callback(nullptr);
+        runtime_reset_vblank_depth();
+        g_recomp_stack_top = 0;
+        if (!on_stack || s_deaths != s_deaths_wanted) state.SkipWithError("run did not complete");
+    }
+    state.counters["deaths"] = (double)s_deaths;
+    state.counters["stack_bytes"] = (double)s_depth_last;
+    state.counters["stack_per_death"] =
+        s_deaths ? (double)(s_depth_last - s_depth_first) / (double)s_deaths : 0.0;
+}
+BENCHMARK(BM_DeathsOnGameStack)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();

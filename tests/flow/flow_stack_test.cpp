@@ -1,0 +1,72 @@
+// The game stack: deaths and continues, which never return, pile their
+// native frames up at a constant rate; a long run of them fits.
+#include <cstdlib>
+
+#include "game/kernel/kernel.h"
+#include "game/rooms/rooms.h"
+#include "runtime/game_stack.h"
+#include "runtime/nes.h"
+#include "tests/flow/flow_fixture.h"
+
+namespace {
+
+size_t s_depth_inside;
+void probe() { s_depth_inside = runtime_game_stack_depth(); }
+
+// Deaths: in every main-loop frame (seen twice in a row at S = $FF with the
+// display on and no fade pending) the depth is recorded and the player dies;
+// the death loop and the fade-out are shortened through their counters.
+int s_deaths_wanted;
+int s_deaths;
+int s_stable;
+std::vector<size_t> s_depths;
+int deaths_hook(int frame) {
+    (void)frame;
+    if (g_cpu.s == 0xFA) g_ram[0x03DB] = 0xFF;  // death loop: this pass is the last
+    g_ram[0x03DC] = 0xFF;                         // every fade step carries
+    bool in_loop = g_cpu.s == 0xFF && g_ram[0x0013] == 1 && g_ram[0x0438] == 0 && g_ram[0x0024] == (s_deaths ? 4 : 0);
+    s_stable = in_loop ? s_stable + 1 : 0;
+    if (s_stable == 2) {
+        s_depths.push_back(runtime_game_stack_depth());
+        if (s_deaths == s_deaths_wanted) return 1;
+        g_ram[0x0438] = 1;
+        s_deaths++;
+    }
+    return 0;
+}
+
+void run_reset() { func_RESET(); }
+
+}  // namespace
+
+TEST_F(FlowTest, GameStackRunsTheGameAndReportsItsDepth) {
+    EXPECT_EQ(runtime_game_stack_depth(), 0u) << "not on the game stack";
+    EXPECT_EQ(runtime_run_on_game_stack(probe), 1);
+    EXPECT_GT(s_depth_inside, 0u);
+    EXPECT_LT(s_depth_inside, 4096u);
+    EXPECT_EQ(runtime_run_on_game_stack(nullptr), 0);
+}
+
+TEST_F(FlowTest, DeathsGrowTheNativeStackAtAConstantRateThatFitsAHundredThousand) {
+    // TARNWICK_FLOW_DEATHS=100000 runs the whole long session (minutes under
+    // the sanitizers); by default a shorter run measures the rate.
+    const char* env = getenv("TARNWICK_FLOW_DEATHS");
+    s_deaths_wanted = env && atoi(env) > 0 ? atoi(env) : 300;
+    s_deaths = 0;
+    s_stable = 0;
+    s_depths.clear();
+    flow_run(run_reset, deaths_hook, 1);
+    ASSERT_EQ(s_deaths, s_deaths_wanted);
+    ASSERT_EQ(s_depths.size(), (size_t)s_deaths_wanted + 1);
+    // Frames are 16-byte aligned, so the rate repeats over two deaths.
+    const size_t per_two = s_depths[3] - s_depths[1];
+    for (size_t k = 3; k < s_depths.size(); k++) ASSERT_EQ(s_depths[k] - s_depths[k - 2], per_two) << k;
+    const size_t per_death = (per_two + 1) / 2;
+    printf("[flow] native stack: %zu bytes at the first main loop, %zu bytes per death and continue\n", s_depths[0],
+           per_death);
+    EXPECT_LT(s_depths[0] + 100000 * per_death, GAME_STACK_SIZE / 2)
+        << "100,000 deaths must fit the game stack with room to spare";
+    // Still playing after the last one: the room of the spawn point.
+    EXPECT_EQ(g_ram[0x0024], 4);
+    EXPECT_EQ(g_ram[0x0431], 0x50);
+}
