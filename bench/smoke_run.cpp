@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include "host/host_frame.h"
 #include "host/runner.h"
@@ -95,7 +96,13 @@ void smoke_game() {
     }
 }
 
+// state.range(0) = 1: the watchdog's CPU-time clock replaced by a constant,
+// to show the cost of the game and host frame without the clock reads that
+// the watchdog makes on every loop back-edge.
+clock_t constant_clock() { return 0; }
+
 void BM_SmokeRunMainLoop(benchmark::State& state) {
+    if (state.range(0)) watchdog_set_clock(constant_clock);
     double total = 0;
     for (auto _ : state) {
         if (!start_machine()) {
@@ -114,9 +121,10 @@ void BM_SmokeRunMainLoop(benchmark::State& state) {
         total += s;
         state.SetIterationTime(s);
     }
+    watchdog_set_clock(nullptr);
     state.counters["fps"] = benchmark::Counter((double)SMOKE_FRAMES * (double)state.iterations() / total);
 }
-BENCHMARK(BM_SmokeRunMainLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SmokeRunMainLoop)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // ---- deaths on the game stack ----
 int s_deaths_wanted, s_deaths;
@@ -146,6 +154,7 @@ void death_frame() {
 void BM_DeathsOnGameStack(benchmark::State& state) {
     const char* env = getenv("DEATHS");
     s_deaths_wanted = env && atoi(env) > 0 ? atoi(env) : 100000;
+    watchdog_set_clock(constant_clock);  // the waits are the clock's, not the stack's
     for (auto _ : state) {
         if (!start_machine()) {
             state.SkipWithError("cartridge refused");
@@ -162,6 +171,7 @@ void BM_DeathsOnGameStack(benchmark::State& state) {
         g_recomp_stack_top = 0;
         if (!on_stack || s_deaths != s_deaths_wanted) state.SkipWithError("run did not complete");
     }
+    watchdog_set_clock(nullptr);
     state.counters["deaths"] = (double)s_deaths;
     state.counters["stack_bytes"] = (double)s_depth_last;
     state.counters["stack_per_death"] =

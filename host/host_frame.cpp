@@ -42,7 +42,6 @@ static uint64_t s_vblank_callback_count = 0;
 static uint32_t s_last_frame_tick = 0;
 static int16_t s_audio_samples[AUDIO_SAMPLES];
 static uint32_t s_dbg_buf[256 * 256];
-static uint8_t s_screenshot_rgb[PPU_FB_MAX_WIDTH * SCREEN_H * 3];
 
 static host_frame_trace_fn s_trace = nullptr;
 static host_frame_nmi_fn s_nmi_runner = nullptr;
@@ -221,18 +220,10 @@ static void script_screenshot() {
     char name[256];
     if (!script_wants_screenshot(name, sizeof name)) return;
     name[sizeof name - 1] = '\0';
-    int w = frame_width();
-    for (int y = 0; y < SCREEN_H; y++) {
-        for (int x = 0; x < w; x++) {
-            uint32_t px = s_framebuf[y * w + x];
-            uint8_t* out = &s_screenshot_rgb[(y * w + x) * 3];
-            out[0] = (uint8_t)(px >> 16);
-            out[1] = (uint8_t)(px >> 8);
-            out[2] = (uint8_t)px;
-        }
-    }
-    stbi_write_png(name, w, SCREEN_H, s_screenshot_rgb, w * 3);
-    printf("[Shot] %s\n", name);
+    if (runner_save_argb_png(name, s_framebuf, frame_width(), SCREEN_H))
+        printf("[Shot] %s\n", name);
+    else
+        fprintf(stderr, "[Shot] Failed to write %s\n", name);
 }
 
 static void script_exit() {

@@ -19,6 +19,7 @@
 #endif
 #ifdef TK_GAME_STACK_ASAN
 #include <sanitizer/common_interface_defs.h>
+#include <sanitizer/lsan_interface.h>
 #endif
 
 static ucontext_t s_caller_ctx;
@@ -32,6 +33,13 @@ static int s_on_game_stack;
 #ifdef TK_GAME_STACK_ASAN
 static const void* s_caller_bottom;
 static size_t s_caller_size;
+// While the game runs, the caller's stack is not the current one, and the
+// leak checker (which scans the current stack) would miss what only it
+// references, for instance when the game ends the process with exit():
+// it is registered as a root region for that time.
+static const char* s_caller_sp;
+static const char* s_root_lo;
+static size_t s_root_len;
 #endif
 
 static int reserve() {
@@ -54,6 +62,12 @@ static int reserve() {
 static void game_stack_entry() {
 #ifdef TK_GAME_STACK_ASAN
     __sanitizer_finish_switch_fiber(nullptr, &s_caller_bottom, &s_caller_size);
+    const char* top = (const char*)s_caller_bottom + s_caller_size;
+    if (s_caller_sp > (const char*)s_caller_bottom && s_caller_sp < top) {
+        s_root_lo = s_caller_sp;
+        s_root_len = (size_t)(top - s_caller_sp);
+        __lsan_register_root_region(s_root_lo, s_root_len);
+    }
 #endif
     s_fn();
 #ifdef TK_GAME_STACK_ASAN
@@ -79,12 +93,19 @@ int runtime_run_on_game_stack(void (*fn)()) {
     s_fn = fn;
     s_on_game_stack = 1;
 #ifdef TK_GAME_STACK_ASAN
+    volatile char here = 0;
+    s_caller_sp = (const char*)((uintptr_t)&here & ~(uintptr_t)15);
+    s_root_lo = nullptr;
+    s_root_len = 0;
     void* fake_stack = nullptr;
     __sanitizer_start_switch_fiber(&fake_stack, s_stack_lo, (size_t)(s_stack_hi - s_stack_lo));
 #endif
     int rc = swapcontext(&s_caller_ctx, &s_game_ctx);
 #ifdef TK_GAME_STACK_ASAN
     __sanitizer_finish_switch_fiber(fake_stack, nullptr, nullptr);
+    if (s_root_lo) __lsan_unregister_root_region(s_root_lo, s_root_len);
+    s_root_lo = nullptr;
+    (void)here;
 #endif
     s_on_game_stack = 0;
     s_fn = nullptr;

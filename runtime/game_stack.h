@@ -5,8 +5,7 @@
 // loop, a stage transition begun by the door code into a new main loop, the
 // ending into the reset. Translated, these are native calls that never come
 // back, so each one leaves the frames of the routines below it on the native
-// stack (a few hundred bytes to a few kilobytes per jump, depending on the
-// build). A long session would overrun the thread's ordinary stack; on this
+// stack. A long session could overrun the thread's ordinary stack; on this
 // stack it holds more than a hundred thousand such jumps in every build.
 //
 // The stack is reserved, not committed: only the pages the game actually
@@ -18,11 +17,13 @@
 
 #include <cstddef>
 
-// Reserved size of the game stack. The deepest build (Debug with the
-// address and undefined-behaviour sanitizers) leaves about 2 KB per death
-// and continue; 100,000 of them take some 200 MB, and the reserve keeps a
-// margin of five for the frames of the neighbours' own code. Optimised
-// builds leave a fraction of that.
+// Reserved size of the game stack. Measured per never-returning jump: a
+// death and its continue leave 64 bytes in the Debug build with the address
+// and undefined-behaviour sanitizers and none in the optimised build (the
+// jumps become sibling calls); a stage transition leaves at most 416 bytes
+// (96 optimised) beside its caller's frames. With up to 2 KB per jump for
+// the frames of the callers (the door code, the special states), 100,000
+// jumps take 200 MB, within this reserve.
 constexpr size_t GAME_STACK_SIZE = (size_t)256 << 20;
 
 // Runs fn on the game stack and returns when fn returns. Returns 1 when fn

@@ -1,5 +1,6 @@
 // Per-game hooks of the host shell: options, start-up, frame hooks, NMI and
 // reset entries, frame-record extras and the game's debug commands.
+#include "runtime/game_stack.h"
 #include "host/game_layer/game.h"
 
 #include <climits>
@@ -210,13 +211,10 @@ static void (*s_main_entry)() = nullptr;
 
 void game_set_main_entry(void (*entry)()) { s_main_entry = entry; }
 
-void game_run_main() {
-    if (s_main_entry) {
-        s_main_entry();
-        return;
-    }
-    func_RESET();
-}
+// The game runs on its own large stack: never-returning jumps (death, stage
+// transitions, the soft reset) leave native frames behind, and a long session
+// must not run out of room.
+void game_run_main() { runtime_run_on_game_stack(s_main_entry ? s_main_entry : func_RESET); }
 
 int game_dispatch_override(uint16_t addr) {
     (void)addr;

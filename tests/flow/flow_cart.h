@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 constexpr int FLOW_BANKS = 16;
@@ -157,7 +158,9 @@ inline FlowImage flow_image() {
 
 // The iNES file: 16 PRG banks, no CHR (pattern RAM), mapper 1.
 inline std::vector<uint8_t> flow_ines(const FlowImage& im) {
-    std::vector<uint8_t> f = {'N', 'E', 'S', 0x1A, (uint8_t)FLOW_BANKS, 0, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    f.insert(f.end(), im.prg.begin(), im.prg.end());
+    const uint8_t header[16] = {'N', 'E', 'S', 0x1A, (uint8_t)FLOW_BANKS, 0, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    std::vector<uint8_t> f(sizeof header + im.prg.size());
+    memcpy(f.data(), header, sizeof header);
+    memcpy(f.data() + sizeof header, im.prg.data(), im.prg.size());
     return f;
 }

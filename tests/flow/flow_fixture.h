@@ -25,7 +25,8 @@ typedef int (*FlowHook)(int frame);
 
 // Runs body on the game stack with the hook until body returns or the hook
 // stops it. fast = 1 replaces the host frame by the bare NMI (no input,
-// rendering or presentation) for long runs. Returns the frames run.
+// rendering or presentation) arriving every 3,000 cycles, and the watchdog's
+// clock by a constant, for long runs. Returns the frames run.
 int flow_run(void (*body)(), FlowHook hook, int fast = 0);
 
 // Addresses of the misses reported since the mark, oldest first (at most

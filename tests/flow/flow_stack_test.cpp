@@ -12,6 +12,7 @@ namespace {
 
 size_t s_depth_inside;
 void probe() { s_depth_inside = runtime_game_stack_depth(); }
+void exit_from_game() { exit(0); }
 
 // Deaths: in every main-loop frame (seen twice in a row at S = $FF with the
 // display on and no fade pending) the depth is recorded and the player dies;
@@ -45,13 +46,15 @@ TEST_F(FlowTest, GameStackRunsTheGameAndReportsItsDepth) {
     EXPECT_GT(s_depth_inside, 0u);
     EXPECT_LT(s_depth_inside, 4096u);
     EXPECT_EQ(runtime_run_on_game_stack(nullptr), 0);
+    // A smoke run ends by exit(0) from inside the host frame, on this stack.
+    EXPECT_EXIT(runtime_run_on_game_stack(exit_from_game), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(FlowTest, DeathsGrowTheNativeStackAtAConstantRateThatFitsAHundredThousand) {
     // TARNWICK_FLOW_DEATHS=100000 runs the whole long session (minutes under
     // the sanitizers); by default a shorter run measures the rate.
     const char* env = getenv("TARNWICK_FLOW_DEATHS");
-    s_deaths_wanted = env && atoi(env) > 0 ? atoi(env) : 300;
+    s_deaths_wanted = env && atoi(env) > 0 ? atoi(env) : 3000;
     s_deaths = 0;
     s_stable = 0;
     s_depths.clear();
@@ -69,4 +72,38 @@ TEST_F(FlowTest, DeathsGrowTheNativeStackAtAConstantRateThatFitsAHundredThousand
     // Still playing after the last one: the room of the spawn point.
     EXPECT_EQ(g_ram[0x0024], 4);
     EXPECT_EQ(g_ram[0x0431], 0x50);
+}
+
+namespace {
+size_t s_depth_call, s_depth_loop;
+int s_loop_stable;
+void run_stage_from_caller() {
+    flow_boot();
+    g_ram[0x0E] = 0;
+    g_ram[0x0435] = 2;
+    s_depth_call = runtime_game_stack_depth();
+    func_DADC();
+}
+int stage_hook(int frame) {
+    (void)frame;
+    s_loop_stable = g_cpu.s == 0xFF && g_ram[0x0013] == 1 && g_ram[0x0024] == FLOW_STAGE_AREA[2] ? s_loop_stable + 1 : 0;
+    if (s_loop_stable == 2) {
+        s_depth_loop = runtime_game_stack_depth();
+        return 1;
+    }
+    return 0;
+}
+}  // namespace
+
+// A stage transition started by the door code runs the new main loop on
+// top of the caller's frames (the door code's own come on top of these).
+TEST_F(FlowTest, StageTransitionKeepsItsCallersFramesBelowTheNewMainLoop) {
+    s_loop_stable = 0;
+    s_depth_loop = 0;
+    flow_run(run_stage_from_caller, stage_hook, 1);
+    ASSERT_GT(s_depth_loop, 0u);
+    ASSERT_GT(s_depth_loop, s_depth_call);
+    printf("[flow] native stack: %zu bytes from the caller of a stage transition to the new main loop's wait\n",
+           s_depth_loop - s_depth_call);
+    EXPECT_LT(s_depth_loop - s_depth_call, 4096u);
 }

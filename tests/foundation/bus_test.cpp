@@ -5,9 +5,11 @@
 
 #include "host/runner.h"
 #include "kit/cartridge.h"
+#include "runtime/dispatch.h"
 #include "runtime/machine.h"
 #include "runtime/mapper/mapper.h"
 #include "runtime/ppu/ppu.h"
+#include "runtime/ppu/zapper.h"
 
 namespace {
 
@@ -143,6 +145,29 @@ TEST_F(Bus, StrobeHighReportsLiveAButton) {
     EXPECT_EQ(nes_read(0x4017), 0x41);
 }
 
+TEST_F(Bus, ZapperReplacesPortTwo) {
+    g_controller2_buttons = 0xFF;
+    nes_write(0x4016, 1);
+    nes_write(0x4016, 0);
+    g_zapper_enabled = 1;
+    g_spr0_split_active = 1;
+    g_spr0_reads_ctr_legacy = 2;
+    g_zapper_trigger = 1;
+    uint8_t v = nes_read(0x4017);
+    EXPECT_EQ(v & 0xF7, 0x40);  // trigger held: bit 4 clear; bit 3 is the light test
+    EXPECT_EQ(g_spr0_split_active, 0);  // a new pull clears the split state
+    EXPECT_EQ(g_spr0_reads_ctr_legacy, 0);
+    g_spr0_split_active = 1;
+    nes_read(0x4017);  // still held: no new pull
+    EXPECT_EQ(g_spr0_split_active, 1);
+    g_zapper_trigger = 0;
+    EXPECT_EQ(nes_read(0x4017) & 0xF7, 0x50);
+    g_zapper_enabled = 0;
+    g_zapper_trigger = 0;
+    // The pad-2 shift register was left alone.
+    EXPECT_EQ(nes_read(0x4017), 0x41);
+}
+
 TEST_F(Bus, ControllerShiftAccessors) {
     runtime_set_controller_shift(0x12, 0x34, 7);
     uint8_t s1, s2, st;
@@ -189,6 +214,39 @@ TEST_F(Bus, ResetState) {
     EXPECT_EQ(g_ppu_nt[4095], 0);
     EXPECT_EQ(g_ppu_pal[31], 0);
     EXPECT_EQ(g_ppu_oam[255], 0);
+}
+
+TEST(ResetPolicies, ReadFromTheEnvironment) {
+    struct Case {
+        const char* miss;
+        const char* brk;
+        int miss_policy, brk_policy;
+        const char* err;
+    } cases[] = {
+        {"fatal", "trap", 1, 2, ""},
+        {"trap", "fatal", 2, 1, ""},
+        {"log-return", "diag", 0, 0, ""},
+        {"", "", 0, 0, ""},  // empty: defaults kept
+        {"FATAL", "Trap", 0, 0,
+         "[runtime] TARNWICK_DISPATCH_MISS='FATAL' not recognized (expected log-return|fatal|trap); using "
+         "log-return\n"
+         "[runtime] TARNWICK_BRK='Trap' not recognized (expected diag|fatal|trap); using diag\n"},
+    };
+    for (const Case& c : cases) {
+        nes_set_dispatch_miss_policy(0);
+        nes_set_brk_policy(0);
+        setenv("TARNWICK_DISPATCH_MISS", c.miss, 1);
+        setenv("TARNWICK_BRK", c.brk, 1);
+        testing::internal::CaptureStderr();
+        runtime_init();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err) << c.miss;
+        EXPECT_EQ(g_dispatch_miss_policy, c.miss_policy) << c.miss;
+        EXPECT_EQ(g_brk_policy, c.brk_policy) << c.brk;
+    }
+    unsetenv("TARNWICK_DISPATCH_MISS");
+    unsetenv("TARNWICK_BRK");
+    nes_set_dispatch_miss_policy(0);
+    nes_set_brk_policy(0);
 }
 
 TEST(BusChrRom, ResetKeepsPatternMemoryFilledFromChrRom) {

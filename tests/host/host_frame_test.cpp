@@ -480,4 +480,14 @@ TEST_F(HostFrame, ScriptScreenshotThenExitCode) {
     rmdir(dir);
 }
 
+TEST_F(HostFrame, UnwritableScriptScreenshotIsReportedAsAFailure) {
+    const std::string script = "SCREENSHOT /nonexistent-dir/shot.png\nEXIT 0\n";
+    EXPECT_EXIT(
+        {
+            script_load_text(script.data(), script.size(), "test");
+            vblank();
+        },
+        ::testing::ExitedWithCode(0), "\\[Shot\\] Failed to write /nonexistent-dir/shot.png");
+}
+
 }  // namespace

@@ -33,6 +33,12 @@
 //
 //     TkRun r = tk_run_game({path, "--smoke", "10"}, dir);  // cwd = dir
 //     EXPECT_EQ(r.exit_code, 0); EXPECT_NE(r.out.find("..."), npos);
+//
+// Skip such tests when tk_game_bin() is empty. Runs get ASAN_OPTIONS
+// detect_leaks=0 unless the environment sets ASAN_OPTIONS (SDL's libraries
+// leak at exit). tk_run_program runs any program the same way (for example
+// xvfb-run for a windowed run). A child of a death test or of fork() never
+// removes the parent's temp dirs.
 #pragma once
 
 #include <cstddef>

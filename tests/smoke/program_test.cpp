@@ -29,8 +29,6 @@ TEST(SmokeProgram, TwoRunsGiveTheSameReport) {
         outs[i] = r.out.substr(0, r.out.find(out));  // the report path differs
     }
     EXPECT_EQ(outs[0], outs[1]);
-    if (reports[0].empty() && reports[1].empty())
-        GTEST_SKIP() << "the game returns before its first frame (no report):\n" << outs[0];
     EXPECT_EQ(reports[0].rfind("{\n  \"frames_run\": 120,\n", 0), 0u) << reports[0];
     for (const char* f : {"\"0\": ", "\"30\": ", "\"60\": ", "\"90\": "})
         EXPECT_NE(reports[0].find(f), std::string::npos) << reports[0];
@@ -42,8 +40,6 @@ TEST(SmokeProgram, ReportGoesToStandardOutputWithoutOutputOption) {
     std::string dir = tk_temp_dir();
     TkRun r = tk_run_game({write_game(dir), "--smoke", "5"}, dir, 120);
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    if (r.out.find("frames_run") == std::string::npos)
-        GTEST_SKIP() << "the game returns before its first frame (no report)";
     EXPECT_NE(r.out.find("{\n  \"frames_run\": 5,\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("  \"frame_hashes\": {\n    \"0\": \""), std::string::npos) << r.out;
 }
@@ -62,12 +58,10 @@ TEST(WindowedProgram, OpensTheWindowAndTakesAScriptScreenshot) {
                              dir, 120, {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
     ASSERT_FALSE(r.timed_out) << r.out << r.err;
     EXPECT_NE(r.out.find("[Runner] Starting main game loop...\n"), std::string::npos) << r.out << r.err;
-    if (r.exit_code == 0 && r.out.find("[Shot]") == std::string::npos)
-        GTEST_SKIP() << "the game returns before its first frame (window opened and closed)";
     EXPECT_EQ(r.exit_code, 7) << r.out << r.err;
     EXPECT_NE(r.out.find("[Shot] " + shot + "\n"), std::string::npos) << r.out;
     std::vector<uint8_t> png = tk_read_file(shot);
-    ASSERT_GT(png.size(), 184000u);
+    ASSERT_EQ(png.size(), 184638u);  // 256 x 240 RGB in stored blocks
     EXPECT_EQ(png[1], 'P');
 }
 
