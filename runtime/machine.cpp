@@ -141,29 +141,27 @@ uint16_t nes_read16(uint16_t addr) {
 // Machine reset
 // ---------------------------------------------------------------------------
 
+// Sets a policy from an environment variable naming one of its three modes
+// (the mode's number is its place in names); an unknown name is reported and
+// leaves the policy as it stands.
+static void read_policy(const char* var, const char* const (&names)[3], void (*set)(int)) {
+    const char* value = getenv(var);
+    if (!value || !*value) return;
+    for (int k = 0; k < 3; k++) {
+        if (strcmp(value, names[k]) == 0) {
+            set(k);
+            return;
+        }
+    }
+    fprintf(stderr, "[runtime] %s='%s' not recognized (expected %s|%s|%s); using %s\n", var, value, names[0],
+            names[1], names[2], names[0]);
+}
+
 static void read_policies() {
-    const char* miss = getenv("TARNWICK_DISPATCH_MISS");
-    if (miss && *miss) {
-        if (strcmp(miss, "fatal") == 0) nes_set_dispatch_miss_policy(1);
-        else if (strcmp(miss, "trap") == 0) nes_set_dispatch_miss_policy(2);
-        else if (strcmp(miss, "log-return") == 0) nes_set_dispatch_miss_policy(0);
-        else
-            fprintf(stderr,
-                    "[runtime] TARNWICK_DISPATCH_MISS='%s' not recognized (expected "
-                    "log-return|fatal|trap); using log-return\n",
-                    miss);
-    }
-    const char* brk = getenv("TARNWICK_BRK");
-    if (brk && *brk) {
-        if (strcmp(brk, "diag") == 0) nes_set_brk_policy(0);
-        else if (strcmp(brk, "fatal") == 0) nes_set_brk_policy(1);
-        else if (strcmp(brk, "trap") == 0) nes_set_brk_policy(2);
-        else
-            fprintf(stderr,
-                    "[runtime] TARNWICK_BRK='%s' not recognized (expected diag|fatal|trap); "
-                    "using diag\n",
-                    brk);
-    }
+    static const char* const MISS_MODES[3] = {"log-return", "fatal", "trap"};
+    static const char* const BRK_MODES[3] = {"diag", "fatal", "trap"};
+    read_policy("TARNWICK_DISPATCH_MISS", MISS_MODES, nes_set_dispatch_miss_policy);
+    read_policy("TARNWICK_BRK", BRK_MODES, nes_set_brk_policy);
 }
 
 void runtime_init() {

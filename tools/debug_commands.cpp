@@ -45,21 +45,15 @@ void send_bytes_reply(int id, uint32_t addr, int len, uint8_t (*view)(uint64_t))
     uint8_t bytes[256];
     for (int k = 0; k < len; k++) bytes[k] = view(static_cast<uint64_t>(addr) + static_cast<uint64_t>(k));
     char hex[513];
-    DebugText t;
-    dtext_init(&t, hex, sizeof hex);
-    dtext_hex(&t, bytes, static_cast<size_t>(len));
+    debug_hex_string(hex, sizeof hex, bytes, static_cast<size_t>(len));
     debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"addr\":\"0x%04X\",\"len\":%d,\"hex\":\"%s\"}", id, addr, len, hex);
 }
 
 void read_view(int id, const char* line, uint8_t (*view)(uint64_t)) {
-    uint32_t addr = 0;
-    if (!debug_field_hex(line, "addr", &addr)) {
-        debug_send_error(id, "missing addr");
-        return;
-    }
-    int64_t len = 1;
-    debug_field_dec(line, "len", &len);
-    send_bytes_reply(id, addr, static_cast<int>(limit(len, 1, 256)), view);
+    uint32_t addr;
+    int len;
+    if (!debug_field_addr_len(id, line, &addr, &len, 1, 256)) return;
+    send_bytes_reply(id, addr, len, view);
 }
 
 // Streams n bytes as hexadecimal into the reply line being written.
@@ -100,23 +94,16 @@ void handle_read_ram(int id, const char* line) { read_view(id, line, cpu_byte); 
 void handle_read_ppu(int id, const char* line) { read_view(id, line, ppu_byte); }
 
 void handle_dump_ram(int id, const char* line) {
-    uint32_t addr = 0;
-    if (!debug_field_hex(line, "addr", &addr)) {
-        debug_send_error(id, "missing addr");
-        return;
-    }
-    int64_t len = 256;
-    debug_field_dec(line, "len", &len);
-    int total = static_cast<int>(limit(len, 1, 8192));
+    uint32_t addr;
+    int total;
+    if (!debug_field_addr_len(id, line, &addr, &total, 256, 8192)) return;
     for (int offset = 0; offset < total; offset += 256) {
         int part = total - offset < 256 ? total - offset : 256;
         uint8_t bytes[256];
         uint64_t start = static_cast<uint64_t>(addr) + static_cast<uint64_t>(offset);
         for (int k = 0; k < part; k++) bytes[k] = cpu_byte(start + static_cast<uint64_t>(k));
         char hex[513];
-        DebugText t;
-        dtext_init(&t, hex, sizeof hex);
-        dtext_hex(&t, bytes, static_cast<size_t>(part));
+        debug_hex_string(hex, sizeof hex, bytes, static_cast<size_t>(part));
         debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"addr\":\"0x%04X\",\"offset\":%d,\"len\":%d,\"hex\":\"%s\"}",
                               id, static_cast<uint32_t>(start), offset, part, hex);
     }
@@ -190,9 +177,7 @@ void handle_scroll_info(int id, const char* line) {
 void handle_read_palette(int id, const char* line) {
     const uint8_t* p = g_ppu_pal;
     char hex[65];
-    DebugText t;
-    dtext_init(&t, hex, sizeof hex);
-    dtext_hex(&t, p, 32);
+    debug_hex_string(hex, sizeof hex, p, 32);
     char groups[2][256];
     for (int half = 0; half < 2; half++) {
         DebugText g;
@@ -224,32 +209,21 @@ void handle_read_nametable(int id, const char* line) {
         return;
     }
     const size_t BUF = 4096;
-    char* buf = static_cast<char*>(malloc(BUF));
-    if (!buf) {
-        debug_send_error(id, "alloc failed");
-        return;
-    }
-    const uint8_t* nt = g_ppu_nt + (addr - 0x2000);
     DebugText t;
-    dtext_init(&t, buf, BUF);
+    if (!dtext_alloc(id, &t, BUF)) return;
+    const uint8_t* nt = g_ppu_nt + (addr - 0x2000);
     dtext_printf(&t, "{\"id\":%d,\"ok\":true,\"addr\":\"0x%04X\",\"width\":32,\"height\":30,\"tiles\":\"", id, addr);
     dtext_hex(&t, nt, 960);
     dtext_printf(&t, "\",\"attributes\":\"");
     dtext_hex(&t, nt + 960, 64);
     dtext_printf(&t, "\"}");
-    debug_server_send_buf(t.buf, t.len);
-    free(buf);
+    dtext_send_free(&t);
 }
 
 void handle_read_oam(int id, const char* line) {
     const size_t BUF = 32768;
-    char* buf = static_cast<char*>(malloc(BUF));
-    if (!buf) {
-        debug_send_error(id, "alloc failed");
-        return;
-    }
     DebugText t;
-    dtext_init(&t, buf, BUF);
+    if (!dtext_alloc(id, &t, BUF)) return;
     dtext_printf(&t, "{\"id\":%d,\"ok\":true,\"sprite_size\":%d,\"sprites\":[", id, (g_ppuctrl & 0x20) ? 16 : 8);
     for (int i = 0; i < 64 && t.len < 32000; i++) {
         const uint8_t* e = g_ppu_oam + i * 4;
@@ -260,8 +234,7 @@ void handle_read_oam(int id, const char* line) {
                      (e[2] >> 7) & 1, e[0] < 239 ? 1 : 0);
     }
     dtext_printf(&t, "]}");
-    debug_server_send_buf(t.buf, t.len);
-    free(buf);
+    dtext_send_free(&t);
 }
 
 void handle_read_chr(int id, const char* line) {
@@ -346,8 +319,7 @@ void handle_call_stack(int id, const char* line) {
     for (int k = n - 1; k >= 0 && t.len < size - 2; k--)
         dtext_printf(&t, "%s\"%s\"", k == n - 1 ? "" : ",", g_recomp_stack[k] ? g_recomp_stack[k] : "(null)");
     dtext_printf(&t, "]}");
-    debug_server_send_buf(t.buf, t.len);
-    free(buf);
+    dtext_send_free(&t);
 }
 
 namespace {

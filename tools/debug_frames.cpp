@@ -25,12 +25,20 @@ const FrameRecord* matching_record(int64_t frame) {
     return r->frame == static_cast<uint32_t>(frame) ? r : nullptr;
 }
 
-// First 16 game bytes as 32 lower-case hexadecimal digits.
-void game_data_hex(const FrameRecord* r, char out[33]) {
-    DebugText t;
-    dtext_init(&t, out, 33);
-    dtext_hex(&t, r->game_data, 16);
+// The held record of frame, else null after a "frame not in buffer" or
+// "frame record mismatch" reply.
+const FrameRecord* held_record(int id, int64_t frame) {
+    if (!debug_ring_holds(frame)) {
+        debug_send_error(id, "frame not in buffer");
+        return nullptr;
+    }
+    const FrameRecord* r = matching_record(frame);
+    if (!r) debug_send_error(id, "frame record mismatch");
+    return r;
 }
+
+// First 16 game bytes as 32 lower-case hexadecimal digits.
+void game_data_hex(const FrameRecord* r, char out[33]) { debug_hex_string(out, 33, r->game_data, 16); }
 
 uint8_t record_byte(const FrameRecord* r, uint64_t a) {
     if (a <= 0x07FF) return r->ram[a];
@@ -87,20 +95,11 @@ int list_diffs(DebugText* t, const RegionDiff* regions, int count, const char* n
 }  // namespace
 
 void handle_read_frame_ram(int id, const char* line) {
-    int64_t frame = -1;
-    if (!debug_field_dec(line, "frame", &frame) || frame < 0) {
-        debug_send_error(id, "missing frame");
-        return;
-    }
-    uint32_t addr = 0;
-    if (!debug_field_hex(line, "addr", &addr)) {
-        debug_send_error(id, "missing addr");
-        return;
-    }
-    int64_t len = 1;
-    debug_field_dec(line, "len", &len);
-    if (len < 1) len = 1;
-    if (len > 256) len = 256;
+    int64_t frame;
+    if (!debug_field_frame(id, line, &frame)) return;
+    uint32_t addr;
+    int len;
+    if (!debug_field_addr_len(id, line, &addr, &len, 1, 256)) return;
     if (!debug_ring()) {
         debug_send_error(id, "ring buffer not allocated");
         return;
@@ -111,44 +110,25 @@ void handle_read_frame_ram(int id, const char* line) {
     }
     const FrameRecord* r = debug_ring_slot(static_cast<uint64_t>(frame));
     uint8_t bytes[256];
-    for (int64_t k = 0; k < len; k++) bytes[k] = record_byte(r, static_cast<uint64_t>(addr) + static_cast<uint64_t>(k));
+    for (int k = 0; k < len; k++) bytes[k] = record_byte(r, static_cast<uint64_t>(addr) + static_cast<uint64_t>(k));
     char hex[513];
-    DebugText t;
-    dtext_init(&t, hex, sizeof hex);
-    dtext_hex(&t, bytes, static_cast<size_t>(len));
+    debug_hex_string(hex, sizeof hex, bytes, static_cast<size_t>(len));
     debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"frame\":%d,\"addr\":\"0x%04X\",\"len\":%d,\"hex\":\"%s\"}", id,
-                          debug_clamp_i32(frame), addr, static_cast<int>(len), hex);
+                          debug_clamp_i32(frame), addr, len, hex);
 }
 
 void handle_get_frame(int id, const char* line) {
-    int64_t frame = -1;
-    if (!debug_field_dec(line, "frame", &frame) || frame < 0) {
-        debug_send_error(id, "missing frame");
-        return;
-    }
-    if (!debug_ring_holds(frame)) {
-        debug_send_error(id, "frame not in buffer");
-        return;
-    }
-    const FrameRecord* r = matching_record(frame);
-    if (!r) {
-        debug_send_error(id, "frame record mismatch");
-        return;
-    }
-    char* buf = static_cast<char*>(malloc(GET_FRAME_BUF));
-    if (!buf) {
-        debug_send_error(id, "alloc failed");
-        return;
-    }
+    int64_t frame;
+    if (!debug_field_frame(id, line, &frame)) return;
+    const FrameRecord* r = held_record(id, frame);
+    if (!r) return;
+    DebugText t;
+    if (!dtext_alloc(id, &t, GET_FRAME_BUF)) return;
     char gd[33];
     game_data_hex(r, gd);
     char zp[513];
-    DebugText zt;
-    dtext_init(&zt, zp, sizeof zp);
-    dtext_hex(&zt, r->ram, 256);
+    debug_hex_string(zp, sizeof zp, r->ram, 256);
     const MapperState& m = r->mapper;
-    DebugText t;
-    dtext_init(&t, buf, GET_FRAME_BUF);
     dtext_printf(&t,
                  "{\"id\":%d,\"ok\":true,\"frame\":%u,\"verify_pass\":%d,\"diff_count\":%d,"
                  "\"cpu\":{\"A\":\"0x%02X\",\"X\":\"0x%02X\",\"Y\":\"0x%02X\",\"S\":\"0x%02X\",\"P\":\"0x%02X\","
@@ -177,67 +157,58 @@ void handle_get_frame(int id, const char* line) {
                  "\"buttons1\":\"0x%02X\",\"buttons2\":\"0x%02X\",\"ctrl_shift1\":\"0x%02X\",\"ctrl_shift2\":\"0x%02X\","
                  "\"ctrl_strobe\":%d,\"game_data\":\"%s\",\"ram_zp\":\"%s\",\"last_func\":\"%.31s\"}",
                  r->buttons1, r->buttons2, r->ctrl_shift1, r->ctrl_shift2, r->ctrl_strobe, gd, zp, r->last_func);
-    debug_server_send_buf(t.buf, t.len);
-    free(buf);
+    dtext_send_free(&t);
 }
 
-void handle_frame_range(int id, const char* line) {
+namespace {
+
+// Writes one span entry: the held record r of frame f, or a placeholder when
+// r is null (the frame is not held).
+using SpanEntry = void (*)(DebugText* t, const char* sep, int64_t f, const FrameRecord* r);
+
+// Replies {"id":N,"ok":true,"<key>":[entries of the "start".."end" span]}.
+void send_span(int id, const char* line, size_t cap, const char* key, SpanEntry entry) {
     int64_t start, end;
     if (!read_span(id, line, &start, &end)) return;
-    char* buf = static_cast<char*>(malloc(FRAME_RANGE_BUF));
-    if (!buf) {
-        debug_send_error(id, "alloc failed");
+    DebugText t;
+    if (!dtext_alloc(id, &t, cap)) return;
+    dtext_printf(&t, "{\"id\":%d,\"ok\":true,\"%s\":[", id, key);
+    for (int64_t f = start; f <= end; f++) entry(&t, f == start ? "" : ",", f, matching_record(f));
+    dtext_printf(&t, "]}");
+    dtext_send_free(&t);
+}
+
+void range_entry(DebugText* t, const char* sep, int64_t f, const FrameRecord* r) {
+    if (!r) {
+        dtext_printf(t, "%s{\"frame\":%d,\"available\":false}", sep, debug_clamp_i32(f));
         return;
     }
-    DebugText t;
-    dtext_init(&t, buf, FRAME_RANGE_BUF);
-    dtext_printf(&t, "{\"id\":%d,\"ok\":true,\"frames\":[", id);
-    for (int64_t f = start; f <= end; f++) {
-        const char* sep = f == start ? "" : ",";
-        const FrameRecord* r = matching_record(f);
-        if (!r) {
-            dtext_printf(&t, "%s{\"frame\":%d,\"available\":false}", sep, debug_clamp_i32(f));
-            continue;
-        }
-        char gd[33];
-        game_data_hex(r, gd);
-        dtext_printf(&t, "%s{\"frame\":%u,\"verify\":%d,\"bank\":%d,\"btn\":\"0x%02X\",\"game_data\":\"%s\"}", sep,
-                     r->frame, r->verify_pass, r->bank, r->buttons1, gd);
-    }
-    dtext_printf(&t, "]}");
-    debug_server_send_buf(t.buf, t.len);
-    free(buf);
+    char gd[33];
+    game_data_hex(r, gd);
+    dtext_printf(t, "%s{\"frame\":%u,\"verify\":%d,\"bank\":%d,\"btn\":\"0x%02X\",\"game_data\":\"%s\"}", sep,
+                 r->frame, r->verify_pass, r->bank, r->buttons1, gd);
 }
+
+void timeseries_entry(DebugText* t, const char* sep, int64_t, const FrameRecord* r) {
+    if (!r) {
+        dtext_printf(t, "%snull", sep);
+        return;
+    }
+    char gd[33];
+    game_data_hex(r, gd);
+    dtext_printf(t,
+                 "%s{\"f\":%u,\"v\":%d,\"a\":%d,\"x\":%d,\"y\":%d,\"ctrl\":%d,\"mask\":%d,\"sx\":%d,\"sy\":%d,"
+                 "\"bk\":%d,\"btn\":%d,\"gd\":\"%s\"}",
+                 sep, r->frame, r->verify_pass, r->a, r->x, r->y, r->ppuctrl, r->ppumask, r->ppuscroll_x,
+                 r->ppuscroll_y, r->bank, r->buttons1, gd);
+}
+
+}  // namespace
+
+void handle_frame_range(int id, const char* line) { send_span(id, line, FRAME_RANGE_BUF, "frames", range_entry); }
 
 void handle_frame_timeseries(int id, const char* line) {
-    int64_t start, end;
-    if (!read_span(id, line, &start, &end)) return;
-    char* buf = static_cast<char*>(malloc(TIMESERIES_BUF));
-    if (!buf) {
-        debug_send_error(id, "alloc failed");
-        return;
-    }
-    DebugText t;
-    dtext_init(&t, buf, TIMESERIES_BUF);
-    dtext_printf(&t, "{\"id\":%d,\"ok\":true,\"ts\":[", id);
-    for (int64_t f = start; f <= end; f++) {
-        const char* sep = f == start ? "" : ",";
-        const FrameRecord* r = matching_record(f);
-        if (!r) {
-            dtext_printf(&t, "%snull", sep);
-            continue;
-        }
-        char gd[33];
-        game_data_hex(r, gd);
-        dtext_printf(&t,
-                     "%s{\"f\":%u,\"v\":%d,\"a\":%d,\"x\":%d,\"y\":%d,\"ctrl\":%d,\"mask\":%d,\"sx\":%d,\"sy\":%d,"
-                     "\"bk\":%d,\"btn\":%d,\"gd\":\"%s\"}",
-                     sep, r->frame, r->verify_pass, r->a, r->x, r->y, r->ppuctrl, r->ppumask, r->ppuscroll_x,
-                     r->ppuscroll_y, r->bank, r->buttons1, gd);
-    }
-    dtext_printf(&t, "]}");
-    debug_server_send_buf(t.buf, t.len);
-    free(buf);
+    send_span(id, line, TIMESERIES_BUF, "ts", timeseries_entry);
 }
 
 void handle_first_failure(int id, const char* line) {
@@ -268,22 +239,10 @@ void handle_frame_diff(int id, const char* line) {
         return;
     }
     if (frame_b < 0) {
-        if (!debug_ring_holds(frame)) {
-            debug_send_error(id, "frame not in buffer");
-            return;
-        }
-        const FrameRecord* r = matching_record(frame);
-        if (!r) {
-            debug_send_error(id, "frame record mismatch");
-            return;
-        }
-        char* buf = static_cast<char*>(malloc(FRAME_DIFF_ONE_BUF));
-        if (!buf) {
-            debug_send_error(id, "alloc failed");
-            return;
-        }
+        const FrameRecord* r = held_record(id, frame);
+        if (!r) return;
         DebugText t;
-        dtext_init(&t, buf, FRAME_DIFF_ONE_BUF);
+        if (!dtext_alloc(id, &t, FRAME_DIFF_ONE_BUF)) return;
         dtext_printf(&t, "{\"id\":%d,\"ok\":true,\"frame\":%u,\"verify_pass\":%d,\"diff_count\":%d,\"diffs\":[", id,
                      r->frame, r->verify_pass, r->diff_count);
         int n = r->diff_count < 0 ? 0 : (r->diff_count > DEBUG_MAX_VERIFY_DIFFS ? DEBUG_MAX_VERIFY_DIFFS : r->diff_count);
@@ -291,8 +250,7 @@ void handle_frame_diff(int id, const char* line) {
             dtext_printf(&t, "%s{\"addr\":\"0x%04X\",\"mine\":\"0x%02X\",\"theirs\":\"0x%02X\"}", k ? "," : "",
                          r->diffs[k].addr, r->diffs[k].mine, r->diffs[k].theirs);
         dtext_printf(&t, "],\"last_func\":\"%.31s\"}", r->last_func);
-        debug_server_send_buf(t.buf, t.len);
-        free(buf);
+        dtext_send_free(&t);
         return;
     }
     if (!debug_ring_holds(frame) || !debug_ring_holds(frame_b)) {
@@ -305,13 +263,8 @@ void handle_frame_diff(int id, const char* line) {
         debug_send_error(id, "frame record mismatch");
         return;
     }
-    char* buf = static_cast<char*>(malloc(DIFF_BUF));
-    if (!buf) {
-        debug_send_error(id, "alloc failed");
-        return;
-    }
     DebugText t;
-    dtext_init(&t, buf, DIFF_BUF);
+    if (!dtext_alloc(id, &t, DIFF_BUF)) return;
     dtext_printf(&t, "{\"id\":%d,\"ok\":true,\"frame_a\":%u,\"frame_b\":%u,\"diffs\":[", id, ra->frame, rb->frame);
     const RegionDiff regions[] = {
         {"ram", 0x0000, ra->ram, rb->ram, sizeof ra->ram},
@@ -321,34 +274,20 @@ void handle_frame_diff(int id, const char* line) {
     };
     int listed = list_diffs(&t, regions, 4, "a", "b");
     dtext_printf(&t, "],\"total_diffs\":%d}", listed);
-    debug_server_send_buf(t.buf, t.len);
-    free(buf);
+    dtext_send_free(&t);
 }
 
 void handle_memory_diff(int id, const char* line) {
-    int64_t frame = -1;
-    if (!debug_field_dec(line, "frame", &frame) || frame < 0) {
-        debug_send_error(id, "missing frame");
-        return;
-    }
+    int64_t frame;
+    if (!debug_field_frame(id, line, &frame)) return;
     if (!debug_ring()) {
         debug_send_error(id, "ring buffer not allocated");
         return;
     }
-    if (!debug_ring_holds(frame)) {
-        debug_send_error(id, "frame not in buffer");
-        return;
-    }
-    const FrameRecord* r = matching_record(frame);
-    if (!r) {
-        debug_send_error(id, "frame record mismatch");
-        return;
-    }
-    char* buf = static_cast<char*>(malloc(DIFF_BUF));
-    if (!buf) {
-        debug_send_error(id, "alloc failed");
-        return;
-    }
+    const FrameRecord* r = held_record(id, frame);
+    if (!r) return;
+    DebugText t;
+    if (!dtext_alloc(id, &t, DIFF_BUF)) return;
     char region[16];
     const char* which = json_get_str(line, "region", region, sizeof region) ? region : "";
     const RegionDiff ram = {"ram", 0x0000, g_ram, r->ram, sizeof r->ram};
@@ -371,11 +310,8 @@ void handle_memory_diff(int id, const char* line) {
     } else {
         chosen[count++] = ram;
     }
-    DebugText t;
-    dtext_init(&t, buf, DIFF_BUF);
     dtext_printf(&t, "{\"id\":%d,\"ok\":true,\"frame\":%u,\"diffs\":[", id, r->frame);
     int listed = list_diffs(&t, chosen, count, "current", "historical");
     dtext_printf(&t, "],\"total_diffs\":%d}", listed);
-    debug_server_send_buf(t.buf, t.len);
-    free(buf);
+    dtext_send_free(&t);
 }

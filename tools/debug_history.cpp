@@ -298,11 +298,8 @@ void handle_history(int id, const char* line) {
 }
 
 void handle_restore_frame(int id, const char* line) {
-    int64_t frame = -1;
-    if (!debug_field_dec(line, "frame", &frame) || frame < 0) {
-        debug_send_error(id, "missing frame");
-        return;
-    }
+    int64_t frame;
+    if (!debug_field_frame(id, line, &frame)) return;
     if (!s_ring) {
         debug_send_error(id, "ring buffer not allocated");
         return;

@@ -37,6 +37,13 @@ void dtext_printf(DebugText* t, const char* fmt, ...)
     ;
 // Appends two lower-case hexadecimal digits per byte.
 void dtext_hex(DebugText* t, const uint8_t* bytes, size_t n);
+// Writes n bytes as hexadecimal into out (cap bytes, cut to fit).
+void debug_hex_string(char* out, size_t cap, const uint8_t* bytes, size_t n);
+// Sets t up over a heap buffer of cap bytes for a reply; when the buffer
+// cannot be had, sends "alloc failed" for request id and returns 0.
+int dtext_alloc(int id, DebugText* t, size_t cap);
+// Sends t's text as one reply line and frees the buffer dtext_alloc took.
+void dtext_send_free(DebugText* t);
 
 // --- field readers --------------------------------------------------------------
 
@@ -49,6 +56,11 @@ uint32_t debug_parse_hex(const char* s);
 // Reads a field of the request line. Return 1 when the key occurs.
 int debug_field_dec(const char* line, const char* key, int64_t* out);
 int debug_field_hex(const char* line, const char* key, uint32_t* out);
+// Reads the required non-negative "frame" field; 0 after a "missing frame" reply.
+int debug_field_frame(int id, const char* line, int64_t* frame);
+// Reads the required hexadecimal "addr" and the optional "len" (def_len when
+// absent, held to 1..max_len); 0 after a "missing addr" reply.
+int debug_field_addr_len(int id, const char* line, uint32_t* addr, int* len, int def_len, int max_len);
 // Clamps a parsed decimal to the signed 32-bit range.
 int32_t debug_clamp_i32(int64_t v);
 

@@ -223,6 +223,29 @@ void dtext_hex(DebugText* t, const uint8_t* bytes, size_t n) {
     if (t->cap > 0) t->buf[t->len] = '\0';
 }
 
+void debug_hex_string(char* out, size_t cap, const uint8_t* bytes, size_t n) {
+    DebugText t;
+    dtext_init(&t, out, cap);
+    dtext_hex(&t, bytes, n);
+}
+
+int dtext_alloc(int id, DebugText* t, size_t cap) {
+    char* buf = static_cast<char*>(malloc(cap));
+    if (!buf) {
+        debug_send_error(id, "alloc failed");
+        return 0;
+    }
+    dtext_init(t, buf, cap);
+    return 1;
+}
+
+void dtext_send_free(DebugText* t) {
+    debug_server_send_buf(t->buf, t->len);
+    free(t->buf);
+    t->buf = nullptr;
+    t->cap = t->len = 0;
+}
+
 // --- field readers --------------------------------------------------------------------
 
 int64_t debug_parse_dec(const char* s) {
@@ -262,6 +285,27 @@ int debug_field_hex(const char* line, const char* key, uint32_t* out) {
     char buf[64];
     if (!json_get_str(line, key, buf, sizeof buf)) return 0;
     *out = debug_parse_hex(buf);
+    return 1;
+}
+
+int debug_field_frame(int id, const char* line, int64_t* frame) {
+    *frame = -1;
+    if (!debug_field_dec(line, "frame", frame) || *frame < 0) {
+        debug_send_error(id, "missing frame");
+        return 0;
+    }
+    return 1;
+}
+
+int debug_field_addr_len(int id, const char* line, uint32_t* addr, int* len, int def_len, int max_len) {
+    *addr = 0;
+    if (!debug_field_hex(line, "addr", addr)) {
+        debug_send_error(id, "missing addr");
+        return 0;
+    }
+    int64_t n = def_len;
+    debug_field_dec(line, "len", &n);
+    *len = static_cast<int>(n < 1 ? 1 : (n > max_len ? max_len : n));
     return 1;
 }
 
@@ -460,13 +504,8 @@ void debug_server_shutdown() {
 // --- help -----------------------------------------------------------------------------------
 
 void handle_help(int id, const char* line) {
-    char* buf = static_cast<char*>(malloc(HELP_BUF_SIZE));
-    if (!buf) {
-        debug_send_error(id, "alloc failed");
-        return;
-    }
     DebugText t;
-    dtext_init(&t, buf, HELP_BUF_SIZE);
+    if (!dtext_alloc(id, &t, HELP_BUF_SIZE)) return;
     dtext_printf(&t, "{\"id\":%d,\"ok\":true,\"commands\":[", id);
     for (const DebugCommand* c = s_commands; c->name; c++)
         dtext_printf(&t, "%s{\"name\":\"%s\",\"summary\":\"%s\"}", c == s_commands ? "" : ",", c->name,
@@ -477,6 +516,5 @@ void handle_help(int id, const char* line) {
                  "REVERSE_DEBUGGER.md.\"},{\"prefix\":\"game-specific\",\"note\":\"per-game extras may register "
                  "additional commands via game_handle_debug_cmd(). Send the bare command name to see if it "
                  "responds.\"}]}");
-    debug_server_send_buf(t.buf, t.len);
-    free(buf);
+    dtext_send_free(&t);
 }

@@ -28,7 +28,7 @@ protected:
         dir = tk_temp_dir();
         tk_cart_write(tk_cart_new(8), dir + "/game.nes");
         tk_write_file(dir + "/debug.ini", {});
-        port = dbg_free_port();
+        port = kit_free_port();
         ASSERT_GT(port, 0);
         std::string port_s = std::to_string(port);
         pid = fork();
@@ -53,7 +53,7 @@ protected:
                 GTEST_SKIP() << "the program ended before serving a client (no game loop running yet): "
                              << tk_read_text(dir + "/err.txt");
             }
-            fd = dbg_connect(port);
+            fd = kit_connect(port);
             if (fd >= 0) break;
             usleep(20000);
         }
@@ -104,7 +104,7 @@ protected:
         pending.clear();
         fd = -1;
         for (int i = 0; i < 200 && fd < 0; i++) {
-            fd = dbg_connect(port);
+            fd = kit_connect(port);
             if (fd < 0) usleep(10000);
         }
         ASSERT_GE(fd, 0);

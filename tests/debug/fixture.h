@@ -22,7 +22,7 @@ protected:
     void SetUp() override {
         TkCart cart = tk_cart_new(2);
         ASSERT_TRUE(tk_machine_start(cart));
-        port = dbg_free_port();
+        port = kit_free_port();
         ASSERT_GT(port, 0);
         ::testing::internal::CaptureStderr();
         debug_server_init(port);
@@ -43,7 +43,7 @@ protected:
 
     // Connects a new client and polls until the server has accepted it.
     bool reconnect() {
-        fd = dbg_connect(port);
+        fd = kit_connect(port);
         if (fd < 0) return false;
         pending.clear();
         for (int i = 0; i < 500 && !debug_server_is_connected(); i++) {

@@ -72,7 +72,7 @@ TEST_F(DebugServerTest, PacketsAreFramedByNewlines) {
 
 TEST_F(DebugServerTest, AcceptingPollReadsNothing) {
     disconnect();
-    fd = dbg_connect(port);
+    fd = kit_connect(port);
     ASSERT_GE(fd, 0);
     send_raw("ping\n");
     usleep(20000);

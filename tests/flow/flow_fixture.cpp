@@ -6,6 +6,7 @@
 #include "game/kernel/kernel.h"
 #include "host/host_frame.h"
 #include "kit/cartridge.h"
+#include "kit/dispatch_check.h"
 #include "runtime/game_stack.h"
 #include "runtime/nes.h"
 
@@ -85,13 +86,8 @@ int flow_run(void (*body)(), FlowHook hook, int fast) {
 uint64_t flow_miss_mark() { return g_dispatch_miss_count; }
 
 std::vector<uint16_t> flow_misses_since(uint64_t mark) {
-    uint64_t n = g_dispatch_miss_count - mark;
-    if (n > (uint64_t)DISPATCH_MISS_RING) n = DISPATCH_MISS_RING;
     std::vector<uint16_t> out;
-    for (uint64_t k = n; k > 0; k--) {
-        int idx = (int)((g_miss_ring_head - (int)k + DISPATCH_MISS_RING * 2) % DISPATCH_MISS_RING);
-        out.push_back(g_miss_ring[idx].address);
-    }
+    for (const DispatchMissEntry& e : tk_misses_since(mark)) out.push_back(e.address);
     return out;
 }
 

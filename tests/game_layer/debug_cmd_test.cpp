@@ -10,26 +10,13 @@
 #include <string>
 
 #include "host/game_layer/game.h"
+#include "kit/loopback.h"
 #include "runtime/nes.h"
 #include "tools/debug_server.h"
 
 extern uint64_t g_frame_count;
 
 namespace {
-
-// A loopback port that is free right now (the kernel picks it).
-static int free_port() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    int port = 0;
-    if (fd >= 0 && bind(fd, (sockaddr*)&a, sizeof a) == 0 && getsockname(fd, (sockaddr*)&a, &len) == 0)
-        port = ntohs(a.sin_port);
-    if (fd >= 0) close(fd);
-    return port;
-}
 
 // One debug-server connection on a loopback port of this process.
 class DebugClient : public ::testing::Test {
@@ -39,18 +26,13 @@ protected:
     int fd = -1;
 
     void SetUp() override {
-        port_ = free_port();
+        port_ = kit_free_port();
         ASSERT_GT(port_, 0);
         ::testing::internal::CaptureStderr();
         debug_server_init(port());
         ::testing::internal::GetCapturedStderr();
-        fd = socket(AF_INET, SOCK_STREAM, 0);
-        ASSERT_GE(fd, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons((uint16_t)port());
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ASSERT_EQ(connect(fd, (sockaddr*)&a, sizeof a), 0) << "port " << port();
+        fd = kit_connect(port());
+        ASSERT_GE(fd, 0) << "port " << port();
         for (int i = 0; i < 100 && !debug_server_is_connected(); i++) {
             ::testing::internal::CaptureStderr();
             debug_server_poll();

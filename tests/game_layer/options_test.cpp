@@ -16,26 +16,13 @@
 #include "host/game_layer/text_encoders.h"
 #include "host/runner.h"
 #include "kit/cartridge.h"
+#include "kit/loopback.h"
 #include "overrides/text_override.h"
 #include "runtime/nes.h"
 #include "runtime/snapshot.h"
 #include "tools/debug_server.h"
 
 namespace {
-
-// A loopback port that is free right now (the kernel picks it).
-static int free_port() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    int port = 0;
-    if (fd >= 0 && bind(fd, (sockaddr*)&a, sizeof a) == 0 && getsockname(fd, (sockaddr*)&a, &len) == 0)
-        port = ntohs(a.sin_port);
-    if (fd >= 0) close(fd);
-    return port;
-}
 
 GameLayerOptions opts() {
     GameLayerOptions o;
@@ -295,7 +282,7 @@ TEST_F(StartUp, VerifyWithoutDebugIniStartsTheServerAndFallsBack) {
 
 TEST_F(StartUp, DebugIniStartsTheServer) {
     write("debug.ini", "anything");
-    const std::string port = std::to_string(free_port());
+    const std::string port = std::to_string(kit_free_port());
     ::testing::internal::CaptureStdout();
     game_handle_arg("--tcp-port", port.c_str());
     ::testing::internal::GetCapturedStdout();

@@ -18,6 +18,7 @@
 #include "host/keybinds.h"
 #include "host/runner.h"
 #include "kit/cartridge.h"
+#include "kit/loopback.h"
 #include "runtime/nes.h"
 #include "tools/debug_server.h"
 #include "tools/record.h"
@@ -364,33 +365,6 @@ TEST_F(HostFrame, AudioQueuedBelowTheLimitOnly) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-// A loopback port that is free right now (the kernel picks it).
-static int free_port() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    int port = 0;
-    if (fd >= 0 && bind(fd, (sockaddr*)&a, sizeof a) == 0 && getsockname(fd, (sockaddr*)&a, &len) == 0)
-        port = ntohs(a.sin_port);
-    if (fd >= 0) close(fd);
-    return port;
-}
-
-int connect_loopback(int port) {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons((uint16_t)port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, (sockaddr*)&a, sizeof a) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 // Player 1: the debug server's override, else a loaded script, else keyboard
 // and controller; player 2: keyboard and controller only; the recording sees
 // the live keys. (A script stays loaded for the rest of the process, so this
@@ -409,10 +383,10 @@ TEST_F(HostFrame, InputPrecedence) {
     EXPECT_EQ(g_controller1_buttons, 0x80);
     EXPECT_EQ(g_controller2_buttons, 0x80);
 
-    const int port = free_port();
+    const int port = kit_free_port();
     ::testing::internal::CaptureStderr();
     debug_server_init(port);
-    int fd = connect_loopback(port);
+    int fd = kit_connect(port);
     ASSERT_GE(fd, 0);
     const char set0[] = "{\"cmd\":\"set_input\",\"id\":1,\"buttons\":\"0\"}\n";
     ASSERT_EQ(send(fd, set0, strlen(set0), 0), (ssize_t)strlen(set0));

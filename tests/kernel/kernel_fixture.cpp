@@ -4,6 +4,7 @@
 
 #include "game/kernel/kernel.h"
 #include "host/host_frame.h"
+#include "kit/dispatch_check.h"
 #include "runtime/nes.h"
 
 const uint8_t K_MASKS[8] = {0xFE, 0xFD, 0xFB, 0xF7, 0xEF, 0xDF, 0xBF, 0x7F};
@@ -54,13 +55,8 @@ uint32_t KCycles::elapsed() const { return s_cycle_budget_used - start; }
 uint64_t kernel_miss_mark() { return g_dispatch_miss_count; }
 
 std::vector<KMiss> kernel_misses_since(uint64_t mark) {
-    uint64_t n = g_dispatch_miss_count - mark;
-    if (n > (uint64_t)DISPATCH_MISS_RING) n = DISPATCH_MISS_RING;
     std::vector<KMiss> out;
-    for (uint64_t k = n; k > 0; k--) {
-        int idx = (int)((g_miss_ring_head - (int)k + DISPATCH_MISS_RING * 2) % DISPATCH_MISS_RING);
-        out.push_back({g_miss_ring[idx].address, g_miss_ring[idx].bank});
-    }
+    for (const DispatchMissEntry& e : tk_misses_since(mark)) out.push_back({e.address, e.bank});
     return out;
 }
 

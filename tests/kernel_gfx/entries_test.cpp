@@ -6,14 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "game/kernel/kernel.h"
 #include "kernel_gfx/gfx_fixture.h"
+#include "kit/cartridge.h"
+#include "kit/dispatch_check.h"
 #include "runtime/nes.h"
 
 namespace {
@@ -126,13 +126,6 @@ TEST_F(Entries, CEAELoopsBackToTheCopyThroughTheDispatcher) {
     EXPECT_EQ(g_current_bank, GFX_CALLER_BANK);
 }
 
-std::string read_text(const char* path) {
-    std::ifstream f(path);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
 TEST(Dispatcher, EveryEntryOfTheseRoutinesIsACase) {
     static const uint16_t ENTRIES[] = {
         // display switching, screen fill and sprite helpers
@@ -150,16 +143,10 @@ TEST(Dispatcher, EveryEntryOfTheseRoutinesIsACase) {
         0xF36F};
     EXPECT_EQ(sizeof ENTRIES / sizeof ENTRIES[0], 89u);
     // Tests run in the build directory, which holds the generated dispatcher.
-    std::string table = read_text("generated/dispatch_table.cpp");
-    std::string missing = read_text("generated/dispatch_missing.cpp");
+    std::string table = tk_read_text("generated/dispatch_table.cpp");
+    std::string missing = tk_read_text("generated/dispatch_missing.cpp");
     if (table.empty()) GTEST_SKIP() << "generated/dispatch_table.cpp not found in the working directory";
-    for (uint16_t a : ENTRIES) {
-        char c[32], f[32];
-        snprintf(c, sizeof c, "case 0x%04X:", a);
-        snprintf(f, sizeof f, "void func_%04X()", a);
-        EXPECT_NE(table.find(c), std::string::npos) << "no case for $" << std::hex << a;
-        EXPECT_EQ(missing.find(f), std::string::npos) << "miss-reporting body for $" << std::hex << a;
-    }
+    tk_expect_dispatch_cases(table, missing, ENTRIES, sizeof ENTRIES / sizeof ENTRIES[0]);
 
     // The whole kernel, $C913-$D0F5: 211 entries, every one a case, none a
     // miss-reporting body.

@@ -3,12 +3,12 @@
 // continue through the dispatcher.
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "game/rooms/rooms.h"
 #include "rooms_fixture.h"
+#include "kit/cartridge.h"
+#include "kit/dispatch_check.h"
 #include "runtime/nes.h"
 
 namespace {
@@ -103,13 +103,6 @@ TEST_F(EntriesTest, LoaderTailSetsTheSpriteStart) {
     EXPECT_EQ(g_ram[0xB2], R_SPR_START[0]);
 }
 
-std::string read_text(const char* path) {
-    std::ifstream f(path);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
 // Every routine and alternate entry of $D0F6-$D8AE is a case of the
 // generated dispatcher, none a miss-reporting body.
 TEST(RoomsDispatcher, EveryEntryIsACase) {
@@ -126,16 +119,10 @@ TEST(RoomsDispatcher, EveryEntryIsACase) {
     };
     EXPECT_EQ(sizeof ENTRIES / sizeof ENTRIES[0], 100u);
     // Tests run in the build directory, which holds the generated dispatcher.
-    std::string table = read_text("generated/dispatch_table.cpp");
-    std::string missing = read_text("generated/dispatch_missing.cpp");
+    std::string table = tk_read_text("generated/dispatch_table.cpp");
+    std::string missing = tk_read_text("generated/dispatch_missing.cpp");
     if (table.empty()) GTEST_SKIP() << "generated/dispatch_table.cpp not found in the working directory";
-    for (uint16_t a : ENTRIES) {
-        char c[32], f[32];
-        snprintf(c, sizeof c, "case 0x%04X:", a);
-        snprintf(f, sizeof f, "void func_%04X()", a);
-        EXPECT_NE(table.find(c), std::string::npos) << "no case for $" << std::hex << a;
-        EXPECT_EQ(missing.find(f), std::string::npos) << "miss-reporting body for $" << std::hex << a;
-    }
+    tk_expect_dispatch_cases(table, missing, ENTRIES, sizeof ENTRIES / sizeof ENTRIES[0]);
 }
 
 }  // namespace
