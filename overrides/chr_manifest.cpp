@@ -161,7 +161,7 @@ bool load_asset(ChrOverrideEntry* e) {
                         companion);
             } else {
                 size_t total = (size_t)e->lead_bytes + (size_t)len + (size_t)e->trail_bytes;
-                // Parts the companion is too short to supply stay zero.
+                // Lead or trail bytes the companion is too short to supply stay zero.
                 uint8_t* buf = (uint8_t*)calloc(total, 1);
                 if (!buf) {
                     free(comp);
