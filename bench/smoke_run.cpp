@@ -30,17 +30,7 @@ struct BenchStop {};
 
 bool start_machine() {
     static std::vector<uint8_t> image = flow_ines(flow_image());
-    runner_reset();
-    g_ppuctrl = g_ppumask = g_ppustatus = g_oamaddr = 0;
-    g_ppuscroll_x = g_ppuscroll_y = 0;
-    runtime_set_latch_state(0);
-    runtime_set_ppuaddr(0);
-    runtime_set_controller_shift(0, 0, 0);
-    runtime_set_vblank_state(0, 0);
-    g_controller1_buttons = g_controller2_buttons = 0;
-    g_frame_count = 0;
-    if (!runner_load_image(image.data(), image.size())) return false;
-    runtime_init();
+    if (!runner_start_machine(image.data(), image.size())) return false;
     g_turbo = 1;
     host_frame_reset_for_test();
     return true;

@@ -24,7 +24,6 @@
 #include "tools/script.h"
 
 // Host frames completed (machine state).
-extern uint64_t g_frame_count;
 
 int g_turbo = 0;
 

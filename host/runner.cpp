@@ -87,6 +87,25 @@ void runner_reset() {
     g_rom_path_for_extras[0] = 0;
 }
 
+int runner_start_machine(const uint8_t* data, size_t size) {
+    runner_reset();
+    g_ppuctrl = g_ppumask = g_ppustatus = g_oamaddr = 0;
+    g_ppuscroll_x = g_ppuscroll_y = 0;
+    g_ppuscroll_x_hud = g_ppuscroll_y_hud = g_ppuctrl_hud = 0;
+    g_spr0_split_active = 0;
+    g_spr0_reads_ctr_legacy = 0;
+    runtime_set_latch_state(0);
+    runtime_set_ppudata_buf(0);
+    runtime_set_ppuaddr(0);
+    runtime_set_controller_shift(0, 0, 0);
+    runtime_set_vblank_state(0, 0);
+    g_controller1_buttons = g_controller2_buttons = 0;
+    g_frame_count = 0;
+    if (!runner_load_image(data, size)) return 0;
+    runtime_init();
+    return 1;
+}
+
 // ---------------------------------------------------------------------------
 // Options
 // ---------------------------------------------------------------------------

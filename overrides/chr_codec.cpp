@@ -5,9 +5,10 @@
 #include "overrides/chr_override.h"
 #include "host/crc32.h"
 #include "host/screenshot.h"
+#include "overrides/chr_override_internal.h"
+#include "overrides/override_files.h"
 
 #include <dirent.h>
-#include <sys/stat.h>
 
 #include <climits>
 #include <cstdlib>
@@ -33,12 +34,6 @@ void put_be32(uint8_t* p, uint32_t v) {
     p[1] = (uint8_t)(v >> 16);
     p[2] = (uint8_t)(v >> 8);
     p[3] = (uint8_t)v;
-}
-
-long long file_mtime(const char* path) {
-    struct stat st;
-    if (stat(path, &st) != 0) return -1;
-    return (long long)st.st_mtime;
 }
 
 int quantise(int r, int g, int b) {
@@ -120,27 +115,18 @@ int chr_decode_png(const char* path, uint8_t** out, int* out_len) {
 int chr_load_cached(const char* path, uint8_t** out, int* out_len) {
     char cache[512];
     if (chr_cache_path(path, cache, sizeof cache) == 0) {
-        long long png_m = file_mtime(path);
-        if (png_m < 0) png_m = 0;
-        long long cache_m = file_mtime(cache);
-        if (cache_m >= 1 && cache_m >= png_m) {
-            FILE* f = fopen(cache, "rb");
-            if (f) {
-                long size = -1;
-                if (fseek(f, 0, SEEK_END) == 0) size = ftell(f);
-                if (size > 0 && size % 16 == 0 && size <= INT_MAX && fseek(f, 0, SEEK_SET) == 0) {
-                    uint8_t* buf = (uint8_t*)malloc((size_t)size);
-                    if (buf && fread(buf, 1, (size_t)size, f) == (size_t)size) {
-                        fclose(f);
-                        printf("[ChrCodec] Loaded cached: %s (%d bytes)\n", cache, (int)size);
-                        *out = buf;
-                        *out_len = (int)size;
-                        return 0;
-                    }
-                    free(buf);
-                }
-                fclose(f);
+        int64_t png_m = 0, cache_m = 0;
+        if (!override_file_mtime(path, &png_m)) png_m = 0;
+        if (override_file_mtime(cache, &cache_m) && cache_m >= 1 && cache_m >= png_m) {
+            uint8_t* buf = nullptr;
+            int size = read_bin_file(cache, &buf);
+            if (size > 0 && size % 16 == 0) {
+                printf("[ChrCodec] Loaded cached: %s (%d bytes)\n", cache, size);
+                *out = buf;
+                *out_len = size;
+                return 0;
             }
+            if (size > 0) free(buf);
         }
     } else {
         cache[0] = 0;

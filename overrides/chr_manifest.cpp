@@ -2,8 +2,7 @@
 // tile dump's own output and hand edits need.
 #include "overrides/chr_codec.h"
 #include "overrides/chr_override_internal.h"
-
-#include <sys/stat.h>
+#include "overrides/override_files.h"
 
 #include <climits>
 #include <cstdio>
@@ -91,17 +90,6 @@ const char* read_number(const char* p, long long* out) {
     return end;
 }
 
-int64_t mtime_of(const char* path) {
-    struct stat st;
-    if (stat(path, &st) != 0) return 0;
-    return (int64_t)st.st_mtime;
-}
-
-void slashes(char* s) {
-    for (; *s; s++)
-        if (*s == '\\') *s = '/';
-}
-
 // A manifest names files inside the tiles directory only.
 bool file_name_is_safe(const char* file) {
     if (file[0] == '/' || file[0] == '\\') return false;
@@ -138,7 +126,7 @@ bool load_asset(ChrOverrideEntry* e) {
         fprintf(stderr, "[ChrOverride] Cannot open: %s/%s\n", s_tiles_dir, e->file);
         return false;
     }
-    slashes(e->path);
+    override_slashes(e->path);
 
     uint8_t* data = nullptr;
     int len = 0;
@@ -181,7 +169,7 @@ bool load_asset(ChrOverrideEntry* e) {
     }
     e->data = data;
     e->data_len = len;
-    e->mtime = mtime_of(e->path);
+    if (!override_file_mtime(e->path, &e->mtime)) e->mtime = 0;
     return true;
 }
 
@@ -285,26 +273,14 @@ int read_array(const char* p) {
 }  // namespace
 
 int read_bin_file(const char* path, uint8_t** out) {
-    FILE* f = fopen(path, "rb");
-    if (!f) return -1;
-    long size = -1;
-    if (fseek(f, 0, SEEK_END) == 0) size = ftell(f);
-    if (size <= 0 || size > INT_MAX || fseek(f, 0, SEEK_SET) != 0) {
-        fclose(f);
-        return -1;
-    }
-    uint8_t* buf = (uint8_t*)malloc((size_t)size);
-    if (!buf) {
-        fclose(f);
-        return -1;
-    }
-    size_t got = fread(buf, 1, (size_t)size, f);
-    fclose(f);
-    if (got != (size_t)size) {
+    char* buf = nullptr;
+    long size = 0;
+    if (override_read_file(path, INT_MAX, &buf, &size) != 0) return -1;
+    if (size == 0) {
         free(buf);
         return -1;
     }
-    *out = buf;
+    *out = (uint8_t*)buf;
     return (int)size;
 }
 

@@ -5,9 +5,8 @@
 
 #include "host/crc32.h"
 #include "overrides/chr_override_internal.h"
+#include "overrides/override_files.h"
 #include "runtime/nes.h"
-
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,18 +29,6 @@ uint8_t s_xfer_buf[8192];
 char s_manifest_path[512];
 int64_t s_manifest_mtime = 0;
 int s_reload_tick = 0;
-
-bool stat_mtime(const char* path, int64_t* out) {
-    struct stat st;
-    if (stat(path, &st) != 0) return false;
-    *out = (int64_t)st.st_mtime;
-    return true;
-}
-
-void slashes(char* s) {
-    for (; *s; s++)
-        if (*s == '\\') *s = '/';
-}
 
 int increment_from_ppuctrl() { return (g_ppuctrl & 0x04) ? 32 : 1; }
 
@@ -80,25 +67,11 @@ void open_capture(uint16_t addr, uint8_t value) {
 // Reads the whole manifest into a zero-terminated heap buffer; null when it
 // cannot be opened, is too large or cannot be allocated.
 char* read_manifest_text() {
-    FILE* f = fopen(s_manifest_path, "rb");
-    if (!f) return nullptr;
-    long size = -1;
-    if (fseek(f, 0, SEEK_END) == 0) size = ftell(f);
-    if (size < 0 || size > CHR_MANIFEST_MAX_BYTES || fseek(f, 0, SEEK_SET) != 0) {
-        if (size > CHR_MANIFEST_MAX_BYTES)
-            fprintf(stderr, "[ChrOverride] Manifest too large (%ld bytes): %s\n", size, s_manifest_path);
-        fclose(f);
-        return nullptr;
-    }
-    char* text = (char*)malloc((size_t)size + 1);
-    if (!text) {
-        fclose(f);
-        return nullptr;
-    }
-    size_t got = fread(text, 1, (size_t)size, f);
-    fclose(f);
-    text[got] = 0;
-    return text;
+    char* text = nullptr;
+    long size = 0;
+    int rc = override_read_file(s_manifest_path, CHR_MANIFEST_MAX_BYTES, &text, &size);
+    if (rc == -2) fprintf(stderr, "[ChrOverride] Manifest too large (%ld bytes): %s\n", size, s_manifest_path);
+    return rc == 0 ? text : nullptr;
 }
 
 }  // namespace
@@ -157,10 +130,10 @@ void chr_rom_callback(uint8_t* data, int len, void* user) {
 int chr_override_load_manifest(const char* directory) {
     snprintf(s_tiles_dir, sizeof s_tiles_dir, "%.511s", directory);
     snprintf(s_manifest_path, sizeof s_manifest_path, "%.495s/manifest.json", s_tiles_dir);
-    slashes(s_tiles_dir);
-    slashes(s_manifest_path);
+    override_slashes(s_tiles_dir);
+    override_slashes(s_manifest_path);
     int64_t m = 0;
-    if (!stat_mtime(s_manifest_path, &m)) {
+    if (!override_file_mtime(s_manifest_path, &m)) {
         printf("[ChrOverride] No manifest at %s\n", s_manifest_path);
         return 0;
     }
@@ -179,17 +152,17 @@ void chr_override_reload_if_changed() {
     s_reload_tick = 0;
     bool changed = false;
     int64_t m = 0;
-    if (stat_mtime(s_manifest_path, &m) && m != s_manifest_mtime) {
+    if (override_file_mtime(s_manifest_path, &m) && m != s_manifest_mtime) {
         changed = true;
     } else {
         for (int i = 0; i < s_override_count && !changed; i++) {
             const ChrOverrideEntry* e = &s_overrides[i];
-            if (e->path[0] && stat_mtime(e->path, &m) && m != e->mtime) changed = true;
+            if (e->path[0] && override_file_mtime(e->path, &m) && m != e->mtime) changed = true;
         }
     }
     if (!changed) return;
     printf("[ChrOverride] Change detected, reloading...\n");
-    if (stat_mtime(s_manifest_path, &m)) s_manifest_mtime = m;
+    if (override_file_mtime(s_manifest_path, &m)) s_manifest_mtime = m;
     char* text = read_manifest_text();
     if (!text) return;
     int n = parse_manifest(text);

@@ -4,9 +4,8 @@
 #include "overrides/text_override.h"
 
 #include "host/runner.h"
+#include "overrides/override_files.h"
 #include "runtime/nes.h"
-
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -41,7 +40,7 @@ int s_pattern_count = 0;
 
 int s_json_loaded = 0;
 char s_json_path[512];
-long long s_json_mtime = 0;
+int64_t s_json_mtime = 0;
 int s_text_reload_tick = 0;
 
 // The bytes of each bank as they were before the first patch, so that a
@@ -135,16 +134,6 @@ const char* skip_value_depth(const char* p, int depth) {
     return p;
 }
 
-long long file_mtime(const char* path, bool* ok) {
-    struct stat st;
-    if (stat(path, &st) != 0) {
-        *ok = false;
-        return 0;
-    }
-    *ok = true;
-    return (long long)st.st_mtime;
-}
-
 void keep_pristine(int bank, const uint8_t* bytes) {
     if (bank < 0 || bank >= MAX_TEXT_BANKS || s_pristine[bank]) return;
     s_pristine[bank] = (uint8_t*)malloc(BANK_SIZE);
@@ -181,6 +170,19 @@ uint8_t* patch_target(int bank, uint16_t addr, int count) {
 }
 
 int load_json(const char* path);
+
+// Encodes a text of 1-64 characters; the byte count, or -1 when it is empty,
+// too long or holds a character the encoder cannot encode.
+int encode_text(const char* text, text_encoder_fn encoder, uint8_t* out) {
+    size_t n = text ? strlen(text) : 0;
+    if (n == 0 || n > 64 || !encoder) return -1;
+    for (size_t i = 0; i < n; i++) {
+        uint8_t b = encoder((char)text[i]);
+        if (b == 0xFF) return -1;
+        out[i] = b;
+    }
+    return (int)n;
+}
 
 }  // namespace
 
@@ -223,16 +225,11 @@ int text_override_patch_prg(int bank, uint16_t addr, const uint8_t* bytes, int c
 }
 
 int text_override_patch_prg_ascii(int bank, uint16_t addr, const char* text, text_encoder_fn encoder, int terminator) {
-    size_t n = text ? strlen(text) : 0;
-    if (n == 0 || n > 64 || !encoder) return 0;
     uint8_t buf[65];
-    for (size_t i = 0; i < n; i++) {
-        uint8_t b = encoder((char)text[i]);
-        if (b == 0xFF) return 0;
-        buf[i] = b;
-    }
+    int n = encode_text(text, encoder, buf);
+    if (n < 0) return 0;
     buf[n] = (uint8_t)(terminator & 0xFF);
-    return text_override_patch_prg(bank, addr, buf, (int)n + 1);
+    return text_override_patch_prg(bank, addr, buf, n + 1);
 }
 
 int text_override_patch_prg_auto(int bank, uint16_t addr, const char* text, text_encoder_fn encoder, int terminator) {
@@ -244,33 +241,24 @@ const char* json_skip_value(const char* p) { return skip_value_depth(p, 0); }
 namespace {
 
 int load_json(const char* path) {
-    FILE* f = fopen(path, "rb");
-    if (!f) {
+    char* text = nullptr;
+    long size = 0;
+    int rc = override_read_file(path, 65536, &text, &size);
+    if (rc == -1) {
         fprintf(stderr, "[TextOverride] Cannot open \"%s\"\n", path);
         return -1;
     }
-    long size = -1;
-    if (fseek(f, 0, SEEK_END) == 0) size = ftell(f);
-    if (size < 1 || size > 65536) {
+    if (rc == -2 || (rc == 0 && size < 1)) {
         fprintf(stderr, "[TextOverride] JSON file size out of range (%ld bytes)\n", size);
-        fclose(f);
-        return -1;
-    }
-    char* text = (char*)malloc((size_t)size + 1);
-    if (!text || fseek(f, 0, SEEK_SET) != 0) {
         free(text);
-        fclose(f);
         return -1;
     }
-    size_t got = fread(text, 1, (size_t)size, f);
-    fclose(f);
-    text[got] = 0;
+    if (rc != 0) return -1;
 
     if (path != s_json_path) snprintf(s_json_path, sizeof s_json_path, "%s", path);
     s_json_loaded = 1;
-    bool ok = false;
-    long long m = file_mtime(s_json_path, &ok);
-    if (ok) s_json_mtime = m;
+    int64_t m = 0;
+    if (override_file_mtime(s_json_path, &m)) s_json_mtime = m;
 
     // Every load starts again from the cartridge's own bytes, so a patch that
     // was removed or shortened leaves nothing stale behind.
@@ -385,9 +373,8 @@ void text_override_reload_if_changed() {
     if (!s_json_loaded) return;
     if (s_text_reload_tick++ < 59) return;
     s_text_reload_tick = 0;
-    bool ok = false;
-    long long m = file_mtime(s_json_path, &ok);
-    if (!ok || m == s_json_mtime) return;
+    int64_t m = 0;
+    if (!override_file_mtime(s_json_path, &m) || m == s_json_mtime) return;
     printf("[TextOverride] Change detected, reloading \"%s\"\n", s_json_path);
     load_json(s_json_path);
 }
@@ -413,17 +400,6 @@ void text_override_register(const uint8_t* pattern, int pattern_len, const uint8
 }
 
 namespace {
-int encode_text(const char* text, text_encoder_fn encoder, uint8_t* out) {
-    size_t n = text ? strlen(text) : 0;
-    if (n == 0 || n > 64 || !encoder) return -1;
-    for (size_t i = 0; i < n; i++) {
-        uint8_t b = encoder((char)text[i]);
-        if (b == 0xFF) return -1;
-        out[i] = b;
-    }
-    return (int)n;
-}
-
 constexpr uint16_t QUEUE = 0x0500;
 constexpr uint16_t QUEUE_RD = 0x001F;
 constexpr uint16_t QUEUE_WR = 0x0020;

@@ -10,7 +10,6 @@
 
 #include <cstdio>
 
-extern uint64_t g_frame_count;
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include "runtime/recomp_stack.h"
 #include "runtime/timing.h"
 
-extern uint64_t g_frame_count;
 
 constexpr size_t COROUTINE_STACK_SIZE = 1048576;
 

@@ -12,7 +12,6 @@
 #include "runtime/recomp_stack.h"
 #include "tools/debug_server.h"
 
-extern uint64_t g_frame_count;
 
 int g_dispatch_miss_policy;
 int g_brk_policy;

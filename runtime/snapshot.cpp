@@ -7,7 +7,6 @@
 #include "runtime/mapper/mapper.h"
 #include "runtime/ppu/ppu.h"
 
-extern uint64_t g_frame_count;
 
 void nes_snapshot_capture(NesSnapshot* out) {
     if (!out) return;

@@ -8,7 +8,6 @@
 #include "runtime/recomp_stack.h"
 #include "runtime/timing.h"
 
-extern uint64_t g_frame_count;
 
 int g_watchdog_triggered;
 uint32_t g_watchdog_frame;

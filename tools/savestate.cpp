@@ -11,7 +11,6 @@
 #include "runtime/mapper/mapper.h"
 #include "runtime/ppu/ppu.h"
 
-extern uint64_t g_frame_count;
 
 namespace {
 

@@ -20,7 +20,6 @@
 #include "tools/debug_server.h"
 
 // Host frames completed (machine state).
-extern uint64_t g_frame_count;
 
 namespace {
 

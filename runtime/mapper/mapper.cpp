@@ -13,7 +13,6 @@
 
 // Pattern memory and the frame counter belong to the machine model.
 extern uint8_t g_chr_ram[8192];
-extern uint64_t g_frame_count;
 
 int g_current_bank = 0;
 

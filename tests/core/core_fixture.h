@@ -12,7 +12,6 @@
 #include "runtime/recomp_stack.h"
 #include "runtime/timing.h"
 
-extern uint64_t g_frame_count;
 
 inline TkCart core_test_cart() {
     TkCart c = tk_cart_new(16);

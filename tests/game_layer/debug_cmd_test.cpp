@@ -14,7 +14,6 @@
 #include "runtime/nes.h"
 #include "tools/debug_server.h"
 
-extern uint64_t g_frame_count;
 
 namespace {
 

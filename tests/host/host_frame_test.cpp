@@ -24,7 +24,6 @@
 #include "tools/record.h"
 #include "tools/script.h"
 
-extern uint64_t g_frame_count;
 
 namespace {
 

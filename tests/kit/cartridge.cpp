@@ -116,22 +116,7 @@ std::string tk_read_text(const std::string& path) {
 }
 
 bool tk_machine_start_bytes(const std::vector<uint8_t>& image) {
-    runner_reset();
-    g_ppuctrl = g_ppumask = g_ppustatus = g_oamaddr = 0;
-    g_ppuscroll_x = g_ppuscroll_y = 0;
-    g_ppuscroll_x_hud = g_ppuscroll_y_hud = g_ppuctrl_hud = 0;
-    g_spr0_split_active = 0;
-    g_spr0_reads_ctr_legacy = 0;
-    runtime_set_latch_state(0);
-    runtime_set_ppudata_buf(0);
-    runtime_set_ppuaddr(0);
-    runtime_set_controller_shift(0, 0, 0);
-    runtime_set_vblank_state(0, 0);
-    g_controller1_buttons = g_controller2_buttons = 0;
-    g_frame_count = 0;
-    if (!runner_load_image(image.data(), image.size())) return false;
-    runtime_init();
-    return true;
+    return runner_start_machine(image.data(), image.size()) != 0;
 }
 
 bool tk_machine_start(const TkCart& c) { return tk_machine_start_bytes(tk_cart_bytes(c)); }

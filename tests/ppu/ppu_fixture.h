@@ -11,7 +11,6 @@
 #include <initializer_list>
 #include <vector>
 
-extern uint64_t g_frame_count;
 
 // Clears the PPU memories and registers, hides every sprite and selects the
 // mirroring mode (0/1 single-screen, 2 vertical, 3 horizontal) on an MMC1.

@@ -16,7 +16,6 @@
 #include "runtime/snapshot.h"
 #include "tools/savestate.h"
 
-extern uint64_t g_frame_count;
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include "runtime/ppu/ppu.h"
 #include "runtime/snapshot.h"
 
-extern uint64_t g_frame_count;
 
 namespace {
 

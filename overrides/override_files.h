@@ -1,0 +1,16 @@
+// File helpers shared by the graphics and text overrides.
+#pragma once
+
+#include <cstdint>
+
+// Modification time in seconds; false when the file's status cannot be read.
+bool override_file_mtime(const char* path, int64_t* out);
+
+// Reads a whole file into a new zero-terminated heap buffer (free() it).
+// Returns 0 with *out and *size set; -1 when the file cannot be opened;
+// -2 when it holds more than max_size bytes (*size set, nothing allocated);
+// -3 when it cannot be read or the buffer cannot be allocated.
+int override_read_file(const char* path, long max_size, char** out, long* size);
+
+// Turns every backslash of a path into a slash.
+void override_slashes(char* path);
