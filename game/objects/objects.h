@@ -10,4 +10,19 @@ void func_B7D6_b14();
 void func_B982_b14();
 void func_BA55_b14();
 void func_BA5B_b14();
+// ---- object core: frame loop, flag helpers, terrain check, dispatch and drawing, motion scripts, movers, shared routines, spawning ----
+
+
+// ---- hits and contact, transform and drops, magic projectile ----
+
+
+// ---- object type code: draw routines, executor steps, walking executors, faller, walker, shots, conditional and multi-part objects ----
+
+
+// ---- motion-script decoders and movement executors ----
+
+
+// ---- presence gates, falling and pacing commands, aimed shots and droppers, contact handlers, satellites, magic phases ----
+
+
 // ---- end of declarations ----

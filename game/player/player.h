@@ -11,4 +11,17 @@ void func_EF4B();
 void func_E02B();
 void func_ED45();
 void func_ED12();
+// Called from other subsystems before their owner lands.
+void func_EFF8();
+void func_EFFA();
+void func_EDEC();
+void func_EE05();
+void func_EE0D();
+
+// ---- terrain queries, frame update, collision, walking, jump and fall, ladders, attack, doors, exits, player sprite ----
+
+
+// ---- equipment graphics, special states and object searches ----
+
+
 // ---- end of declarations ----

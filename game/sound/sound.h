@@ -6,4 +6,7 @@ void func_8000_b5();
 void func_8003_b5();
 void func_8006_b5();
 void func_8009_b5();
+// ---- sound driver: sequencer, stream commands, envelopes, effect engine, effects ----
+
+
 // ---- end of declarations ----

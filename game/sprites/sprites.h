@@ -2,4 +2,13 @@
 // Declares every entry for the dispatcher and for calls from other subsystems.
 #pragma once
 
+// Called from other subsystems before their owner lands.
+void func_F000();
+void func_F00B();
+void func_F039();
+void func_F057();
+
+// ---- metasprite renderer, alternate entries, sets and slot search ----
+
+
 // ---- end of declarations ----

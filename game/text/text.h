@@ -6,4 +6,17 @@ void func_F36F();  // sound-effect priority request (A = effect number)
 void func_FC65();
 void func_F8EB();
 void func_F3D6();
+// Called from other subsystems before their owner lands.
+void func_F957();
+void func_F9E7();
+
+// ---- far call, nametable address and queue helpers, block lookups, PPU fill, metasprite-at ----
+
+
+// ---- tile sets, portraits, font, icons, status-bar set-up, messages, numbers, meters ----
+
+
+// ---- title loop ----
+
+
 // ---- end of declarations ----
