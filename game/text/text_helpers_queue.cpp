@@ -68,11 +68,10 @@ void func_F804() {
     asl_acc();                          // F810  ASL A
     asl_acc();                          // F811  ASL A
     asl_acc();                          // F812  ASL A
-    asl_acc();                          // F813  ASL A
-    rol_zp(XFER_ADDR + 1);              // F814  ROL $E9
-    asl_acc();                          // F816  ASL A
-    rol_zp(XFER_ADDR + 1);              // F817  ROL $E9
-    ora_zp(CELL_COL);                   // F819  ORA $EA
+    rol_zp(XFER_ADDR + 1);              // F813  ROL $E9      row bit 4
+    asl_acc();                          // F815  ASL A
+    rol_zp(XFER_ADDR + 1);              // F816  ROL $E9      row bit 3
+    ora_abs(CELL_COL);                  // F818  ORA $00EA
     sta_zp(XFER_ADDR);                  // F81B  STA $E8
     RTS();                              // F81D  RTS
 }
