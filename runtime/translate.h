@@ -102,6 +102,13 @@
 //   void func_C100() { ENTER(func_C100); body_C100(0); }
 //   void func_C104() { ENTER(func_C104); body_C100(1); }
 //
+// Data: where code stops and a cartridge table begins, a comment line
+//   // table $C10F: 12 bytes
+// marks the table's start and length; the code before it must end exactly
+// at the start. The listing check (tools/listing_check.py, run by ./test)
+// recomputes every instruction's address from these lengths and compares it
+// with every label, alternate entry and per-line address comment.
+//
 // Had the loop branched back to $C102 (before the entry at $C104), the edge
 // would read BNE_BACK_ENTRY(entry < 1, L_C102, 0xC102): entered at $C100 it
 // loops; entered at $C104 it leaves through call_by_address(0xC102).
