@@ -104,6 +104,8 @@ class Checker:
         self.errors = 0
         self.allowed = 0
         self.consts = {}
+        self.records = []     # (path, line index, address, helper, args, mnemonic, comment)
+        self.any_labels = {}  # (path, body, label) -> address, for every label
         for rel in ("game/ram.h", "runtime/nes_regs.h"):
             self.load_consts(os.path.join(root, rel))
 
@@ -226,6 +228,9 @@ class Checker:
             if not code:
                 continue
             # Labels.
+            am = re.match(r"^(L_\w+):$", code)
+            if am:
+                self.any_labels[(path, name, am.group(1))] = pc
             lm = LABEL_RE.match(code + (" //" + comment if comment else ""))
             if lm:
                 laddr = int(lm.group(2), 16)
@@ -275,6 +280,7 @@ class Checker:
                 pending_alt = None
                 seen_code = True
                 here = pc
+                self.records.append((path, ln, here, fn, args, mnem, cmt, name, k))
                 if cmt:
                     self.check_comment(path, lineno, name, here, fn, args, mnem, cmt, local)
                 if kind in ("fwd", "back", "out", "outback", "backentry", "local"):
