@@ -12,7 +12,10 @@ instruction lengths of the helpers and macros it calls, and compares it with
   * every alternate entry `void func_XXXX() { ENTER(func_XXXX); body_YYYY(v); }`
     (the label the body's entry switch takes for v must be L_XXXX),
   * every branch (the target label or address must lie in the direction the
-    macro says and within reach of a relative branch).
+    macro says and within reach of a relative branch),
+  * every memory operand: one written as a number where game/ram.h or
+    runtime/nes_regs.h names that address is a mismatch (use the name, or a
+    name of the file's own for a use the shared names do not fit).
 
 Forms it understands, besides one helper per instruction:
   ENTER(...), the entry switch at a body's top (`if (entry == v) goto L;`,
@@ -104,6 +107,7 @@ class Checker:
         self.errors = 0
         self.allowed = 0
         self.consts = {}
+        self.named = {}       # address -> its first name in the shared headers
         self.records = []     # (path, line index, address, helper, args, mnemonic, comment)
         self.any_labels = {}  # (path, body, label) -> address, for every label
         for rel in ("game/ram.h", "runtime/nes_regs.h"):
@@ -114,6 +118,7 @@ class Checker:
             with open(path, encoding="utf-8") as f:
                 for m in CONST_RE.finditer(f.read()):
                     self.consts[m.group(1)] = parse_int(m.group(2))
+                    self.named.setdefault(parse_int(m.group(2)), m.group(1))
         except OSError:
             pass
 
@@ -281,6 +286,7 @@ class Checker:
                 seen_code = True
                 here = pc
                 self.records.append((path, ln, here, fn, args, mnem, cmt, name, k))
+                self.check_bare(path, lineno, name, fn, args)
                 if cmt:
                     self.check_comment(path, lineno, name, here, fn, args, mnem, cmt, local)
                 if kind in ("fwd", "back", "out", "outback", "backentry", "local"):
@@ -319,6 +325,15 @@ class Checker:
                 if off < -128 or off > 127:
                     self.report(path, lineno, f"{fn} at ${here:04X}: ${taddr:04X} is out of a branch's reach", name)
         return {"start": start, "labels": labels, "dispatch": dispatch}
+
+    def check_bare(self, path, lineno, name, fn, args):
+        """A memory operand written as a number where the byte has a name."""
+        m = HELPER_RE.match(fn)
+        if fn in MACROS or not m or m.group(2) in (None, "imm", "acc"):
+            return
+        v = parse_int(self.split_args(args)[0])
+        if v is not None and v in self.named:
+            self.report(path, lineno, f"{fn}(0x{v:X}): the byte has a name, {self.named[v]}", name)
 
     @staticmethod
     def after_condition(code):

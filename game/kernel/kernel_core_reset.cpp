@@ -10,6 +10,15 @@
 #include "runtime/nes_regs.h"
 #include "runtime/translate.h"
 
+// The RAM clear works page by page, whatever the bytes of each page are.
+constexpr uint16_t RAM_PAGE0 = 0x0000;
+constexpr uint16_t RAM_PAGE2 = 0x0200;
+constexpr uint16_t RAM_PAGE3 = 0x0300;
+constexpr uint16_t RAM_PAGE4 = 0x0400;
+constexpr uint16_t RAM_PAGE5 = 0x0500;
+constexpr uint16_t RAM_PAGE6 = 0x0600;
+constexpr uint16_t RAM_PAGE7 = 0x0700;
+
 static void body_C913(uint16_t entry) {
     switch (entry) {
     case 0xC914: goto L_C914;
@@ -58,15 +67,15 @@ L_C939:
 L_C93B:
     BCS(L_C93F);           // C93B  BCS $C93F    $FC-$FF kept
 L_C93D:
-    sta_zpx(0x00);         // C93D  STA $00,X    RAM pages 0 and 2-7
+    sta_zpx(RAM_PAGE0);    // C93D  STA $00,X    RAM pages 0 and 2-7
 L_C93F:
-    sta_absx(0x0200);      // C93F  STA $0200,X
-    sta_absx(0x0300);      // C942  STA $0300,X
+    sta_absx(RAM_PAGE2);   // C93F  STA $0200,X
+    sta_absx(RAM_PAGE3);   // C942  STA $0300,X
 L_C945:
-    sta_absx(0x0400);      // C945  STA $0400,X
-    sta_absx(0x0500);      // C948  STA $0500,X
-    sta_absx(0x0600);      // C94B  STA $0600,X
-    sta_absx(0x0700);      // C94E  STA $0700,X
+    sta_absx(RAM_PAGE4);   // C945  STA $0400,X
+    sta_absx(RAM_PAGE5);   // C948  STA $0500,X
+    sta_absx(RAM_PAGE6);   // C94B  STA $0600,X
+    sta_absx(RAM_PAGE7);   // C94E  STA $0700,X
     inx();                 // C951  INX
 L_C952:
     BNE_BACK_ENTRY(entry <= 0xC939, L_C939, 0xC939);  // C952  BNE $C939

@@ -73,6 +73,8 @@ FAULTS = [
     ("far word", ".dw $8241", ".dw $8242", "its comment's word is $8242"),
     ("jsr target", "JSR(func_C100);        // C130", "JSR(func_C104);        // C130", "JSR goes to $C104"),
     ("alternative", "    JMP(func_C104);\n", "    RTS();\n", "alternative RTS of the JMP at $C11E"),
+    ("bare address", "lda_zp(MAP_AREA);      // C10A", "lda_zp(0x24);          // C10A",
+     "the byte has a name, MAP_AREA"),
     ("jmp ind", "// C133  JMP ($00E8)", "// C133  JMP $00E8", "JMP_IND is JMP (ind)"),
 ]
 
