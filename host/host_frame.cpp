@@ -22,6 +22,7 @@
 #include "tools/record.h"
 #include "tools/savestate.h"
 #include "tools/script.h"
+#include "game/ram.h"
 
 // Host frames completed (machine state).
 
@@ -155,8 +156,8 @@ static void nmi_step() {
     }
     if (runtime_get_vblank_depth() >= 2) {
         trace("nmi_nested");
-        g_ram[0x001A] = 1;
-        g_ram[0x0020] = 1;
+        g_ram[FRAME_COUNTER] = 1;
+        g_ram[XFER_QUEUE_WR] = 1;
         return;
     }
     trace("nmi_inject");
@@ -276,10 +277,10 @@ void nes_vblank_callback() {
     }
 
     if (s_debug_mode) {
-        log_value("$46_mode", g_ram[0x0046]);
+        log_value("$46_mode", g_ram[BUILD_WORK]);
         log_value("$68_palChg", g_ram[0x0068]);
         log_value("$5E_state", g_ram[0x005E]);
-        log_value("$66_ppuUpd", g_ram[0x0066]);
+        log_value("$66_ppuUpd", g_ram[NEIGHBOR_ROOM]);
         trace("change_log");
     }
 

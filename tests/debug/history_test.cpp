@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "fixture.h"
+#include "game/ram.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ int host_frame() {
 
 TEST_F(DebugServerTest, RecordsAreHeldAndReadBack) {
     EXPECT_EQ(request("history"), "{\"id\":0,\"ok\":true,\"count\":0,\"oldest\":0,\"newest\":0}");
-    g_ram[0x0012] = 0x44;  // one of the game's record bytes
+    g_ram[BANK_SWITCH_LOCK] = 0x44;  // one of the game's record bytes
     g_cpu.n = 1;
     g_cpu.i = 0;
     g_cpu.c = 1;
@@ -336,7 +337,7 @@ TEST_F(DebugServerTest, PausedWaitServesTheClientUntilContinue) {
     debug_server_wait_if_paused();  // returns only after continue
     client.join();
     EXPECT_FALSE(debug_server_is_paused());
-    EXPECT_EQ(g_ram[0x77], 0x05);
+    EXPECT_EQ(g_ram[PPU_JOB_NEXT], 0x05);
     EXPECT_EQ(collect(2).size(), 2u);
 }
 
