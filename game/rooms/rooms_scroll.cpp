@@ -80,7 +80,7 @@ void func_D2E6() {
 static void body_D2E7(uint16_t entry) {
     if (entry == 0xD38D) goto L_D38D;
     ldx_zp(SCROLL_DIR);    // D2E7  LDX $54
-    BEQ(L_D347);           // D2E9  BEQ $D347
+    BEQ(L_D344);           // D2E9  BEQ $D344
     dex();                 // D2EB  DEX
     BEQ(L_D31B);           // D2EC  BEQ $D31B
     dex();                 // D2EE  DEX
@@ -128,53 +128,51 @@ L_D331:
     ldx_imm(0x03);         // D339  LDX #$03
     JSR(func_CC1A);        // D33B  JSR $CC1A
     JSR(func_D4DC);        // D33E  JSR $D4DC    right-scroll column builder
-    pla();                 // D341  PLA
-    tax();                 // D342  TAX
-    JSR(func_CC1A);        // D343  JSR $CC1A
-    RTS();                 // D346  RTS
-L_D347:
-    lda_zp(BUILD_COL_X);   // D347  LDA $45
-    cmp_imm(0xFC);         // D349  CMP #$FC
-    BCC(L_D353);           // D34B  BCC $D353
-    lda_zp(BUILD_NT_HI);   // D34D  LDA $59
-    cmp_zp(SCROLL_NT);     // D34F  CMP $0D
-    BEQ(L_D367);           // D351  BEQ $D367    $FC-$FF in the scroll's own nametable: only build_col_x moves (the first four steps)
-L_D353:
-    lda_zp(SCROLL_X);      // D353  LDA $0C
-    sec();                 // D355  SEC
-    sbc_imm(0x01);         // D356  SBC #$01
-    sta_zp(SCROLL_X);      // D358  STA $0C
-    lda_zp(SCROLL_NT);     // D35A  LDA $0D
-    sbc_imm(0x00);         // D35C  SBC #$00
-    sta_zp(SCROLL_NT);     // D35E  STA $0D
-    lda_zp(SCROLL_X);      // D360  LDA $0C
-    BNE(L_D367);           // D362  BNE $D367
-    JSR(func_D29F);        // D364  JSR $D29F
-L_D367:
-    lda_zp(BUILD_COL_X);   // D367  LDA $45
-    sec();                 // D369  SEC
-    sbc_imm(0x01);         // D36A  SBC #$01
-    sta_zp(BUILD_COL_X);   // D36C  STA $45
-    lda_zp(BUILD_NT_HI);   // D36E  LDA $59
-    sbc_imm(0x00);         // D370  SBC #$00
-    sta_zp(BUILD_NT_HI);   // D372  STA $59
-    cmp_zp(SCROLL_NT);     // D374  CMP $0D
-    BNE(L_D37F);           // D376  BNE $D37F
-    lda_zp(SCROLL_X);      // D378  LDA $0C
-    cmp_imm(0x04);         // D37A  CMP #$04
-    BCS(L_D37F);           // D37C  BCS $D37F
-    RTS();                 // D37E  RTS
-L_D37F:
-    lda_abs(CURRENT_PRG_BANK);  // D37F  LDA $0100
-    pha();                 // D382  PHA
-    ldx_imm(0x03);         // D383  LDX #$03
-    JSR(func_CC1A);        // D385  JSR $CC1A
-    JSR(func_D4F0);        // D388  JSR $D4F0    left-scroll column builder
-    pla();                 // D38B  PLA
-    tax();                 // D38C  TAX
-    JSR(func_CC1A);        // D38D  JSR $CC1A
+    JMP_LOCAL(L_D388);     // D341  JMP $D388    the left step's tail maps the bank back
+L_D344:
+    lda_zp(BUILD_COL_X);   // D344  LDA $45
+    cmp_imm(0xFC);         // D346  CMP #$FC
+    BCC(L_D350);           // D348  BCC $D350
+    lda_zp(BUILD_NT_HI);   // D34A  LDA $59
+    cmp_zp(SCROLL_NT);     // D34C  CMP $0D
+    BEQ(L_D364);           // D34E  BEQ $D364    $FC-$FF in the scroll's own nametable: only build_col_x moves (the first four steps)
+L_D350:
+    lda_zp(SCROLL_X);      // D350  LDA $0C
+    sec();                 // D352  SEC
+    sbc_imm(0x01);         // D353  SBC #$01
+    sta_zp(SCROLL_X);      // D355  STA $0C
+    lda_zp(SCROLL_NT);     // D357  LDA $0D
+    sbc_imm(0x00);         // D359  SBC #$00
+    sta_zp(SCROLL_NT);     // D35B  STA $0D
+    lda_zp(SCROLL_X);      // D35D  LDA $0C
+    BNE(L_D364);           // D35F  BNE $D364
+    JSR(func_D29F);        // D361  JSR $D29F
+L_D364:
+    lda_zp(BUILD_COL_X);   // D364  LDA $45
+    sec();                 // D366  SEC
+    sbc_imm(0x01);         // D367  SBC #$01
+    sta_zp(BUILD_COL_X);   // D369  STA $45
+    lda_zp(BUILD_NT_HI);   // D36B  LDA $59
+    sbc_imm(0x00);         // D36D  SBC #$00
+    sta_zp(BUILD_NT_HI);   // D36F  STA $59
+    cmp_zp(SCROLL_NT);     // D371  CMP $0D
+    BNE(L_D37C);           // D373  BNE $D37C
+    lda_zp(SCROLL_X);      // D375  LDA $0C
+    cmp_imm(0x04);         // D377  CMP #$04
+    BCS(L_D37C);           // D379  BCS $D37C
+    RTS();                 // D37B  RTS
+L_D37C:
+    lda_abs(CURRENT_PRG_BANK);  // D37C  LDA $0100
+    pha();                 // D37F  PHA
+    ldx_imm(0x03);         // D380  LDX #$03
+    JSR(func_CC1A);        // D382  JSR $CC1A
+    JSR(func_D4F0);        // D385  JSR $D4F0    left-scroll column builder
+L_D388:
+    pla();                 // D388  PLA
+    tax();                 // D389  TAX
+    JSR(func_CC1A);        // D38A  JSR $CC1A
 L_D38D:
-    RTS();                 // D390  RTS
+    RTS();                 // D38D  RTS
 }
 
 void func_D2E7() { ENTER(func_D2E7); body_D2E7(0xD2E7); }
