@@ -45,11 +45,13 @@
 //     RTS()                   6 cycles, pop the name, return
 //     RTS_TABLE()             RTS through a word the code pushed itself:
 //                             pull it, call_by_address(word + 1), pop, return
-//     JMP(func_C200)          3 + 2 cycles, native tail call, no pop
-//     JMP_ADDR(0x8242)        3 + 2 cycles, tail call through the dispatcher
+//     JMP(func_C200)          3 cycles, native tail call, no pop
+//     JMP_ADDR(0x8242)        3 cycles, tail call through the dispatcher
 //     JMP_LOCAL(L)            3 cycles, jump to a label of this routine
 //     JMP_IND(0x00E8)         5 cycles, pointer through nes_read16_jmpbug,
-//                             2 cycles, tail call through the dispatcher
+//                             tail call through the dispatcher
+//   Every JMP costs what the 6502 charges for it, whichever macro
+//   translates it: 3 cycles, JMP (ind) 5.
 //     RTI()                   6 cycles, pull flags and g_rti_target, pop,
 //                             return
 //     BRK(0xC0F3)             7 cycles, nes_brk_executed(own address), leave
@@ -485,7 +487,6 @@ inline uint16_t tk_pull16() {
 #define JMP(fn)                  \
     do {                         \
         maybe_trigger_vblank(3); \
-        maybe_trigger_vblank(2); \
         fn();                    \
         return;                  \
     } while (0)
@@ -494,7 +495,6 @@ inline uint16_t tk_pull16() {
 #define JMP_ADDR(addr)           \
     do {                         \
         maybe_trigger_vblank(3); \
-        maybe_trigger_vblank(2); \
         call_by_address(addr);   \
         return;                  \
     } while (0)
@@ -511,7 +511,6 @@ inline uint16_t tk_pull16() {
     do {                                                        \
         maybe_trigger_vblank(5);                                \
         uint16_t tk_target_ = nes_read16_jmpbug(ptr);           \
-        maybe_trigger_vblank(2);                                \
         call_by_address(tk_target_);                            \
         return;                                                 \
     } while (0)
@@ -565,7 +564,6 @@ inline uint16_t tk_pull16() {
 #define JMP_PUSHED_RET(fn, label)  \
     do {                           \
         maybe_trigger_vblank(3);   \
-        maybe_trigger_vblank(2);   \
         fn();                      \
         AFTER_PUSHED_RETURN(label); \
     } while (0)
@@ -574,7 +572,6 @@ inline uint16_t tk_pull16() {
     do {                                                \
         maybe_trigger_vblank(5);                        \
         uint16_t tk_target_ = nes_read16_jmpbug(ptr);   \
-        maybe_trigger_vblank(2);                        \
         call_by_address(tk_target_);                    \
         AFTER_PUSHED_RETURN(label);                     \
     } while (0)

@@ -36,7 +36,6 @@ void func_DA6A() {
     JSR_ADDR(0xB7AE);      // DA74  JSR $B7AE    selections reset (bank 14)
     JSR(func_DA7D);        // DA77  JSR $DA7D
     maybe_trigger_vblank(3);  // DA7A  JMP $FC65
-    maybe_trigger_vblank(2);
     func_FC65();
     // The title loop never returns: it ends in a new game or a continue.
     // Only its miss-reporting stand-in comes back here; the game then goes
