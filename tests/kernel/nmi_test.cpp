@@ -260,3 +260,37 @@ TEST_F(NmiTest, ExitEntries) {
     EXPECT_EQ(g_cpu.s, 0xF5);
     EXPECT_EQ(g_rti_target, 0x0000);
 }
+
+// Cycle totals of the three paths with the one queued record of the fixture
+// (the flush loop's back edges, the joypad read and the PPU work included),
+// pinned while the sound driver's ticks are still reported as misses (their
+// own cycles would otherwise be part of the totals).
+TEST_F(NmiTest, EachPathChargesItsInstructions) {
+    if (!sound_missing) GTEST_SKIP() << "the sound driver's ticks are part of the totals";
+    const struct {
+        const char* name;
+        uint8_t display_on, ready, records;
+        uint32_t cycles;
+    } cases[] = {
+        {"display off", 0, 0, 1, 201},
+        {"lag", 1, 1, 1, 556},
+        {"full", 1, 0, 1, 979},
+        {"full, two records", 1, 0, 2, 1087},
+    };
+    const uint8_t second[] = {0x02, 0x20, 0x60, 1, 2};
+    memcpy(&g_ram[XFER_QUEUE + 6], second, sizeof second);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        g_ram[NMI_DISPLAY_ON] = k.display_on;
+        g_ram[NMI_READY] = k.ready;
+        g_ram[DISPLAY_OFF_FRAMES] = 0;
+        g_ram[OAM_DMA_REQUEST] = 0;
+        g_ram[XFER_QUEUE_RD] = 0;
+        g_ram[XFER_QUEUE_WR] = k.records == 1 ? 6 : 11;
+        kernel_vblank_far();
+        KCycles c;
+        func_NMI();
+        EXPECT_EQ(c.elapsed(), k.cycles);
+        EXPECT_EQ(g_current_bank, 12);
+    }
+}
