@@ -124,8 +124,19 @@ static void zapper_mouse() {
     g_zapper_trigger = (int)(buttons & 1u);
 }
 
-// Step 4: both controller bytes, then the script's and the server's turn.
+// The debug server's commands, once per frame, before the frame's input is
+// built: a pause holds this frame, and an override set while it holds (or in
+// this poll) is the one the frame sees.
+static void poll_debug_server() {
+    debug_server_poll();
+    debug_server_wait_if_paused();
+    trace("debug_poll");
+}
+
+// Step 4: player 1's byte by priority (the debug server's override, then a
+// running script, then the live input), player 2's, the script's turn.
 static void merge_input() {
+    poll_debug_server();
     const uint8_t* keys = SDL_GetKeyboardState(nullptr);
     uint8_t live1 = (uint8_t)(keybinds_read_player(keys, 1) | controller_read_player(1));
     record_tick(g_frame_count, live1, g_turbo);
@@ -138,8 +149,6 @@ static void merge_input() {
     trace("input");
     script_tick(g_frame_count, g_ram);
     trace("script_tick");
-    debug_server_poll();
-    trace("debug_poll");
 }
 
 // Step 9: the game's NMI with the host's interrupt frame on the stack.
@@ -274,6 +283,12 @@ void nes_vblank_callback() {
         trace("events");
         zapper_mouse();
         merge_input();
+    } else {
+        // Headless: no live input, but the debug server's poll and override
+        // as in a windowed frame.
+        poll_debug_server();
+        int ov = debug_server_get_input_override();
+        if (ov >= 0) g_controller1_buttons = (uint8_t)(ov & 0xFF);
     }
 
     if (s_debug_mode) {

@@ -183,12 +183,6 @@ void game_on_init() {
 
 void game_on_frame(uint64_t frame) {
     (void)frame;
-    if (s_debug_server_on) {
-        debug_server_poll();
-        debug_server_wait_if_paused();
-        int ov = debug_server_get_input_override();
-        if (ov >= 0) g_controller1_buttons = (uint8_t)(ov & 0xFF);
-    }
     if (s_text_overrides_on) {
         text_override_reload_if_changed();
         text_override_apply();
@@ -202,7 +196,6 @@ void game_run_nmi() { verify_mode_run_nmi(); }
 void game_post_nmi(uint64_t frame) {
     (void)frame;
     if (s_chr_overrides_on) chr_override_frame_end();
-    if (s_debug_server_on) debug_server_record_frame();
 }
 
 void game_post_render(uint32_t* framebuf) { (void)framebuf; }

@@ -96,7 +96,7 @@ TEST_F(HostFrame, StepsInOrder) {
     g_ppustatus = 0x7F;
     vblank();
     const std::vector<std::string> want = {
-        "events", "input", "script_tick", "debug_poll", "ppustatus", "nmi_enable_log", "game_on_frame",
+        "events", "debug_poll", "input", "script_tick", "ppustatus", "nmi_enable_log", "game_on_frame",
         "nmi_inject", "game_post_nmi", "record_frame", "render", "screenshot", "script_exit", "frame_count",
         "present", "pace"};
     EXPECT_EQ(g_steps, want);
@@ -178,9 +178,9 @@ TEST_F(HostFrame, ForcedFrameInsideTheNmi) {
     };
     vblank();
     const std::vector<std::string> want = {
-        "events", "input", "script_tick", "debug_poll", "ppustatus", "nmi_enable_log", "game_on_frame",
+        "events", "debug_poll", "input", "script_tick", "ppustatus", "nmi_enable_log", "game_on_frame",
         "nmi_inject", "--nested--",
-        "events", "input", "script_tick", "debug_poll", "ppustatus", "nmi_enable_log", "game_on_frame",
+        "events", "debug_poll", "input", "script_tick", "ppustatus", "nmi_enable_log", "game_on_frame",
         "nmi_nested", "--back--",
         "game_post_nmi", "record_frame", "render", "screenshot", "script_exit", "frame_count", "present",
         "pace"};
@@ -320,7 +320,7 @@ TEST_F(HostFrame, QuitEventsExit) {
 TEST_F(HostFrame, SmokeFrameSkipsInputAndEndsTheRun) {
     s_smoke_frames = 2;
     vblank();
-    const std::vector<std::string> want = {"ppustatus", "nmi_enable_log", "game_on_frame", "nmi_inject",
+    const std::vector<std::string> want = {"debug_poll", "ppustatus", "nmi_enable_log", "game_on_frame", "nmi_inject",
                                            "game_post_nmi", "record_frame", "render", "smoke"};
     EXPECT_EQ(g_steps, want);
     EXPECT_EQ(g_frame_count, 1u);
