@@ -170,13 +170,8 @@ static void nmi_step() {
         return;
     }
     trace("nmi_inject");
-    uint8_t status = (uint8_t)(g_cpu.n << 7 | g_cpu.v << 6 | 0x20 | g_cpu.d << 3 | g_cpu.i << 2 | g_cpu.z << 1 | g_cpu.c);
-    uint8_t s = g_cpu.s;
-    g_ram[0x100 + s] = 0x00;
-    g_ram[0x100 + (uint8_t)(s - 1)] = 0x00;
-    g_ram[0x100 + (uint8_t)(s - 2)] = status;
     const CpuState kept = g_cpu;
-    g_cpu.s = (uint8_t)(s - 3);
+    cpu_push_interrupt_frame();
     runtime_set_vblank_firing(1);
     run_nmi();
     runtime_set_vblank_firing(0);

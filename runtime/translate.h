@@ -149,9 +149,7 @@ inline uint8_t tk_pull8() {
 
 // Status byte from the flag bytes; `fixed` is $30 for PHP, $20 for the
 // interrupt frames.
-inline uint8_t tk_compose_status(uint8_t fixed) {
-    return (uint8_t)(g_cpu.n << 7 | g_cpu.v << 6 | fixed | g_cpu.d << 3 | g_cpu.i << 2 | g_cpu.z << 1 | g_cpu.c);
-}
+inline uint8_t tk_compose_status(uint8_t fixed) { return cpu_status_byte(fixed); }
 
 // Splits a pulled status byte into the flags (bits 4 and 5 ignored).
 inline void tk_split_status(uint8_t p) {
