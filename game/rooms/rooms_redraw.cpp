@@ -249,7 +249,9 @@ void func_D816() {
     RTS();                 // D82C  RTS
 }
 
-// Attribute byte of block draw_tile at map index A:
+// Attribute byte of block draw_tile at map index A. xfer_addr is addressed
+// absolutely throughout (three bytes per access); the code ends where the
+// quarter masks at $D8A4 begin.
 static void body_D82D(uint16_t entry) {
     switch (entry) {
     case 0xD82E: goto L_D82E;
@@ -267,63 +269,63 @@ L_D82E:
     lsr_acc();             // D832  LSR A
     lsr_acc();             // D833  LSR A
     and_imm(0x38);         // D834  AND #$38     attribute row * 8
-    sta_zp(XFER_ADDR);     // D836  STA $E8
-    lda_zp(TMP0);          // D838  LDA $00
-    and_imm(0x0F);         // D83A  AND #$0F
-    lsr_acc();             // D83C  LSR A        attribute column
-    ora_zp(XFER_ADDR);     // D83D  ORA $E8
-    sta_zp(XFER_ADDR);     // D83F  STA $E8      attribute byte index
-    lda_zp(TMP0);          // D841  LDA $00
-    and_imm(0x10);         // D843  AND #$10
-    lsr_acc();             // D845  LSR A
-    lsr_acc();             // D846  LSR A
-    lsr_acc();             // D847  LSR A
-    sta_zp(TMP2);          // D848  STA $06      lower half: 2
+    sta_abs(XFER_ADDR);     // D836  STA $00E8
+    lda_zp(TMP0);          // D839  LDA $00
+    and_imm(0x0F);         // D83B  AND #$0F
+    lsr_acc();             // D83D  LSR A        attribute column
+    ora_abs(XFER_ADDR);     // D83E  ORA $00E8
+    sta_abs(XFER_ADDR);     // D841  STA $00E8      attribute byte index
+    lda_zp(TMP0);          // D844  LDA $00
+    and_imm(0x10);         // D846  AND #$10
+    lsr_acc();             // D848  LSR A
+    lsr_acc();             // D849  LSR A
+    lsr_acc();             // D84A  LSR A
+    sta_zp(TMP2);          // D84B  STA $06      lower half: 2
 L_D84D:
-    lda_zp(TMP0);          // D84A  LDA $00
-    and_imm(0x01);         // D84C  AND #$01     right half: 1
-    ora_zp(TMP2);          // D84E  ORA $06
+    lda_zp(TMP0);          // D84D  LDA $00
+    and_imm(0x01);         // D84F  AND #$01     right half: 1
+    ora_zp(TMP2);          // D851  ORA $06
 L_D853:
-    sta_zp(TMP2);          // D850  STA $06      quarter
-    ldy_abs(DRAW_TILE);    // D852  LDY $03C9
-    lda_indy(MTILE_PAL_PTR);  // D855  LDA ($7E),Y  palette byte
-    ldx_zp(TMP2);          // D857  LDX $06
-    and_absx(0xD8A4);      // D859  AND $D8A4,X  the block's quarter
-    pha();                 // D85C  PHA
-    lda_zp(SCROLL_NT);     // D85D  LDA $0D
-    and_imm(0x01);         // D85F  AND #$01
-    tax();                 // D861  TAX          shown nametable
-    lda_absx(0xD4CF);      // D862  LDA $D4CF,X
+    sta_zp(TMP2);          // D853  STA $06      quarter
+    ldy_abs(DRAW_TILE);    // D855  LDY $03C9
+    lda_indy(MTILE_PAL_PTR);  // D858  LDA ($7E),Y  palette byte
+    ldx_zp(TMP2);          // D85A  LDX $06
+    and_absx(0xD8A4);      // D85C  AND $D8A4,X  the block's quarter
+    pha();                 // D85F  PHA
+    lda_zp(SCROLL_NT);     // D860  LDA $0D
+    and_imm(0x01);         // D862  AND #$01
+    tax();                 // D864  TAX          shown nametable
+    lda_absx(0xD4CF);      // D865  LDA $D4CF,X
 L_D868:
-    sta_zp(PTR0);          // D865  STA $02      ptr0 = its attr_shadow
-    lda_absx(0xD4D1);      // D867  LDA $D4D1,X
-    sta_zp(PTR0 + 1);      // D86A  STA $03
-    lda_absx(0xD6F3);      // D86C  LDA $D6F3,X
-    sta_zp(XFER_ADDR + 1);  // D86F  STA $E9
-    ldy_zp(XFER_ADDR);     // D871  LDY $E8
+    sta_zp(PTR0);          // D868  STA $02      ptr0 = its attr_shadow
+    lda_absx(0xD4D1);      // D86A  LDA $D4D1,X
+    sta_zp(PTR0 + 1);      // D86D  STA $03
+    lda_absx(0xD6F3);      // D86F  LDA $D6F3,X
+    sta_abs(XFER_ADDR + 1);  // D872  STA $00E9
+    ldy_abs(XFER_ADDR);     // D875  LDY $00E8
 L_D878:
-    lda_indy(PTR0);        // D873  LDA ($02),Y
-    ldx_zp(TMP2);          // D875  LDX $06
-    and_absx(0xD8A8);      // D877  AND $D8A8,X  clear the quarter
-    sta_zp(TMP0);          // D87A  STA $00
-    pla();                 // D87C  PLA
-    ora_zp(TMP0);          // D87D  ORA $00
-    sta_indy(PTR0);        // D87F  STA ($02),Y
+    lda_indy(PTR0);        // D878  LDA ($02),Y
+    ldx_zp(TMP2);          // D87A  LDX $06
+    and_absx(0xD8A8);      // D87C  AND $D8A8,X  clear the quarter
+    sta_zp(TMP0);          // D87F  STA $00
+    pla();                 // D881  PLA
+    ora_zp(TMP0);          // D882  ORA $00
+    sta_indy(PTR0);        // D884  STA ($02),Y
 L_D886:
-    pha();                 // D881  PHA
-    lda_zp(XFER_ADDR + 1);  // D882  LDA $E9
-    ora_imm(0x03);         // D884  ORA #$03
-    sta_zp(XFER_ADDR + 1);  // D886  STA $E9
-    lda_zp(XFER_ADDR);     // D888  LDA $E8
-    ora_imm(0xC0);         // D88A  ORA #$C0
-    sta_zp(XFER_ADDR);     // D88C  STA $E8      $23C0 / $27C0 + index
-    lda_imm(0x01);         // D88E  LDA #$01
-    JSR(func_CFDC);        // D890  JSR $CFDC
-    pla();                 // D893  PLA
-    sta_absx(XFER_QUEUE);  // D894  STA $0500,X
-    inx();                 // D897  INX
-    stx_zp(XFER_QUEUE_WR);  // D898  STX $20
-    RTS();                 // D89A  RTS
+    pha();                 // D886  PHA
+    lda_abs(XFER_ADDR + 1);  // D887  LDA $00E9
+    ora_imm(0x03);         // D88A  ORA #$03
+    sta_abs(XFER_ADDR + 1);  // D88C  STA $00E9
+    lda_abs(XFER_ADDR);     // D88F  LDA $00E8
+    ora_imm(0xC0);         // D892  ORA #$C0
+    sta_abs(XFER_ADDR);     // D894  STA $00E8      $23C0 / $27C0 + index
+    lda_imm(0x01);         // D897  LDA #$01
+    JSR(func_CFDC);        // D899  JSR $CFDC
+    pla();                 // D89C  PLA
+    sta_absx(XFER_QUEUE);  // D89D  STA $0500,X
+    inx();                 // D8A0  INX
+    stx_zp(XFER_QUEUE_WR);  // D8A1  STX $20
+    RTS();                 // D8A3  RTS
 }
 
 void func_D82D() { ENTER(func_D82D); body_D82D(0xD82D); }

@@ -101,7 +101,7 @@ TEST_F(CyclesTest, BlockRedrawChargesItsInstructions) {
     rooms_map_bank(12);
     g_cpu.a = 0x2E;
     g_cpu.x = 0x11;
-    EXPECT_EQ(cycles_of(func_D7C5), 810u);
+    EXPECT_EQ(cycles_of(func_D7C5), 819u);
     EXPECT_EQ(rooms_mapped_bank(), 12);
 }
 
