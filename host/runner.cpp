@@ -1,5 +1,8 @@
 #include "host/runner.h"
 
+#include "game/kernel/kernel.h"
+#include "runtime/hooks.h"
+
 #include <SDL.h>
 
 #include <cstdio>
@@ -8,6 +11,7 @@
 
 #include "host/controllers.h"
 #include "host/game_layer/game.h"
+#include "host/host_frame.h"
 #include "host/keybinds.h"
 #include "runtime/machine.h"
 #include "runtime/mapper/mapper.h"
@@ -87,7 +91,16 @@ void runner_reset() {
     g_rom_path_for_extras[0] = 0;
 }
 
+// The runtime's upward calls, registered by their owners: the host frame,
+// the game layer's dispatch override and the kernel's interrupt vectors.
+static void install_runtime_hooks() {
+    runtime_set_host_frame(nes_vblank_callback);
+    runtime_set_dispatch_override(game_dispatch_override);
+    kernel_register_vectors();
+}
+
 int runner_start_machine(const uint8_t* data, size_t size) {
+    install_runtime_hooks();
     runner_reset();
     g_ppuctrl = g_ppumask = g_ppustatus = g_oamaddr = 0;
     g_ppuscroll_x = g_ppuscroll_y = 0;
@@ -354,6 +367,7 @@ void tarnwick_runner_run(int argc, char** argv) {
     if (!runner_load_cartridge(argv[1])) exit(1);
 
     snprintf(g_rom_path_for_extras, sizeof g_rom_path_for_extras, "%s", argv[1]);
+    install_runtime_hooks();
     runtime_init();
     keybinds_init(argv[0]);
     game_on_init();

@@ -6,11 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/game_layer/game.h"
 #include "runtime/machine.h"
 #include "runtime/mapper/mapper.h"
 #include "runtime/recomp_stack.h"
-#include "tools/debug_server.h"
+#include "runtime/hooks.h"
 
 
 int g_dispatch_miss_policy;
@@ -57,7 +56,7 @@ void nes_brk_executed(uint16_t pc) {
     if (g_brk_policy == 2) {
         char reason[64];
         snprintf(reason, sizeof reason, "BRK at $%04X (bank=%d)", pc, bank);
-        debug_server_request_pause(reason);
+        runtime_request_pause(reason);
         return;
     }
     if (g_brk_policy == 1) {
@@ -73,7 +72,7 @@ int apply_dispatch_miss_policy(const char* kind, uint16_t addr, int bank, const 
     if (g_dispatch_miss_policy == 2) {
         char reason[128];
         snprintf(reason, sizeof reason, "%s miss at $%04X (bank=%d, class=%s, ctx=$%04X)", kind, addr, bank, cls, ctx);
-        debug_server_request_pause(reason);
+        runtime_request_pause(reason);
         return 0;
     }
     if (g_dispatch_miss_policy == 1) {
@@ -91,7 +90,7 @@ static void copy_name(char* dst, const char* name) {
 }
 
 int nes_log_dispatch_miss(uint16_t addr) {
-    int claimed = game_dispatch_override(addr);
+    int claimed = runtime_dispatch_override(addr);
     if (claimed) return claimed;
 
     int bank = g_current_bank;

@@ -3,8 +3,7 @@
 // counters and the three vector entries.
 #include "runtime/timing.h"
 
-#include "game/kernel/kernel.h"
-#include "host/host_frame.h"
+#include "runtime/hooks.h"
 #include "runtime/dispatch.h"
 #include "runtime/machine.h"
 #include "runtime/ppu/ppu.h"
@@ -29,7 +28,7 @@ void runtime_set_vblank_callback(void (*fn)()) { s_vblank_callback = fn; }
 
 static void run_host_frame() {
     if (s_vblank_callback) s_vblank_callback();
-    else nes_vblank_callback();
+    else runtime_run_host_frame();
 }
 
 // Entry, host frame (or the RAM $001A store of a forced one with NMIs off),
@@ -131,24 +130,3 @@ uint32_t runtime_pop_forced_caps() {
     return off << 24 | deep << 16 | caps;
 }
 
-void func_RESET() { func_C913(); }
-
-void func_NMI() {
-    cpu_push_interrupt_frame();
-    g_rti_target = 0;
-    func_C999();
-    if (g_rti_target != 0) {
-        runtime_begin_post_nmi();
-        call_by_address(g_rti_target);
-        runtime_end_post_nmi();
-    }
-}
-
-// The IRQ vector's target: the RTI at $C9D5.
-void func_IRQ() {
-    recomp_stack_push("func_C9D5");
-    maybe_trigger_vblank(6);
-    tk_split_status(tk_pull8());
-    g_rti_target = tk_pull16();
-    recomp_stack_pop();
-}

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "host/game_layer/game.h"
+#include "runtime/hooks.h"
 #include "tools/debug_internal.h"
 
 namespace {
@@ -348,6 +349,7 @@ char* json_get_str(const char* text, const char* key, char* out, int size) {
 // --- server -------------------------------------------------------------------------------
 
 void debug_server_init(int port) {
+    runtime_set_pause_request(debug_server_request_pause);
     if (port > 0) s_port = port;
     // A second start replaces the listening socket rather than leaking it.
     if (s_listen_fd >= 0) {

@@ -19,6 +19,7 @@
 #include "runtime/timing.h"
 #include "tools/debug_server.h"
 #include "game/ram.h"
+#include "game/kernel/kernel.h"
 
 // Host frames completed (machine state).
 

@@ -6,7 +6,7 @@
 #include "runtime/ppu/ppu.h"
 #include "runtime/ppu/ppu_internal.h"
 
-#include "overrides/chr_override.h"
+#include "runtime/hooks.h"
 #include "runtime/machine.h"
 #include "runtime/mapper/mapper.h"
 #include "runtime/ppu/zapper.h"
@@ -212,7 +212,7 @@ static void write_data(uint8_t value) {
     } else if (a >= 0x2000) {
         g_ppu_nt[nametable_offset(a, mapper_get_mirroring())] = value;
     } else if (!g_chr_is_rom) {
-        if (chr_override_active()) chr_override_on_chr_write(a, value);
+        if (g_pattern_write_hook) g_pattern_write_hook(a, value);
         g_chr_ram[a] = value;
     }
     g_ppuaddr = (uint16_t)(g_ppuaddr + data_step());
@@ -263,7 +263,7 @@ void ppu_write_reg(uint16_t addr, uint8_t value) {
             s_ppu_v = s_ppu_t & 0x3FFF;
             g_ppuaddr = s_ppu_v;
             s_scroll_from_t_valid = 0;
-            if (chr_override_active()) chr_override_on_ppuaddr(g_ppuaddr);
+            if (g_ppuaddr_hook) g_ppuaddr_hook(g_ppuaddr);
         }
         s_ppu_latch ^= 1;
         s_ppudata_buf = 0;

@@ -9,6 +9,7 @@
 #include "runtime/ppu/ppu.h"
 #include "runtime/ppu/ppu_internal.h"
 
+#include "runtime/hooks.h"
 #include "runtime/machine.h"
 #include "runtime/mapper/mapper.h"
 #include "runtime/timing.h"
@@ -144,11 +145,11 @@ void draw_background(uint32_t* fb, int stride, uint32_t backdrop) {
 
     for (int i = 0; i < PPU_LINES; i++) {
         // Render IRQ.
-        if (mapper_clock_scanline() && !g_disable_render_irq) {
+        if (mapper_clock_scanline() && !g_disable_render_irq && runtime_irq_vector_set()) {
             g_render_irq_ppuctrl_before = g_ppuctrl;
             cpu_push_interrupt_frame();
             uint16_t addr_before = g_ppuaddr;
-            func_IRQ();
+            runtime_run_irq_vector();
             if (g_ppuaddr != addr_before) runtime_sync_scroll_from_v();
             g_render_irq_fired = 1;
             g_render_irq_scanline = i;
