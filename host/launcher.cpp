@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/crc32.h"
+#include "runtime/crc32.h"
 #include "host/game_layer/game.h"
 #include "host/runner.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host/crc32.h"
+#include "runtime/crc32.h"
 #include "host/runner.h"
 #include "runtime/dispatch.h"
 #include "runtime/machine.h"

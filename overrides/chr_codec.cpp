@@ -3,7 +3,7 @@
 // blocks, so no compressor is needed.
 #include "overrides/chr_codec.h"
 #include "overrides/chr_override.h"
-#include "host/crc32.h"
+#include "runtime/crc32.h"
 #include "host/screenshot.h"
 #include "overrides/chr_override_internal.h"
 #include "overrides/override_files.h"
