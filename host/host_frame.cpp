@@ -30,8 +30,8 @@ int g_turbo = 0;
 
 namespace {
 
-constexpr int AUDIO_SAMPLES = 735;                 // one frame at 44.1 kHz
-constexpr uint32_t AUDIO_QUEUE_LIMIT = 8820;       // bytes; 6 frames
+constexpr int AUDIO_SAMPLES = 735;            // one frame at 44.1 kHz
+constexpr uint32_t AUDIO_QUEUE_LIMIT = 8820;  // bytes; 6 frames
 constexpr const char* QUICKSAVE_PATH = "C:/temp/quicksave.sav";
 constexpr uint32_t FRAME_MS = 16;
 constexpr int SCREEN_H = 240;
@@ -58,8 +58,10 @@ static void log_value(const char* name, int value) { log_on_change(name, value);
 static void toggle_fullscreen() {
     if (!s_window) return;
     uint32_t flags = SDL_GetWindowFlags(s_window);
-    if (flags & SDL_WINDOW_FULLSCREEN) SDL_SetWindowFullscreen(s_window, 0);
-    else SDL_SetWindowFullscreen(s_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (flags & SDL_WINDOW_FULLSCREEN)
+        SDL_SetWindowFullscreen(s_window, 0);
+    else
+        SDL_SetWindowFullscreen(s_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 static void quick_load() {
@@ -77,25 +79,15 @@ static void handle_events() {
         if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE) exit(0);
         if (ev.type != SDL_KEYDOWN) continue;
         switch (ev.key.keysym.sym) {
-        case SDLK_ESCAPE:
-            exit(0);
-        case SDLK_F5:
-            g_turbo ^= 1;
-            break;
-        case SDLK_F6:
-            savestate_save(QUICKSAVE_PATH);
-            break;
-        case SDLK_F7:
-            quick_load();
-            break;
-        case SDLK_F11:
-            toggle_fullscreen();
-            break;
+        case SDLK_ESCAPE: exit(0);
+        case SDLK_F5: g_turbo ^= 1; break;
+        case SDLK_F6: savestate_save(QUICKSAVE_PATH); break;
+        case SDLK_F7: quick_load(); break;
+        case SDLK_F11: toggle_fullscreen(); break;
         case SDLK_RETURN:
             if (ev.key.keysym.mod & KMOD_ALT) toggle_fullscreen();
             break;
-        default:
-            break;
+        default: break;
         }
     }
 }
@@ -114,8 +106,8 @@ static void zapper_mouse() {
             float sx = (float)rw / W, sy = (float)rh / (float)SCREEN_H;
             float s = sx < sy ? sx : sy;
             float x = ((float)rw / (float)ww * (float)mx - ((float)rw - s * W) / 2.0f) * W / (s * W);
-            float y = ((float)rh / (float)wh * (float)my - ((float)rh - s * SCREEN_H) / 2.0f) * SCREEN_H /
-                      (s * SCREEN_H);
+            float y =
+                ((float)rh / (float)wh * (float)my - ((float)rh - s * SCREEN_H) / 2.0f) * SCREEN_H / (s * SCREEN_H);
             int ix = (int)x, iy = (int)y;
             g_zapper_x = ix < 0 ? 0 : (ix > 255 ? 255 : ix);
             g_zapper_y = iy < 0 ? 0 : (iy > 239 ? 239 : iy);
@@ -153,8 +145,10 @@ static void merge_input() {
 
 // Step 9: the game's NMI with the host's interrupt frame on the stack.
 static void run_nmi() {
-    if (s_nmi_runner) s_nmi_runner();
-    else game_run_nmi();
+    if (s_nmi_runner)
+        s_nmi_runner();
+    else
+        game_run_nmi();
 }
 
 static void nmi_step() {

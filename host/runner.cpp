@@ -129,12 +129,36 @@ void runner_parse_options(int argc, char** argv) {
         if (!w) continue;
         const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
         if (next) {
-            if (strcmp(w, "--script") == 0) { s_script_path = next; i++; continue; }
-            if (strcmp(w, "--record") == 0) { s_record_path = next; i++; continue; }
-            if (strcmp(w, "--loadstate") == 0) { s_loadstate_path = next; i++; continue; }
-            if (strcmp(w, "--smoke") == 0) { s_smoke_frames = atoi(next); i++; continue; }
-            if (strcmp(w, "--smoke-interval") == 0) { s_smoke_interval = atoi(next); i++; continue; }
-            if (strcmp(w, "--smoke-output") == 0) { s_smoke_output = next; i++; continue; }
+            if (strcmp(w, "--script") == 0) {
+                s_script_path = next;
+                i++;
+                continue;
+            }
+            if (strcmp(w, "--record") == 0) {
+                s_record_path = next;
+                i++;
+                continue;
+            }
+            if (strcmp(w, "--loadstate") == 0) {
+                s_loadstate_path = next;
+                i++;
+                continue;
+            }
+            if (strcmp(w, "--smoke") == 0) {
+                s_smoke_frames = atoi(next);
+                i++;
+                continue;
+            }
+            if (strcmp(w, "--smoke-interval") == 0) {
+                s_smoke_interval = atoi(next);
+                i++;
+                continue;
+            }
+            if (strcmp(w, "--smoke-output") == 0) {
+                s_smoke_output = next;
+                i++;
+                continue;
+            }
         }
         if (strcmp(w, "--debug") == 0) {
             s_debug_mode = 1;
@@ -169,16 +193,14 @@ int runner_load_image(const uint8_t* data, size_t size) {
     int chr_banks = data[5];
     int mapper = (data[7] & 0xF0) | (data[6] >> 4);
     int vertical = data[6] & 1;
-    printf("[Runner] ROM: %d PRG banks x 16KB, %d CHR banks x 8KB, Mapper %d\n", prg_banks, chr_banks,
-           mapper);
+    printf("[Runner] ROM: %d PRG banks x 16KB, %d CHR banks x 8KB, Mapper %d\n", prg_banks, chr_banks, mapper);
     if (prg_banks == 0) {
         fprintf(stderr, "[Runner] The cartridge header declares no PRG banks\n");
         return 0;
     }
     size_t needed = ines_needed_size(data);
     if (size < needed) {
-        fprintf(stderr,
-                "[Runner] The cartridge file is too short: its header declares %zu bytes, the file has %zu\n",
+        fprintf(stderr, "[Runner] The cartridge file is too short: its header declares %zu bytes, the file has %zu\n",
                 needed, size);
         return 0;
     }
@@ -207,8 +229,8 @@ int runner_load_image(const uint8_t* data, size_t size) {
     }
 
     const uint8_t* end = s_prg_image + (size_t)prg_banks * PRG_BANK;
-    printf("[Runner] Vectors: NMI=$%04X RESET=$%04X IRQ=$%04X\n", end[-6] | (end[-5] << 8),
-           end[-4] | (end[-3] << 8), end[-2] | (end[-1] << 8));
+    printf("[Runner] Vectors: NMI=$%04X RESET=$%04X IRQ=$%04X\n", end[-6] | (end[-5] << 8), end[-4] | (end[-3] << 8),
+           end[-2] | (end[-1] << 8));
 
     mapper_init(s_prg_image, prg_banks, mapper, vertical);
     if (chr_banks > 0 && s_chr_image) mapper_init_chr(s_chr_image, chr_banks);
@@ -278,8 +300,8 @@ static void open_audio() {
 }
 
 static void open_debug_windows() {
-    s_oam_window = SDL_CreateWindow("OAM Debug", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 512, 512,
-                                    SDL_WINDOW_SHOWN);
+    s_oam_window =
+        SDL_CreateWindow("OAM Debug", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 512, 512, SDL_WINDOW_SHOWN);
     if (!s_oam_window) {
         fprintf(stderr, "[Debug] SDL_CreateWindow: %s\n", SDL_GetError());
     } else {
@@ -287,16 +309,16 @@ static void open_debug_windows() {
         if (!s_oam_renderer) {
             fprintf(stderr, "[Debug] SDL_CreateRenderer: %s\n", SDL_GetError());
         } else {
-            s_oam_texture = SDL_CreateTexture(s_oam_renderer, SDL_PIXELFORMAT_ARGB8888,
-                                              SDL_TEXTUREACCESS_STREAMING, 256, 256);
+            s_oam_texture =
+                SDL_CreateTexture(s_oam_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 256, 256);
             if (!s_oam_texture)
                 fprintf(stderr, "[Debug] SDL_CreateTexture: %s\n", SDL_GetError());
             else
                 printf("[Debug] OAM window created (256x256 content, 512x512 display)\n");
         }
     }
-    s_watch_window = SDL_CreateWindow("RAM Watch", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 560, 152,
-                                      SDL_WINDOW_SHOWN);
+    s_watch_window =
+        SDL_CreateWindow("RAM Watch", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 560, 152, SDL_WINDOW_SHOWN);
     if (s_watch_window) {
         s_watch_renderer = SDL_CreateRenderer(s_watch_window, -1, SDL_RENDERER_ACCELERATED);
         if (s_watch_renderer) printf("[Debug] Watch window created (%d entries)\n", 0);
@@ -327,8 +349,8 @@ static void run_windowed() {
     }
     SDL_RenderSetLogicalSize(s_renderer, g_render_width, 240);
     SDL_RenderSetIntegerScale(s_renderer, SDL_TRUE);
-    s_texture = SDL_CreateTexture(s_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                  g_render_width, 240);
+    s_texture =
+        SDL_CreateTexture(s_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, g_render_width, 240);
     if (!s_texture) {
         fprintf(stderr, "SDL_CreateTexture: %s\n", SDL_GetError());
         exit(1);

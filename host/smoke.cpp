@@ -9,7 +9,6 @@
 #include "runtime/machine.h"
 #include "runtime/timing.h"
 
-
 uint32_t s_smoke_hashes[SMOKE_MAX_HASHES];
 uint32_t s_smoke_hash_frames[SMOKE_MAX_HASHES];
 int s_smoke_hash_count;
@@ -63,6 +62,8 @@ void smoke_write_results() {
                 i + 1 < s_smoke_hash_count ? "," : "");
     fprintf(f, "  }\n");
     fprintf(f, "}\n");
-    if (out) fclose(out);
-    else fflush(stdout);
+    if (out)
+        fclose(out);
+    else
+        fflush(stdout);
 }

@@ -68,9 +68,12 @@ const char* read_str(const char* p, char* out, size_t keep) {
         if (c == '\\') {
             if (!*p) return nullptr;
             c = *p++;
-            if (c == 'n') c = '\n';
-            else if (c == 'r') c = '\r';
-            else if (c == 't') c = '\t';
+            if (c == 'n')
+                c = '\n';
+            else if (c == 'r')
+                c = '\r';
+            else if (c == 't')
+                c = '\t';
         }
         if (n < keep) out[n++] = c;
     }
@@ -316,8 +319,7 @@ int load_json(const char* path) {
                 while (*p >= '0' && *p <= '9') v = v * 10 + (unsigned)(*p++ - '0');
                 bank = (int32_t)(uint32_t)v;
                 have_bank = true;
-            } else if (strcmp(key, "addr") == 0 || strcmp(key, "encoding") == 0 ||
-                       strcmp(key, "replacement") == 0) {
+            } else if (strcmp(key, "addr") == 0 || strcmp(key, "encoding") == 0 || strcmp(key, "replacement") == 0) {
                 if (*p != '"') {
                     abort_load = true;
                     break;
@@ -382,8 +384,7 @@ void text_override_reload_if_changed() {
 
 // ---- queue text patterns ----
 
-void text_override_register(const uint8_t* pattern, int pattern_len, const uint8_t* replacement,
-                            int replacement_len) {
+void text_override_register(const uint8_t* pattern, int pattern_len, const uint8_t* replacement, int replacement_len) {
     if (s_pattern_count >= MAX_PATTERNS) {
         fprintf(stderr, "[TextOverride] table full, cannot register pattern\n");
         return;

@@ -153,8 +153,8 @@ static void read_policy(const char* var, const char* const (&names)[3], void (*s
             return;
         }
     }
-    fprintf(stderr, "[runtime] %s='%s' not recognized (expected %s|%s|%s); using %s\n", var, value, names[0],
-            names[1], names[2], names[0]);
+    fprintf(stderr, "[runtime] %s='%s' not recognized (expected %s|%s|%s); using %s\n", var, value, names[0], names[1],
+            names[2], names[0]);
 }
 
 static void read_policies() {

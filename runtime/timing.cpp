@@ -27,8 +27,10 @@ static void (*s_vblank_callback)() = nullptr;
 void runtime_set_vblank_callback(void (*fn)()) { s_vblank_callback = fn; }
 
 static void run_host_frame() {
-    if (s_vblank_callback) s_vblank_callback();
-    else runtime_run_host_frame();
+    if (s_vblank_callback)
+        s_vblank_callback();
+    else
+        runtime_run_host_frame();
 }
 
 // Entry, host frame (or the RAM $001A store of a forced one with NMIs off),
@@ -79,8 +81,10 @@ void timing_frame_due() {
 }
 
 void runtime_set_vblank_firing(int on) {
-    if (on) s_vblank_depth += 1;
-    else if (s_vblank_depth > 0) s_vblank_depth -= 1;
+    if (on)
+        s_vblank_depth += 1;
+    else if (s_vblank_depth > 0)
+        s_vblank_depth -= 1;
 }
 
 int runtime_get_vblank_depth() { return s_vblank_depth; }
@@ -129,4 +133,3 @@ uint32_t runtime_pop_forced_caps() {
     s_forced_caps = 0;
     return off << 24 | deep << 16 | caps;
 }
-

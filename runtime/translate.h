@@ -120,6 +120,10 @@
 // ---------------------------------------------------------------------------
 #pragma once
 
+// The helpers below are laid out as a table, one line per mnemonic and
+// mode; the formatter leaves them so.
+// clang-format off
+
 #include <cstdint>
 
 #include "runtime/dispatch.h"
@@ -580,3 +584,4 @@ inline uint16_t tk_pull16() {
         call_by_address((uint16_t)(tk_pull16() + 1));   \
         AFTER_PUSHED_RETURN(label);                     \
     } while (0)
+// clang-format on

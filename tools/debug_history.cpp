@@ -47,9 +47,7 @@ int debug_ring_holds(int64_t frame) {
     return f >= debug_ring_oldest() && f < s_ring_count;
 }
 
-FrameRecord* debug_ring_slot(uint64_t frame) {
-    return s_ring ? &s_ring[frame % DEBUG_RING_FRAMES] : nullptr;
-}
+FrameRecord* debug_ring_slot(uint64_t frame) { return s_ring ? &s_ring[frame % DEBUG_RING_FRAMES] : nullptr; }
 
 int debug_ring_alloc() {
     if (s_ring) return 1;

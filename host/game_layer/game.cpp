@@ -28,9 +28,7 @@ namespace {
 constexpr int PATH_CAP = 512;
 
 // Copies at most PATH_CAP - 1 characters of src into dst.
-void copy_path(char* dst, const char* src) {
-    snprintf(dst, PATH_CAP, "%s", src);
-}
+void copy_path(char* dst, const char* src) { snprintf(dst, PATH_CAP, "%s", src); }
 
 // Decimal number at the start of text (optional sign); 0 when there is
 // none; clamped to the int range.

@@ -15,7 +15,6 @@
 
 #include <cstdio>
 
-
 // ---------------------------------------------------------------------------
 // State
 // ---------------------------------------------------------------------------
@@ -89,9 +88,7 @@ static uint64_t s_hud_capture_frame = 0;
 // ---------------------------------------------------------------------------
 // PPU address space
 // ---------------------------------------------------------------------------
-static inline int palette_index(uint16_t addr) {
-    return (addr & 0x13) == 0x10 ? (addr & 0x0F) : (addr & 0x1F);
-}
+static inline int palette_index(uint16_t addr) { return (addr & 0x13) == 0x10 ? (addr & 0x0F) : (addr & 0x1F); }
 
 static inline int nametable_offset(uint16_t a, int mirroring) {
     int table;
@@ -180,8 +177,7 @@ static void trace_write(uint16_t reg, uint8_t value) {
         fprintf(s_ppu_trace_file, "W,$%04X,$%02X,%s,F=%llu\n", reg, value, stack_name(top - 1),
                 (unsigned long long)g_frame_count);
     } else {
-        fprintf(s_ppu_trace_file, "W,$%04X,$%02X,PC=?,F=%llu\n", reg, value,
-                (unsigned long long)g_frame_count);
+        fprintf(s_ppu_trace_file, "W,$%04X,$%02X,PC=?,F=%llu\n", reg, value, (unsigned long long)g_frame_count);
     }
     fflush(s_ppu_trace_file);
     s_ppu_trace_lines++;
@@ -361,9 +357,8 @@ void runtime_get_ppu_internals(uint16_t* t, uint8_t* fine_x, int* scroll_from_t_
     *start_y = s_frame_start_scroll.y;
 }
 
-void runtime_set_ppu_internals(uint16_t t, uint8_t fine_x, int scroll_from_t_valid, uint16_t sync_t,
-                               uint8_t sync_x, uint8_t sync_y, uint16_t start_t, uint8_t start_x,
-                               uint8_t start_y) {
+void runtime_set_ppu_internals(uint16_t t, uint8_t fine_x, int scroll_from_t_valid, uint16_t sync_t, uint8_t sync_x,
+                               uint8_t sync_y, uint16_t start_t, uint8_t start_x, uint8_t start_y) {
     s_ppu_t = t;
     s_ppu_fine_x = fine_x;
     s_scroll_from_t_valid = scroll_from_t_valid;
