@@ -189,10 +189,10 @@ L_CB53:
     lda_imm(0x7F);     // CB70  LDA #$7F
     sta_abs(OAM_SHADOW + 1);  // CB72  STA $0701
     lda_imm(0x23);     // CB75  LDA #$23
-    sta_abs(0x0702);   // CB77  STA $0702
+    sta_abs(OAM_SHADOW + 2);   // CB77  STA $0702
     lda_absy(0xCB98);  // CB7A  LDA $CB98,Y
 L_CB7D:
-    sta_abs(0x0703);   // CB7D  STA $0703
+    sta_abs(OAM_SHADOW + 3);   // CB7D  STA $0703
     ldy_imm(0x04);     // CB80  LDY #$04
 L_CB82:
     lda_imm(0xF0);     // CB82  LDA #$F0

@@ -362,17 +362,17 @@ L_DE10:
     lda_zp(MAP_SCREEN);    // DE15  LDA $63      screen
     sta_abs(RETURN_POINT + 1);  // DE17  STA $03D6
     lda_abs(BG_PALETTE_NO);  // DE1A  LDA $03D0    palette
-    sta_abs(0x03D7);       // DE1D  STA $03D7
+    sta_abs(RETURN_POINT + 2);       // DE1D  STA $03D7
     lda_zp(PLAYER_X);      // DE20  LDA $9E      player_x >> 4
     lsr_acc();             // DE22  LSR A
     lsr_acc();             // DE23  LSR A
     lsr_acc();             // DE24  LSR A
     lsr_acc();             // DE25  LSR A
-    sta_abs(0x03D8);       // DE26  STA $03D8
+    sta_abs(RETURN_POINT + 3);       // DE26  STA $03D8
     lda_zp(PLAYER_Y);      // DE29  LDA $A1      OR player_y & $F0
     and_imm(0xF0);         // DE2B  AND #$F0
-    ora_abs(0x03D8);       // DE2D  ORA $03D8
-    sta_abs(0x03D8);       // DE30  STA $03D8
+    ora_abs(RETURN_POINT + 3);       // DE2D  ORA $03D8
+    sta_abs(RETURN_POINT + 3);       // DE30  STA $03D8
     lda_imm(0x04);         // DE33  LDA #$04
     sta_zp(MAP_AREA);      // DE35  STA $24      map_area = 4
     ldx_zp(MAP_AREA);      // DE37  LDX $24
@@ -433,9 +433,9 @@ L_DE8D:
     JSR(func_CEB8);        // DE92  JSR $CEB8
     lda_abs(RETURN_POINT + 1);  // DE95  LDA $03D6
     sta_zp(ENTER_SCREEN);  // DE98  STA $64      enter_screen
-    lda_abs(0x03D7);       // DE9A  LDA $03D7
+    lda_abs(RETURN_POINT + 2);       // DE9A  LDA $03D7
     sta_zp(ENTER_PALETTE);  // DE9D  STA $65      enter_palette
-    lda_abs(0x03D8);       // DE9F  LDA $03D8
+    lda_abs(RETURN_POINT + 3);       // DE9F  LDA $03D8
     sta_zp(ENTER_POS);     // DEA2  STA $6C      enter_pos
     JMP(func_DD46);        // DEA4  JMP $DD46
 }

@@ -64,7 +64,7 @@ static void body_D3BA(uint16_t entry) {
     adc_absx(0xD4CB);      // D3BD  ADC $D4CB,X  block row offset by direction
     sta_zp(TMP0);          // D3C0  STA $00
     and_imm(0xF0);         // D3C2  AND #$F0
-    sta_zp(0x48);          // D3C4  STA $48      block row * 16
+    sta_zp(BUILD_WORK + 2);          // D3C4  STA $48      block row * 16
     sta_zp(PTR2);          // D3C6  STA $08      ptr2 = that row of room_map
     lda_imm(0x06);         // D3C8  LDA #$06
     sta_zp(PTR2 + 1);      // D3CA  STA $09
@@ -83,9 +83,9 @@ L_D3EF:
     lda_indy(MTILE_TR_PTR);  // D3DE  LDA ($82),Y  top-right
     sta_zp(BLOCK_TILES + 1);  // D3E0  STA $70
     lda_indy(MTILE_BL_PTR);  // D3E2  LDA ($84),Y  bottom-left
-    sta_zp(0x71);          // D3E4  STA $71
+    sta_zp(BLOCK_TILES + 2);          // D3E4  STA $71
     lda_indy(MTILE_BR_PTR);  // D3E6  LDA ($86),Y  bottom-right
-    sta_zp(0x72);          // D3E8  STA $72
+    sta_zp(BLOCK_TILES + 3);          // D3E8  STA $72
     lda_zp(BUILD_ROW_Y);   // D3EA  LDA $44
     and_imm(0x08);         // D3EC  AND #$08
     lsr_acc();             // D3EE  LSR A
@@ -157,7 +157,7 @@ static void body_D445(uint16_t entry) {
     lda_imm(0x00);         // D44E  LDA #$00
     ldx_imm(0xF8);         // D450  LDX #$F8
 L_D452:
-    sta_absx(0x0192);      // D452  STA $0192,X  attr_row_buf = 0
+    sta_absx(ATTR_ROW_BUF - 0xF8);      // D452  STA $0192,X  attr_row_buf = 0
     inx();                 // D455  INX
     BNE_BACK(L_D452);      // D456  BNE $D452
 L_D458:
@@ -334,9 +334,9 @@ L_D52C:
     lda_indy(MTILE_BL_PTR);  // D533  LDA ($84),Y  bottom-left
     sta_zp(BLOCK_TILES + 1);  // D535  STA $70
     lda_indy(MTILE_TR_PTR);  // D537  LDA ($82),Y  top-right
-    sta_zp(0x71);          // D539  STA $71
+    sta_zp(BLOCK_TILES + 2);          // D539  STA $71
     lda_indy(MTILE_BR_PTR);  // D53B  LDA ($86),Y  bottom-right
-    sta_zp(0x72);          // D53D  STA $72
+    sta_zp(BLOCK_TILES + 3);          // D53D  STA $72
     lda_zp(BUILD_COL_X);   // D53F  LDA $45
     and_imm(0x08);         // D541  AND #$08
     lsr_acc();             // D543  LSR A
@@ -386,7 +386,7 @@ L_D587:
     lda_imm(0x00);         // D587  LDA #$00
     ldx_imm(0xF8);         // D589  LDX #$F8
 L_D58B:
-    sta_absx(0x018A);      // D58B  STA $018A,X  attr_col_buf = 0
+    sta_absx(ATTR_COL_BUF - 0xF8);      // D58B  STA $018A,X  attr_col_buf = 0
 L_D58E:
     inx();                 // D58E  INX
     BNE_BACK_ENTRY(entry <= 0xD58B, L_D58B, 0xD58B);  // D58F  BNE $D58B

@@ -91,7 +91,7 @@ L_D157:
 L_D16E:
     ldy_imm(0x00);         // D16E  LDY #$00
 L_D170:
-    lda_absx(0x060F);      // D170  LDA $060F,X  column 15, rows 0-15 (X = 0 after a decode)
+    lda_absx(ROOM_MAP + 15);      // D170  LDA $060F,X  column 15, rows 0-15 (X = 0 after a decode)
     sta_absy(EDGE_LEFT);   // D173  STA $03E6,Y  edge_left
     txa();                 // D176  TXA
     clc();                 // D177  CLC
@@ -114,7 +114,7 @@ L_D189:
     iny();                 // D194  INY
     cpy_imm(0x10);         // D195  CPY #$10
     BNE_BACK(L_D189);      // D197  BNE $D189
-    lda_zp(0x68);          // D199  LDA $68
+    lda_zp(NEIGHBOR_ROOM + 2);          // D199  LDA $68
     JSR(func_D1F6);        // D19B  JSR $D1F6    upper neighbour
     ldx_imm(0xF0);         // D19E  LDX #$F0
 L_D1A0:
@@ -122,7 +122,7 @@ L_D1A0:
     sta_absx(0x0316);      // D1A3  STA $0316,X  edge_up
     inx();                 // D1A6  INX
     BNE_BACK(L_D1A0);      // D1A7  BNE $D1A0
-    lda_zp(0x69);          // D1A9  LDA $69
+    lda_zp(NEIGHBOR_ROOM + 3);          // D1A9  LDA $69
     JSR(func_D1F6);        // D1AB  JSR $D1F6    lower neighbour
 L_D1AE:
     ldx_imm(0xF0);         // D1AE  LDX #$F0
