@@ -14,7 +14,7 @@ tk_ensure_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
   fi
 }
-TK_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config python3 libsdl2-dev libstb-dev)
-TK_TEST_PACKAGES=(libgtest-dev googletest zlib1g-dev clang libclang-rt-14-dev xvfb xauth)
+TK_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config python3 libsdl2-dev libstb-dev zlib1g-dev nlohmann-json3-dev)
+TK_TEST_PACKAGES=(libgtest-dev googletest clang libclang-rt-14-dev xvfb xauth)
 # Only for the benchmarks under bench/ (cmake -DTARNWICK_BENCH=ON).
 TK_BENCH_PACKAGES=(libbenchmark-dev)

@@ -23,6 +23,7 @@
 #include "runtime/game_stack.h"
 #include "runtime/nes.h"
 #include "tests/flow/flow_cart.h"
+#include "game/kernel/kernel.h"
 
 namespace {
 

@@ -28,9 +28,12 @@ static void open_device(int device_index) {
             if (s.handle && s.instance_id == id) return;
     }
     int slot;
-    if (!s_slots[0].handle) slot = 0;
-    else if (!s_slots[1].handle) slot = 1;
-    else return;
+    if (!s_slots[0].handle)
+        slot = 0;
+    else if (!s_slots[1].handle)
+        slot = 1;
+    else
+        return;
     SDL_GameController* gc = SDL_GameControllerOpen(device_index);
     if (!gc) {
         fprintf(stderr, "[Controller] open failed: %s\n", SDL_GetError());
@@ -62,9 +65,12 @@ void controller_handle_event(const SDL_Event* event) {
     } else if (event->type == SDL_CONTROLLERDEVICEREMOVED) {
         SDL_JoystickID id = event->cdevice.which;
         int slot;
-        if (s_slots[0].handle && s_slots[0].instance_id == id) slot = 0;
-        else if (s_slots[1].handle && s_slots[1].instance_id == id) slot = 1;
-        else return;
+        if (s_slots[0].handle && s_slots[0].instance_id == id)
+            slot = 0;
+        else if (s_slots[1].handle && s_slots[1].instance_id == id)
+            slot = 1;
+        else
+            return;
         const char* name = SDL_GameControllerName(s_slots[slot].handle);
         printf("[Controller] P%d disconnected: %s\n", slot + 1, name ? name : "");
         fflush(stdout);

@@ -22,6 +22,7 @@
 #include "tools/record.h"
 #include "tools/savestate.h"
 #include "tools/script.h"
+#include "game/ram.h"
 
 // Host frames completed (machine state).
 
@@ -29,8 +30,8 @@ int g_turbo = 0;
 
 namespace {
 
-constexpr int AUDIO_SAMPLES = 735;                 // one frame at 44.1 kHz
-constexpr uint32_t AUDIO_QUEUE_LIMIT = 8820;       // bytes; 6 frames
+constexpr int AUDIO_SAMPLES = 735;            // one frame at 44.1 kHz
+constexpr uint32_t AUDIO_QUEUE_LIMIT = 8820;  // bytes; 6 frames
 constexpr const char* QUICKSAVE_PATH = "C:/temp/quicksave.sav";
 constexpr uint32_t FRAME_MS = 16;
 constexpr int SCREEN_H = 240;
@@ -57,8 +58,10 @@ static void log_value(const char* name, int value) { log_on_change(name, value);
 static void toggle_fullscreen() {
     if (!s_window) return;
     uint32_t flags = SDL_GetWindowFlags(s_window);
-    if (flags & SDL_WINDOW_FULLSCREEN) SDL_SetWindowFullscreen(s_window, 0);
-    else SDL_SetWindowFullscreen(s_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (flags & SDL_WINDOW_FULLSCREEN)
+        SDL_SetWindowFullscreen(s_window, 0);
+    else
+        SDL_SetWindowFullscreen(s_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 static void quick_load() {
@@ -76,25 +79,15 @@ static void handle_events() {
         if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE) exit(0);
         if (ev.type != SDL_KEYDOWN) continue;
         switch (ev.key.keysym.sym) {
-        case SDLK_ESCAPE:
-            exit(0);
-        case SDLK_F5:
-            g_turbo ^= 1;
-            break;
-        case SDLK_F6:
-            savestate_save(QUICKSAVE_PATH);
-            break;
-        case SDLK_F7:
-            quick_load();
-            break;
-        case SDLK_F11:
-            toggle_fullscreen();
-            break;
+        case SDLK_ESCAPE: exit(0);
+        case SDLK_F5: g_turbo ^= 1; break;
+        case SDLK_F6: savestate_save(QUICKSAVE_PATH); break;
+        case SDLK_F7: quick_load(); break;
+        case SDLK_F11: toggle_fullscreen(); break;
         case SDLK_RETURN:
             if (ev.key.keysym.mod & KMOD_ALT) toggle_fullscreen();
             break;
-        default:
-            break;
+        default: break;
         }
     }
 }
@@ -113,8 +106,8 @@ static void zapper_mouse() {
             float sx = (float)rw / W, sy = (float)rh / (float)SCREEN_H;
             float s = sx < sy ? sx : sy;
             float x = ((float)rw / (float)ww * (float)mx - ((float)rw - s * W) / 2.0f) * W / (s * W);
-            float y = ((float)rh / (float)wh * (float)my - ((float)rh - s * SCREEN_H) / 2.0f) * SCREEN_H /
-                      (s * SCREEN_H);
+            float y =
+                ((float)rh / (float)wh * (float)my - ((float)rh - s * SCREEN_H) / 2.0f) * SCREEN_H / (s * SCREEN_H);
             int ix = (int)x, iy = (int)y;
             g_zapper_x = ix < 0 ? 0 : (ix > 255 ? 255 : ix);
             g_zapper_y = iy < 0 ? 0 : (iy > 239 ? 239 : iy);
@@ -123,8 +116,19 @@ static void zapper_mouse() {
     g_zapper_trigger = (int)(buttons & 1u);
 }
 
-// Step 4: both controller bytes, then the script's and the server's turn.
+// The debug server's commands, once per frame, before the frame's input is
+// built: a pause holds this frame, and an override set while it holds (or in
+// this poll) is the one the frame sees.
+static void poll_debug_server() {
+    debug_server_poll();
+    debug_server_wait_if_paused();
+    trace("debug_poll");
+}
+
+// Step 4: player 1's byte by priority (the debug server's override, then a
+// running script, then the live input), player 2's, the script's turn.
 static void merge_input() {
+    poll_debug_server();
     const uint8_t* keys = SDL_GetKeyboardState(nullptr);
     uint8_t live1 = (uint8_t)(keybinds_read_player(keys, 1) | controller_read_player(1));
     record_tick(g_frame_count, live1, g_turbo);
@@ -137,14 +141,14 @@ static void merge_input() {
     trace("input");
     script_tick(g_frame_count, g_ram);
     trace("script_tick");
-    debug_server_poll();
-    trace("debug_poll");
 }
 
 // Step 9: the game's NMI with the host's interrupt frame on the stack.
 static void run_nmi() {
-    if (s_nmi_runner) s_nmi_runner();
-    else game_run_nmi();
+    if (s_nmi_runner)
+        s_nmi_runner();
+    else
+        game_run_nmi();
 }
 
 static void nmi_step() {
@@ -155,18 +159,13 @@ static void nmi_step() {
     }
     if (runtime_get_vblank_depth() >= 2) {
         trace("nmi_nested");
-        g_ram[0x001A] = 1;
-        g_ram[0x0020] = 1;
+        g_ram[FRAME_COUNTER] = 1;
+        g_ram[XFER_QUEUE_WR] = 1;
         return;
     }
     trace("nmi_inject");
-    uint8_t status = (uint8_t)(g_cpu.n << 7 | g_cpu.v << 6 | 0x20 | g_cpu.d << 3 | g_cpu.i << 2 | g_cpu.z << 1 | g_cpu.c);
-    uint8_t s = g_cpu.s;
-    g_ram[0x100 + s] = 0x00;
-    g_ram[0x100 + (uint8_t)(s - 1)] = 0x00;
-    g_ram[0x100 + (uint8_t)(s - 2)] = status;
     const CpuState kept = g_cpu;
-    g_cpu.s = (uint8_t)(s - 3);
+    cpu_push_interrupt_frame();
     runtime_set_vblank_firing(1);
     run_nmi();
     runtime_set_vblank_firing(0);
@@ -273,13 +272,19 @@ void nes_vblank_callback() {
         trace("events");
         zapper_mouse();
         merge_input();
+    } else {
+        // Headless: no live input, but the debug server's poll and override
+        // as in a windowed frame.
+        poll_debug_server();
+        int ov = debug_server_get_input_override();
+        if (ov >= 0) g_controller1_buttons = (uint8_t)(ov & 0xFF);
     }
 
     if (s_debug_mode) {
-        log_value("$46_mode", g_ram[0x0046]);
+        log_value("$46_mode", g_ram[BUILD_WORK]);
         log_value("$68_palChg", g_ram[0x0068]);
         log_value("$5E_state", g_ram[0x005E]);
-        log_value("$66_ppuUpd", g_ram[0x0066]);
+        log_value("$66_ppuUpd", g_ram[NEIGHBOR_ROOM]);
         trace("change_log");
     }
 

@@ -37,7 +37,7 @@ struct FallbackKey {
 };
 
 const FallbackKey FALLBACK_KEYS[] = {
-    {"enter", 40}, {"return", 40}, {"tab", 43},       {"space", 44},
+    {"enter", 40},   {"return", 40},  {"tab", 43},       {"space", 44},
     {"lshift", 225}, {"rshift", 229}, {"backslash", 49}, {"escape", 41},
 };
 
@@ -46,8 +46,7 @@ const FallbackKey FALLBACK_KEYS[] = {
 static KeyBinds s_binds = DEFAULT_BINDS;
 
 static const ButtonName s_buttons[] = {
-    {"a", 0}, {"b", 1}, {"select", 2}, {"start", 3}, {"up", 4}, {"down", 5}, {"left", 6}, {"right", 7},
-    {nullptr, -1},
+    {"a", 0}, {"b", 1}, {"select", 2}, {"start", 3}, {"up", 4}, {"down", 5}, {"left", 6}, {"right", 7}, {nullptr, -1},
 };
 
 static char s_ini_path[PATH_CAP] = "";
@@ -118,8 +117,10 @@ static void apply_line(Section sec, char* key, char* value) {
     }
     case SEC_ZAPPER:
         lower_ascii(value);
-        if (strcmp(key, "mouse") == 0) s_binds.zapper_mouse = truthy(value);
-        else if (strcmp(key, "crosshair") == 0) s_binds.zapper_crosshair = truthy(value);
+        if (strcmp(key, "mouse") == 0)
+            s_binds.zapper_mouse = truthy(value);
+        else if (strcmp(key, "crosshair") == 0)
+            s_binds.zapper_crosshair = truthy(value);
         return;
     case SEC_GAMEPAD1:
     case SEC_GAMEPAD2: {
@@ -138,8 +139,7 @@ static void apply_line(Section sec, char* key, char* value) {
         }
         return;
     }
-    default:
-        return;
+    default: return;
     }
 }
 
@@ -204,27 +204,30 @@ static void write_pad(FILE* f, const char* section, const GamepadBinds* pad) {
 static int generate_file() {
     FILE* f = fopen(s_ini_path, "w");
     if (!f) return 0;
-    fputs("# NES Controller Keybinds\n"
-          "# Edit key names to customize. Use SDL key names.\n"
-          "# Common keys: Z, X, Tab, Return, Up, Down, Left, Right\n"
-          "# A, B, C, ..., W, S, D, K, L, Space, Left Shift, Right Shift\n\n",
-          f);
+    fputs(
+        "# NES Controller Keybinds\n"
+        "# Edit key names to customize. Use SDL key names.\n"
+        "# Common keys: Z, X, Tab, Return, Up, Down, Left, Right\n"
+        "# A, B, C, ..., W, S, D, K, L, Space, Left Shift, Right Shift\n\n",
+        f);
     write_player(f, "player1", s_binds.p1_keys);
     write_player(f, "player2", s_binds.p2_keys);
-    fputs("[zapper]\n"
-          "# Set mouse = true to use the mouse as a Zapper light gun.\n"
-          "# Left click = trigger, mouse position = aim point.\n"
-          "mouse = false\n"
-          "# Set crosshair = true to show a crosshair at the aim point.\n"
-          "crosshair = false\n\n",
-          f);
-    fputs("# Gamepad bindings (SDL game-controller button names).\n"
-          "# Values may list multiple buttons separated by commas, e.g. \"a, b\".\n"
-          "# Valid names: a b x y back start guide leftshoulder rightshoulder\n"
-          "#   leftstick rightstick dpup dpdown dpleft dpright (use \"none\" to unbind).\n"
-          "# deadzone: left-stick threshold 0-32767.  analog: stick also moves the d-pad.\n"
-          "# Names are positional (a=bottom, b=right, x=left, y=top on an Xbox pad).\n\n",
-          f);
+    fputs(
+        "[zapper]\n"
+        "# Set mouse = true to use the mouse as a Zapper light gun.\n"
+        "# Left click = trigger, mouse position = aim point.\n"
+        "mouse = false\n"
+        "# Set crosshair = true to show a crosshair at the aim point.\n"
+        "crosshair = false\n\n",
+        f);
+    fputs(
+        "# Gamepad bindings (SDL game-controller button names).\n"
+        "# Values may list multiple buttons separated by commas, e.g. \"a, b\".\n"
+        "# Valid names: a b x y back start guide leftshoulder rightshoulder\n"
+        "#   leftstick rightstick dpup dpdown dpleft dpright (use \"none\" to unbind).\n"
+        "# deadzone: left-stick threshold 0-32767.  analog: stick also moves the d-pad.\n"
+        "# Names are positional (a=bottom, b=right, x=left, y=top on an Xbox pad).\n\n",
+        f);
     write_pad(f, "gamepad1", &s_binds.pad1);
     write_pad(f, "gamepad2", &s_binds.pad2);
     fclose(f);

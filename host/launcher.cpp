@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/crc32.h"
+#include "runtime/crc32.h"
 #include "host/game_layer/game.h"
 #include "host/runner.h"
 
@@ -14,9 +14,7 @@ static uint32_t (*s_crc_source)();
 
 const char* launcher_rom_path() { return s_rom_path; }
 
-void launcher_set_rom_path(const char* path) {
-    snprintf(s_rom_path, sizeof s_rom_path, "%s", path ? path : "");
-}
+void launcher_set_rom_path(const char* path) { snprintf(s_rom_path, sizeof s_rom_path, "%s", path ? path : ""); }
 
 void launcher_set_runner(void (*fn)(int, char**)) { s_runner_fn = fn; }
 void launcher_set_expected_crc_source(uint32_t (*fn)()) { s_crc_source = fn; }
@@ -118,7 +116,9 @@ int launcher_main(int argc, char** argv) {
     for (int i = first; i < argc && count < 2 + LAUNCHER_MAX_EXTRA_ARGS; i++) vec[count++] = argv[i];
     vec[count] = nullptr;
 
-    if (s_runner_fn) s_runner_fn(count, vec);
-    else tarnwick_runner_run(count, vec);
+    if (s_runner_fn)
+        s_runner_fn(count, vec);
+    else
+        tarnwick_runner_run(count, vec);
     return 0;
 }

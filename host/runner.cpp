@@ -1,5 +1,8 @@
 #include "host/runner.h"
 
+#include "game/kernel/kernel.h"
+#include "runtime/hooks.h"
+
 #include <SDL.h>
 
 #include <cstdio>
@@ -8,6 +11,7 @@
 
 #include "host/controllers.h"
 #include "host/game_layer/game.h"
+#include "host/host_frame.h"
 #include "host/keybinds.h"
 #include "runtime/machine.h"
 #include "runtime/mapper/mapper.h"
@@ -87,7 +91,16 @@ void runner_reset() {
     g_rom_path_for_extras[0] = 0;
 }
 
+// The runtime's upward calls, registered by their owners: the host frame,
+// the game layer's dispatch override and the kernel's interrupt vectors.
+static void install_runtime_hooks() {
+    runtime_set_host_frame(nes_vblank_callback);
+    runtime_set_dispatch_override(game_dispatch_override);
+    kernel_register_vectors();
+}
+
 int runner_start_machine(const uint8_t* data, size_t size) {
+    install_runtime_hooks();
     runner_reset();
     g_ppuctrl = g_ppumask = g_ppustatus = g_oamaddr = 0;
     g_ppuscroll_x = g_ppuscroll_y = 0;
@@ -116,12 +129,36 @@ void runner_parse_options(int argc, char** argv) {
         if (!w) continue;
         const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
         if (next) {
-            if (strcmp(w, "--script") == 0) { s_script_path = next; i++; continue; }
-            if (strcmp(w, "--record") == 0) { s_record_path = next; i++; continue; }
-            if (strcmp(w, "--loadstate") == 0) { s_loadstate_path = next; i++; continue; }
-            if (strcmp(w, "--smoke") == 0) { s_smoke_frames = atoi(next); i++; continue; }
-            if (strcmp(w, "--smoke-interval") == 0) { s_smoke_interval = atoi(next); i++; continue; }
-            if (strcmp(w, "--smoke-output") == 0) { s_smoke_output = next; i++; continue; }
+            if (strcmp(w, "--script") == 0) {
+                s_script_path = next;
+                i++;
+                continue;
+            }
+            if (strcmp(w, "--record") == 0) {
+                s_record_path = next;
+                i++;
+                continue;
+            }
+            if (strcmp(w, "--loadstate") == 0) {
+                s_loadstate_path = next;
+                i++;
+                continue;
+            }
+            if (strcmp(w, "--smoke") == 0) {
+                s_smoke_frames = atoi(next);
+                i++;
+                continue;
+            }
+            if (strcmp(w, "--smoke-interval") == 0) {
+                s_smoke_interval = atoi(next);
+                i++;
+                continue;
+            }
+            if (strcmp(w, "--smoke-output") == 0) {
+                s_smoke_output = next;
+                i++;
+                continue;
+            }
         }
         if (strcmp(w, "--debug") == 0) {
             s_debug_mode = 1;
@@ -156,16 +193,14 @@ int runner_load_image(const uint8_t* data, size_t size) {
     int chr_banks = data[5];
     int mapper = (data[7] & 0xF0) | (data[6] >> 4);
     int vertical = data[6] & 1;
-    printf("[Runner] ROM: %d PRG banks x 16KB, %d CHR banks x 8KB, Mapper %d\n", prg_banks, chr_banks,
-           mapper);
+    printf("[Runner] ROM: %d PRG banks x 16KB, %d CHR banks x 8KB, Mapper %d\n", prg_banks, chr_banks, mapper);
     if (prg_banks == 0) {
         fprintf(stderr, "[Runner] The cartridge header declares no PRG banks\n");
         return 0;
     }
     size_t needed = ines_needed_size(data);
     if (size < needed) {
-        fprintf(stderr,
-                "[Runner] The cartridge file is too short: its header declares %zu bytes, the file has %zu\n",
+        fprintf(stderr, "[Runner] The cartridge file is too short: its header declares %zu bytes, the file has %zu\n",
                 needed, size);
         return 0;
     }
@@ -194,8 +229,8 @@ int runner_load_image(const uint8_t* data, size_t size) {
     }
 
     const uint8_t* end = s_prg_image + (size_t)prg_banks * PRG_BANK;
-    printf("[Runner] Vectors: NMI=$%04X RESET=$%04X IRQ=$%04X\n", end[-6] | (end[-5] << 8),
-           end[-4] | (end[-3] << 8), end[-2] | (end[-1] << 8));
+    printf("[Runner] Vectors: NMI=$%04X RESET=$%04X IRQ=$%04X\n", end[-6] | (end[-5] << 8), end[-4] | (end[-3] << 8),
+           end[-2] | (end[-1] << 8));
 
     mapper_init(s_prg_image, prg_banks, mapper, vertical);
     if (chr_banks > 0 && s_chr_image) mapper_init_chr(s_chr_image, chr_banks);
@@ -265,8 +300,8 @@ static void open_audio() {
 }
 
 static void open_debug_windows() {
-    s_oam_window = SDL_CreateWindow("OAM Debug", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 512, 512,
-                                    SDL_WINDOW_SHOWN);
+    s_oam_window =
+        SDL_CreateWindow("OAM Debug", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 512, 512, SDL_WINDOW_SHOWN);
     if (!s_oam_window) {
         fprintf(stderr, "[Debug] SDL_CreateWindow: %s\n", SDL_GetError());
     } else {
@@ -274,16 +309,16 @@ static void open_debug_windows() {
         if (!s_oam_renderer) {
             fprintf(stderr, "[Debug] SDL_CreateRenderer: %s\n", SDL_GetError());
         } else {
-            s_oam_texture = SDL_CreateTexture(s_oam_renderer, SDL_PIXELFORMAT_ARGB8888,
-                                              SDL_TEXTUREACCESS_STREAMING, 256, 256);
+            s_oam_texture =
+                SDL_CreateTexture(s_oam_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 256, 256);
             if (!s_oam_texture)
                 fprintf(stderr, "[Debug] SDL_CreateTexture: %s\n", SDL_GetError());
             else
                 printf("[Debug] OAM window created (256x256 content, 512x512 display)\n");
         }
     }
-    s_watch_window = SDL_CreateWindow("RAM Watch", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 560, 152,
-                                      SDL_WINDOW_SHOWN);
+    s_watch_window =
+        SDL_CreateWindow("RAM Watch", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 560, 152, SDL_WINDOW_SHOWN);
     if (s_watch_window) {
         s_watch_renderer = SDL_CreateRenderer(s_watch_window, -1, SDL_RENDERER_ACCELERATED);
         if (s_watch_renderer) printf("[Debug] Watch window created (%d entries)\n", 0);
@@ -314,8 +349,8 @@ static void run_windowed() {
     }
     SDL_RenderSetLogicalSize(s_renderer, g_render_width, 240);
     SDL_RenderSetIntegerScale(s_renderer, SDL_TRUE);
-    s_texture = SDL_CreateTexture(s_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                  g_render_width, 240);
+    s_texture =
+        SDL_CreateTexture(s_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, g_render_width, 240);
     if (!s_texture) {
         fprintf(stderr, "SDL_CreateTexture: %s\n", SDL_GetError());
         exit(1);
@@ -354,6 +389,7 @@ void tarnwick_runner_run(int argc, char** argv) {
     if (!runner_load_cartridge(argv[1])) exit(1);
 
     snprintf(g_rom_path_for_extras, sizeof g_rom_path_for_extras, "%s", argv[1]);
+    install_runtime_hooks();
     runtime_init();
     keybinds_init(argv[0]);
     game_on_init();

@@ -48,12 +48,12 @@ extern SDL_Renderer* s_watch_renderer;
 extern uint32_t s_audio_device;  // SDL_AudioDeviceID; 0 = no audio
 
 // Options.
-extern uint8_t s_debug_mode;        // "--debug"
-extern int s_smoke_frames;          // "--smoke": end frame of a headless run, 0 = none
-extern int s_smoke_interval;        // "--smoke-interval" (default 100)
-extern const char* s_smoke_output;  // "--smoke-output", null = standard output
-extern const char* s_script_path;   // "--script"
-extern const char* s_record_path;   // "--record"
+extern uint8_t s_debug_mode;          // "--debug"
+extern int s_smoke_frames;            // "--smoke": end frame of a headless run, 0 = none
+extern int s_smoke_interval;          // "--smoke-interval" (default 100)
+extern const char* s_smoke_output;    // "--smoke-output", null = standard output
+extern const char* s_script_path;     // "--script"
+extern const char* s_record_path;     // "--record"
 extern const char* s_loadstate_path;  // "--loadstate"
 
 // 1 while a headless smoke run is in progress (s_smoke_frames != 0).

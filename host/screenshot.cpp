@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/crc32.h"
+#include "runtime/crc32.h"
 #include "overrides/chr_codec.h"
 #include "runtime/ppu/ppu.h"
 

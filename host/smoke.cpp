@@ -3,12 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host/crc32.h"
+#include "runtime/crc32.h"
 #include "host/runner.h"
 #include "runtime/dispatch.h"
 #include "runtime/machine.h"
 #include "runtime/timing.h"
-
 
 uint32_t s_smoke_hashes[SMOKE_MAX_HASHES];
 uint32_t s_smoke_hash_frames[SMOKE_MAX_HASHES];
@@ -63,6 +62,8 @@ void smoke_write_results() {
                 i + 1 < s_smoke_hash_count ? "," : "");
     fprintf(f, "  }\n");
     fprintf(f, "}\n");
-    if (out) fclose(out);
-    else fflush(stdout);
+    if (out)
+        fclose(out);
+    else
+        fflush(stdout);
 }

@@ -3,7 +3,7 @@
 // blocks, so no compressor is needed.
 #include "overrides/chr_codec.h"
 #include "overrides/chr_override.h"
-#include "host/crc32.h"
+#include "runtime/crc32.h"
 #include "host/screenshot.h"
 #include "overrides/chr_override_internal.h"
 #include "overrides/override_files.h"
@@ -40,9 +40,15 @@ int quantise(int r, int g, int b) {
     int v = (r + g + b) / 3;
     int best = 0, dist = v;
     int d1 = v > 85 ? v - 85 : 85 - v;
-    if (d1 < dist) { best = 1; dist = d1; }
+    if (d1 < dist) {
+        best = 1;
+        dist = d1;
+    }
     int d2 = v > 170 ? v - 170 : 170 - v;
-    if (d2 < dist) { best = 2; dist = d2; }
+    if (d2 < dist) {
+        best = 2;
+        dist = d2;
+    }
     if (255 - v < dist) best = 3;
     return best;
 }
@@ -177,7 +183,10 @@ int chr_write_png(const char* path, const uint8_t* chr, int count) {
     if (count >= 256) {
         across = 1;
         for (int d = 16; d >= 1; d--) {
-            if (n % d == 0) { across = d; break; }
+            if (n % d == 0) {
+                across = d;
+                break;
+            }
         }
     }
     int w = 8 * across, h = 8 * (n / across);

@@ -244,8 +244,8 @@ int read_array(const char* p) {
                        strcmp(key, "trail_bytes") == 0) {
                 if (*p != '"' && (q = read_number(p, &v)) != nullptr) {
                     int32_t* field = key[0] == 'l' && key[1] == 'e' && key[2] == 'n' ? &e.length
-                                     : key[0] == 'l'                               ? &e.lead_bytes
-                                                                                   : &e.trail_bytes;
+                                     : key[0] == 'l'                                 ? &e.lead_bytes
+                                                                                     : &e.trail_bytes;
                     *field = (int32_t)v;
                     p = q;
                 } else {

@@ -3,9 +3,10 @@
 // and the first matching replacement is copied over pattern memory.
 #include "overrides/chr_override.h"
 
-#include "host/crc32.h"
+#include "runtime/crc32.h"
 #include "overrides/chr_override_internal.h"
 #include "overrides/override_files.h"
+#include "runtime/hooks.h"
 #include "runtime/nes.h"
 
 #include <cstdio>
@@ -78,6 +79,7 @@ char* read_manifest_text() {
 
 void chr_override_init() {
     s_active = 1;
+    runtime_set_pattern_capture(chr_override_on_chr_write, chr_override_on_ppuaddr);
     mapper_set_chr_callback(chr_rom_callback, nullptr);
     printf("[ChrOverride] Initialized\n");
 }
@@ -173,6 +175,7 @@ void chr_override_reload_if_changed() {
 void chr_override_reset_for_tests() {
     parse_manifest("{}");
     s_active = 0;
+    runtime_set_pattern_capture(nullptr, nullptr);
     s_capture_open = 0;
     s_capture_len = 0;
     s_capture_start = s_capture_next = 0;

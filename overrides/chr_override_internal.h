@@ -11,9 +11,9 @@ struct ChrOverrideEntry {
     int32_t trail_bytes;  // used while loading
     uint8_t* data;        // replacement bytes, owned by the entry
     int32_t data_len;
-    char file[256];       // as written in the manifest
-    char path[512];       // as opened
-    int64_t mtime;        // seconds at load, 0 when not readable
+    char file[256];  // as written in the manifest
+    char path[512];  // as opened
+    int64_t mtime;   // seconds at load, 0 when not readable
 };
 
 constexpr int CHR_OVERRIDE_MAX = 256;

@@ -3,6 +3,7 @@
 // that rewrite tile numbers in records waiting in the PPU transfer queue.
 #include "overrides/text_override.h"
 
+#include "game/ram.h"
 #include "host/runner.h"
 #include "overrides/override_files.h"
 #include "runtime/nes.h"
@@ -67,9 +68,12 @@ const char* read_str(const char* p, char* out, size_t keep) {
         if (c == '\\') {
             if (!*p) return nullptr;
             c = *p++;
-            if (c == 'n') c = '\n';
-            else if (c == 'r') c = '\r';
-            else if (c == 't') c = '\t';
+            if (c == 'n')
+                c = '\n';
+            else if (c == 'r')
+                c = '\r';
+            else if (c == 't')
+                c = '\t';
         }
         if (n < keep) out[n++] = c;
     }
@@ -315,8 +319,7 @@ int load_json(const char* path) {
                 while (*p >= '0' && *p <= '9') v = v * 10 + (unsigned)(*p++ - '0');
                 bank = (int32_t)(uint32_t)v;
                 have_bank = true;
-            } else if (strcmp(key, "addr") == 0 || strcmp(key, "encoding") == 0 ||
-                       strcmp(key, "replacement") == 0) {
+            } else if (strcmp(key, "addr") == 0 || strcmp(key, "encoding") == 0 || strcmp(key, "replacement") == 0) {
                 if (*p != '"') {
                     abort_load = true;
                     break;
@@ -381,8 +384,7 @@ void text_override_reload_if_changed() {
 
 // ---- queue text patterns ----
 
-void text_override_register(const uint8_t* pattern, int pattern_len, const uint8_t* replacement,
-                            int replacement_len) {
+void text_override_register(const uint8_t* pattern, int pattern_len, const uint8_t* replacement, int replacement_len) {
     if (s_pattern_count >= MAX_PATTERNS) {
         fprintf(stderr, "[TextOverride] table full, cannot register pattern\n");
         return;
@@ -400,9 +402,6 @@ void text_override_register(const uint8_t* pattern, int pattern_len, const uint8
 }
 
 namespace {
-constexpr uint16_t QUEUE = 0x0500;
-constexpr uint16_t QUEUE_RD = 0x001F;
-constexpr uint16_t QUEUE_WR = 0x0020;
 
 int record_data_len(uint8_t first) {
     if (first <= 0xF9 && (first & 0x7F) != 0) return first & 0x7F;
@@ -422,11 +421,11 @@ int text_override_register_ascii(const char* pattern, const char* replacement, t
 
 void text_override_apply() {
     if (s_pattern_count == 0) return;
-    uint8_t rd = g_ram[QUEUE_RD], wr = g_ram[QUEUE_WR];
+    uint8_t rd = g_ram[XFER_QUEUE_RD], wr = g_ram[XFER_QUEUE_WR];
     if (rd == wr) return;
     uint8_t pos = rd;
     for (int rec = 0; rec < 256; rec++) {
-        uint8_t first = g_ram[QUEUE + pos];
+        uint8_t first = g_ram[XFER_QUEUE + pos];
         int d = record_data_len(first);
         uint8_t data = (uint8_t)(pos + 3);
         for (int k = 0; k < s_pattern_count; k++) {
@@ -435,11 +434,11 @@ void text_override_apply() {
             for (int i = 0; i + t->pattern_len <= d; i++) {
                 bool match = true;
                 for (int j = 0; j < t->pattern_len && match; j++)
-                    match = g_ram[QUEUE + (uint8_t)(data + i + j)] == t->pattern[j];
+                    match = g_ram[XFER_QUEUE + (uint8_t)(data + i + j)] == t->pattern[j];
                 if (!match) continue;
                 int copy = t->replacement_len < t->pattern_len ? t->replacement_len : t->pattern_len;
                 for (int j = 0; j < t->pattern_len; j++)
-                    g_ram[QUEUE + (uint8_t)(data + i + j)] = j < copy ? t->replacement[j] : 0x20;
+                    g_ram[XFER_QUEUE + (uint8_t)(data + i + j)] = j < copy ? t->replacement[j] : 0x20;
                 t->hits++;
             }
         }
@@ -449,7 +448,7 @@ void text_override_apply() {
 }
 
 void text_override_dump_buffer() {
-    uint8_t rd = g_ram[QUEUE_RD], wr = g_ram[QUEUE_WR];
+    uint8_t rd = g_ram[XFER_QUEUE_RD], wr = g_ram[XFER_QUEUE_WR];
     printf("[TextOverride] buffer rd=0x%02x wr=0x%02x\n", rd, wr);
     if (rd == wr) {
         printf("[TextOverride]   (empty)\n");
@@ -457,8 +456,8 @@ void text_override_dump_buffer() {
     }
     uint8_t pos = rd;
     for (int rec = 0; rec < 256 && pos != wr; rec++) {
-        uint8_t first = g_ram[QUEUE + pos];
-        uint8_t b1 = g_ram[QUEUE + (uint8_t)(pos + 1)], b2 = g_ram[QUEUE + (uint8_t)(pos + 2)];
+        uint8_t first = g_ram[XFER_QUEUE + pos];
+        uint8_t b1 = g_ram[XFER_QUEUE + (uint8_t)(pos + 1)], b2 = g_ram[XFER_QUEUE + (uint8_t)(pos + 2)];
         if (first > 0xF9) {
             printf("[TextOverride]   [%d] SPECIAL 0x%02x param=0x%02x,0x%02x\n", rec, first, b1, b2);
             pos = (uint8_t)(pos + 3);
@@ -467,7 +466,7 @@ void text_override_dump_buffer() {
         unsigned count = first & 0x7F;
         printf("[TextOverride]   [%d] TILES count=%u ppu=0x%04x flags=0x%02x tiles=", rec, count,
                (unsigned)((b1 << 8) | b2), first & 0x80);
-        for (unsigned j = 0; j < count; j++) printf("%02x ", g_ram[QUEUE + (uint8_t)(pos + 3 + j)]);
+        for (unsigned j = 0; j < count; j++) printf("%02x ", g_ram[XFER_QUEUE + (uint8_t)(pos + 3 + j)]);
         printf("\n");
         pos = (uint8_t)(pos + 3 + count);
     }

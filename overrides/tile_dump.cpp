@@ -1,7 +1,7 @@
 // Tile dump: every distinct upload into pattern memory (64 bytes or more) is
 // written once to "tiles" as a PNG, with the raw bytes beside it when the
 // upload is not tile-aligned, and the manifest there is rewritten each time.
-#include "host/crc32.h"
+#include "runtime/crc32.h"
 #include "overrides/chr_codec.h"
 #include "overrides/chr_override_internal.h"
 #include "runtime/nes.h"
@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include "runtime/recomp_stack.h"
 #include "runtime/timing.h"
 
-
 constexpr size_t COROUTINE_STACK_SIZE = 1048576;
 
 static ucontext_t s_coroutine_ctx[COROUTINE_CHANNELS];

@@ -40,4 +40,4 @@ tk_generate_dispatch(${CMAKE_BINARY_DIR}/generated game "" ${TK_DISPATCH_STRICT_
   HEADERS ${TK_GAME_HEADERS} SOURCES ${TK_GAME_SOURCES})
 # The table and the missing bodies are two objects on purpose: a test program
 # that links its own call_by_address leaves the library's table object out.
-target_sources(tarnwick PRIVATE ${TK_DISPATCH_OUTPUTS})
+target_sources(tk_game PRIVATE ${TK_DISPATCH_OUTPUTS})

@@ -6,12 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/game_layer/game.h"
 #include "runtime/machine.h"
 #include "runtime/mapper/mapper.h"
 #include "runtime/recomp_stack.h"
-#include "tools/debug_server.h"
-
+#include "runtime/hooks.h"
 
 int g_dispatch_miss_policy;
 int g_brk_policy;
@@ -48,16 +46,17 @@ void nes_brk_executed(uint16_t pc) {
     int bank = g_current_bank;
     long long key = (long long)bank << 16 | pc;
     if (key != s_brk_last_key) {
-        printf("[BRK] executed at $%04X bank=%d (frame %llu) \xE2\x80\x94 BRK is silently skipped under DIAG; "
-               "consider real implementation if this site matters.\n",
-               pc, bank, (unsigned long long)g_frame_count);
+        printf(
+            "[BRK] executed at $%04X bank=%d (frame %llu) \xE2\x80\x94 BRK is silently skipped under DIAG; "
+            "consider real implementation if this site matters.\n",
+            pc, bank, (unsigned long long)g_frame_count);
         fflush(stdout);
         s_brk_last_key = key;
     }
     if (g_brk_policy == 2) {
         char reason[64];
         snprintf(reason, sizeof reason, "BRK at $%04X (bank=%d)", pc, bank);
-        debug_server_request_pause(reason);
+        runtime_request_pause(reason);
         return;
     }
     if (g_brk_policy == 1) {
@@ -73,7 +72,7 @@ int apply_dispatch_miss_policy(const char* kind, uint16_t addr, int bank, const 
     if (g_dispatch_miss_policy == 2) {
         char reason[128];
         snprintf(reason, sizeof reason, "%s miss at $%04X (bank=%d, class=%s, ctx=$%04X)", kind, addr, bank, cls, ctx);
-        debug_server_request_pause(reason);
+        runtime_request_pause(reason);
         return 0;
     }
     if (g_dispatch_miss_policy == 1) {
@@ -86,12 +85,10 @@ int apply_dispatch_miss_policy(const char* kind, uint16_t addr, int bank, const 
     return 0;
 }
 
-static void copy_name(char* dst, const char* name) {
-    snprintf(dst, 64, "%s", name ? name : "(none)");
-}
+static void copy_name(char* dst, const char* name) { snprintf(dst, 64, "%s", name ? name : "(none)"); }
 
 int nes_log_dispatch_miss(uint16_t addr) {
-    int claimed = game_dispatch_override(addr);
+    int claimed = runtime_dispatch_override(addr);
     if (claimed) return claimed;
 
     int bank = g_current_bank;
@@ -101,8 +98,10 @@ int nes_log_dispatch_miss(uint16_t addr) {
         bytes[i] = a >= 0x8000 ? mapper_peek_prg(a) : 0;
     }
     uint8_t cls;
-    if (bytes[0] == 0x60) cls = 1;
-    else if (bytes[0] != 0) cls = 2;
+    if (bytes[0] == 0x60)
+        cls = 1;
+    else if (bytes[0] != 0)
+        cls = 2;
     else {
         cls = 0;
         for (int i = 1; i < 8; ++i)
@@ -156,8 +155,8 @@ int nes_log_dispatch_miss(uint16_t addr) {
         char path[512];
         snprintf(path, sizeof path, "%sdispatch_misses.log", g_exe_dir);
         if (FILE* f = fopen(path, "a")) {
-            fprintf(f, "extra_func %d 0x%04X  # target=%s A=%02X X=%02X Y=%02X call_site=$%04X\n", bank, addr,
-                    cls_name, g_cpu.a, g_cpu.x, g_cpu.y, call_site);
+            fprintf(f, "extra_func %d 0x%04X  # target=%s A=%02X X=%02X Y=%02X call_site=$%04X\n", bank, addr, cls_name,
+                    g_cpu.a, g_cpu.x, g_cpu.y, call_site);
             fclose(f);
         }
         printf("[Dispatch] NEW miss logged: extra_func %d 0x%04X (frame %llu) target=%s\n", bank, addr,

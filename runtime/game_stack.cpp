@@ -24,7 +24,7 @@
 
 static ucontext_t s_caller_ctx;
 static ucontext_t s_game_ctx;
-static char* s_map;       // whole mapping, guard page first
+static char* s_map;  // whole mapping, guard page first
 static size_t s_map_len;
 static char* s_stack_lo;  // usable stack: [s_stack_lo, s_stack_hi)
 static char* s_stack_hi;

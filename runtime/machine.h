@@ -16,22 +16,34 @@
 // a status byte is composed from the flags wherever one is pushed or shown.
 // s indexes the stack page: the stack byte it addresses is g_ram[0x100 + s].
 struct CpuState {
-    uint8_t a;    // accumulator
-    uint8_t x;    // index register X
-    uint8_t y;    // index register Y
-    uint8_t s;    // stack pointer (wraps inside page 1)
-    uint8_t p;    // status byte: reset to 0, otherwise only copied whole
-    uint8_t n;    // negative
-    uint8_t v;    // overflow
-    uint8_t d;    // decimal (stored, pushed and pulled; no arithmetic uses it)
-    uint8_t i;    // interrupt disable
-    uint8_t z;    // zero
-    uint8_t c;    // carry
+    uint8_t a;  // accumulator
+    uint8_t x;  // index register X
+    uint8_t y;  // index register Y
+    uint8_t s;  // stack pointer (wraps inside page 1)
+    uint8_t p;  // status byte: reset to 0, otherwise only copied whole
+    uint8_t n;  // negative
+    uint8_t v;  // overflow
+    uint8_t d;  // decimal (stored, pushed and pulled; no arithmetic uses it)
+    uint8_t i;  // interrupt disable
+    uint8_t z;  // zero
+    uint8_t c;  // carry
     uint8_t unused[5];
 };
 static_assert(sizeof(CpuState) == 16, "CpuState is a 16-byte record");
 
 extern CpuState g_cpu;
+
+// The status byte the flags make; `fixed` holds bits 4 and 5 ($30 for PHP
+// and BRK, $20 for an interrupt frame and for display).
+inline uint8_t cpu_status_byte(uint8_t fixed) {
+    return (uint8_t)((g_cpu.n & 1) << 7 | (g_cpu.v & 1) << 6 | fixed | (g_cpu.d & 1) << 3 | (g_cpu.i & 1) << 2 |
+                     (g_cpu.z & 1) << 1 | (g_cpu.c & 1));
+}
+
+// Pushes an interrupt frame: return address $0000 (high, then low byte) and
+// the status byte with bit 5 set, S lowered by three. The handler's RTI
+// pulls it back.
+void cpu_push_interrupt_frame();
 
 // Memories (live for the whole run).
 constexpr int TK_RAM_SIZE = 2048;
@@ -79,9 +91,7 @@ inline void nes_write(uint16_t addr, uint8_t value) {
 
 // Zero-page pointer of (zp),Y and (zp,X): straight from RAM, high byte
 // wrapping inside page zero.
-inline uint16_t nes_read16zp(uint8_t zp) {
-    return (uint16_t)(g_ram[zp] | (g_ram[(uint8_t)(zp + 1)] << 8));
-}
+inline uint16_t nes_read16zp(uint8_t zp) { return (uint16_t)(g_ram[zp] | (g_ram[(uint8_t)(zp + 1)] << 8)); }
 
 // Pointer of an indirect JMP, with the 6502's page wrap.
 uint16_t nes_read16_jmpbug(uint16_t addr);

@@ -7,7 +7,6 @@
 #include "runtime/mapper/mapper.h"
 #include "runtime/ppu/ppu.h"
 
-
 void nes_snapshot_capture(NesSnapshot* out) {
     if (!out) return;
     const uint8_t cpu[11] = {g_cpu.a, g_cpu.x, g_cpu.y, g_cpu.s, g_cpu.p, g_cpu.n,
@@ -31,8 +30,16 @@ void nes_snapshot_capture(NesSnapshot* out) {
 void nes_snapshot_restore(const NesSnapshot* in) {
     if (!in) return;
     const uint8_t* c = in->cpu;
-    g_cpu.a = c[0]; g_cpu.x = c[1]; g_cpu.y = c[2]; g_cpu.s = c[3]; g_cpu.p = c[4];
-    g_cpu.n = c[5]; g_cpu.v = c[6]; g_cpu.d = c[7]; g_cpu.i = c[8]; g_cpu.z = c[9];
+    g_cpu.a = c[0];
+    g_cpu.x = c[1];
+    g_cpu.y = c[2];
+    g_cpu.s = c[3];
+    g_cpu.p = c[4];
+    g_cpu.n = c[5];
+    g_cpu.v = c[6];
+    g_cpu.d = c[7];
+    g_cpu.i = c[8];
+    g_cpu.z = c[9];
     g_cpu.c = c[10];
     memcpy(g_ram, in->ram, sizeof in->ram);
     memcpy(g_sram, in->sram, sizeof in->sram);
@@ -52,8 +59,8 @@ void nes_snapshot_restore(const NesSnapshot* in) {
 
 namespace {
 
-int compare_region(const uint8_t* a, const uint8_t* b, int len, uint16_t base, const char* name,
-                   SnapshotDiff* items, int max_items, int* stored) {
+int compare_region(const uint8_t* a, const uint8_t* b, int len, uint16_t base, const char* name, SnapshotDiff* items,
+                   int max_items, int* stored) {
     int count = 0;
     for (int i = 0; i < len; ++i) {
         if (a[i] == b[i]) continue;

@@ -3,8 +3,7 @@
 // counters and the three vector entries.
 #include "runtime/timing.h"
 
-#include "game/kernel/kernel.h"
-#include "host/host_frame.h"
+#include "runtime/hooks.h"
 #include "runtime/dispatch.h"
 #include "runtime/machine.h"
 #include "runtime/ppu/ppu.h"
@@ -28,8 +27,10 @@ static void (*s_vblank_callback)() = nullptr;
 void runtime_set_vblank_callback(void (*fn)()) { s_vblank_callback = fn; }
 
 static void run_host_frame() {
-    if (s_vblank_callback) s_vblank_callback();
-    else nes_vblank_callback();
+    if (s_vblank_callback)
+        s_vblank_callback();
+    else
+        runtime_run_host_frame();
 }
 
 // Entry, host frame (or the RAM $001A store of a forced one with NMIs off),
@@ -80,8 +81,10 @@ void timing_frame_due() {
 }
 
 void runtime_set_vblank_firing(int on) {
-    if (on) s_vblank_depth += 1;
-    else if (s_vblank_depth > 0) s_vblank_depth -= 1;
+    if (on)
+        s_vblank_depth += 1;
+    else if (s_vblank_depth > 0)
+        s_vblank_depth -= 1;
 }
 
 int runtime_get_vblank_depth() { return s_vblank_depth; }
@@ -129,31 +132,4 @@ uint32_t runtime_pop_forced_caps() {
     s_deep_skips = 0;
     s_forced_caps = 0;
     return off << 24 | deep << 16 | caps;
-}
-
-void func_RESET() { func_C913(); }
-
-void func_NMI() {
-    uint8_t status = tk_compose_status(0x20);
-    uint8_t s = g_cpu.s;
-    g_ram[0x100 + s] = 0x00;
-    g_ram[0x100 + (uint8_t)(s - 1)] = 0x00;
-    g_ram[0x100 + (uint8_t)(s - 2)] = status;
-    g_cpu.s = (uint8_t)(s - 3);
-    g_rti_target = 0;
-    func_C999();
-    if (g_rti_target != 0) {
-        runtime_begin_post_nmi();
-        call_by_address(g_rti_target);
-        runtime_end_post_nmi();
-    }
-}
-
-// The IRQ vector's target: the RTI at $C9D5.
-void func_IRQ() {
-    recomp_stack_push("func_C9D5");
-    maybe_trigger_vblank(6);
-    tk_split_status(tk_pull8());
-    g_rti_target = tk_pull16();
-    recomp_stack_pop();
 }

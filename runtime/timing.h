@@ -61,7 +61,6 @@ uint32_t runtime_pop_forced_caps();
 // NMIs enabled runs (nes_vblank_callback). Null restores the host frame.
 void runtime_set_vblank_callback(void (*fn)());
 
-// Vector entries, called directly by the host.
-void func_RESET();
-void func_NMI();
-void func_IRQ();
+// The vector entries (func_RESET, func_NMI, func_IRQ) belong to the game
+// kernel (game/kernel/kernel.h); the runtime reaches the NMI and IRQ through
+// runtime/hooks.h.

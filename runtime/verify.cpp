@@ -2,6 +2,7 @@
 // modes fall back to native execution; the NMI hook runs the translated NMI.
 #include <cstdio>
 
+#include "runtime/hooks.h"
 #include "runtime/snapshot.h"
 #include "runtime/timing.h"
 
@@ -15,7 +16,7 @@ void verify_mode_init(const char* path) {
 }
 
 int verify_mode_run_nmi() {
-    func_NMI();
+    runtime_run_nmi_vector();
     return 1;
 }
 

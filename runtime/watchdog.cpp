@@ -8,7 +8,6 @@
 #include "runtime/recomp_stack.h"
 #include "runtime/timing.h"
 
-
 int g_watchdog_triggered;
 uint32_t g_watchdog_frame;
 const char* g_watchdog_stack_dump = "";
@@ -38,9 +37,7 @@ static clock_t (*s_clock)() = sampled_clock;
 
 void watchdog_set_clock(clock_t (*fn)()) { s_clock = fn ? fn : sampled_clock; }
 
-static double cpu_seconds_since(clock_t start) {
-    return (double)(s_clock() - start) / (double)CLOCKS_PER_SEC;
-}
+static double cpu_seconds_since(clock_t start) { return (double)(s_clock() - start) / (double)CLOCKS_PER_SEC; }
 
 void watchdog_frame_start() {
     s_sample_skip = 0;

@@ -104,8 +104,8 @@ void handle_dump_ram(int id, const char* line) {
         for (int k = 0; k < part; k++) bytes[k] = cpu_byte(start + static_cast<uint64_t>(k));
         char hex[513];
         debug_hex_string(hex, sizeof hex, bytes, static_cast<size_t>(part));
-        debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"addr\":\"0x%04X\",\"offset\":%d,\"len\":%d,\"hex\":\"%s\"}",
-                              id, static_cast<uint32_t>(start), offset, part, hex);
+        debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"addr\":\"0x%04X\",\"offset\":%d,\"len\":%d,\"hex\":\"%s\"}", id,
+                              static_cast<uint32_t>(start), offset, part, hex);
     }
 }
 
@@ -119,8 +119,10 @@ void handle_write_ram(int id, const char* line) {
         debug_send_error(id, "missing val");
         return;
     }
-    if (addr < 0x2000) g_ram[addr & 0x7FF] = static_cast<uint8_t>(val);
-    else if (addr >= 0x6000 && addr <= 0x7FFF) g_sram[addr - 0x6000] = static_cast<uint8_t>(val);
+    if (addr < 0x2000)
+        g_ram[addr & 0x7FF] = static_cast<uint8_t>(val);
+    else if (addr >= 0x6000 && addr <= 0x7FFF)
+        g_sram[addr - 0x6000] = static_cast<uint8_t>(val);
     debug_send_ok(id);
 }
 
@@ -133,8 +135,8 @@ void handle_mapper_state(int id, const char* line) {
         "\"mmc3_regs\":[%d,%d,%d,%d,%d,%d,%d,%d],\"mmc3_irq_latch\":%d,\"mmc3_irq_counter\":%d,"
         "\"mmc3_irq_reload\":%d,\"mmc3_irq_enabled\":%d}",
         id, g_current_bank, static_cast<int>(m.mapper_number), static_cast<int>(m.mirroring), m.mmc3_bank_select,
-        m.mmc3_regs[0], m.mmc3_regs[1], m.mmc3_regs[2], m.mmc3_regs[3], m.mmc3_regs[4], m.mmc3_regs[5],
-        m.mmc3_regs[6], m.mmc3_regs[7], m.mmc3_irq_latch, m.mmc3_irq_counter, static_cast<int>(m.mmc3_irq_reload),
+        m.mmc3_regs[0], m.mmc3_regs[1], m.mmc3_regs[2], m.mmc3_regs[3], m.mmc3_regs[4], m.mmc3_regs[5], m.mmc3_regs[6],
+        m.mmc3_regs[7], m.mmc3_irq_latch, m.mmc3_irq_counter, static_cast<int>(m.mmc3_irq_reload),
         static_cast<int>(m.mmc3_irq_enabled));
 }
 
@@ -187,8 +189,8 @@ void handle_read_palette(int id, const char* line) {
             dtext_printf(&g, "%s[\"0x%02X\",\"0x%02X\",\"0x%02X\",\"0x%02X\"]", k ? "," : "", q[0], q[1], q[2], q[3]);
         }
     }
-    debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"universal\":\"0x%02X\",\"bg\":[%s],\"spr\":[%s],\"hex\":\"%s\"}", id,
-                          p[0], groups[0], groups[1], hex);
+    debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"universal\":\"0x%02X\",\"bg\":[%s],\"spr\":[%s],\"hex\":\"%s\"}",
+                          id, p[0], groups[0], groups[1], hex);
 }
 
 void handle_dump_nametables(int id, const char* line) {
@@ -292,7 +294,9 @@ void handle_scroll_trace(int id, const char* line) {
     dtext_printf(&t, "[");
     if (ring && count > 0) {
         int n = count < PPU_SCROLL_TRACE_LEN ? count : PPU_SCROLL_TRACE_LEN;
-        int first = count < PPU_SCROLL_TRACE_LEN ? 0 : ((head % PPU_SCROLL_TRACE_LEN) + PPU_SCROLL_TRACE_LEN) % PPU_SCROLL_TRACE_LEN;
+        int first = count < PPU_SCROLL_TRACE_LEN
+                        ? 0
+                        : ((head % PPU_SCROLL_TRACE_LEN) + PPU_SCROLL_TRACE_LEN) % PPU_SCROLL_TRACE_LEN;
         for (int k = 0; k < n && t.len < 4016; k++) {
             const ScrollTraceEntry& e = ring[(first + k) % PPU_SCROLL_TRACE_LEN];
             dtext_printf(&t, "%s{\"f\":%llu,\"v\":%d,\"w\":\"%s\"}", k ? "," : "",
@@ -301,7 +305,8 @@ void handle_scroll_trace(int id, const char* line) {
     }
     dtext_printf(&t, "]");
     debug_server_send_fmt(
-        "{\"id\":%d,\"ok\":true,\"count\":%d,\"t\":\"0x%04X\",\"fine_x\":%d,\"scroll_2005_complete\":%d,\"entries\":%s}",
+        "{\"id\":%d,\"ok\":true,\"count\":%d,\"t\":\"0x%04X\",\"fine_x\":%d,\"scroll_2005_complete\":%d,\"entries\":%"
+        "s}",
         id, count, runtime_get_ppu_t(), runtime_get_ppu_fine_x(), runtime_scroll_from_t_valid(), list);
 }
 

@@ -84,8 +84,8 @@ int list_diffs(DebugText* t, const RegionDiff* regions, int count, const char* n
         for (size_t off = 0; off < rd.len && listed < MAX_DIFFS; off++) {
             if (rd.a[off] == rd.b[off]) continue;
             dtext_printf(t, "%s{\"addr\":\"0x%04X\",\"region\":\"%s\",\"%s\":\"0x%02X\",\"%s\":\"0x%02X\"}",
-                         listed ? "," : "", static_cast<unsigned>(off | rd.base), rd.region, name_a, rd.a[off],
-                         name_b, rd.b[off]);
+                         listed ? "," : "", static_cast<unsigned>(off | rd.base), rd.region, name_a, rd.a[off], name_b,
+                         rd.b[off]);
             listed++;
         }
     }
@@ -141,9 +141,8 @@ void handle_get_frame(int id, const char* line) {
                  "\"data_buf\":\"0x%02X\",\"hud_sx\":%d,\"hud_sy\":%d,\"hud_ctrl\":\"0x%02X\",\"spr0_active\":%d,"
                  "\"spr0_reads\":%d},\"timing\":{\"ops_count\":%u,\"vblank_depth\":%d},\"bank\":%d,",
                  r->ppuctrl, r->ppumask, r->ppustatus, r->oamaddr, r->ppuscroll_x, r->ppuscroll_y, r->ppuaddr,
-                 r->addr_latch, r->scroll_latch, r->ppudata_buf, r->ppuscroll_x_hud, r->ppuscroll_y_hud,
-                 r->ppuctrl_hud, r->spr0_split_active, r->spr0_reads, static_cast<unsigned>(r->ops_count),
-                 r->vblank_depth, r->bank);
+                 r->addr_latch, r->scroll_latch, r->ppudata_buf, r->ppuscroll_x_hud, r->ppuscroll_y_hud, r->ppuctrl_hud,
+                 r->spr0_split_active, r->spr0_reads, static_cast<unsigned>(r->ops_count), r->vblank_depth, r->bank);
     dtext_printf(&t,
                  "\"mapper\":{\"type\":%d,\"shift_reg\":%d,\"shift_count\":%d,\"ctrl\":%d,\"chr0\":%d,\"chr1\":%d,"
                  "\"prg_reg\":%d,\"mirror\":%d,\"mmc3_bank_sel\":%d,\"mmc3_regs\":[%d,%d,%d,%d,%d,%d,%d,%d],"
@@ -153,10 +152,11 @@ void handle_get_frame(int id, const char* line) {
                  m.mmc3_regs[0], m.mmc3_regs[1], m.mmc3_regs[2], m.mmc3_regs[3], m.mmc3_regs[4], m.mmc3_regs[5],
                  m.mmc3_regs[6], m.mmc3_regs[7], m.mmc3_irq_latch, m.mmc3_irq_counter,
                  static_cast<int>(m.mmc3_irq_reload), static_cast<int>(m.mmc3_irq_enabled));
-    dtext_printf(&t,
-                 "\"buttons1\":\"0x%02X\",\"buttons2\":\"0x%02X\",\"ctrl_shift1\":\"0x%02X\",\"ctrl_shift2\":\"0x%02X\","
-                 "\"ctrl_strobe\":%d,\"game_data\":\"%s\",\"ram_zp\":\"%s\",\"last_func\":\"%.31s\"}",
-                 r->buttons1, r->buttons2, r->ctrl_shift1, r->ctrl_shift2, r->ctrl_strobe, gd, zp, r->last_func);
+    dtext_printf(
+        &t,
+        "\"buttons1\":\"0x%02X\",\"buttons2\":\"0x%02X\",\"ctrl_shift1\":\"0x%02X\",\"ctrl_shift2\":\"0x%02X\","
+        "\"ctrl_strobe\":%d,\"game_data\":\"%s\",\"ram_zp\":\"%s\",\"last_func\":\"%.31s\"}",
+        r->buttons1, r->buttons2, r->ctrl_shift1, r->ctrl_shift2, r->ctrl_strobe, gd, zp, r->last_func);
     dtext_send_free(&t);
 }
 
@@ -185,8 +185,8 @@ void range_entry(DebugText* t, const char* sep, int64_t f, const FrameRecord* r)
     }
     char gd[33];
     game_data_hex(r, gd);
-    dtext_printf(t, "%s{\"frame\":%u,\"verify\":%d,\"bank\":%d,\"btn\":\"0x%02X\",\"game_data\":\"%s\"}", sep,
-                 r->frame, r->verify_pass, r->bank, r->buttons1, gd);
+    dtext_printf(t, "%s{\"frame\":%u,\"verify\":%d,\"bank\":%d,\"btn\":\"0x%02X\",\"game_data\":\"%s\"}", sep, r->frame,
+                 r->verify_pass, r->bank, r->buttons1, gd);
 }
 
 void timeseries_entry(DebugText* t, const char* sep, int64_t, const FrameRecord* r) {
@@ -207,9 +207,7 @@ void timeseries_entry(DebugText* t, const char* sep, int64_t, const FrameRecord*
 
 void handle_frame_range(int id, const char* line) { send_span(id, line, FRAME_RANGE_BUF, "frames", range_entry); }
 
-void handle_frame_timeseries(int id, const char* line) {
-    send_span(id, line, TIMESERIES_BUF, "ts", timeseries_entry);
-}
+void handle_frame_timeseries(int id, const char* line) { send_span(id, line, TIMESERIES_BUF, "ts", timeseries_entry); }
 
 void handle_first_failure(int id, const char* line) {
     uint64_t count = debug_ring_count();
@@ -245,7 +243,8 @@ void handle_frame_diff(int id, const char* line) {
         if (!dtext_alloc(id, &t, FRAME_DIFF_ONE_BUF)) return;
         dtext_printf(&t, "{\"id\":%d,\"ok\":true,\"frame\":%u,\"verify_pass\":%d,\"diff_count\":%d,\"diffs\":[", id,
                      r->frame, r->verify_pass, r->diff_count);
-        int n = r->diff_count < 0 ? 0 : (r->diff_count > DEBUG_MAX_VERIFY_DIFFS ? DEBUG_MAX_VERIFY_DIFFS : r->diff_count);
+        int n =
+            r->diff_count < 0 ? 0 : (r->diff_count > DEBUG_MAX_VERIFY_DIFFS ? DEBUG_MAX_VERIFY_DIFFS : r->diff_count);
         for (int k = 0; k < n && t.len < 8000; k++)
             dtext_printf(&t, "%s{\"addr\":\"0x%04X\",\"mine\":\"0x%02X\",\"theirs\":\"0x%02X\"}", k ? "," : "",
                          r->diffs[k].addr, r->diffs[k].mine, r->diffs[k].theirs);

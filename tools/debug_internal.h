@@ -66,8 +66,8 @@ int32_t debug_clamp_i32(int64_t v);
 
 // --- history ring, shared with the history commands --------------------------------
 
-FrameRecord* debug_ring();          // null when not allocated
-uint64_t debug_ring_count();        // newest frame + 1, 0 before any record
+FrameRecord* debug_ring();    // null when not allocated
+uint64_t debug_ring_count();  // newest frame + 1, 0 before any record
 uint64_t debug_ring_oldest();
 int debug_ring_holds(int64_t frame);  // oldest <= frame < count
 FrameRecord* debug_ring_slot(uint64_t frame);

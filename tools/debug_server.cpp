@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "host/game_layer/game.h"
+#include "runtime/hooks.h"
 #include "tools/debug_internal.h"
 
 namespace {
@@ -52,7 +53,8 @@ const DebugCommand s_commands[] = {
     {"ppu_state", "PPU registers + sprite-0 split state + render-IRQ diagnostics", handle_ppu_state},
     {"watchdog_status", "watchdog backward-branch counter and last firing reason", handle_watchdog_status},
     {"call_stack", "current recompile-stack (function-name shadow stack); main loops never pop", handle_call_stack},
-    {"dispatch_miss_info", "FIRST CHECK FOR STUCK GAMES: count + ring of call_by_address misses", handle_dispatch_miss_info},
+    {"dispatch_miss_info", "FIRST CHECK FOR STUCK GAMES: count + ring of call_by_address misses",
+     handle_dispatch_miss_info},
     {"quit", "shut down the runner", handle_quit},
     {"screenshot", "save the current framebuffer to a file", handle_screenshot},
     {"scroll_trace", "last 64 writes to $2005 (PPU scroll)", handle_scroll_trace},
@@ -60,7 +62,8 @@ const DebugCommand s_commands[] = {
     {"read_nametable", "read tiles from a specific nametable", handle_read_nametable},
     {"read_oam", "decoded OAM (64 sprites: x/y/tile/attr/visible)", handle_read_oam},
     {"read_palette", "current 32-byte palette (universal + 4 BG + 4 SPR groups)", handle_read_palette},
-    {"memory_diff", "diff CURRENT g_ram/nt/pal/oam vs a historical frame; region=ram|nt|pal|oam|all", handle_memory_diff},
+    {"memory_diff", "diff CURRENT g_ram/nt/pal/oam vs a historical frame; region=ram|nt|pal|oam|all",
+     handle_memory_diff},
     {"read_chr", "read CHR ROM/RAM bytes", handle_read_chr},
     {"scroll_info", "decoded Loopy v/t scroll registers + fine-X", handle_scroll_info},
     {"dump_nametables", "dump all 4 nametables as hex with mirroring resolved", handle_dump_nametables},
@@ -110,9 +113,7 @@ void drop_client() {
     debug_control_on_disconnect();
 }
 
-int starts_with(const char* s, const char* prefix) {
-    return strncmp(s, prefix, strlen(prefix)) == 0;
-}
+int starts_with(const char* s, const char* prefix) { return strncmp(s, prefix, strlen(prefix)) == 0; }
 
 // A line that a web browser could have sent to this port: a request line
 // ("GET / HTTP/1.1") or a header line ("Host: 127.0.0.1:4370").
@@ -120,8 +121,8 @@ int looks_like_http(const char* line) {
     // No HTTP request or header line can begin with '{' (not a token
     // character), so JSON requests are never mistaken for one.
     if (line[0] == '{') return 0;
-    static const char* const METHODS[] = {"GET ", "POST ", "PUT ", "HEAD ", "OPTIONS ", "DELETE ",
-                                          "PATCH ", "CONNECT ", "TRACE ", "PRI ", nullptr};
+    static const char* const METHODS[] = {"GET ",   "POST ",    "PUT ",   "HEAD ", "OPTIONS ", "DELETE ",
+                                          "PATCH ", "CONNECT ", "TRACE ", "PRI ",  nullptr};
     for (int i = 0; METHODS[i]; i++)
         if (starts_with(line, METHODS[i])) return 1;
     if (strstr(line, "HTTP/")) return 1;
@@ -265,10 +266,14 @@ uint32_t debug_parse_hex(const char* s) {
     uint32_t v = 0;
     for (;; s++) {
         int d;
-        if (*s >= '0' && *s <= '9') d = *s - '0';
-        else if (*s >= 'a' && *s <= 'f') d = *s - 'a' + 10;
-        else if (*s >= 'A' && *s <= 'F') d = *s - 'A' + 10;
-        else break;
+        if (*s >= '0' && *s <= '9')
+            d = *s - '0';
+        else if (*s >= 'a' && *s <= 'f')
+            d = *s - 'a' + 10;
+        else if (*s >= 'A' && *s <= 'F')
+            d = *s - 'A' + 10;
+        else
+            break;
         v = (v << 4) | static_cast<uint32_t>(d);
     }
     return v;
@@ -348,6 +353,7 @@ char* json_get_str(const char* text, const char* key, char* out, int size) {
 // --- server -------------------------------------------------------------------------------
 
 void debug_server_init(int port) {
+    runtime_set_pause_request(debug_server_request_pause);
     if (port > 0) s_port = port;
     // A second start replaces the listening socket rather than leaking it.
     if (s_listen_fd >= 0) {
@@ -397,8 +403,8 @@ void debug_server_poll() {
         return;
     }
     if (s_recv_len < DEBUG_RECV_BUF_SIZE - 1) {
-        ssize_t n = recv(s_client_fd, s_recv_buf + s_recv_len,
-                         static_cast<size_t>(DEBUG_RECV_BUF_SIZE - 1 - s_recv_len), 0);
+        ssize_t n =
+            recv(s_client_fd, s_recv_buf + s_recv_len, static_cast<size_t>(DEBUG_RECV_BUF_SIZE - 1 - s_recv_len), 0);
         if (n == 0) {
             fprintf(stderr, "[debug] Client disconnected\n");
             drop_client();

@@ -26,12 +26,12 @@ struct VerifyDiff {
 
 // One frame of machine history.
 struct FrameRecord {
-    uint32_t frame;        // low 32 bits of g_frame_count when recorded
-    int32_t verify_pass;   // -1 no verify result, 0 failed, 1 passed
-    int32_t diff_count;    // divergences reported with the verify result
+    uint32_t frame;       // low 32 bits of g_frame_count when recorded
+    int32_t verify_pass;  // -1 no verify result, 0 failed, 1 passed
+    int32_t diff_count;   // divergences reported with the verify result
 
     uint8_t a, x, y, s;
-    uint8_t p;             // composed: N<<7 | V<<6 | $20 | D<<3 | I<<2 | Z<<1 | C
+    uint8_t p;  // composed: N<<7 | V<<6 | $20 | D<<3 | I<<2 | Z<<1 | C
     uint8_t n, v, d, i, z, c;
 
     uint8_t ppuctrl, ppumask, ppustatus, oamaddr, ppuscroll_x, ppuscroll_y;
@@ -42,16 +42,16 @@ struct FrameRecord {
     int32_t spr0_split_active;
     int32_t spr0_reads;
 
-    int32_t ops_count;     // CPU cycles since the last vertical blank
+    int32_t ops_count;  // CPU cycles since the last vertical blank
     int32_t vblank_depth;
 
-    int32_t bank;          // g_current_bank
+    int32_t bank;  // g_current_bank
     MapperState mapper;
 
     uint8_t buttons1, buttons2;
     uint8_t ctrl_shift1, ctrl_shift2, ctrl_strobe;
 
-    uint8_t game_data[32]; // first five filled by game_fill_frame_record
+    uint8_t game_data[32];  // first five filled by game_fill_frame_record
 
     uint8_t ram[2048];
     uint8_t sram[8192];
@@ -61,7 +61,7 @@ struct FrameRecord {
     uint8_t oam[256];
 
     VerifyDiff diffs[DEBUG_MAX_VERIFY_DIFFS];
-    char last_func[32];    // innermost translated routine, NUL-terminated
+    char last_func[32];  // innermost translated routine, NUL-terminated
 };
 
 // --- transport and protocol -------------------------------------------------

@@ -28,8 +28,8 @@ const struct {
     const char* name;
     uint8_t mask;
 } kButtons[] = {
-    {"A", 0x80}, {"B", 0x40}, {"SELECT", 0x20}, {"START", 0x10},
-    {"UP", 0x08}, {"DOWN", 0x04}, {"LEFT", 0x02}, {"RIGHT", 0x01},
+    {"A", 0x80},  {"B", 0x40},    {"SELECT", 0x20}, {"START", 0x10},
+    {"UP", 0x08}, {"DOWN", 0x04}, {"LEFT", 0x02},   {"RIGHT", 0x01},
 };
 
 unsigned long long wait_for(uint64_t frame) {

@@ -11,7 +11,6 @@
 #include "runtime/mapper/mapper.h"
 #include "runtime/ppu/ppu.h"
 
-
 namespace {
 
 // Offsets in the file.
@@ -37,9 +36,9 @@ static_assert(OFF_FRAME + 8 == SAVESTATE_FILE_SIZE);
 static_assert(SAVESTATE_FILE_SIZE - OFF_CPU == SAVESTATE_BLOCK_SIZE);
 
 // Offsets in the stored mapper record.
-constexpr size_t M_NUMBER = 0, M_SHIFT = 4, M_WRITES = 8, M_CONTROL = 12, M_CHR0 = 13,
-                 M_CHR1 = 14, M_PRG = 15, M_BANK = 16, M_MIRROR = 20, M_SELECT = 24,
-                 M_REGS = 25, M_LATCH = 33, M_COUNTER = 34, M_RELOAD = 36, M_ENABLED = 40;
+constexpr size_t M_NUMBER = 0, M_SHIFT = 4, M_WRITES = 8, M_CONTROL = 12, M_CHR0 = 13, M_CHR1 = 14, M_PRG = 15,
+                 M_BANK = 16, M_MIRROR = 20, M_SELECT = 24, M_REGS = 25, M_LATCH = 33, M_COUNTER = 34, M_RELOAD = 36,
+                 M_ENABLED = 40;
 
 void put32(uint8_t* p, int32_t v) {
     uint32_t u = (uint32_t)v;
@@ -65,8 +64,16 @@ void cpu_to_bytes(uint8_t* p) {
     memcpy(p, v, 11);
 }
 void cpu_from_bytes(const uint8_t* p) {
-    g_cpu.a = p[0]; g_cpu.x = p[1]; g_cpu.y = p[2]; g_cpu.s = p[3]; g_cpu.p = p[4];
-    g_cpu.n = p[5]; g_cpu.v = p[6]; g_cpu.d = p[7]; g_cpu.i = p[8]; g_cpu.z = p[9];
+    g_cpu.a = p[0];
+    g_cpu.x = p[1];
+    g_cpu.y = p[2];
+    g_cpu.s = p[3];
+    g_cpu.p = p[4];
+    g_cpu.n = p[5];
+    g_cpu.v = p[6];
+    g_cpu.d = p[7];
+    g_cpu.i = p[8];
+    g_cpu.z = p[9];
     g_cpu.c = p[10];
 }
 
@@ -113,26 +120,24 @@ MapperState mapper_from_bytes(const uint8_t* p) {
     return m;
 }
 
-enum LoadError { LOAD_OK, ERR_MAGIC, ERR_VERSION, ERR_TRUNCATED, ERR_OVERSIZED, ERR_MAPPER, ERR_BANK, ERR_MIRROR };
+enum LoadError { LOAD_OK, ERR_MAGIC, ERR_VERSION, ERR_TRUNCATED, ERR_MAPPER, ERR_BANK, ERR_MIRROR };
 
 const char* error_name(LoadError e) {
     switch (e) {
-        case ERR_MAGIC: return "magic";
-        case ERR_VERSION: return "version";
-        case ERR_TRUNCATED: return "truncated";
-        case ERR_OVERSIZED: return "size";
-        case ERR_MAPPER: return "mapper";
-        case ERR_BANK: return "bank";
-        case ERR_MIRROR: return "mirroring";
-        default: return "ok";
+    case ERR_MAGIC: return "magic";
+    case ERR_VERSION: return "version";
+    case ERR_TRUNCATED: return "truncated";
+    case ERR_MAPPER: return "mapper";
+    case ERR_BANK: return "bank";
+    case ERR_MIRROR: return "mirroring";
+    default: return "ok";
     }
 }
 
 LoadError check_image(const uint8_t* d, size_t len) {
     if (len < 4 || memcmp(d + OFF_MAGIC, "TKSV", 4) != 0) return ERR_MAGIC;
     if (len < 5 || d[OFF_VERSION] != SAVESTATE_VERSION) return ERR_VERSION;
-    if (len < SAVESTATE_FILE_SIZE) return ERR_TRUNCATED;
-    if (len > SAVESTATE_FILE_SIZE) return ERR_OVERSIZED;
+    if (len < SAVESTATE_FILE_SIZE) return ERR_TRUNCATED;  // bytes after the block are ignored
     const uint8_t* m = d + OFF_MAPPER;
     if (get32(m + M_NUMBER) != mapper_get_type()) return ERR_MAPPER;
     int32_t bank = get32(m + M_BANK);
@@ -242,8 +247,8 @@ int savestate_load(const char* path) {
         fprintf(stderr, "[SaveState] Cannot open: %s\n", path ? path : "(null)");
         return 0;
     }
-    // One byte more than a state holds, to tell an oversized file.
-    static uint8_t image[SAVESTATE_FILE_SIZE + 1];
+    // The block and nothing more: bytes after it are ignored.
+    static uint8_t image[SAVESTATE_FILE_SIZE];
     size_t len = fread(image, 1, sizeof image, f);
     bool read_error = ferror(f) != 0;
     fclose(f);
@@ -253,26 +258,21 @@ int savestate_load(const char* path) {
     }
     LoadError e = check_image(image, len);
     switch (e) {
-        case LOAD_OK: break;
-        case ERR_MAGIC: fprintf(stderr, "[SaveState] Bad magic in %s\n", path); return 0;
-        case ERR_VERSION: fprintf(stderr, "[SaveState] Version mismatch in %s\n", path); return 0;
-        case ERR_TRUNCATED: fprintf(stderr, "[SaveState] Truncated data in %s\n", path); return 0;
-        case ERR_OVERSIZED:
-            fprintf(stderr, "[SaveState] Oversized file %s (a state is %zu bytes)\n", path,
-                    SAVESTATE_FILE_SIZE);
-            return 0;
-        case ERR_MAPPER:
-            fprintf(stderr, "[SaveState] Mapper mismatch in %s (state %d, cartridge %d)\n", path,
-                    (int)get32(image + OFF_MAPPER + M_NUMBER), mapper_get_type());
-            return 0;
-        case ERR_BANK:
-            fprintf(stderr, "[SaveState] Bank %d out of range in %s (cartridge has %d)\n",
-                    (int)get32(image + OFF_MAPPER + M_BANK), path, mapper_get_prg_banks16());
-            return 0;
-        case ERR_MIRROR:
-            fprintf(stderr, "[SaveState] Bad mirroring %d in %s\n",
-                    (int)get32(image + OFF_MAPPER + M_MIRROR), path);
-            return 0;
+    case LOAD_OK: break;
+    case ERR_MAGIC: fprintf(stderr, "[SaveState] Bad magic in %s\n", path); return 0;
+    case ERR_VERSION: fprintf(stderr, "[SaveState] Version mismatch in %s\n", path); return 0;
+    case ERR_TRUNCATED: fprintf(stderr, "[SaveState] Truncated data in %s\n", path); return 0;
+    case ERR_MAPPER:
+        fprintf(stderr, "[SaveState] Mapper mismatch in %s (state %d, cartridge %d)\n", path,
+                (int)get32(image + OFF_MAPPER + M_NUMBER), mapper_get_type());
+        return 0;
+    case ERR_BANK:
+        fprintf(stderr, "[SaveState] Bank %d out of range in %s (cartridge has %d)\n",
+                (int)get32(image + OFF_MAPPER + M_BANK), path, mapper_get_prg_banks16());
+        return 0;
+    case ERR_MIRROR:
+        fprintf(stderr, "[SaveState] Bad mirroring %d in %s\n", (int)get32(image + OFF_MAPPER + M_MIRROR), path);
+        return 0;
     }
     apply_image(image);
     printf("[SaveState] Loaded from %s (frame %llu)\n", path, (unsigned long long)g_frame_count);

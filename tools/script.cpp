@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kMaxLine = 255;          // characters of one script line
+constexpr int kMaxLine = 255;             // characters of one script line
 constexpr uint64_t kWaitRamLimit = 1801;  // frames a WAIT_RAM8 waits at most
 
 ScriptCommand s_cmds[SCRIPT_MAX_COMMANDS];
@@ -40,8 +40,8 @@ struct ButtonName {
     uint8_t mask;
 };
 const ButtonName s_buttons[] = {
-    {"A", 0x80}, {"B", 0x40}, {"SELECT", 0x20}, {"START", 0x10},
-    {"UP", 0x08}, {"DOWN", 0x04}, {"LEFT", 0x02}, {"RIGHT", 0x01},
+    {"A", 0x80},  {"B", 0x40},    {"SELECT", 0x20}, {"START", 0x10},
+    {"UP", 0x08}, {"DOWN", 0x04}, {"LEFT", 0x02},   {"RIGHT", 0x01},
 };
 
 int32_t clamp32(long long v) {
@@ -55,9 +55,7 @@ int32_t clamp32(long long v) {
 long long parse_dec(const char* s) { return strtoll(s, nullptr, 10); }
 long long parse_hex(const char* s) { return strtoll(s, nullptr, 16); }
 
-void copy_text(char* dst, const char* src) {
-    snprintf(dst, SCRIPT_TEXT_LEN, "%s", src);
-}
+void copy_text(char* dst, const char* src) { snprintf(dst, SCRIPT_TEXT_LEN, "%s", src); }
 
 void upcase(char* s) {
     for (; *s; ++s) *s = (char)toupper((unsigned char)*s);
@@ -222,8 +220,7 @@ void load_from(FILE* f, const char* name) {
         if (!has_newline && n > kMaxLine) {
             // Longer than a script line may be: report it and skip the rest.
             int ch;
-            while ((ch = fgetc(f)) != EOF && ch != '\n') {
-            }
+            while ((ch = fgetc(f)) != EOF && ch != '\n') {}
             fprintf(stderr, "[Script] Line %d is longer than %d characters\n", line_no, kMaxLine);
             skip_line(line_no);
             continue;
@@ -288,113 +285,108 @@ void script_tick(uint64_t frame, uint8_t* ram) {
     while (s_cmd_index < s_cmd_count) {
         const ScriptCommand& c = s_cmds[s_cmd_index];
         switch (c.kind) {
-            case SCRIPT_WAIT: {
-                int32_t left = s_wait_left != 0 ? s_wait_left : c.arg;
-                if (left > 0) {
-                    left -= 1;
-                    s_wait_left = left;
-                    if (left > 0) return;
-                }
-                s_wait_left = 0;
-                break;
+        case SCRIPT_WAIT: {
+            int32_t left = s_wait_left != 0 ? s_wait_left : c.arg;
+            if (left > 0) {
+                left -= 1;
+                s_wait_left = left;
+                if (left > 0) return;
             }
-            case SCRIPT_HOLD:
-                s_script_held |= c.value;
-                printf("[Script] HOLD %02X (held=%02X)\n", c.value, s_script_held);
-                break;
-            case SCRIPT_RELEASE:
-                s_script_held &= (uint8_t)~c.value;
-                printf("[Script] RELEASE %02X (held=%02X)\n", c.value, s_script_held);
-                break;
-            case SCRIPT_TURBO_ON:
-                g_turbo = 1;
-                printf("[Script] TURBO ON\n");
-                break;
-            case SCRIPT_TURBO_OFF:
-                g_turbo = 0;
-                printf("[Script] TURBO OFF\n");
-                break;
-            case SCRIPT_SCREENSHOT:
-                if (c.text[0]) {
-                    snprintf(s_shot_pending, sizeof s_shot_pending, "%s", c.text);
-                } else {
-                    snprintf(s_shot_pending, sizeof s_shot_pending, "%snes_script_%03d.png",
-                             s_shot_prefix, s_shot_counter);
-                    ++s_shot_counter;
-                }
-                printf("[Script] SCREENSHOT -> %s\n", s_shot_pending);
-                break;
-            case SCRIPT_LOG:
-                printf("[Script] %s\n", c.text);
-                break;
-            case SCRIPT_EXIT:
-                printf("[Script] EXIT %d at frame %llu\n", c.arg, (unsigned long long)frame);
-                finish(c.arg);
-                return;
-            case SCRIPT_WAIT_RAM8:
-                if (s_wait_ram_start == 0) s_wait_ram_start = frame;
-                if (ram[c.arg] == c.value) {
-                    printf("[Script] WAIT_RAM8 $%03X==%02X satisfied at frame %llu\n", c.arg,
-                           c.value, (unsigned long long)frame);
-                    s_wait_ram_start = 0;
-                    break;
-                }
-                if (frame - s_wait_ram_start < kWaitRamLimit) return;
-                fprintf(stderr, "[Script] WAIT_RAM8 $%03X==%02X TIMEOUT (got %02X)\n", c.arg, c.value,
-                        ram[c.arg]);
+            s_wait_left = 0;
+            break;
+        }
+        case SCRIPT_HOLD:
+            s_script_held |= c.value;
+            printf("[Script] HOLD %02X (held=%02X)\n", c.value, s_script_held);
+            break;
+        case SCRIPT_RELEASE:
+            s_script_held &= (uint8_t)~c.value;
+            printf("[Script] RELEASE %02X (held=%02X)\n", c.value, s_script_held);
+            break;
+        case SCRIPT_TURBO_ON:
+            g_turbo = 1;
+            printf("[Script] TURBO ON\n");
+            break;
+        case SCRIPT_TURBO_OFF:
+            g_turbo = 0;
+            printf("[Script] TURBO OFF\n");
+            break;
+        case SCRIPT_SCREENSHOT:
+            if (c.text[0]) {
+                snprintf(s_shot_pending, sizeof s_shot_pending, "%s", c.text);
+            } else {
+                snprintf(s_shot_pending, sizeof s_shot_pending, "%snes_script_%03d.png", s_shot_prefix, s_shot_counter);
+                ++s_shot_counter;
+            }
+            printf("[Script] SCREENSHOT -> %s\n", s_shot_pending);
+            break;
+        case SCRIPT_LOG: printf("[Script] %s\n", c.text); break;
+        case SCRIPT_EXIT:
+            printf("[Script] EXIT %d at frame %llu\n", c.arg, (unsigned long long)frame);
+            finish(c.arg);
+            return;
+        case SCRIPT_WAIT_RAM8:
+            if (s_wait_ram_start == 0) s_wait_ram_start = frame;
+            if (ram[c.arg] == c.value) {
+                printf("[Script] WAIT_RAM8 $%03X==%02X satisfied at frame %llu\n", c.arg, c.value,
+                       (unsigned long long)frame);
                 s_wait_ram_start = 0;
-                ++s_failures;
-                ++s_cmd_index;
-                return;
-            case SCRIPT_ASSERT_RAM8:
-                if (ram[c.arg] == c.value) {
-                    printf("[Script] ASSERT OK: $%03X==%02X %s\n", c.arg, c.value, c.text);
-                } else {
-                    fprintf(stderr, "[Script] ASSERT FAIL: $%03X expected %02X got %02X %s\n", c.arg,
-                            c.value, ram[c.arg], c.text);
-                    ++s_failures;
-                }
-                break;
-            case SCRIPT_WRITE_RAM8:
-                g_ram[c.arg & 0x7FF] = c.value;
-                printf("[Script] WRITE_RAM8 $%03X=%02X\n", c.arg, c.value);
-                break;
-            case SCRIPT_WRITE_SRAM8:
-                g_sram[c.arg & 0x1FFF] = c.value;
-                printf("[Script] WRITE_SRAM8 $%04X=%02X\n", c.arg + 0x6000, c.value);
-                break;
-            case SCRIPT_DUMP_RAM: {
-                int n = c.value ? c.value : 256;
-                printf("[Script] DUMP_RAM $%03X-%03X:", c.arg, c.arg + n - 1);
-                for (int i = 0; i < n && c.arg + i < 0x800; ++i) {
-                    if (i % 16 == 0) printf("\n  $%03X:", c.arg + i);
-                    printf(" %02X", ram[c.arg + i]);
-                }
-                printf("\n");
                 break;
             }
-            case SCRIPT_SAVE_STATE:
-                printf("[Script] SAVE_STATE %s at frame %llu\n", c.text, (unsigned long long)frame);
-                savestate_save(c.text);
-                break;
-            case SCRIPT_LOAD_STATE:
-                printf("[Script] LOAD_STATE %s at frame %llu\n", c.text, (unsigned long long)frame);
-                savestate_load(c.text);
-                break;
-            case SCRIPT_TRIGGER:
-                g_zapper_trigger = 1;
-                g_zapper_x = c.arg;
-                g_zapper_y = c.value;
-                s_trigger_override = 1;
-                printf("[Script] TRIGGER at (%d,%d)\n", c.arg, c.value);
-                break;
-            case SCRIPT_TRIGGER_OFF:
-                g_zapper_trigger = 0;
-                s_trigger_override = 0;
-                printf("[Script] TRIGGER_OFF\n");
-                break;
-            default:
-                break;
+            if (frame - s_wait_ram_start < kWaitRamLimit) return;
+            fprintf(stderr, "[Script] WAIT_RAM8 $%03X==%02X TIMEOUT (got %02X)\n", c.arg, c.value, ram[c.arg]);
+            s_wait_ram_start = 0;
+            ++s_failures;
+            ++s_cmd_index;
+            return;
+        case SCRIPT_ASSERT_RAM8:
+            if (ram[c.arg] == c.value) {
+                printf("[Script] ASSERT OK: $%03X==%02X %s\n", c.arg, c.value, c.text);
+            } else {
+                fprintf(stderr, "[Script] ASSERT FAIL: $%03X expected %02X got %02X %s\n", c.arg, c.value, ram[c.arg],
+                        c.text);
+                ++s_failures;
+            }
+            break;
+        case SCRIPT_WRITE_RAM8:
+            g_ram[c.arg & 0x7FF] = c.value;
+            printf("[Script] WRITE_RAM8 $%03X=%02X\n", c.arg, c.value);
+            break;
+        case SCRIPT_WRITE_SRAM8:
+            g_sram[c.arg & 0x1FFF] = c.value;
+            printf("[Script] WRITE_SRAM8 $%04X=%02X\n", c.arg + 0x6000, c.value);
+            break;
+        case SCRIPT_DUMP_RAM: {
+            int n = c.value ? c.value : 256;
+            printf("[Script] DUMP_RAM $%03X-%03X:", c.arg, c.arg + n - 1);
+            for (int i = 0; i < n && c.arg + i < 0x800; ++i) {
+                if (i % 16 == 0) printf("\n  $%03X:", c.arg + i);
+                printf(" %02X", ram[c.arg + i]);
+            }
+            printf("\n");
+            break;
+        }
+        case SCRIPT_SAVE_STATE:
+            printf("[Script] SAVE_STATE %s at frame %llu\n", c.text, (unsigned long long)frame);
+            savestate_save(c.text);
+            break;
+        case SCRIPT_LOAD_STATE:
+            printf("[Script] LOAD_STATE %s at frame %llu\n", c.text, (unsigned long long)frame);
+            savestate_load(c.text);
+            break;
+        case SCRIPT_TRIGGER:
+            g_zapper_trigger = 1;
+            g_zapper_x = c.arg;
+            g_zapper_y = c.value;
+            s_trigger_override = 1;
+            printf("[Script] TRIGGER at (%d,%d)\n", c.arg, c.value);
+            break;
+        case SCRIPT_TRIGGER_OFF:
+            g_zapper_trigger = 0;
+            s_trigger_override = 0;
+            printf("[Script] TRIGGER_OFF\n");
+            break;
+        default: break;
         }
         ++s_cmd_index;
     }
@@ -410,8 +402,10 @@ int script_wants_screenshot(char* buf, size_t size) {
     if (!s_shot_pending[0] || !buf || size == 0) return 0;
     const char* p = s_shot_pending;
     bool absolute = p[0] == '/' || p[0] == '\\' || (p[0] && p[1] == ':');
-    if (absolute) snprintf(buf, size, "%s", p);
-    else snprintf(buf, size, "C:/temp/%s", p);
+    if (absolute)
+        snprintf(buf, size, "%s", p);
+    else
+        snprintf(buf, size, "C:/temp/%s", p);
     s_shot_pending[0] = 0;
     return 1;
 }

@@ -5,6 +5,12 @@
 #pragma once
 
 // ---- reset, NMI, frame sync, joypads, bank switching, transfer queue ----
+// The cartridge's vectors, and their registration with the runtime (the
+// NMI for verify mode, the IRQ for the renderer's mapper IRQ).
+void func_RESET();
+void func_NMI();
+void func_IRQ();
+void kernel_register_vectors();
 
 // Reset $C913 and its entries.
 void func_C913();

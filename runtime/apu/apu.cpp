@@ -13,7 +13,7 @@ const uint8_t DUTY_TABLE[4][8] = {
     {0, 1, 1, 1, 1, 0, 0, 0},
     {1, 0, 0, 1, 1, 1, 1, 1},
 };
-const uint8_t TRI_TABLE[32] = {15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0,
+const uint8_t TRI_TABLE[32] = {15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5,  4,  3,  2,  1,  0,
                                0,  1,  2,  3,  4,  5,  6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 const uint16_t NOISE_PERIOD[16] = {4, 8, 16, 32, 64, 96, 128, 160, 202, 254, 380, 508, 762, 1016, 2034, 4068};
 
@@ -28,28 +28,26 @@ uint8_t s_dmc_active = 0;
 
 void write_pulse(PulseChannel& p, int reg, uint8_t v) {
     switch (reg) {
-        case 0:
-            p.duty = v >> 6;
-            p.halt = (v >> 5) & 1;
-            p.constant = (v >> 4) & 1;
-            p.volume = v & 0x0F;
-            break;
-        case 1:
-            p.sweep_enable = (v >> 7) & 1;
-            p.sweep_period = (v >> 4) & 7;
-            p.sweep_negate = (v >> 3) & 1;
-            p.sweep_shift = v & 7;
-            p.sweep_reload = 1;
-            break;
-        case 2:
-            p.timer = (uint16_t)((p.timer & 0x700) | v);
-            break;
-        default:
-            p.timer = (uint16_t)((p.timer & 0xFF) | ((v & 7) << 8));
-            if (p.enabled & 1) p.length = LENGTH_TABLE[v >> 3];
-            p.env_start = 1;
-            p.duty_pos = 0;
-            break;
+    case 0:
+        p.duty = v >> 6;
+        p.halt = (v >> 5) & 1;
+        p.constant = (v >> 4) & 1;
+        p.volume = v & 0x0F;
+        break;
+    case 1:
+        p.sweep_enable = (v >> 7) & 1;
+        p.sweep_period = (v >> 4) & 7;
+        p.sweep_negate = (v >> 3) & 1;
+        p.sweep_shift = v & 7;
+        p.sweep_reload = 1;
+        break;
+    case 2: p.timer = (uint16_t)((p.timer & 0x700) | v); break;
+    default:
+        p.timer = (uint16_t)((p.timer & 0xFF) | ((v & 7) << 8));
+        if (p.enabled & 1) p.length = LENGTH_TABLE[v >> 3];
+        p.env_start = 1;
+        p.duty_pos = 0;
+        break;
     }
 }
 
@@ -63,15 +61,17 @@ void clock_envelope(C& c) {
         --c.env_divider;
     } else {
         c.env_divider = c.volume;
-        if (c.env_decay > 0) --c.env_decay;
-        else if (c.halt) c.env_decay = 15;
+        if (c.env_decay > 0)
+            --c.env_decay;
+        else if (c.halt)
+            c.env_decay = 15;
     }
 }
 
 void clock_sweep(PulseChannel& p) {
     uint16_t delta = (uint16_t)(p.timer >> p.sweep_shift);
-    uint16_t target = p.sweep_negate ? (uint16_t)(p.timer - delta - (p.channel == 1 ? 1 : 0))
-                                     : (uint16_t)(p.timer + delta);
+    uint16_t target =
+        p.sweep_negate ? (uint16_t)(p.timer - delta - (p.channel == 1 ? 1 : 0)) : (uint16_t)(p.timer + delta);
     if (p.sweep_divider == 0) {
         if (p.sweep_enable && p.sweep_shift != 0 && target < 2048 && p.timer >= 8) p.timer = target;
         p.sweep_divider = p.sweep_period;
@@ -117,56 +117,49 @@ void apu_write(uint16_t addr, uint8_t v) {
         return;
     }
     switch (addr) {
-        case 0x4008:
-            s_triangle.control = (v >> 7) & 1;
-            s_triangle.linear_reload = v & 0x7F;
-            break;
-        case 0x400A:
-            s_triangle.timer = (uint16_t)((s_triangle.timer & 0x700) | v);
-            break;
-        case 0x400B:
-            s_triangle.timer = (uint16_t)((s_triangle.timer & 0xFF) | ((v & 7) << 8));
-            if (s_triangle.enabled) s_triangle.length = LENGTH_TABLE[v >> 3];
-            s_triangle.linear_reload_flag = 1;
-            break;
-        case 0x400C:
-            s_noise.halt = (v >> 5) & 1;
-            s_noise.constant = (v >> 4) & 1;
-            s_noise.volume = v & 0x0F;
-            break;
-        case 0x400E:
-            s_noise.mode = (v >> 7) & 1;
-            s_noise.period_index = v & 0x0F;
-            break;
-        case 0x400F:
-            if (s_noise.enabled) s_noise.length = LENGTH_TABLE[v >> 3];
-            s_noise.env_start = 1;
-            break;
-        case 0x4010:
-            s_dmc_active = (v >> 4) & 1;
-            break;
-        case 0x4011:
-            s_dmc_level = v & 0x7F;
-            break;
-        case 0x4015:
-            s_pulse1.enabled = v & 1;
-            s_pulse2.enabled = (v >> 1) & 1;
-            s_triangle.enabled = (v >> 2) & 1;
-            s_noise.enabled = (v >> 3) & 1;
-            s_dmc_active = (v >> 4) & 1;
-            if (!s_pulse1.enabled) s_pulse1.length = 0;
-            if (!s_pulse2.enabled) s_pulse2.length = 0;
-            if (!s_triangle.enabled) s_triangle.length = 0;
-            if (!s_noise.enabled) s_noise.length = 0;
-            break;
-        case 0x4017:
-            if (v & 0x80) {
-                quarter_frame();
-                half_frame();
-            }
-            break;
-        default:
-            break;
+    case 0x4008:
+        s_triangle.control = (v >> 7) & 1;
+        s_triangle.linear_reload = v & 0x7F;
+        break;
+    case 0x400A: s_triangle.timer = (uint16_t)((s_triangle.timer & 0x700) | v); break;
+    case 0x400B:
+        s_triangle.timer = (uint16_t)((s_triangle.timer & 0xFF) | ((v & 7) << 8));
+        if (s_triangle.enabled) s_triangle.length = LENGTH_TABLE[v >> 3];
+        s_triangle.linear_reload_flag = 1;
+        break;
+    case 0x400C:
+        s_noise.halt = (v >> 5) & 1;
+        s_noise.constant = (v >> 4) & 1;
+        s_noise.volume = v & 0x0F;
+        break;
+    case 0x400E:
+        s_noise.mode = (v >> 7) & 1;
+        s_noise.period_index = v & 0x0F;
+        break;
+    case 0x400F:
+        if (s_noise.enabled) s_noise.length = LENGTH_TABLE[v >> 3];
+        s_noise.env_start = 1;
+        break;
+    case 0x4010: s_dmc_active = (v >> 4) & 1; break;
+    case 0x4011: s_dmc_level = v & 0x7F; break;
+    case 0x4015:
+        s_pulse1.enabled = v & 1;
+        s_pulse2.enabled = (v >> 1) & 1;
+        s_triangle.enabled = (v >> 2) & 1;
+        s_noise.enabled = (v >> 3) & 1;
+        s_dmc_active = (v >> 4) & 1;
+        if (!s_pulse1.enabled) s_pulse1.length = 0;
+        if (!s_pulse2.enabled) s_pulse2.length = 0;
+        if (!s_triangle.enabled) s_triangle.length = 0;
+        if (!s_noise.enabled) s_noise.length = 0;
+        break;
+    case 0x4017:
+        if (v & 0x80) {
+            quarter_frame();
+            half_frame();
+        }
+        break;
+    default: break;
     }
 }
 
@@ -184,8 +177,10 @@ void quarter_frame() {
     clock_envelope(s_pulse1);
     clock_envelope(s_pulse2);
     clock_envelope(s_noise);
-    if (s_triangle.linear_reload_flag) s_triangle.linear_counter = s_triangle.linear_reload;
-    else if (s_triangle.linear_counter > 0) --s_triangle.linear_counter;
+    if (s_triangle.linear_reload_flag)
+        s_triangle.linear_counter = s_triangle.linear_reload;
+    else if (s_triangle.linear_counter > 0)
+        --s_triangle.linear_counter;
     if (!(s_triangle.control & 1)) s_triangle.linear_reload_flag = 0;
 }
 
@@ -225,9 +220,8 @@ void apu_generate(int16_t* buf, int n) {
         const uint8_t* duty1 = DUTY_TABLE[s_pulse1.duty & 3];
         const uint8_t* duty2 = DUTY_TABLE[s_pulse2.duty & 3];
         const bool tri_on = s_triangle.enabled == 1 && s_triangle.length > 0 && s_triangle.linear_counter > 0;
-        const int noise_base = (s_noise.enabled == 1 && s_noise.length > 0)
-                                   ? (s_noise.constant ? s_noise.volume : s_noise.env_decay)
-                                   : 0;
+        const int noise_base =
+            (s_noise.enabled == 1 && s_noise.length > 0) ? (s_noise.constant ? s_noise.volume : s_noise.env_decay) : 0;
         const int noise_tap = s_noise.mode ? 6 : 1;
 
         float ph1 = s_pulse1.phase, ph2 = s_pulse2.phase, ph_tri = s_triangle.phase, ph_noise = s_noise.phase;

@@ -81,9 +81,7 @@ void run_chr_callback() {
 
 bool have_chr() { return s_mapper_chr && s_mapper_chr_banks8 >= 1; }
 
-void copy_chr(int dst, int src_offset, int len) {
-    memcpy(g_chr_ram + dst, s_mapper_chr + src_offset, (size_t)len);
-}
+void copy_chr(int dst, int src_offset, int len) { memcpy(g_chr_ram + dst, s_mapper_chr + src_offset, (size_t)len); }
 
 // ---- MMC1 ----
 void mmc1_apply_chr() {
@@ -101,9 +99,12 @@ void mmc1_apply_chr() {
 void mmc1_apply_prg() {
     int mode = (s_mmc1_control >> 2) & 3;
     int bank;
-    if (mode <= 1) bank = s_mmc1_prg & 0x0E;
-    else if (mode == 2) bank = 0;
-    else bank = s_mmc1_prg & 0x0F;
+    if (mode <= 1)
+        bank = s_mmc1_prg & 0x0E;
+    else if (mode == 2)
+        bank = 0;
+    else
+        bank = s_mmc1_prg & 0x0F;
     // A bank number the image does not have is folded into it.
     if (s_mapper_prg_banks16 >= 1) bank = fold(bank, s_mapper_prg_banks16);
     if (bank != g_current_bank) {
@@ -127,10 +128,22 @@ void mmc1_write(uint16_t addr, uint8_t value) {
     s_mmc1_shift = 0x10;
     s_mmc1_writes = 0;
     switch ((addr >> 13) & 3) {
-        case 0: s_mmc1_control = v; mmc1_apply_chr(); break;
-        case 1: s_mmc1_chr0 = v; mmc1_apply_chr(); break;
-        case 2: s_mmc1_chr1 = v; mmc1_apply_chr(); break;
-        default: s_mmc1_prg = v; mmc1_apply_prg(); break;
+    case 0:
+        s_mmc1_control = v;
+        mmc1_apply_chr();
+        break;
+    case 1:
+        s_mmc1_chr0 = v;
+        mmc1_apply_chr();
+        break;
+    case 2:
+        s_mmc1_chr1 = v;
+        mmc1_apply_chr();
+        break;
+    default:
+        s_mmc1_prg = v;
+        mmc1_apply_prg();
+        break;
     }
 }
 
@@ -191,40 +204,44 @@ void mmc3_recompute_chr() {
 void mmc3_write(uint16_t addr, uint8_t value) {
     bool odd = addr & 1;
     switch ((addr >> 13) & 3) {
-        case 0:
-            if (!odd) {
-                uint8_t changed = s_mmc3_bank_select ^ value;
-                s_mmc3_bank_select = value;
-                if (changed & 0x40) mmc3_recompute_prg();
-                if (changed & 0x80) mmc3_recompute_chr();
-            } else {
-                int r = s_mmc3_bank_select & 7;
-                s_mmc3_regs[r] = value;
-                if (r >= 6) mmc3_recompute_prg();
-                else mmc3_recompute_chr();
-            }
-            break;
-        case 1:
-            if (!odd) {
-                s_mmc3_mirror_value = value;
-                s_mmc3_mirror_frame = g_frame_count;
-                s_mirroring = (value & 1) ? 3 : 2;
-                ++s_mmc3_mirror_writes;
-                MirrorTraceEntry& e = s_mirror_trace[s_mirror_trace_head];
-                e.frame = g_frame_count;
-                e.value = value;
-                e.func = g_last_recomp_func;
-                s_mirror_trace_head = (s_mirror_trace_head + 1) % MAPPER_MIRROR_TRACE_LEN;
-                if (s_mirror_trace_fill < MAPPER_MIRROR_TRACE_LEN) ++s_mirror_trace_fill;
-            }
-            break;
-        case 2:
-            if (!odd) s_mmc3_irq_latch = value;
-            else { s_mmc3_irq_reload = 1; s_mmc3_irq_counter = 0; }
-            break;
-        default:
-            s_mmc3_irq_enabled = odd ? 1 : 0;
-            break;
+    case 0:
+        if (!odd) {
+            uint8_t changed = s_mmc3_bank_select ^ value;
+            s_mmc3_bank_select = value;
+            if (changed & 0x40) mmc3_recompute_prg();
+            if (changed & 0x80) mmc3_recompute_chr();
+        } else {
+            int r = s_mmc3_bank_select & 7;
+            s_mmc3_regs[r] = value;
+            if (r >= 6)
+                mmc3_recompute_prg();
+            else
+                mmc3_recompute_chr();
+        }
+        break;
+    case 1:
+        if (!odd) {
+            s_mmc3_mirror_value = value;
+            s_mmc3_mirror_frame = g_frame_count;
+            s_mirroring = (value & 1) ? 3 : 2;
+            ++s_mmc3_mirror_writes;
+            MirrorTraceEntry& e = s_mirror_trace[s_mirror_trace_head];
+            e.frame = g_frame_count;
+            e.value = value;
+            e.func = g_last_recomp_func;
+            s_mirror_trace_head = (s_mirror_trace_head + 1) % MAPPER_MIRROR_TRACE_LEN;
+            if (s_mirror_trace_fill < MAPPER_MIRROR_TRACE_LEN) ++s_mirror_trace_fill;
+        }
+        break;
+    case 2:
+        if (!odd)
+            s_mmc3_irq_latch = value;
+        else {
+            s_mmc3_irq_reload = 1;
+            s_mmc3_irq_counter = 0;
+        }
+        break;
+    default: s_mmc3_irq_enabled = odd ? 1 : 0; break;
     }
 }
 
@@ -234,8 +251,7 @@ void gxrom_write(uint8_t value) {
     if (s_mapper_prg_banks16 >= 1) bank = fold(bank, s_mapper_prg_banks16);
     if (bank != g_current_bank) {
         g_current_bank = bank;
-        trace("GXROM_PRG,bank32k=%d,bank16k=%d,F=%llu\n", (value >> 4) & 3, bank,
-              (unsigned long long)g_frame_count);
+        trace("GXROM_PRG,bank32k=%d,bank16k=%d,F=%llu\n", (value >> 4) & 3, bank, (unsigned long long)g_frame_count);
     }
     int c = value & 3;
     if (c != s_gxrom_chr_bank && have_chr()) {
@@ -293,49 +309,48 @@ void mapper_init_chr(const uint8_t* chr, int chr_banks8) {
     s_mapper_chr_banks8 = chr_banks8 < 0 ? 0 : chr_banks8;
     if (chr_banks8 < 1) return;
     switch (s_mapper_number) {
-        case 1:
-            if (chr) mmc1_apply_chr();
-            printf("[Mapper] CHR ROM: %d x 8KB banks, initial bank switching applied\n", chr_banks8);
-            break;
-        case 4:
-            mmc3_recompute_chr();
-            printf("[Mapper] CHR ROM: %d x 8KB banks (MMC3), initial bank switching applied\n", chr_banks8);
-            break;
-        case 66:
-            if (chr) copy_chr(0, 0, kBank8);
-            printf("[Mapper] CHR ROM: %d x 8KB banks (GxROM), initial bank 0 loaded\n", chr_banks8);
-            run_chr_callback();
-            break;
-        default:
-            break;
+    case 1:
+        if (chr) mmc1_apply_chr();
+        printf("[Mapper] CHR ROM: %d x 8KB banks, initial bank switching applied\n", chr_banks8);
+        break;
+    case 4:
+        mmc3_recompute_chr();
+        printf("[Mapper] CHR ROM: %d x 8KB banks (MMC3), initial bank switching applied\n", chr_banks8);
+        break;
+    case 66:
+        if (chr) copy_chr(0, 0, kBank8);
+        printf("[Mapper] CHR ROM: %d x 8KB banks (GxROM), initial bank 0 loaded\n", chr_banks8);
+        run_chr_callback();
+        break;
+    default: break;
     }
 }
 
 void mapper_write(uint16_t addr, uint8_t value) {
     if (addr < 0x8000) return;
     switch (s_mapper_number) {
-        case 1: mmc1_write(addr, value); break;
-        case 4: mmc3_write(addr, value); break;
-        case 66: gxrom_write(value); break;
-        default: break;
+    case 1: mmc1_write(addr, value); break;
+    case 4: mmc3_write(addr, value); break;
+    case 66: gxrom_write(value); break;
+    default: break;
     }
 }
 
 const uint8_t* mapper_get_switchable_bank() {
     if (!s_mapper_prg) return nullptr;
     switch (s_mapper_number) {
-        case 0: return s_mapper_prg;
-        case 4: return s_mmc3_prg_low;
-        default: return prg_bank16(g_current_bank);
+    case 0: return s_mapper_prg;
+    case 4: return s_mmc3_prg_low;
+    default: return prg_bank16(g_current_bank);
     }
 }
 
 const uint8_t* mapper_get_fixed_bank() {
     if (!s_mapper_prg) return nullptr;
     switch (s_mapper_number) {
-        case 4: return s_mmc3_prg_high;
-        case 66: return prg_bank16(g_current_bank + 1);
-        default: return s_mapper_prg + (size_t)(s_mapper_prg_banks16 - 1) * kBank16;
+    case 4: return s_mmc3_prg_high;
+    case 66: return prg_bank16(g_current_bank + 1);
+    default: return s_mapper_prg + (size_t)(s_mapper_prg_banks16 - 1) * kBank16;
     }
 }
 

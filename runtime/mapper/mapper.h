@@ -20,23 +20,23 @@ extern int g_current_bank;
 // Every field sits at its natural alignment, so no packing is needed; the
 // asserts below pin the layout.
 struct MapperState {
-    int32_t mapper_number;      // 0
-    uint8_t mmc1_shift;         // 4
-    uint8_t reserved0[3];       // 5
-    int32_t mmc1_writes;        // 8
-    uint8_t mmc1_control;       // 12
-    uint8_t mmc1_chr0;          // 13
-    uint8_t mmc1_chr1;          // 14
-    uint8_t mmc1_prg;           // 15
-    int32_t current_bank;       // 16
-    int32_t mirroring;          // 20
-    uint8_t mmc3_bank_select;   // 24
-    uint8_t mmc3_regs[8];       // 25
-    uint8_t mmc3_irq_latch;     // 33
-    uint8_t mmc3_irq_counter;   // 34
-    uint8_t reserved1;          // 35
-    int32_t mmc3_irq_reload;    // 36
-    int32_t mmc3_irq_enabled;   // 40
+    int32_t mapper_number;     // 0
+    uint8_t mmc1_shift;        // 4
+    uint8_t reserved0[3];      // 5
+    int32_t mmc1_writes;       // 8
+    uint8_t mmc1_control;      // 12
+    uint8_t mmc1_chr0;         // 13
+    uint8_t mmc1_chr1;         // 14
+    uint8_t mmc1_prg;          // 15
+    int32_t current_bank;      // 16
+    int32_t mirroring;         // 20
+    uint8_t mmc3_bank_select;  // 24
+    uint8_t mmc3_regs[8];      // 25
+    uint8_t mmc3_irq_latch;    // 33
+    uint8_t mmc3_irq_counter;  // 34
+    uint8_t reserved1;         // 35
+    int32_t mmc3_irq_reload;   // 36
+    int32_t mmc3_irq_enabled;  // 40
 };
 static_assert(sizeof(MapperState) == 44, "MapperState is a fixed 44-byte record");
 static_assert(offsetof(MapperState, mmc1_writes) == 8);
@@ -57,7 +57,7 @@ struct MirrorTraceEntry {
 // One MMC3 CHR recomputation.
 struct ChrTraceEntry {
     uint64_t frame;
-    uint8_t regs[6];   // R0-R5
+    uint8_t regs[6];  // R0-R5
     uint8_t bank_select;
     const char* func;
 };

@@ -64,7 +64,7 @@ int runtime_scroll_from_t_valid();
 struct ScrollTraceEntry {
     uint64_t frame;  // g_frame_count at the write
     uint8_t value;
-    uint8_t latch;   // write toggle before the write: 0 X write, 1 Y write
+    uint8_t latch;  // write toggle before the write: 0 X write, 1 Y write
 };
 constexpr int PPU_SCROLL_TRACE_LEN = 64;
 
@@ -72,12 +72,10 @@ void runtime_get_scroll_trace(int* count, int* head);
 const ScrollTraceEntry* runtime_get_scroll_trace_buf();
 void runtime_get_frame_start_scroll(uint8_t* x, uint8_t* y, uint16_t* t, uint64_t* frame);
 void runtime_get_last_sync(uint8_t* x, uint8_t* y, uint16_t* t, uint64_t* frame);
-void runtime_get_ppu_internals(uint16_t* t, uint8_t* fine_x, int* scroll_from_t_valid,
-                               uint16_t* sync_t, uint8_t* sync_x, uint8_t* sync_y,
-                               uint16_t* start_t, uint8_t* start_x, uint8_t* start_y);
-void runtime_set_ppu_internals(uint16_t t, uint8_t fine_x, int scroll_from_t_valid,
-                               uint16_t sync_t, uint8_t sync_x, uint8_t sync_y,
-                               uint16_t start_t, uint8_t start_x, uint8_t start_y);
+void runtime_get_ppu_internals(uint16_t* t, uint8_t* fine_x, int* scroll_from_t_valid, uint16_t* sync_t,
+                               uint8_t* sync_x, uint8_t* sync_y, uint16_t* start_t, uint8_t* start_x, uint8_t* start_y);
+void runtime_set_ppu_internals(uint16_t t, uint8_t fine_x, int scroll_from_t_valid, uint16_t sync_t, uint8_t sync_x,
+                               uint8_t sync_y, uint16_t start_t, uint8_t start_x, uint8_t start_y);
 
 // Scanlines of the render-time IRQs of one frame (at most 8 kept).
 void runtime_record_irq_scanline(uint32_t line);

@@ -6,7 +6,7 @@
 #include "runtime/ppu/ppu.h"
 #include "runtime/ppu/ppu_internal.h"
 
-#include "overrides/chr_override.h"
+#include "runtime/hooks.h"
 #include "runtime/machine.h"
 #include "runtime/mapper/mapper.h"
 #include "runtime/ppu/zapper.h"
@@ -14,7 +14,6 @@
 #include "runtime/timing.h"
 
 #include <cstdio>
-
 
 // ---------------------------------------------------------------------------
 // State
@@ -49,7 +48,6 @@ struct ScrollRecord {
 };
 
 constexpr int TRACE_MAX_LINES = 50000;
-constexpr int PPU2006_MAX_REPORTS = 30;
 constexpr int IRQ_LINES_MAX = 8;
 
 }  // namespace
@@ -72,8 +70,6 @@ static uint64_t s_irq_frame = 0;
 
 static FILE* s_ppu_trace_file = nullptr;
 static int s_ppu_trace_lines = 0;
-static int s_ppu2006_reports = 0;
-static int s_chr_trap_fired = 0;
 
 // Split flag and read counter as each vertical blank found them (put back
 // at its closing while the Zapper is on). Vertical blanks nest (a forced one
@@ -92,9 +88,7 @@ static uint64_t s_hud_capture_frame = 0;
 // ---------------------------------------------------------------------------
 // PPU address space
 // ---------------------------------------------------------------------------
-static inline int palette_index(uint16_t addr) {
-    return (addr & 0x13) == 0x10 ? (addr & 0x0F) : (addr & 0x1F);
-}
+static inline int palette_index(uint16_t addr) { return (addr & 0x13) == 0x10 ? (addr & 0x0F) : (addr & 0x1F); }
 
 static inline int nametable_offset(uint16_t a, int mirroring) {
     int table;
@@ -183,65 +177,10 @@ static void trace_write(uint16_t reg, uint8_t value) {
         fprintf(s_ppu_trace_file, "W,$%04X,$%02X,%s,F=%llu\n", reg, value, stack_name(top - 1),
                 (unsigned long long)g_frame_count);
     } else {
-        fprintf(s_ppu_trace_file, "W,$%04X,$%02X,PC=?,F=%llu\n", reg, value,
-                (unsigned long long)g_frame_count);
+        fprintf(s_ppu_trace_file, "W,$%04X,$%02X,PC=?,F=%llu\n", reg, value, (unsigned long long)g_frame_count);
     }
     fflush(s_ppu_trace_file);
     s_ppu_trace_lines++;
-}
-
-static void probe_ppu2006(uint8_t value) {
-    if (s_ppu2006_reports >= PPU2006_MAX_REPORTS) return;
-    if (g_frame_count < 192 || g_frame_count > 196) return;
-    fprintf(stderr,
-            "[PPU2006] f=%llu val=$%02X ppuaddr=$%04X latch=%d vblank=%d bank=%d ram1D=$%02X "
-            "ram1C=$%02X ram1B=$%02X\n",
-            (unsigned long long)g_frame_count, value, g_ppuaddr, s_ppu_latch, s_vblank_depth,
-            g_current_bank, g_ram[0x1D], g_ram[0x1C], g_ram[0x1B]);
-    fflush(stderr);
-    s_ppu2006_reports++;
-}
-
-static void probe_palette0(int index, uint8_t value) {
-    if (index != 0 || value != 0xBA || g_ppu_pal[0] == 0xBA) return;
-    fprintf(stderr, "\n!!! PAL[0] = $BA at frame %llu, ppuaddr=$%04X, val=$%02X, S=$%02X, ctrl=$%02X !!!\n",
-            (unsigned long long)g_frame_count, g_ppuaddr, value, g_cpu.s, g_ppuctrl);
-    int top = g_recomp_stack_top > RECOMP_STACK_DEPTH ? RECOMP_STACK_DEPTH : g_recomp_stack_top;
-    for (int k = 0; k < 12 && top - 1 - k >= 0; k++) {
-        int slot = top - 1 - k;
-        fprintf(stderr, "  [%d] %s\n", slot, stack_name(slot));
-    }
-    fflush(stderr);
-}
-
-static uint8_t trap_peek(uint16_t addr) {
-    if (addr <= 0x07FF) return g_ram[addr];
-    if (addr >= 0x6000 && addr <= 0x7FFF) return g_sram[addr - 0x6000];
-    return 0xFF;
-}
-
-static void probe_chr_write(uint16_t a, uint8_t value) {
-    if (s_chr_trap_fired || g_frame_count < 190 || g_frame_count > 210) return;
-    s_chr_trap_fired = 1;
-    fprintf(stderr, "\n=== CHR WRITE TRAP ===\n");
-    fprintf(stderr, "frame=%llu ppuaddr=$%04X mapped_a=$%04X val=$%02X\n", (unsigned long long)g_frame_count,
-            g_ppuaddr, a, value);
-    fprintf(stderr, "ctrl=$%02X latch=%d vblank_depth=%d\n", g_ppuctrl, s_ppu_latch, s_vblank_depth);
-    fprintf(stderr, "bank=%d\n", g_current_bank);
-    fprintf(stderr, "ZP $00-$0F:");
-    for (int k = 0; k < 16; k++) fprintf(stderr, " %02X", g_ram[k]);
-    fprintf(stderr, "\n");
-    fprintf(stderr, "$1A=%02X $1B=%02X $1C=%02X $1D=%02X $1E=%02X $5A=%02X\n", g_ram[0x1A], g_ram[0x1B],
-            g_ram[0x1C], g_ram[0x1D], g_ram[0x1E], g_ram[0x5A]);
-    uint16_t ptr = (uint16_t)(g_ram[0] | (g_ram[1] << 8));
-    fprintf(stderr, "($00/$01) ptr=$%04X, data:", ptr);
-    for (int k = 0; k < 16; k++) fprintf(stderr, " %02X", trap_peek((uint16_t)(ptr + k)));
-    fprintf(stderr, "\n");
-    int top = g_recomp_stack_top > RECOMP_STACK_DEPTH ? RECOMP_STACK_DEPTH : g_recomp_stack_top;
-    fprintf(stderr, "Recomp stack (top=%d):\n", g_recomp_stack_top);
-    for (int slot = top - 1; slot >= 0; slot--) fprintf(stderr, "  [%d] %s\n", slot, stack_name(slot));
-    fprintf(stderr, "=== END CHR WRITE TRAP ===\n\n");
-    fflush(stderr);
 }
 
 int ppu_trace_open(const char* path) {
@@ -265,13 +204,11 @@ static void write_data(uint8_t value) {
     uint16_t a = g_ppuaddr & 0x3FFF;
     if (a >= 0x3F00) {
         int index = palette_index(g_ppuaddr);
-        probe_palette0(index, value);
         g_ppu_pal[index] = value;
     } else if (a >= 0x2000) {
         g_ppu_nt[nametable_offset(a, mapper_get_mirroring())] = value;
     } else if (!g_chr_is_rom) {
-        probe_chr_write(a, value);
-        if (chr_override_active()) chr_override_on_chr_write(a, value);
+        if (g_pattern_write_hook) g_pattern_write_hook(a, value);
         g_chr_ram[a] = value;
     }
     g_ppuaddr = (uint16_t)(g_ppuaddr + data_step());
@@ -314,7 +251,6 @@ void ppu_write_reg(uint16_t addr, uint8_t value) {
         break;
     }
     case 0x2006:
-        probe_ppu2006(value);
         if (s_ppu_latch == 0) {
             s_ppu_t = (uint16_t)(((value << 8) & 0x3F00) | (s_ppu_t & 0x00FF));
             g_ppuaddr = (uint16_t)(value << 8);
@@ -323,7 +259,7 @@ void ppu_write_reg(uint16_t addr, uint8_t value) {
             s_ppu_v = s_ppu_t & 0x3FFF;
             g_ppuaddr = s_ppu_v;
             s_scroll_from_t_valid = 0;
-            if (chr_override_active()) chr_override_on_ppuaddr(g_ppuaddr);
+            if (g_ppuaddr_hook) g_ppuaddr_hook(g_ppuaddr);
         }
         s_ppu_latch ^= 1;
         s_ppudata_buf = 0;
@@ -421,9 +357,8 @@ void runtime_get_ppu_internals(uint16_t* t, uint8_t* fine_x, int* scroll_from_t_
     *start_y = s_frame_start_scroll.y;
 }
 
-void runtime_set_ppu_internals(uint16_t t, uint8_t fine_x, int scroll_from_t_valid, uint16_t sync_t,
-                               uint8_t sync_x, uint8_t sync_y, uint16_t start_t, uint8_t start_x,
-                               uint8_t start_y) {
+void runtime_set_ppu_internals(uint16_t t, uint8_t fine_x, int scroll_from_t_valid, uint16_t sync_t, uint8_t sync_x,
+                               uint8_t sync_y, uint16_t start_t, uint8_t start_x, uint8_t start_y) {
     s_ppu_t = t;
     s_ppu_fine_x = fine_x;
     s_scroll_from_t_valid = scroll_from_t_valid;

@@ -30,8 +30,7 @@ void zapper_on_demand_render() {
 int zapper_light_detected() {
     if (!s_zapper_framebuf || g_frame_count < 2) return 1;
     if (!(g_ppumask & 0x18)) return 0;
-    if (s_zapper_render_callback && (g_ppumask & 0x18) != (s_zapper_framebuf_mask & 0x18))
-        s_zapper_render_callback();
+    if (s_zapper_render_callback && (g_ppumask & 0x18) != (s_zapper_framebuf_mask & 0x18)) s_zapper_render_callback();
     const int x = g_zapper_x;
     const int y = g_zapper_y;
     if (x < 0 || x > 255 || y < 0 || y > 239) return 0;

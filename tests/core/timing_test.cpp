@@ -4,6 +4,7 @@
 
 #include "runtime/translate.h"
 #include "tests/core/core_fixture.h"
+#include "game/kernel/kernel.h"
 
 namespace {
 

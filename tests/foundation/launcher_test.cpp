@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/crc32.h"
+#include "runtime/crc32.h"
 #include "host/launcher.h"
 #include "kit/cartridge.h"
 

@@ -3,6 +3,7 @@
 // priority, 8x16, edges), sprite-0 hit, the status-bar split, the MMC3
 // scanline IRQ, the sprite-0 line prediction and the OAM debug picture.
 #include "ppu_fixture.h"
+#include "game/kernel/kernel.h"
 
 #include <gtest/gtest.h>
 
@@ -528,6 +529,7 @@ TEST(PpuRender, FrameStartTakesScrollFromT) {
 
 TEST(PpuRender, Mmc3ScanlineIrqPushesAFrameAndRuns) {
     ppu_fresh(MIRROR_VERTICAL, 4);
+    kernel_register_vectors();  // the IRQ the renderer raises is the kernel's
     standard_palettes();
     mapper_write(0xC000, 100);  // latch
     mapper_write(0xC001, 0);    // reload

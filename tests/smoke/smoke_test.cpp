@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/crc32.h"
+#include "runtime/crc32.h"
 #include "host/host_frame.h"
 #include "host/runner.h"
 #include "host/smoke.h"
