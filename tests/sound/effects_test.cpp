@@ -269,7 +269,7 @@ TEST_F(EffectsTest, EffectsThatEndWithoutSilencing) {
         {13, 3, false, 0x01, 0x02},  {14, 3, false, 0x07, 0x05},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.effect);
+        SCOPED_TRACE((int)c.effect);
         start();
         request(c.effect);
         EXPECT_EQ(run_to_end(20), c.end_frame);
@@ -281,5 +281,53 @@ TEST_F(EffectsTest, EffectsThatEndWithoutSilencing) {
             EXPECT_EQ(noise_lo(), c.timer_or_period);
         }
         EXPECT_EQ(ram(SFX_HELD), 0);
+    }
+}
+
+// Every effect runs from its start frame to its end frame and leaves its
+// channels as its end path says: $10 in the volume registers it drives,
+// or sounding on for 13, 14, 20, 26 and 27. The lists are short fixtures.
+TEST_F(EffectsTest, EveryEffectEndsInItsFrame) {
+    put(0x8724, {0x30, 0x31, 0xFF});        // 1: one note per frame
+    put(0x87AA, {0x30, 0x31, 0xFF});        // 2
+    put(0x88B4, {0x30, 0x31, 0xFF});        // 3: notes on even H1
+    put(0x8912, {0x0F, 0x08, 0x00});        // 4: volumes
+    put(0x8918, {0x30, 0xFF});              // 4: notes
+    put(0x8A79, {0x30, 0xFF});              // 5: a note per four frames
+    put(0x8D28, {0x30, 0x31, 0x32, 0x33});  // 6
+    put(0x8DB5, {0x30, 0x31, 0x32, 0x33});  // 7
+    put(0x8E5F, {0x0F, 0x00});              // 8: volumes per 16 frames
+    put(0x8E66, {0x30, 0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x37, 0xFF});  // 8: notes
+    put(0x8800, {0x0F, 0x00});              // 15: eight frames per volume
+    put(0x896D, {0x0F, 0x00});              // 17: five frames per volume
+    put(0x8EC5, {0x04, 0x00});              // 25: four frames per step
+    struct Case {
+        uint8_t effect;
+        int end_frame;
+        bool p1, p2, noise;  // silenced at the end
+    };
+    const Case cases[] = {
+        {1, 3, false, true, true},   {2, 3, false, true, false},  {3, 5, false, true, false},
+        {4, 5, false, true, false},  {5, 4, false, true, false},  {6, 60, true, true, true},
+        {7, 31, false, true, false}, {8, 17, false, true, true},  {9, 4, false, false, true},
+        {10, 20, false, false, true}, {11, 32, false, false, true}, {12, 31, false, false, true},
+        {13, 3, false, false, false}, {14, 3, false, false, false}, {15, 9, false, true, false},
+        {16, 55, false, true, true},  {17, 6, false, true, false},  {18, 16, false, true, false},
+        {19, 16, false, true, false}, {20, 8, false, false, false}, {21, 30, false, true, true},
+        {22, 71, false, true, false}, {23, 25, false, true, false}, {24, 22, false, true, true},
+        {25, 5, false, true, false},  {26, 3, false, false, false}, {27, 3, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((int)c.effect);
+        start();
+        nes_write(SQ1_VOL, 0x3A);
+        nes_write(SQ2_VOL, 0x3A);
+        nes_write(NOISE_VOL, 0x3A);
+        request(c.effect);
+        EXPECT_NE(ram(SFX_INDEX), 0) << "running after its start frame";
+        EXPECT_EQ(run_to_end(100), c.end_frame);
+        EXPECT_EQ(sq_vol(1) == 0x10, c.p1);
+        EXPECT_EQ(sq_vol(2) == 0x10, c.p2);
+        EXPECT_EQ(noise_vol() == 0x10, c.noise);
     }
 }

@@ -61,7 +61,7 @@ TEST_F(MusicTest, SongStartCopiesTheEntryAndSetsTheInitialChannelState) {
                                0x0179, 0x017A, 0x017C, 0x017D, 0x016D, 0x016E, 0x016F, 0x017E,
                                0x0169, 0x0178, 0x016C, 0x017F, 0x0180, 0x0181};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.request);
+        SCOPED_TRACE((int)c.request);
         start();
         for (uint16_t a = 0x0127; a < 0x0182; a++) set_ram(a, 0x5A);
         set_ram(PAUSE_FLAG, 0);
@@ -131,7 +131,7 @@ TEST_F(MusicTest, LengthBitsOfDurations) {
     const Case cases[] = {{0x80, 0x18}, {0x81, 0x18}, {0x82, 0x28}, {0x8F, 0xE8},
                           {0x92, 0x38}, {0xA5, 0x58}, {0xC9, 0xA8}, {0xED, 0xA8}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.duration_byte);
+        SCOPED_TRACE((int)c.duration_byte);
         one_channel(1, {c.duration_byte, 0x0C});
         start();
         play(1);
@@ -186,7 +186,7 @@ TEST_F(MusicTest, PitchTransposeAndDetune) {
         {0, 0, 0, 0x60, 0x0C, 0x0357},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.note);
+        SCOPED_TRACE((int)c.note);
         put(0x856D, {c.base});
         one_channel(1, {0x81, C_CHAN_TRANSPOSE, c.chan_t, C_MUSIC_TRANSPOSE, c.song_t, C_DETUNE, c.detune, c.note});
         start();
@@ -263,7 +263,7 @@ TEST_F(MusicTest, LoopCounts) {
         {3, {1, 2, 1, 2, 1, 2, 3}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.count);
+        SCOPED_TRACE((int)c.count);
         one_channel(0, {0x81, C_LOOP_START, c.count, 1, 2, C_LOOP_END, 3, C_END});
         start();
         std::vector<int> got = notes_of_channel0((int)c.notes.size());
@@ -283,7 +283,7 @@ TEST_F(MusicTest, LoopSkip) {
         {3, {1, 2, 1, 2, 1, 2, 4}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.operand);
+        SCOPED_TRACE((int)c.operand);
         one_channel(0, {0x81, C_LOOP_START, 3, 1, C_LOOP_SKIP, c.operand, 2, C_LOOP_END, 4, C_END});
         start();
         EXPECT_EQ(notes_of_channel0((int)c.notes.size()), c.notes);
