@@ -331,3 +331,32 @@ TEST_F(EffectsTest, EveryEffectEndsInItsFrame) {
         EXPECT_EQ(noise_vol() == 0x10, c.noise);
     }
 }
+
+// The common frame on effect 2: each list note's period on pulse 2 with
+// $DF, one per frame, from the start frame on.
+TEST_F(EffectsTest, Effect2PlaysItsNotesOnPulse2) {
+    put(0x87AA, {0x24, 0x30, 0xFF});
+    start();
+    request(2);
+    EXPECT_EQ(ram(CHANNEL_HOLD + 1), 0x0F);
+    EXPECT_EQ(sq_vol(2), 0xDF);
+    EXPECT_EQ(sq_timer(2), S_PERIODS[0] >> 1);
+    effect_tick();
+    EXPECT_EQ(sq_timer(2), S_PERIODS[0] >> 2);
+    effect_tick();
+    EXPECT_EQ(sq_vol(2), 0x10);
+    EXPECT_EQ(ram(SFX_INDEX), 0);
+}
+
+// Effect 8 plays period 0 (plus its offset) in the frame its list wraps.
+TEST_F(EffectsTest, Effect8PlaysPeriodZeroWhenItsListWraps) {
+    put(0x8E5F, {0x0F, 0x0F, 0x00});
+    put(0x8E64, {0x00, 0x00, 0x30, 0xFF});
+    start();
+    request(8);
+    EXPECT_EQ(sq_timer(2), S_PERIODS[0] >> 2);
+    EXPECT_EQ(sq_vol(2), 0x9F);
+    effect_tick();
+    EXPECT_EQ(sq_timer(2), 0x0002) << "period 0 + 2 x T0";
+    EXPECT_EQ(ram(SFX_TIMER), 1);
+}
