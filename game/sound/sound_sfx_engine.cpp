@@ -21,22 +21,22 @@ constexpr uint16_t EFFECT_ROUTINES = 0x85AD;
 // ---------------------------------------------------------------------------
 void func_8000_b5() {
     ENTER(func_8000_b5);
-    JSR(func_8681_b5); RTS();
+    JMP(func_8681_b5);         // 8000  JMP $8681
 }
 
 void func_8003_b5() {
     ENTER(func_8003_b5);
-    JSR(func_862F_b5); RTS();
+    JMP(func_862F_b5);         // 8003  JMP $862F
 }
 
 void func_8006_b5() {
     ENTER(func_8006_b5);
-    JSR(func_801B_b5); RTS();
+    JMP(func_801B_b5);         // 8006  JMP $801B
 }
 
 void func_8009_b5() {
     ENTER(func_8009_b5);
-    JSR(func_800D_b5); RTS();
+    JMP(func_800D_b5);         // 8009  JMP $800D
 }
 
 // ---------------------------------------------------------------------------

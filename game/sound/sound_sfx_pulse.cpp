@@ -1,6 +1,6 @@
 // Sound effects drawn on pulse 2 (some with the noise channel) from
 // counters and small tables, the two one-shot effects, and the jump stubs
-// into effect 17's routines. Work bytes T0-T2 = sfx_timer ($0127-$0129);
+// into $891F / $892E. Work bytes T0-T2 = sfx_timer ($0127-$0129);
 // H1 = channel_hold[1] ($0124), H3 = channel_hold[3] ($0126).
 #include "game/ram.h"
 #include "game/sound/sound.h"
@@ -612,7 +612,8 @@ void func_8E76_b5() { ENTER(func_8E76_b5); body_8E76(0x8E76); }
 void func_8E88_b5() { ENTER(func_8E88_b5); body_8E76(0x8E88); }
 
 // ---------------------------------------------------------------------------
-// $8ECB / $8ECE: jump stubs into effect 17's start and per-frame routine.
+// $8ECB / $8ECE: jump stubs into the start and per-frame routine at
+// $891F / $892E.
 // ---------------------------------------------------------------------------
 void func_8ECB_b5() {
     ENTER(func_8ECB_b5);
