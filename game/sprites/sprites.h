@@ -10,5 +10,7 @@ void func_F057();
 
 // ---- metasprite renderer, alternate entries, sets and slot search ----
 
+// Called here before their owner lands.
+void func_F01B();
 
 // ---- end of declarations ----
