@@ -363,10 +363,32 @@ TEST_F(Messages, ScrollMovesTheRingRowsUpAndClearsTheNewBottomRow) {
     g_ram[WINDOW_POS + 1] = 20;  // text area from cell (6, 22)
     text_ppu_fill(0x1400, 0x400, 0x77);
     run_message(15, 3, 1);
+    text_capture_start();
     func_F47D();  // 'A' fills the row, 'B' follows: new line on row 3
+    std::vector<std::vector<uint8_t>> recs = text_capture_end();
     EXPECT_EQ(g_ram[TEXT_ROW_BASE], 2);
     EXPECT_EQ(g_ram[TEXT_ROW], 3);
     EXPECT_EQ(g_ram[TEXT_COLUMN], 0);
+    // The glyph, then the scroll's 21 records in their order.
+    ASSERT_EQ(recs.size(), 22u);
+    auto rec = [](uint16_t addr, std::vector<uint8_t> data) {
+        std::vector<uint8_t> r = {(uint8_t)data.size(), (uint8_t)(addr >> 8), (uint8_t)addr};
+        r.insert(r.end(), data.begin(), data.end());
+        return r;
+    };
+    auto tiles = [](uint8_t first) {
+        std::vector<uint8_t> t;
+        for (int i = 0; i < 16; i++) t.push_back((uint8_t)(first + i));
+        return t;
+    };
+    const std::vector<uint8_t> zeros(16, 0);
+    EXPECT_EQ(recs[0][1], 0x14);
+    EXPECT_EQ(recs[1], rec(0x22C6, tiles(0x60)));
+    EXPECT_EQ(recs[2], rec(0x22E6, tiles(0x70)));
+    EXPECT_EQ(recs[3], rec(0x2306, tiles(0x40)));
+    EXPECT_EQ(recs[4], rec(0x2326, zeros));
+    for (int i = 0; i < 16; i++) EXPECT_EQ(recs[5 + i], rec((uint16_t)(0x1500 + 16 * i), zeros)) << "tile " << i;
+    EXPECT_EQ(recs[21], rec(0x2326, tiles(0x50)));
     text_drain();
     // Text rows 0-2 show ring rows 2, 3, 0; row 3 the cleared ring row 1.
     const uint8_t ring[4] = {2, 3, 0, 1};

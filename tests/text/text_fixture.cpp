@@ -5,6 +5,7 @@
 #include "host/host_frame.h"
 #include "kit/dispatch_check.h"
 
+#include <cstring>
 #include <string>
 #include "runtime/nes.h"
 
@@ -67,6 +68,35 @@ std::vector<uint8_t> text_queue(uint8_t from, int n) {
     std::vector<uint8_t> out;
     for (int i = 0; i < n; i++) out.push_back(g_ram[T_RING + (uint8_t)(from + i)]);
     return out;
+}
+
+static uint8_t s_seen;
+static std::vector<std::vector<uint8_t>> s_records;
+
+static void capture_new_records() {
+    while (s_seen != g_ram[T_WR]) {
+        uint8_t head = g_ram[T_RING + s_seen];
+        int len = (head == 0 || head >= 0xFA) ? 1 : 3 + (head & 0x7F);
+        std::vector<uint8_t> rec = text_queue(s_seen, len);
+        s_records.push_back(rec);
+        s_seen = (uint8_t)(s_seen + len);
+    }
+}
+
+static void capture_trace(const char* step) {
+    if (!strcmp(step, "game_on_frame")) capture_new_records();
+}
+
+void text_capture_start() {
+    s_seen = g_ram[T_WR];
+    s_records.clear();
+    host_frame_set_trace(capture_trace);
+}
+
+std::vector<std::vector<uint8_t>> text_capture_end() {
+    capture_new_records();
+    host_frame_set_trace(nullptr);
+    return s_records;
 }
 
 void text_queue_discard() { g_ram[T_RD] = g_ram[T_WR]; }

@@ -39,6 +39,11 @@ void text_drain();
 
 // The queue bytes from index `from`, n of them (wrapping).
 std::vector<uint8_t> text_queue(uint8_t from, int n);
+// Records queued from now on, in queue order, each as its bytes (header,
+// address, data): the queue is looked at before every NMI and at the end.
+void text_capture_start();
+std::vector<std::vector<uint8_t>> text_capture_end();
+
 // Drops everything queued (rd = wr), so that producers never wait.
 void text_queue_discard();
 
