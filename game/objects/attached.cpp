@@ -196,24 +196,24 @@ L_B95A:
     BMI_BACK(L_B930);                   // B95C  BMI $B930
     lda_zp(PLAYER_STATE2);              // B95E  LDA $A5
 L_B960:
-    BPL(L_B966);                        // B960  BPL $B966
-    lda_zp(PAD1_HELD);                  // B962  LDA $16
-    BMI_BACK_ENTRY(entry <= 0xB936, L_B936, 0xB936);  // B964  BMI $B936
-L_B966:
-    lda_zp(PLAYER_STATE);               // B966  LDA $A4
-    and_imm(0x20);                      // B968  AND #$20
-    BNE(L_B96F);                        // B96A  BNE $B96F
-    tax();                              // B96C  TAX
-    BEQ(L_B977);                        // B96D  BEQ $B977
-L_B96F:
-    lda_zp(PLAYER_WALK_COUNT);          // B96F  LDA $A3
-    lsr_acc();                          // B971  LSR A
-    lsr_acc();                          // B972  LSR A
-    lsr_acc();                          // B973  LSR A
-    and_imm(0x03);                      // B974  AND #$03
+    BPL(L_B968);                        // B960  BPL $B968
+    lda_imm(0x03);                      // B962  LDA #$03
+    bit_zp(PAD1_HELD);                  // B964  BIT $16
+    BMI(L_B97A);                        // B966  BMI $B97A
+L_B968:
+    lda_zp(PLAYER_WALK_COUNT);          // B968  LDA $A3
+    lsr_acc();                          // B96A  LSR A
+    lsr_acc();                          // B96B  LSR A
+    lsr_acc();                          // B96C  LSR A
+    and_imm(0x03);                      // B96D  AND #$03
+    tax();                              // B96F  TAX
+    lda_zp(PLAYER_STATE);               // B970  LDA $A4
+    and_imm(0x20);                      // B972  AND #$20
+    BNE(L_B977);                        // B974  BNE $B977
     tax();                              // B976  TAX
 L_B977:
     lda_absx(WALK_POSES);               // B977  LDA $B97E,X
+L_B97A:
     RTS();                              // B97A  RTS
 }
 
