@@ -1,5 +1,6 @@
 #include "player_fixture.h"
 
+#include <csetjmp>
 #include <cstring>
 
 #include "game/kernel/kernel.h"
@@ -8,6 +9,7 @@
 #include "kit/dispatch_check.h"
 #include "runtime/machine.h"
 #include "runtime/nes.h"
+#include "runtime/recomp_stack.h"
 #include "runtime/timing.h"
 
 const uint8_t SOLID_CODE[16] = {0x00, 0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40,
@@ -16,15 +18,20 @@ const uint8_t SOLID_CODE[16] = {0x00, 0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40,
 namespace {
 int s_frames = 0;
 int s_limit = 0;
+std::jmp_buf s_abort;
+bool s_abort_armed = false;
 
 void fake_nmi() {
     s_frames++;
+    if (s_abort_armed && g_ram[NMI_DISPLAY_ON] == 0) std::longjmp(s_abort, 2);
     if (s_frames > s_limit) {
-        ADD_FAILURE() << "frame limit reached";
-        nes_write(0x2000, 0x00);  // stop the frames; the waits then spin
+        ADD_FAILURE() << "frame limit reached in " << (g_last_recomp_func ? g_last_recomp_func : "?") << " depth " << g_recomp_stack_top << " " << (g_recomp_stack_top > 1 ? g_recomp_stack[(g_recomp_stack_top - 2) % RECOMP_STACK_DEPTH] : "");
+        nes_write(0x2000, 0x00);
+        if (s_abort_armed) std::longjmp(s_abort, 1);
         return;
     }
     g_ram[NMI_READY]++;
+    if (g_ram[NMI_DISPLAY_ON] == 0 && g_ram[DISPLAY_OFF_FRAMES] < 2) g_ram[DISPLAY_OFF_FRAMES]++;
     g_ram[FRAME_COUNTER]++;
     g_ram[XFER_QUEUE_RD] = g_ram[XFER_QUEUE_WR];
 }
@@ -78,6 +85,7 @@ void player_frames_on(int limit) {
     s_limit = limit;
     runtime_set_vblank_callback(fake_nmi);
     g_ram[PPUCTRL_SHADOW] = 0x80;
+    g_ram[NMI_DISPLAY_ON] = 1;
     nes_write(0x2000, 0x80);
 }
 
@@ -95,4 +103,19 @@ std::vector<DispatchMissEntry> player_misses_since(uint64_t mark, uint16_t addr)
 void PlayerTest::TearDown() {
     runtime_set_vblank_callback(nullptr);
     nes_write(0x2000, 0x00);
+}
+
+int player_run(void (*fn)()) {
+    s_abort_armed = true;
+    int top = g_recomp_stack_top;
+    int why = setjmp(s_abort);
+    if (why != 0) {
+        s_abort_armed = false;
+        g_recomp_stack_top = top;
+        g_cpu.s = 0xFF;
+        return why == 2 ? PLAYER_RUN_SCREEN_OFF : PLAYER_RUN_LIMIT;
+    }
+    fn();
+    s_abort_armed = false;
+    return PLAYER_RUN_RETURNED;
 }

@@ -36,6 +36,11 @@ void player_terrain_attrs();
 // most, after which the test fails.
 void player_frames_on(int limit = 600);
 int player_frames_run();
+// Runs fn with the frames on: it returns, or is abandoned at the first frame
+// after the screen was turned off (a transition has started: the test
+// stops there), or at the frame limit.
+enum { PLAYER_RUN_RETURNED = 1, PLAYER_RUN_SCREEN_OFF = 2, PLAYER_RUN_LIMIT = 3 };
+int player_run(void (*fn)());
 
 // Misses recorded since mark, by address (A, X, Y as the call left them).
 uint64_t player_miss_mark();
