@@ -19,6 +19,7 @@ namespace {
 int s_frames = 0;
 int s_limit = 0;
 std::jmp_buf s_abort;
+std::vector<uint8_t> s_pad_script;
 bool s_abort_armed = false;
 
 void fake_nmi() {
@@ -34,6 +35,10 @@ void fake_nmi() {
     if (g_ram[NMI_DISPLAY_ON] == 0 && g_ram[DISPLAY_OFF_FRAMES] < 2) g_ram[DISPLAY_OFF_FRAMES]++;
     g_ram[FRAME_COUNTER]++;
     g_ram[XFER_QUEUE_RD] = g_ram[XFER_QUEUE_WR];
+    if (!s_pad_script.empty()) {
+        size_t i = (size_t)(s_frames - 1);
+        g_ram[PAD1_PRESSED] = i < s_pad_script.size() ? s_pad_script[i] : 0;
+    }
 }
 }  // namespace
 
@@ -80,6 +85,8 @@ void player_terrain_attrs() {
     player_fill_room(0);
 }
 
+void player_pad_script(const std::vector<uint8_t>& pressed) { s_pad_script = pressed; }
+
 void player_frames_on(int limit) {
     s_frames = 0;
     s_limit = limit;
@@ -101,6 +108,7 @@ std::vector<DispatchMissEntry> player_misses_since(uint64_t mark, uint16_t addr)
 }
 
 void PlayerTest::TearDown() {
+    s_pad_script.clear();
     runtime_set_vblank_callback(nullptr);
     nes_write(0x2000, 0x00);
 }

@@ -36,6 +36,9 @@ void player_terrain_attrs();
 // most, after which the test fails.
 void player_frames_on(int limit = 600);
 int player_frames_run();
+// From the next player_frames_on: the stand-in NMI of frame n (1, 2, ...)
+// sets pad1_pressed = pressed[n - 1], 0 past the end.
+void player_pad_script(const std::vector<uint8_t>& pressed);
 // Runs fn with the frames on: it returns, or is abandoned at the first frame
 // after the screen was turned off (a transition has started: the test
 // stops there), or at the frame limit.
