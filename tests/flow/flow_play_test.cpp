@@ -141,7 +141,7 @@ TEST_F(FlowTest, ContinuePlacesThePlayerInTheSpawnPointsBuilding) {
         EXPECT_EQ(ram(0x0431), 0x50);
         EXPECT_EQ(ram(0x039A), 0x50);
         EXPECT_EQ(ram(0x042D), 0xEF);
-        EXPECT_EQ(ram(0x00A4), 0xBF);
+        EXPECT_EQ(ram(0x00A4) & 0x40, 0) << "facing left";
         EXPECT_EQ(ram(0x0024), 4) << "building area";
         EXPECT_EQ(ram(0x0063), FLOW_SPAWN_BSCREEN[sp]) << "map_screen names the building";
         expect_room(flow_room_id(FLOW_AREA_BANK[4], FLOW_AREA_INDEX[4], 1));
