@@ -17,8 +17,8 @@ struct DoorWorld {
 };
 
 void door_cart(TkCart& c, const DoorWorld& w) {
-    tk_cart_put_bytes(c, 3, DOORS, w.records.data(), w.records.size());
-    tk_cart_put_bytes(c, 3, DESTS, w.dests.data(), w.dests.size());
+    if (!w.records.empty()) tk_cart_put_bytes(c, 3, DOORS, w.records.data(), w.records.size());
+    if (!w.dests.empty()) tk_cart_put_bytes(c, 3, DESTS, w.dests.data(), w.dests.size());
     tk_cart_put(c, 15, 0xE569, {1, 2, 3, 2, 5, 6, 7});
     tk_cart_put(c, 15, 0xE570, {0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16});
     // Building type 2: music $31, palette $32, pattern block $33, start $34.
