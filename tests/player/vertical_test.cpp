@@ -170,4 +170,49 @@ TEST_F(VerticalTest, ClimbOnlyOnTheColumnGrid) {
     }
 }
 
+TEST_F(VerticalTest, SidePressProbeAndTheFallDelay) {
+    player_start([](TkCart& c) {
+        put_arc(c);
+        tk_cart_put(c, 15, 0xE524, {0x00, 0x10});
+    });
+    player_terrain_attrs();
+    memset(&g_ram[EDGE_DOWN], 0, 16);
+    memset(&g_ram[NEIGHBOR_ROOM], 0xFF, 4);
+    g_ram[ROOM_MAP + 0xF4] = 1;  // row 15, below the room
+    g_ram[ROOM_MAP + 0xF5] = 4;
+    g_ram[ROOM_MAP + 0x74] = 3;
+    const struct {
+        const char* name;
+        uint8_t y, pressed, result, px;
+    } cases[] = {
+        {"no new press", 0xD8, 0x00, 0x00, 0x99},
+        {"Left at y $D8", 0xD8, 0x02, 0x01, 0x40},
+        {"Right wins over Left", 0xD8, 0x03, 0x08, 0x50},
+        {"y $50: probe_y below $F0 reports 0", 0x50, 0x02, 0x00, 0x40},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        g_ram[PLAYER_X] = 0x40;
+        g_ram[PLAYER_Y] = k.y;
+        g_ram[PAD1_PRESSED] = k.pressed;
+        g_ram[PROBE_X] = 0x99;
+        g_ram[PROBE_RESULT] = 0x77;
+        func_E4F6();
+        EXPECT_EQ(g_ram[PROBE_RESULT], k.result);
+        EXPECT_EQ(g_ram[PROBE_X], k.px);
+    }
+    // At y $D8 with nothing below, a new press holds the fall back for up
+    // to eight frames; the ninth falls.
+    g_ram[PLAYER_Y] = 0xD8;
+    g_ram[PLAYER_STATE] = 0x40;
+    g_ram[FALL_COUNT] = 0;
+    for (int f = 1; f <= 9; f++) {
+        SCOPED_TRACE(f);
+        g_ram[PLAYER_Y] = 0xD8;
+        frame(0, 0x02);
+        EXPECT_EQ(g_ram[FALL_COUNT], f <= 8 ? f : 0);
+        EXPECT_EQ(g_ram[PLAYER_Y], f <= 8 ? 0xD8 : 0xC0);
+    }
+}
+
 }  // namespace
