@@ -68,7 +68,7 @@ L_E565:
     JMP(func_DAA0);                     // E565  JMP $DAA0
 L_E568:
     RTS();                              // E568  RTS
-    // $E569-$E576: DOOR_PALETTES and DOOR_PALETTE_MUSIC
+    // table $E569: 14 bytes (DOOR_PALETTES and DOOR_PALETTE_MUSIC)
 L_E577:
     lda_zp(ENTER_SCREEN);               // E577  LDA $64
     sta_abs(BUILDING_SCREEN);           // E579  STA $03DA

@@ -96,58 +96,57 @@ L_EBA0:
     RTS();                              // EBA0  RTS
 }
 
-static void body_EBA1(uint16_t entry) {
-    if (entry == 0xEBB0) goto L_EBB0;
-    lda_abs(EVENT_FLAGS);               // EBA1  LDA $042C
-    and_imm(0x80);                      // EBA4  AND #$80
-    BNE(L_EBE1);                        // EBA6  BNE $EBE1
-    lda_imm(0x7F);                      // EBA8  LDA #$7F
-    FAR_CALL(12, func_8242_b12);        // EBAA  JSR $F859 .db 12 .dw $8241
-L_EBB0:
-    RTS();                              // EBB0  RTS
-    // copy of the code at $EBE1:
-L_EBE1:
+// The tail of the item door's opening ($EBE1 on): event_code = 0, sound
+// request 6. The flag handlers branch there; having no entry of its own,
+// it is run by them as this copy.
+static void body_EBE1(uint16_t) {
     lda_imm(0x00);                      // EBE1  LDA #$00
     sta_abs(EVENT_CODE);                // EBE3  STA $042B
     lda_imm(0x06);                      // EBE6  LDA #$06
     JSR(func_D0E4);                     // EBE8  JSR $D0E4
     RTS();                              // EBEB  RTS
+}
+
+static void body_EBA1(uint16_t entry) {
+    if (entry == 0xEBB0) goto L_EBB0;
+    lda_abs(EVENT_FLAGS);               // EBA1  LDA $042C
+    and_imm(0x80);                      // EBA4  AND #$80
+    BNE(L_tail);                        // EBA6  BNE $EBE1
+    lda_imm(0x7F);                      // EBA8  LDA #$7F
+    FAR_CALL(12, func_8242_b12);        // EBAA  JSR $F859 .db 12 .dw $8241
+L_EBB0:
+    RTS();                              // EBB0  RTS
+L_tail:
+    body_EBE1(0xEBE1);  // the tail of $EBD1 from its event_code store on
+    return;
 }
 
 static void body_EBB1(uint16_t entry) {
     if (entry == 0xEBC0) goto L_EBC0;
     lda_abs(EVENT_FLAGS);               // EBB1  LDA $042C
     and_imm(0x20);                      // EBB4  AND #$20
-    BNE(L_EBE1);                        // EBB6  BNE $EBE1
+    BNE(L_tail);                        // EBB6  BNE $EBE1
     lda_imm(0x7F);                      // EBB8  LDA #$7F
     FAR_CALL(12, func_8242_b12);        // EBBA  JSR $F859 .db 12 .dw $8241
 L_EBC0:
     RTS();                              // EBC0  RTS
-    // copy of the code at $EBE1:
-L_EBE1:
-    lda_imm(0x00);                      // EBE1  LDA #$00
-    sta_abs(EVENT_CODE);                // EBE3  STA $042B
-    lda_imm(0x06);                      // EBE6  LDA #$06
-    JSR(func_D0E4);                     // EBE8  JSR $D0E4
-    RTS();                              // EBEB  RTS
+L_tail:
+    body_EBE1(0xEBE1);  // the tail of $EBD1 from its event_code store on
+    return;
 }
 
 static void body_EBC1(uint16_t entry) {
     if (entry == 0xEBD0) goto L_EBD0;
     lda_abs(EVENT_FLAGS);               // EBC1  LDA $042C
     and_imm(0x10);                      // EBC4  AND #$10
-    BNE(L_EBE1);                        // EBC6  BNE $EBE1
+    BNE(L_tail);                        // EBC6  BNE $EBE1
     lda_imm(0x7F);                      // EBC8  LDA #$7F
     FAR_CALL(12, func_8242_b12);        // EBCA  JSR $F859 .db 12 .dw $8241
 L_EBD0:
     RTS();                              // EBD0  RTS
-    // copy of the code at $EBE1:
-L_EBE1:
-    lda_imm(0x00);                      // EBE1  LDA #$00
-    sta_abs(EVENT_CODE);                // EBE3  STA $042B
-    lda_imm(0x06);                      // EBE6  LDA #$06
-    JSR(func_D0E4);                     // EBE8  JSR $D0E4
-    RTS();                              // EBEB  RTS
+L_tail:
+    body_EBE1(0xEBE1);  // the tail of $EBD1 from its event_code store on
+    return;
 }
 
 void func_EB51() { ENTER(func_EB51); body_EB51(0xEB51); }

@@ -97,7 +97,7 @@ L_EA24:
     JMP(func_DAA0);                     // EA33  JMP $DAA0
 L_EA36:
     RTS();                              // EA36  RTS
-    // $EA37-$EA5E: ROOM_EXIT_LISTS and lists, then exit_building ($EA50)
+    // table $EA37: 40 bytes (ROOM_EXIT_LISTS and lists, then exit_building at $EA50)
 L_EA5F:
     asl_acc();                          // EA5F  ASL A
     tax();                              // EA60  TAX

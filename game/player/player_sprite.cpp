@@ -30,7 +30,7 @@ static void body_EBEE(uint16_t entry) {
 L_EBF1:
     BMI(L_EC02);                        // EBF1  BMI $EC02
     RTS();                              // EBF3  RTS
-    // $EBF4-$EC01: the anchor for objects_suspended 1 and 5, left out
+    // table $EBF4: 14 bytes (the anchor for objects_suspended 1 and 5, left out)
 L_EC02:
     lda_zp(PLAYER_X);                   // EC02  LDA $9E
     sta_zp(SPRITE_X);                   // EC04  STA $27

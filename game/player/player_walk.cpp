@@ -192,7 +192,7 @@ L_E25F:
     RTS();                              // E25F  RTS
 L_E260:
     plp();                              // E260  PLP
-    BCS(L_E25F);                        // E261  BCS $E25F
+    BCS_BACK(L_E25F);                   // E261  BCS $E25F
     ldy_imm(0x00);                      // E263  LDY #$00
     JSR(func_E627);                     // E265  JSR $E627
     BEQ(L_E27A);                        // E268  BEQ $E27A
