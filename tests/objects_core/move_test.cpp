@@ -263,8 +263,8 @@ TEST_F(MoveTest, TerrainCheckWalksTheEdgeToTheFirstSolidBlock) {
         {"down, the bottom row", 3, 0x40, 0x41, 0, {{0x54, 0x0B}}, 0x0B},
         {"down, direction 7 too", 7, 0x40, 0x40, 0, {{0x44, 0x0C}}, 0x0C},
         {"down, bottom $F0 is the edge", 3, 0x40, 0xE1, 0, {}, 1},
-        {"the first solid block wins", 2, 0x40, 0x40, 2, {{0x41, 0x03}, {0x42, 0x05}}, 3},
-        {"ladders and code 0 pass", 2, 0x40, 0x40, 2, {{0x40, 0x02}, {0x41, 0x04}}, 0},
+        {"the first solid block wins", 2, 0x40, 0x40, 2, {{0x45, 0x03}, {0x46, 0x05}}, 3},
+        {"ladders and code 0 pass", 2, 0x40, 0x40, 2, {{0x44, 0x02}, {0x45, 0x04}}, 0},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
@@ -300,12 +300,12 @@ TEST_F(MoveTest, WallChecksSnapOntoTheGrid) {
     }
     // Vertically: a floor at row 5 stops an object falling into it.
     core_room({{0x54, 0x01}});
-    obj(0x40, 0x38, 0x80, 0);
+    obj(0x40, 0x42, 0x80, 0);
     speed(0x0400, 0x0376);
     run(0x85C4);
-    EXPECT_EQ(slot(C_Y, 2), 0x30);
+    EXPECT_EQ(slot(C_Y, 2), 0x40);  // bottom $55 reached row 5
     EXPECT_EQ(g_cpu.c, 1);
-    obj(0x40, 0x38, 0x80, 0);
+    obj(0x40, 0x42, 0x80, 0);
     run(0x8564);  // turns
     EXPECT_EQ(slot(C_FLAGS, 2), 0x00);
 }
