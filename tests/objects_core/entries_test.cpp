@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core_fixture.h"
 #include "game/objects/objects.h"
@@ -43,6 +44,22 @@ TEST(CoreEntries, AllAreDispatcherCasesWithDefinitions) {
 }
 
 class EntryTest : public CoreTest {};
+
+TEST_F(EntryTest, SoundDriverAddressesRunTheObjectLoopOnlyInBankFourteen) {
+    CoreCart cart;
+    core_start(cart);
+    ram(0x0383) = 0x10;
+    for (uint16_t a : {0x8000, 0x8003}) {
+        g_current_bank = 5;
+        uint64_t mark = core_mark();
+        EXPECT_EQ(call_by_address(a), 0) << std::hex << a;  // bank 5's routine, not the object loop
+        EXPECT_EQ(core_miss_addrs(mark), (std::vector<uint16_t>{a}));
+        g_current_bank = 14;
+    }
+    EXPECT_EQ(ram(0x0383), 0x10);
+    EXPECT_EQ(call_by_address(0x8000), 1);
+    EXPECT_EQ(ram(0x0383), 0x11);
+}
 
 TEST_F(EntryTest, ReturnBytesReturnAtOnce) {
     CoreCart cart;
