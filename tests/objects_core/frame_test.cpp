@@ -142,6 +142,15 @@ TEST_F(FrameTest, HurtObjectSlidesTwoPixelsAndStopsAtAWall) {
         EXPECT_EQ(ram(0x0375), 2);
         EXPECT_EQ(ram(0x0374), 0);
     }
+    // A wall at block column 5: the slide to $41 puts the right edge into
+    // it, and the object is pushed back onto the grid.
+    core_room({{0x45, 0x01}});
+    slot(C_X, 2) = 0x3F;
+    slot(C_FLAGS, 2) = 0x01;
+    slot(C_HURT, 2) = 8;
+    EXPECT_EQ(call_by_address(0x8000), 1);
+    EXPECT_EQ(slot(C_X, 2), 0x40);
+    EXPECT_EQ(slot(C_HURT, 2), 7);
 }
 
 TEST_F(FrameTest, LoopTailContinuesWithTheNextSlotThroughTheDispatcher) {

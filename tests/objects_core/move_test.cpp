@@ -275,6 +275,11 @@ TEST_F(MoveTest, TerrainCheckWalksTheEdgeToTheFirstSolidBlock) {
         g_cpu.x = k.dir;
         EXPECT_EQ(call_by_address(0x8710), 1);
         EXPECT_EQ(ram(0x00B7), k.result);
+        // X is the slot again, except at the top and bottom edges of the room
+        // (0 going up, obj_size going down).
+        uint8_t x = 2;
+        if (k.result == 1 && k.dir >= 2) x = k.dir == 2 ? 0 : k.size;
+        EXPECT_EQ(g_cpu.x, x);
     }
 }
 
