@@ -13,6 +13,7 @@
 #include "game/objects/objects.h"
 #include "game/player/player.h"
 #include "game/ram.h"
+#include "runtime/nes_regs.h"
 #include "game/sprites/sprites.h"
 #include "runtime/translate.h"
 

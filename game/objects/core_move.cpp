@@ -14,6 +14,7 @@
 #include "game/objects/objects.h"
 #include "game/player/player.h"
 #include "game/ram.h"
+#include "runtime/nes_regs.h"
 #include "runtime/translate.h"
 
 namespace {

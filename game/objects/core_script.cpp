@@ -13,6 +13,7 @@
 #include "game/kernel/kernel.h"
 #include "game/objects/objects.h"
 #include "game/ram.h"
+#include "runtime/nes_regs.h"
 #include "runtime/translate.h"
 
 namespace {

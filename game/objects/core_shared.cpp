@@ -11,6 +11,7 @@
 #include "game/items/items.h"
 #include "game/objects/objects.h"
 #include "game/ram.h"
+#include "runtime/nes_regs.h"
 #include "runtime/translate.h"
 
 namespace {

@@ -10,6 +10,7 @@
 // obj_size_table $B4DF (byte per type), child x offsets $A091 (by facing).
 #include "game/objects/objects.h"
 #include "game/ram.h"
+#include "runtime/nes_regs.h"
 #include "runtime/translate.h"
 
 namespace {
