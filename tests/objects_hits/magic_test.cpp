@@ -1,6 +1,8 @@
 // The magic projectile: launch, the kind dispatch, the flights, the moves
 // and the probes that need no terrain.
 #include <algorithm>
+#include <cstring>
+#include <initializer_list>
 
 #include "game/objects/objects.h"
 #include "game/ram.h"
@@ -18,6 +20,8 @@ TkCart projectile_cart() {
     for (int k = 0; k < 12; k++) put_word14(c, (uint16_t)(0xBAF7 + 2 * k), 0xBB7E);  // every kind pierces
     put14(c, 0xBCF6, {0x80, 0xF0, 0xF0, 0xF0, 0xF0});  // right limits
     put14(c, 0xBD9D, {0x08, 0x08, 0x08, 0x08, 0x08});  // right edges
+    put14(c, 0xBDA9, {0x08, 0x08, 0x10, 0x08, 0x08});  // kind 2 is tall
+    tk_cart_put(c, 15, 0xE8D9, {0x00, 0x05});         // attribute 1 is solid
     return c;
 }
 
@@ -202,6 +206,64 @@ TEST_F(MagicTest, MoveYCarriesAtTheBottomAndTopAndNeverProbes) {
         EXPECT_EQ(g_ram[MY_FRAC], k.frac_after);
         EXPECT_EQ(g_cpu.c, k.carry);
         EXPECT_EQ(g_ram[PROBE_RESULT], 0);
+    }
+}
+
+// A solid block (tile id 2, attribute 1) at each map index of `solid`.
+void walls(std::initializer_list<int> solid) {
+    memset(&g_ram[ROOM_MAP], 0, 256);
+    memset(&g_ram[TILE_ATTR], 0, 128);
+    g_ram[TILE_ATTR + 1] = 0x01;
+    for (int i : solid) g_ram[ROOM_MAP + i] = 2;
+}
+
+TEST_F(MagicTest, ProbeChecksOneTwoOrThreeRowsAtTheLeadingEdge) {
+    HITS_NEED(0xE86C, 0xE87C);
+    // Moving left from x $48 at 2 pixels: column 4; moving right from $38
+    // at 2 pixels plus the right edge 8: column 4 as well.
+    struct Case {
+        const char* what;
+        uint8_t kind, dir, y;
+        int block;
+        bool wall;
+    } cases[] = {
+        {"own row", 1, 0x00, 0x20, 0x24, true},
+        {"short, aligned: one row", 1, 0x00, 0x20, 0x34, false},
+        {"short, unaligned: two rows", 1, 0x00, 0x24, 0x34, true},
+        {"short, unaligned: not three", 1, 0x00, 0x24, 0x44, false},
+        {"tall, aligned: two rows", 2, 0x00, 0x20, 0x34, true},
+        {"tall, aligned: not three", 2, 0x00, 0x20, 0x44, false},
+        {"tall, unaligned: three rows", 2, 0x00, 0x24, 0x44, true},
+        {"right edge", 1, 0x40, 0x20, 0x24, true},
+        {"right, next column free", 1, 0x40, 0x20, 0x25, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        walls({k.block});
+        fly(k.kind, k.dir, k.dir ? 0x36 : 0x4A);
+        g_ram[MY] = k.y;
+        g_ram[MOVE_SPEED] = 0x00;
+        g_ram[MOVE_SPEED + 1] = 0x02;
+        EXPECT_EQ(call_by_address(0xBCAF), 1);
+        EXPECT_EQ(g_ram[PROBE_RESULT], k.wall ? 0x05 : 0x00);
+        EXPECT_EQ(g_ram[PROBE_Y], k.y);
+    }
+}
+
+TEST_F(MagicTest, AWallEndsTheWallAndFastFlightsButNotThePiercingOne) {
+    HITS_NEED(0xE86C, 0xE87C);
+    struct Case {
+        uint16_t routine;
+        bool ends;
+    } cases[] = {{0xBB45, true}, {0xBB7E, false}, {0xBB9C, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.routine);
+        walls({0x24});
+        fly(1, 0x00, 0x4C);
+        g_ram[MY] = 0x20;
+        EXPECT_EQ(call_by_address(k.routine), 1);
+        EXPECT_EQ(g_ram[MAGIC_KIND], k.ends ? 0xFF : 0x01);
+        EXPECT_EQ(g_ram[SFX_NUMBER], k.ends ? 0x0A : 0x00);
     }
 }
 
