@@ -79,25 +79,6 @@ L_818F:
     sta_absx(OBJ_KNOCK_KIND); // 8191  STA $0334,X
 L_8194:
     RTS();                 // 8194  RTS
-    // $8195-$81A6 are never reached.
-    nop();                 // 8195  NOP
-    nop();                 // 8196  NOP
-    nop();                 // 8197  NOP
-    nop();                 // 8198  NOP
-    nop();                 // 8199  NOP
-    nop();                 // 819A  NOP
-    nop();                 // 819B  NOP
-    nop();                 // 819C  NOP
-    nop();                 // 819D  NOP
-    nop();                 // 819E  NOP
-    nop();                 // 819F  NOP
-    nop();                 // 81A0  NOP
-    nop();                 // 81A1  NOP
-    nop();                 // 81A2  NOP
-    nop();                 // 81A3  NOP
-    nop();                 // 81A4  NOP
-    nop();                 // 81A5  NOP
-    nop();                 // 81A6  NOP
 }
 
 // ---------------------------------------------------------------------------
@@ -558,10 +539,10 @@ L_8A10:
     asl_acc();             // 8A13  ASL A
     rol_zp(PTR0 + 1);      // 8A14  ROL $03
     clc();                 // 8A16  CLC
-    adc_imm(0x73);         // 8A17  ADC #$73
+    adc_imm((uint8_t)(OBJ_BOX_TABLE & 0xFF)); // 8A17  ADC #$73
     sta_zp(PTR0);          // 8A19  STA $02
     lda_zp(PTR0 + 1);      // 8A1B  LDA $03
-    adc_imm(0xB2);         // 8A1D  ADC #$B2
+    adc_imm((uint8_t)(OBJ_BOX_TABLE >> 8)); // 8A1D  ADC #$B2
     sta_zp(PTR0 + 1);      // 8A1F  STA $03
     tya();                 // 8A21  TYA
     cmp_imm(0x1F);         // 8A22  CMP #$1F
@@ -576,18 +557,18 @@ L_8A24:
     cmp_imm(0x04);         // 8A33  CMP #$04
     BNE(L_8A51);           // 8A35  BNE $8A51
 L_8A37:
-    lda_imm(0x75);         // 8A37  LDA #$75
+    lda_imm((uint8_t)((OBJ_BOX_ALT + 4) & 0xFF)); // 8A37  LDA #$75
     sta_zp(PTR0);          // 8A39  STA $02
-    lda_imm(0x8A);         // 8A3B  LDA #$8A
+    lda_imm((uint8_t)((OBJ_BOX_ALT + 4) >> 8)); // 8A3B  LDA #$8A
     sta_zp(PTR0 + 1);      // 8A3D  STA $03
     JMP_LOCAL(L_8A51);     // 8A3F  JMP $8A51
 L_8A42:
     lda_absx(OBJ_STATE);   // 8A42  LDA $02E4,X
     cmp_imm(0x02);         // 8A45  CMP #$02
     BNE(L_8A51);           // 8A47  BNE $8A51
-    lda_imm(0x71);         // 8A49  LDA #$71
+    lda_imm((uint8_t)(OBJ_BOX_ALT & 0xFF)); // 8A49  LDA #$71
     sta_zp(PTR0);          // 8A4B  STA $02
-    lda_imm(0x8A);         // 8A4D  LDA #$8A
+    lda_imm((uint8_t)(OBJ_BOX_ALT >> 8)); // 8A4D  LDA #$8A
     sta_zp(PTR0 + 1);      // 8A4F  STA $03
 L_8A51:
     ldy_imm(0x00);         // 8A51  LDY #$00

@@ -155,11 +155,8 @@ void func_BB44_b14() { ENTER(func_BB44_b14); body_BB3F(0xBB44); }
 // kind's right limit) ends each through magic_end; a wall ends the wall and
 // the fast flight with sound $0A, the piercing one flies through.
 // ---------------------------------------------------------------------------
-static void body_BB45(uint16_t entry) {
-    switch (entry) {
-    case 0xBB6A: goto L_BB6A;
-    default: break;
-    }
+void func_BB45_b14() {
+    ENTER(func_BB45_b14);
     lda_imm(0x00);         // BB45  LDA #$00
     sta_abs(MOVE_SPEED);   // BB47  STA $0374
     lda_imm(0x03);         // BB4A  LDA #$03
@@ -176,17 +173,13 @@ L_BB57:
     sta_abs(MAGIC_KIND);   // BB62  STA $02B3
 L_BB65:
     RTS();                 // BB65  RTS
-    // $BB66-$BB69 are never reached.
-    nop();                 // BB66  NOP
-    nop();                 // BB67  NOP
-    nop();                 // BB68  NOP
-    nop();                 // BB69  NOP
-L_BB6A:
-    RTS();                 // BB6A  RTS
 }
 
-void func_BB45_b14() { ENTER(func_BB45_b14); body_BB45(0xBB45); }
-void func_BB6A_b14() { ENTER(func_BB6A_b14); body_BB45(0xBB6A); }
+// $BB6A: the return at the end of magic_fly_wall.
+void func_BB6A_b14() {
+    ENTER(func_BB6A_b14);
+    RTS();                 // BB6A  RTS
+}
 
 void func_BB7D_b14() {
     ENTER(func_BB7D_b14);
@@ -217,11 +210,8 @@ void func_BB9B_b14() {
     RTS();                 // BB9B  RTS
 }
 
-static void body_BB9C(uint16_t entry) {
-    switch (entry) {
-    case 0xBBD8: goto L_BBD8;
-    default: break;
-    }
+void func_BB9C_b14() {
+    ENTER(func_BB9C_b14);
     lda_imm(0x00);         // BB9C  LDA #$00
     sta_abs(MOVE_SPEED);   // BB9E  STA $0374
     lda_imm(0x04);         // BBA1  LDA #$04
@@ -238,40 +228,13 @@ L_BBAE:
     sta_abs(MAGIC_KIND);   // BBB9  STA $02B3
 L_BBBC:
     RTS();                 // BBBC  RTS
-    // $BBBD-$BBD7 are never reached.
-    nop();                 // BBBD  NOP
-    nop();                 // BBBE  NOP
-    nop();                 // BBBF  NOP
-    nop();                 // BBC0  NOP
-    nop();                 // BBC1  NOP
-    nop();                 // BBC2  NOP
-    nop();                 // BBC3  NOP
-    nop();                 // BBC4  NOP
-    nop();                 // BBC5  NOP
-    nop();                 // BBC6  NOP
-    nop();                 // BBC7  NOP
-    nop();                 // BBC8  NOP
-    nop();                 // BBC9  NOP
-    nop();                 // BBCA  NOP
-    nop();                 // BBCB  NOP
-    nop();                 // BBCC  NOP
-    nop();                 // BBCD  NOP
-    nop();                 // BBCE  NOP
-    nop();                 // BBCF  NOP
-    nop();                 // BBD0  NOP
-    nop();                 // BBD1  NOP
-    nop();                 // BBD2  NOP
-    nop();                 // BBD3  NOP
-    nop();                 // BBD4  NOP
-    nop();                 // BBD5  NOP
-    nop();                 // BBD6  NOP
-    nop();                 // BBD7  NOP
-L_BBD8:
-    RTS();                 // BBD8  RTS
 }
 
-void func_BB9C_b14() { ENTER(func_BB9C_b14); body_BB9C(0xBB9C); }
-void func_BBD8_b14() { ENTER(func_BBD8_b14); body_BB9C(0xBBD8); }
+// $BBD8: the return at the end of magic_fly_fast.
+void func_BBD8_b14() {
+    ENTER(func_BBD8_b14);
+    RTS();                 // BBD8  RTS
+}
 
 // Lone returns that end the hit and kind routines of this range.
 void func_BBE6_b14() {
@@ -408,10 +371,6 @@ L_BD1E:
     JSR_ADDR(0xBD8F);      // BD34  JSR $BD8F
     plp();                 // BD37  PLP
     RTS();                 // BD38  RTS
-    // $BD39-$BD3B are never reached.
-    nop();                 // BD39  NOP
-    nop();                 // BD3A  NOP
-    nop();                 // BD3B  NOP
 }
 
 void func_BCFB_b14() { ENTER(func_BCFB_b14); body_BCFB(0xBCFB); }

@@ -54,7 +54,7 @@ static void body_EF69(uint16_t entry) {
     sta_zp(BLOCK_POS);     // EF77  STA $D5
     ldx_imm(0x00);         // EF79  LDX #$00
     JMP(func_D6F5);        // EF7B  JMP $D6F5
-    // $EF7E-$EF81 are never reached.
+    // $EF7E-$EF81: bytes of the cartridge that no path reaches.
     nop();                 // EF7E  NOP
     nop();                 // EF7F  NOP
     nop();                 // EF80  NOP
