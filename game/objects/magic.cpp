@@ -13,6 +13,19 @@
 #include "game/ram.h"
 #include "runtime/translate.h"
 
+// RTS through the kind word with $C2E8 pushed beneath it: the kind routine
+// runs natively, its return pulls the two bytes, and $C2E9 draws the
+// projectile before the return to magic_frame's caller.
+#define RTS_TABLE_INTO_C2E9()                             \
+    do {                                                  \
+        maybe_trigger_vblank(6);                          \
+        call_by_address((uint16_t)(tk_pull16() + 1));     \
+        g_cpu.s = (uint8_t)(g_cpu.s + 2);                 \
+        func_C2E9();                                      \
+        recomp_stack_pop();                               \
+        return;                                           \
+    } while (0)
+
 constexpr uint16_t MAGIC_X_FRAC = 0x02B5;
 constexpr uint16_t MAGIC_X = 0x02B6;
 constexpr uint16_t MAGIC_Y_FRAC = 0x02B7;
@@ -116,12 +129,7 @@ L_BAD9:
     lda_absy(MAGIC_KIND_TABLE); // BAE8  LDA $BAF7,Y
 L_BAEB:
     pha();                 // BAEB  PHA
-    maybe_trigger_vblank(6); // BAEC  RTS
-    call_by_address((uint16_t)(tk_pull16() + 1));
-    g_cpu.s = (uint8_t)(g_cpu.s + 2);
-    func_C2E9();
-    recomp_stack_pop();
-    return;
+    RTS_TABLE_INTO_C2E9(); // BAEC  RTS
 }
 
 void func_BA5B_b14() { ENTER(func_BA5B_b14); body_BA5B(0xBA5B); }
