@@ -210,4 +210,27 @@ TEST_F(EquipTest, BodySetUpEntriesStartFromTheirInstruction) {
     }
 }
 
+TEST_F(EquipTest, CopyLoopEntryFinishesTheRecordThroughTheLoopHead) {
+    // A record stopped after 5 of its 16 bytes: bank 8 mapped, the caller's
+    // bank on the stack, Y = 4 (the byte just stored), X = its queue index.
+    g_ram[0x100 + g_cpu.s] = 14;
+    g_cpu.s--;
+    hits_map_bank(8);
+    uint16_t src = 0x8000 + BODY_DATA + 16 * 7;
+    g_ram[PTR1] = (uint8_t)src;
+    g_ram[PTR1 + 1] = (uint8_t)(src >> 8);
+    g_ram[CHR_DEST] = 0xF0;
+    g_ram[CHR_DEST + 1] = 0x02;
+    for (int i = 0; i < 5; i++) g_ram[0x500 + 0x43 + i] = tile_byte(0, 7, i);
+    g_cpu.y = 4;
+    g_cpu.x = 0x43 + 4;
+    uint8_t s = g_cpu.s;
+    EXPECT_EQ(call_by_address(0xEF2A), 1);
+    for (int i = 0; i < 16; i++) EXPECT_EQ(g_ram[0x500 + 0x43 + i], tile_byte(0, 7, i)) << i;
+    EXPECT_EQ(g_ram[XFER_QUEUE_WR], 0x43 + 16);
+    EXPECT_EQ(g_cpu.s, (uint8_t)(s + 1));
+    EXPECT_EQ(g_ram[CURRENT_PRG_BANK], 14);
+    EXPECT_EQ(g_ram[CHR_DEST] | g_ram[CHR_DEST + 1] << 8, 0x0300);  // counted once
+}
+
 }  // namespace

@@ -165,6 +165,16 @@ TEST_F(SpecialTest, ClassSevenSearchReadsFreeSlotsThroughTheTableToo) {
     EXPECT_EQ(g_cpu.c, 0);
     EXPECT_EQ(g_cpu.x, 0xFF);
     EXPECT_EQ(g_cpu.a, 0x00);
+    // Entered at the loop head, the search starts from the slot in X.
+    g_ram[OBJ_TYPE + 5] = T_SEVEN;
+    g_cpu.x = 3;
+    func_EFFA();
+    EXPECT_EQ(g_cpu.c, 0);
+    EXPECT_EQ(g_cpu.x, 0xFF);
+    g_cpu.x = 6;
+    func_EFFA();
+    EXPECT_EQ(g_cpu.c, 1);
+    EXPECT_EQ(g_cpu.x, 5);
     // A free slot reads the byte 255 places into the class table.
     hits_start([] {
         TkCart c = special_cart();
