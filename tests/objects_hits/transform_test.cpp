@@ -1,5 +1,8 @@
 // The transform of a defeated object, the drop it leaves, the retype and the
 // free-slot search.
+#include <algorithm>
+#include <vector>
+
 #include "game/objects/objects.h"
 #include "game/ram.h"
 #include "hits_fixture.h"

@@ -1,6 +1,6 @@
 // The weapon against the objects: the conditions of a hit, the two box
 // tests, the hit's effects, the damage sums and the defeat.
-#include <cstring>
+#include <algorithm>
 
 #include "game/objects/objects.h"
 #include "game/ram.h"
