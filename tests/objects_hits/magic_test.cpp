@@ -106,13 +106,18 @@ TEST_F(MagicTest, LaunchPlacesTheProjectileAndFliesItsFirstStep) {
 
 TEST_F(MagicTest, TooFewMagicPointsLaunchNothing) {
     HITS_NEED(0xC0C3, 0xECF6);
+    TkCart c = projectile_cart();
+    put14(c, 0xB7A9, {0x08, 0x08, 0x08, 0x08, 0x08});  // costs
+    hits_start(c);
     fly(0xFF, 0, 0);
     g_ram[PAD1_HELD] = 0x08;
     g_ram[PAD1_PRESSED] = 0x40;
+    g_ram[PLAYER_STATE] = 0x00;
     g_ram[SEL_MAGIC] = 0;
-    g_ram[MAGIC_POINTS] = 0;
+    g_ram[MAGIC_POINTS] = 7;
     EXPECT_EQ(call_by_address(0xBA5B), 1);
     EXPECT_EQ(g_ram[MAGIC_KIND], 0xFF);
+    EXPECT_EQ(g_ram[MAGIC_POINTS], 7);
     EXPECT_EQ(g_ram[SFX_NUMBER], 0);
 }
 
