@@ -15,6 +15,11 @@ void func_F9E7();
 
 // ---- tile sets, portraits, font, icons, status-bar set-up, messages, numbers, meters ----
 
+// Called from the status bar and item code before their owner lands.
+void func_F975();
+void func_F990();
+void func_FA75();
+void func_FA85();
 
 // ---- title loop ----
 
