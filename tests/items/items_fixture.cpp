@@ -83,11 +83,14 @@ TkCart items_cart() {
     tk_cart_set_vectors(c, 0xC999, 0xC913, 0xC9D5);
 
     // ---- bank 14: type tables, magic costs, projectile handlers ----
-    for (int t = 0; t < 0x80; t++) {
-        tk_cart_put(c, 14, (uint16_t)(0xB4DF + t), {it_size(t)});
-        tk_cart_put(c, 14, (uint16_t)(0xB5A9 + t), {it_hp(t)});
-        put_word(c, 14, (uint16_t)(0xAD2D + 2 * t), it_script(t));
-    }
+    // The type tables stand in bank 11 too, so that a placement made while
+    // the bank restore of another subsystem is still missing reads the same.
+    for (int bank : {14, 11})
+        for (int t = 0; t < 0x80; t++) {
+            tk_cart_put(c, bank, (uint16_t)(0xB4DF + t), {it_size(t)});
+            tk_cart_put(c, bank, (uint16_t)(0xB5A9 + t), {it_hp(t)});
+            put_word(c, bank, (uint16_t)(0xAD2D + 2 * t), it_script(t));
+        }
     tk_cart_put_bytes(c, 14, 0xB7A9, IT_MAGIC_COST, 5);
     const uint16_t handlers[8] = {0xC39B, 0xC3A7, 0xC3B6, 0xC3C9, 0xC3D6, 0xC3FB, 0xC403, 0xC42C};
     for (int k = 0; k < 8; k++) put_word(c, 14, (uint16_t)(0xBB27 + 2 * k), (uint16_t)(handlers[k] - 1));
@@ -121,6 +124,10 @@ TkCart items_cart() {
     tk_cart_put(c, 12, 0x827B, {0xAE});
     tk_cart_put(c, 12, 0x8293, {0x87});
     return c;
+}
+
+void items_put_screen(TkCart& c, const std::vector<uint8_t>& bytes) {
+    tk_cart_put_bytes(c, 11, IT_SCREEN0, bytes.data(), bytes.size());
 }
 
 void ItemsTest::SetUp() {
@@ -170,7 +177,7 @@ void ItemsTest::mark() { m_mark = g_dispatch_miss_count; }
 
 std::vector<ItCall> ItemsTest::calls() {
     std::vector<ItCall> out;
-    for (const DispatchMissEntry& e : tk_misses_since(m_mark)) out.push_back({e.address, e.bank, e.a, e.x});
+    for (const DispatchMissEntry& e : tk_misses_since(m_mark)) out.push_back({e.address, e.bank, e.a, e.x, e.stack_bytes[0]});
     return out;
 }
 

@@ -15,6 +15,7 @@
 
 #include "kit/cartridge.h"
 #include "runtime/dispatch.h"
+#include "runtime/machine.h"
 
 // Placement data of the fixture (bank 11): area table at $8210.
 constexpr uint16_t IT_SCREENS = 0x9000;   // area 0's screen table
@@ -51,9 +52,12 @@ struct ItCall {
     uint16_t addr;
     int bank;
     uint8_t a, x;
+    uint8_t stack_top;  // the byte a PLA would pull at the call
 };
 
 TkCart items_cart();
+// The screen data of area 0, screen 0 (bank 11).
+void items_put_screen(TkCart& c, const std::vector<uint8_t>& bytes);
 
 class ItemsTest : public ::testing::Test {
 protected:
