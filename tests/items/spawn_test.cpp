@@ -193,3 +193,16 @@ TEST_F(SpawnTest, GraphicsBankSwitchesAtType37) {
         EXPECT_EQ(ram(OBJ_GFX_BANK), bank) << std::hex << type;
     }
 }
+
+TEST_F(SpawnTest, ObjectPlacedAtTheBottomRowIsFreedOnceItsTilesAreQueued) {
+    spawn({0x20, 0xF4, 0xFF, 0x01, 0xFF});
+    expect_slot(7, {0x20, 0x40, 0xF0, 0x01});
+    map_bank(14);
+    nmi_on();
+    func_C28D();
+    EXPECT_EQ(ram((uint16_t)(OBJ_TYPE + 7)), 0xFF);
+    EXPECT_EQ(ram((uint16_t)(OBJ_TILE_BASE + 7)), 0x90);
+    ASSERT_EQ(records.size(), (size_t)IT_TILES_PER_TYPE);
+    EXPECT_EQ(records[0].ppu, 0x0900);
+    EXPECT_EQ(records[0].data, std::vector<uint8_t>(16, 0x20));
+}
