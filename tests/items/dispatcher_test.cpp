@@ -19,6 +19,7 @@ protected:
     void SetUp() override {
         ItemsTest::SetUp();
         start();
+        nmi_on();
         ram(ITEM_COUNT) = 3;
         ram(ARMOUR_COUNT) = 2;
         ram(SHIELD_COUNT) = 1;
@@ -37,6 +38,7 @@ protected:
         std::array<uint8_t, 0x800> before;
         for (int k = 0; k < 0x800; k++) before[k] = g_ram[k];
         mark();
+        frame_far();
         fn();
         if (!missing(0x8242)) return;
         std::vector<uint8_t> scripts = calls_a(0x8242);

@@ -74,6 +74,7 @@ TEST_F(ItemUseTest, TimedItemStartsTimerThreeByTitleAndShowsIt) {
         {0x8F, 4, IT_TIMER3_STARTS[1]},  // $8x doubles to the offset of x
     };
     start();
+    nmi_on();
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << "item $" << std::hex << int(k.item) << " title " << int(k.title));
         ready(k.item);
@@ -82,14 +83,15 @@ TEST_F(ItemUseTest, TimedItemStartsTimerThreeByTitleAndShowsIt) {
         ram(XFER_QUEUE_WR) = ram(XFER_QUEUE_RD) = 0;
         uint8_t s = g_cpu.s;
         mark();
+        frame_far();
         func_C478();
         EXPECT_EQ(g_cpu.s, s) << "the table jump leaves S as it was";
         EXPECT_EQ(ram(EFFECT_TIMER3), k.want);
         EXPECT_EQ(ram(SEL_ITEM), 0xFF);
-        EXPECT_EQ(ram(XFER_QUEUE_WR), 76) << "four icon records";
-        EXPECT_EQ(ram(SFX_NUMBER), 0x1A);
         if (missing(0x8242)) {
             EXPECT_EQ(calls_a(0x8242), std::vector<uint8_t>{0x83});
+            EXPECT_EQ(ram(XFER_QUEUE_WR), 76) << "four icon records";
+            EXPECT_EQ(ram(SFX_NUMBER), 0x1A);
         }
         if (missing(0xF990)) {
             EXPECT_EQ(calls_a(0xF990), std::vector<uint8_t>{k.want}) << "shown at $2058";
@@ -122,10 +124,12 @@ TEST_F(ItemUseTest, LifeRefillClimbsByTwoEveryFourFramesToEighty) {
 
 TEST_F(ItemUseTest, FreezeItemHalvesLifeAndStartsTimerFourWithItsSong) {
     start();
+    nmi_on();
     ready(13);
     ram(PLAYER_LIFE) = 35;
     ram(PLAYER_LIFE + 1) = 0x01;  // the lowest fraction bit is lost
     mark();
+    frame_far();
     func_C478();
     EXPECT_EQ(ram(PLAYER_LIFE), 17);
     EXPECT_EQ(ram(PLAYER_LIFE + 1), 0x80);

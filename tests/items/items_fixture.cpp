@@ -168,6 +168,8 @@ void ItemsTest::nmi_on() {
     nes_write(0x2000, 0x80);
 }
 
+void ItemsTest::frame_far() { runtime_set_vblank_state(0, 0); }
+
 void ItemsTest::map_bank(int bank) {
     g_cpu.x = (uint8_t)bank;
     func_CC1A();

@@ -68,8 +68,13 @@ protected:
     // NMIs off.
     void start(const TkCart& c);
     void start() { start(items_cart()); }
-    // NMIs on with the stand-in frame.
+    // NMIs on with the stand-in frame. Tests whose routines run an event
+    // script keep them on, so that the interpreter's frame waits and queue
+    // records are served once it is built.
     void nmi_on();
+    // The next vertical blank a whole frame away: a short routine run now
+    // sees no frame unless it waits for one.
+    static void frame_far();
     void map_bank(int bank);
 
     // Misses since the last mark() (at most 16, the newest).

@@ -11,11 +11,13 @@ protected:
     void SetUp() override {
         ItemsTest::SetUp();
         start();
+        nmi_on();
         for (uint16_t a = EFFECT_TIMER1; a <= EFFECT_TIMER4; a++) ram(a) = 0xFF;
     }
     // One main-loop pass of the counters with the given frame_counter.
     void pass(int fc) {
         ram(FRAME_COUNTER) = (uint8_t)fc;
+        frame_far();
         func_C88F();
     }
 };
