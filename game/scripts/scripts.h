@@ -10,6 +10,75 @@ void func_9570_b12();
 
 // ---- event-script interpreter, windows, answers and lists, menu, mantra codec ----
 
+// Interpreter: request and dispatch ($8242, $826E), window placement and
+// opening ($81C0-$8241), close ($82B4), jump and skip ($8603, $8616),
+// operand fetch ($87A4, the lone RTS $87AF), frame wait and portrait step
+// ($87B0, $87C1), text rows ($9910).
+void func_81C0_b12();
+void func_81E2_b12();
+void func_81E8_b12();
+void func_81FB_b12();
+void func_8201_b12();
+void func_8216_b12();
+void func_821F_b12();
+void func_822B_b12();
+void func_826E_b12();
+void func_82B4_b12();
+void func_8603_b12();
+void func_8616_b12();
+void func_87A4_b12();
+void func_87AF_b12();
+void func_87B0_b12();
+void func_87C1_b12();
+void func_9910_b12();
+
+// Windows: position and block palettes ($87F0-$886A), item name and icon
+// ($8C36, $8C58), entry list, strings and the character rule ($8E6B-$8EC0),
+// interior clear, frame, attribute pass, palette source, erase
+// ($8EC1-$9055), list cursor ($9056-$909C).
+void func_87F0_b12();
+void func_87F7_b12();
+void func_87FE_b12();
+void func_880E_b12();
+void func_8C36_b12();
+void func_8C58_b12();
+void func_8E6B_b12();
+void func_8E9B_b12();
+void func_8EB3_b12();
+void func_8EC1_b12();
+void func_8EF1_b12();
+void func_8F51_b12();
+void func_8F8E_b12();
+void func_8FF6_b12();
+void func_9002_b12();
+void func_901A_b12();
+void func_901E_b12();
+void func_9056_b12();
+void func_9060_b12();
+void func_906D_b12();
+void func_9080_b12();
+void func_908C_b12();
+
+// Text engine and sprite services these routines call.
+void func_F24D();
+void func_F281();
+void func_F29B();
+void func_F44A();
+void func_F5D9();
+void func_F785();
+void func_F78C();
+void func_F791();
+void func_F7B7();
+void func_F804();
+void func_F822();
+void func_F826();
+void func_F828();
+void func_F832();
+void func_F839();
+void func_F845();
+void func_FC18();
+void func_FCA7();
+
 
 // ---- event-script operations, title screen, password screen, opening and ending ----
 
