@@ -163,6 +163,7 @@ L_826E:
     lda_absx(OPCODE_HANDLER_LO);    // 8276  LDA $827B,X
     pha();                          // 8279  PHA
     RTS_TABLE();                    // 827A  RTS
+    // table $827B: 48 bytes
 }
 
 void func_8242_b12() { ENTER(func_8242_b12); body_8242(0x8242); }

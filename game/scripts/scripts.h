@@ -59,7 +59,39 @@ void func_906D_b12();
 void func_9080_b12();
 void func_908C_b12();
 
+// Answers, item lists and inventory: list choice ($84ED, its RTS $8500),
+// list copy ($8501 and its entries), wait, page turn, answer and yes/no
+// steps ($992A-$99A0), arrows ($99A1-$99F7), list window ($99F8), take,
+// flag give and give ($9A6A, $9AED, $9AF7).
+void func_84ED_b12();
+void func_8500_b12();
+void func_8501_b12();
+void func_8503_b12();
+void func_8505_b12();
+void func_8508_b12();
+void func_8511_b12();
+void func_8517_b12();
+void func_8518_b12();
+void func_851D_b12();
+void func_851E_b12();
+void func_992A_b12();
+void func_9949_b12();
+void func_9956_b12();
+void func_9962_b12();
+void func_997C_b12();
+void func_9980_b12();
+void func_99A0_b12();
+void func_99A1_b12();
+void func_99BE_b12();
+void func_99DB_b12();
+void func_99F8_b12();
+void func_9A6A_b12();
+void func_9AED_b12();
+void func_9AF7_b12();
+
 // Text engine and sprite services these routines call.
+void func_F539();
+void func_FA26();
 void func_F24D();
 void func_F281();
 void func_F29B();
