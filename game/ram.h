@@ -142,6 +142,7 @@ constexpr uint16_t RANDOM_INDEX = 0x00DA;
 constexpr uint16_t TILE_COPY_SRC = 0x00DB;
 constexpr uint16_t EVENT_SCRIPT_PTR = 0x00DB;  // alias of TILE_COPY_SRC
 constexpr uint16_t EVENT_SCRIPT_POS = 0x00DD;
+constexpr uint16_t FAR_SAVE = 0x00DE;
 constexpr uint16_t XFER_ADDR = 0x00E8;
 constexpr uint16_t CELL_COL = 0x00EA;
 constexpr uint16_t CELL_ROW = 0x00EB;  // also given as $00EA

@@ -11,7 +11,41 @@ void func_F957();
 void func_F9E7();
 
 // ---- far call, nametable address and queue helpers, block lookups, PPU fill, metasprite-at ----
-
+void func_F63E();
+void func_F785();
+void func_F786();
+void func_F78B();
+void func_F78C();
+void func_F78D();
+void func_F791();
+void func_F7B7();
+void func_F7D1();
+void func_F7E0();
+void func_F7F6();
+void func_F804();
+void func_F81E();
+void func_F820();
+void func_F822();
+void func_F826();
+void func_F828();
+void func_F829();
+void func_F831();
+void func_F832();
+void func_F839();
+void func_F842();
+void func_F845();
+void func_F84A();
+void func_F84B();
+void func_F859();
+void func_F860();
+void func_FCA7();
+void func_FCA9();
+void func_FCB2();
+void func_FCB9();
+void func_FCC0();
+void func_FCC6();
+void func_FCC9();
+void func_FCCA();
 
 // ---- tile sets, portraits, font, icons, status-bar set-up, messages, numbers, meters ----
 
