@@ -74,15 +74,15 @@ TEST_F(AnswersTest, ArrowsBlinkAndSitByTheWindow) {
     } cases[] = {{func_99A1_b12, 156, 144}, {func_99BE_b12, 222, 142}, {func_99DB_b12, 156, 144}};
     for (const Case& k : cases) {
         g_ram[FRAME_COUNTER] = 0x10;
-        g_cpu.x = g_cpu.y = 0;
+        g_ram[SPRITE_X] = g_ram[SPRITE_Y] = 0;
         k.fn();
-        EXPECT_EQ(g_cpu.x, k.x);
-        EXPECT_EQ(g_cpu.y, k.y);
+        EXPECT_EQ(g_ram[SPRITE_X], k.x);
+        EXPECT_EQ(g_ram[SPRITE_Y], k.y);
         g_ram[FRAME_COUNTER] = 0x2F;  // bit 4 clear: nothing drawn
-        g_cpu.x = g_cpu.y = 0x55;
+        g_ram[SPRITE_X] = g_ram[SPRITE_Y] = 0x55;
         k.fn();
-        EXPECT_EQ(g_cpu.x, 0x55);
-        EXPECT_EQ(g_cpu.y, 0x55);
+        EXPECT_EQ(g_ram[SPRITE_X], 0x55);
+        EXPECT_EQ(g_ram[SPRITE_Y], 0x55);
     }
 }
 
@@ -142,16 +142,16 @@ TEST_F(InventoryTest, TakeClosesTheGapAndIgnoresAMissingItem) {
     g_ram[INV_COUNT + 4] = 3;
     g_ram[0x3AD] = 4;
     g_ram[0x3AE] = 9;
-    g_ram[0x3AF] = 2;
+    g_ram[0x3AF] = 6;
     g_cpu.a = 0x84;  // item 4, the first of three
     func_9A6A_b12();
     EXPECT_EQ(g_ram[INV_COUNT + 4], 2);
     EXPECT_EQ(g_ram[0x3AD], 9);
-    EXPECT_EQ(g_ram[0x3AE], 2);
+    EXPECT_EQ(g_ram[0x3AE], 6);
     g_cpu.a = 0x8C;  // not held
     func_9A6A_b12();
     EXPECT_EQ(g_ram[INV_COUNT + 4], 2);
-    g_cpu.a = 0x82;  // the last entry
+    g_cpu.a = 0x86;  // the last entry
     func_9A6A_b12();
     EXPECT_EQ(g_ram[INV_COUNT + 4], 1);
     EXPECT_EQ(g_ram[0x3AD], 9);

@@ -212,9 +212,8 @@ TEST_F(WindowsTest, ListCursorWrapsAndDrawsAtTheWindowsRow) {
         EXPECT_EQ(g_ram[MENU_CURSOR], k.want);
         if (k.sound) EXPECT_EQ(g_ram[SFX_NUMBER], 0x0B);
         else EXPECT_EQ(g_ram[SFX_NUMBER], 0x80);
-        // The drawer gets X = sprite x, Y = sprite y.
-        EXPECT_EQ(g_cpu.x, 24);
-        EXPECT_EQ(g_cpu.y, 31 + 16 * k.want);
+        EXPECT_EQ(g_ram[SPRITE_X], 24);
+        EXPECT_EQ(g_ram[SPRITE_Y], 31 + 16 * k.want);
     }
 }
 
