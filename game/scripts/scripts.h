@@ -89,7 +89,25 @@ void func_9A6A_b12();
 void func_9AED_b12();
 void func_9AF7_b12();
 
+// The in-game menu ($8A93 and its entries $8B71, $8B83, $8BED), the list
+// drawing, the equip action, the possession test and the status page.
+void func_8B71_b12();
+void func_8B83_b12();
+void func_8BED_b12();
+void func_8C04_b12();
+void func_8CA9_b12();
+void func_8CF3_b12();
+void func_8CF7_b12();
+void func_8D5A_b12();
+void func_8D8C_b12();
+void func_8DAE_b12();
+void func_8DE5_b12();
+void func_8DFF_b12();
+
 // Text engine and sprite services these routines call.
+void func_F78B();
+void func_FA03();
+void func_FC0B();
 void func_F539();
 void func_FA26();
 void func_F24D();

@@ -5,6 +5,10 @@
 #include "host/host_frame.h"
 #include "runtime/nes.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 namespace {
 void put_handler(TkCart& c, uint8_t op, uint16_t target) {
     uint16_t w = (uint16_t)(target - 1);
@@ -60,6 +64,38 @@ std::vector<QueuedRecord> scripts_queue(uint8_t rd) {
         out.push_back(r);
     }
     return out;
+}
+
+namespace {
+std::vector<uint8_t> s_pad_frames;
+size_t s_pad_next;
+
+constexpr size_t PAD_HOLD = 24;
+
+void pad_trace(const char* step) {
+    if (std::string(step) != "input") return;
+    size_t press = s_pad_next / (2 * PAD_HOLD);
+    bool down = s_pad_next % (2 * PAD_HOLD) >= PAD_HOLD;
+    g_controller1_buttons = press < s_pad_frames.size() && down ? s_pad_frames[press] : 0;
+    if (++s_pad_next > s_pad_frames.size() * 2 * PAD_HOLD + 3000) {
+        std::fprintf(stderr, "the routine under test did not return after its last press\n");
+        std::_Exit(1);
+    }
+}
+}  // namespace
+
+void scripts_pad(const std::vector<uint8_t>& presses) {
+    s_pad_frames = presses;
+    s_pad_next = 0;
+    host_frame_set_trace(pad_trace);
+}
+
+uint8_t scripts_ppu_peek(uint16_t addr) {
+    nes_read(0x2002);
+    nes_write(0x2006, (uint8_t)(addr >> 8));
+    nes_write(0x2006, (uint8_t)addr);
+    nes_read(0x2007);
+    return nes_read(0x2007);
 }
 
 void ScriptsTest::TearDown() {

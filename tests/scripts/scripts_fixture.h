@@ -37,6 +37,15 @@ struct QueuedRecord {
 };
 std::vector<QueuedRecord> scripts_queue(uint8_t rd);
 
+// Presses on pad 1 for the coming host frames (A $80, B $40, Select $20,
+// Start $10, Up $08, Down $04, Left $02, Right $01): each one released for
+// 24 frames and then held for 24, long enough for the windows a press
+// opens to reach the screen. A run that goes on for 3,000 frames after the
+// last press ends the test program.
+void scripts_pad(const std::vector<uint8_t>& presses);
+// PPU memory through $2006/$2007 (buffered read).
+uint8_t scripts_ppu_peek(uint16_t addr);
+
 class ScriptsTest : public ::testing::Test {
 protected:
     void TearDown() override;
