@@ -104,6 +104,28 @@ void func_8DAE_b12();
 void func_8DE5_b12();
 void func_8DFF_b12();
 
+// The mantra codec: clear and apply ($9570, $95B1), decoder and its
+// readers ($95E9, $96B0, $96C2), read-back ($96E5, $96F1), encoder with its
+// padding loop ($96FE, $9750, $9757), field packer and writers ($976C,
+// $980F, $982A), loader with its padding loop ($9850, $988F, $9894), bit
+// writer and reader ($98A7, $98E9).
+void func_95E9_b12();
+void func_96B0_b12();
+void func_96C2_b12();
+void func_96E5_b12();
+void func_96F1_b12();
+void func_96FE_b12();
+void func_9750_b12();
+void func_9757_b12();
+void func_976C_b12();
+void func_980F_b12();
+void func_982A_b12();
+void func_9850_b12();
+void func_988F_b12();
+void func_9894_b12();
+void func_98A7_b12();
+void func_98E9_b12();
+
 // Text engine and sprite services these routines call.
 void func_F78B();
 void func_FA03();
