@@ -188,7 +188,18 @@ void func_8737_b12();
 void func_8757_b12();
 void func_87DC_b12();
 
-// Ending sequence.
+// Title: string writer ($9E0E, its RTS $9E20), set-up ($9E21), menu
+// step ($9F44).
+void func_9E0E_b12();
+void func_9E20_b12();
+void func_9E21_b12();
+void func_9F44_b12();
+
+// Password screen.
+void func_909D_b12();
+
+// Opening and ending sequences.
+void func_A79A_b12();
 void func_A932_b12();
 
 // Mantra codec entries these routines call.

@@ -49,8 +49,21 @@ void func_FCCA();
 
 // ---- tile sets, portraits, font, icons, status-bar set-up, messages, numbers, meters ----
 
+// Called from the event-script operations and the title before their owner lands.
+void func_F3E9();
+void func_F3F5();
+void func_F434();
+void func_F466();
+void func_F4FF();
+void func_F89E();
+void func_F9A5();
+void func_F9C1();
+void func_FA75();
+void func_FA85();
+
 
 // ---- title loop ----
+void func_FC6E();
 
 
 // ---- end of declarations ----

@@ -35,22 +35,66 @@ void expect_no_own_misses() {
     }
 }
 
+// Reset stops at the title: Start is pressed through the controller port
+// (down for 2 frames of every 5, so that the presses fall on every phase of
+// the title's frame loop) until the new game has begun.
+bool s_left_title;
+void press_start_at_title(int frame) {
+    if (frame == 1) s_left_title = false;
+    if (name_on_shadow_stack("func_DB26")) s_left_title = true;
+    g_controller1_buttons = !s_left_title && frame % 5 < 2 ? 0x10 : 0x00;
+}
+
 int s_stop_frame;
 int s_main_loop_frames;
+int s_title_frames;
 int stop_at(int frame) {
-    if (name_on_shadow_stack("func_DB26") && g_cpu.s == 0xFF) s_main_loop_frames++;
-    return frame >= s_stop_frame;
+    press_start_at_title(frame);
+    if (name_on_shadow_stack("func_FC65") && !s_left_title) s_title_frames++;
+    if (s_left_title && g_cpu.s == 0xFF && g_ram[0x0013] == 1) s_main_loop_frames++;
+    return s_main_loop_frames >= s_stop_frame || frame >= 2000;
 }
 
 void run_reset() { func_RESET(); }
 
+// The reset's path without the title: the reset tail's steps, then the new
+// game as the title's first choice starts it.
+void run_new_game() {
+    flow_boot();
+    g_ram[0x0024] = 0;  // map_area
+    g_ram[0x0435] = 0;  // stage_index
+    call_by_address(0xB7AE);
+    func_DA7D();
+    func_DB26();
+}
+
+// Without a press the reset ends in the title menu's frame loop.
+int s_menu_frames;
+int at_title(int frame) {
+    g_controller1_buttons = 0x80;  // A, which the title does not take
+    if (name_on_shadow_stack("func_FC65") && name_on_shadow_stack("func_CA25")) s_menu_frames++;
+    return frame >= 30;
+}
+
 }  // namespace
 
+TEST_F(FlowTest, ResetWaitsInTheTitleMenuUntilStart) {
+    s_menu_frames = 0;
+    flow_run(run_reset, at_title);
+    EXPECT_GT(s_menu_frames, 20) << "title menu frames";
+    EXPECT_FALSE(name_on_shadow_stack("func_DB26"));
+    EXPECT_EQ(ram(0x0687), 0);     // title_cursor
+    EXPECT_EQ(ram(0x0013), 1);     // display on
+    EXPECT_EQ(ram(0x00FA) & 0x7F, 1);  // song 1
+}
+
 TEST_F(FlowTest, ResetReachesNewGameAndMainLoopAtTheStartRoom) {
-    s_stop_frame = 40;
+    s_stop_frame = 20;
     s_main_loop_frames = 0;
+    s_title_frames = 0;
     flow_run(run_reset, stop_at);
-    EXPECT_GT(s_main_loop_frames, 10) << "main loop passes seen";
+    EXPECT_GT(s_title_frames, 0) << "title frames";
+    EXPECT_GE(s_main_loop_frames, 20) << "main loop passes seen";
     EXPECT_EQ(ram(0x0024), 0);                  // map_area
     EXPECT_EQ(ram(0x0431), 0x10);               // player_life
     EXPECT_EQ(ram(0x039A), 0);                  // magic_points
@@ -97,7 +141,7 @@ int count_misses(int frame) {
 // The steps of the neighbours that are not built yet report themselves as
 // misses: their order in the ring is the order of the calls.
 TEST_F(FlowTest, MainLoopPassCallsItsStepsInOrderOncePerFrame) {
-    flow_run(run_reset, count_misses);
+    flow_run(run_new_game, count_misses);
     std::vector<uint16_t> m = flow_misses_since(g_dispatch_miss_count - DISPATCH_MISS_RING);
     // The pass's calls are the tail after the last miss of another kind (the
     // previous NMI's sound driver ticks).
@@ -186,7 +230,7 @@ TEST_F(FlowTest, DeathRunsItsLoopEffectAndFadeThenContinuesAtTheSpawnPoint) {
     s_death_frame = s_back_frame = s_max_flash = 0;
     s_max_fade = 0;
     s_min_s = 0xFF;
-    int frames = flow_run(run_reset, death_hook);
+    int frames = flow_run(run_new_game, death_hook);
     ASSERT_GT(s_death_frame, 0) << "death loop entered";
     ASSERT_GT(s_back_frame, 0) << "back in the main loop";
     EXPECT_LT(frames, 1000);
