@@ -88,6 +88,46 @@ TEST_F(FlowTest, ResetWaitsInTheTitleMenuUntilStart) {
     EXPECT_EQ(ram(0x00FA) & 0x7F, 1);  // song 1
 }
 
+namespace {
+// Select on frames 8-9, then Start pressed as above: the second line leads
+// to the mantra screen (seen running, or as the miss of its stand-in, after
+// which the continue follows).
+bool s_continued;
+uint8_t s_music_at_continue;
+std::vector<uint16_t> s_misses_at_continue;
+int to_continue(int frame) {
+    bool in_screen = name_on_shadow_stack("func_909D_b12");
+    if ((in_screen || name_on_shadow_stack("func_DB0A")) && !s_continued) {
+        s_continued = true;
+        s_music_at_continue = g_ram[0x00FA];
+        if (in_screen)
+            s_misses_at_continue.assign(1, 0x909D);
+        else
+            s_misses_at_continue = flow_misses_since(g_dispatch_miss_count - DISPATCH_MISS_RING);
+    }
+    if (frame < 12)
+        g_controller1_buttons = frame == 8 || frame == 9 ? 0x20 : 0x00;
+    else
+        g_controller1_buttons = !s_continued && frame % 5 < 2 ? 0x10 : 0x00;
+    return s_continued || frame >= 300;
+}
+}  // namespace
+
+TEST_F(FlowTest, TitleSecondLineRunsTheMantraScreen) {
+    s_continued = false;
+    flow_run(run_reset, to_continue);
+    ASSERT_TRUE(s_continued);
+    EXPECT_EQ(ram(0x0687), 1);  // title_cursor
+    EXPECT_EQ(s_music_at_continue & 0x7F, 8) << "song 8 on Start";
+    bool mantra_screen = false, opening = false;
+    for (uint16_t a : s_misses_at_continue) {
+        mantra_screen = mantra_screen || a == 0x909D;
+        opening = opening || a == 0xA79A;
+    }
+    EXPECT_TRUE(mantra_screen);
+    EXPECT_FALSE(opening);
+}
+
 TEST_F(FlowTest, ResetReachesNewGameAndMainLoopAtTheStartRoom) {
     s_stop_frame = 20;
     s_main_loop_frames = 0;
