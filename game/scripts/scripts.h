@@ -198,9 +198,46 @@ void func_9F44_b12();
 // Password screen.
 void func_909D_b12();
 
-// Opening and ending sequences.
+// Opening and ending sequences: fade ($A708), set-up ($A730), opening
+// ($A79A-$A8F1), ending ($A7F1, $A836, $A8F2, $A932-$AA82), position
+// steps ($A872, $A898), sprite clear and drawer ($AA83, $AA94).
+void func_A708_b12();
+void func_A730_b12();
 void func_A79A_b12();
+void func_A7CF_b12();
+void func_A7F0_b12();
+void func_A7F1_b12();
+void func_A813_b12();
+void func_A836_b12();
+void func_A872_b12();
+void func_A898_b12();
+void func_A89F_b12();
+void func_A8A4_b12();
+void func_A8BE_b12();
+void func_A8F2_b12();
+void func_A90F_b12();
+void func_A929_b12();
 void func_A932_b12();
+void func_A944_b12();
+void func_A963_b12();
+void func_A96C_b12();
+void func_A99C_b12();
+void func_A9A2_b12();
+void func_A9A4_b12();
+void func_A9C5_b12();
+void func_A9C9_b12();
+void func_A9CF_b12();
+void func_A9DC_b12();
+void func_A9E9_b12();
+void func_A9F1_b12();
+void func_A9F2_b12();
+void func_A9F8_b12();
+void func_AA20_b12();
+void func_AA46_b12();
+void func_AA68_b12();
+void func_AA6C_b12();
+void func_AA83_b12();
+void func_AA94_b12();
 
 // Mantra codec entries these routines call.
 void func_96E5_b12();
