@@ -129,6 +129,11 @@ TEST_F(FlowTest, TitleSecondLineRunsTheMantraScreen) {
 }
 
 TEST_F(FlowTest, ResetReachesNewGameAndMainLoopAtTheStartRoom) {
+    // The opening's path (bank 12): four segments at once, the fifth until
+    // the fade has run.
+    FlowImage im = flow_image();
+    flow_put(im, 12, 0xA859, {0xFF, 0xFF, 0xFF, 0xFF, 0x00});
+    flow_machine_start_image(im);
     s_stop_frame = 20;
     s_main_loop_frames = 0;
     s_title_frames = 0;
