@@ -19,6 +19,7 @@
 #include "kit/loopback.h"
 #include "overrides/text_override.h"
 #include "runtime/nes.h"
+#include "runtime/recomp_stack.h"
 #include "runtime/snapshot.h"
 #include "tools/debug_server.h"
 
@@ -309,7 +310,13 @@ TEST_F(StartUp, FrameHookInjectsTheMantra) {
     game_on_frame(0);  // screen not open yet
     EXPECT_EQ(g_ram[0x600], 0xFF);
     g_ram[0x665] = 0x20;
-    game_on_frame(1);
+    game_on_frame(1);  // open, but the shadow stack does not show its loop
+    EXPECT_EQ(g_ram[0x600], 0xFF);
+    g_recomp_stack[0] = "func_909D_b12";
+    g_recomp_stack[1] = "func_CA25";
+    g_recomp_stack_top = 2;
+    game_on_frame(2);
+    g_recomp_stack_top = 0;
     std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(g_ram[0x600], 0);
     EXPECT_EQ(g_ram[0x602], 2);
