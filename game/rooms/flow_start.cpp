@@ -37,11 +37,6 @@ void func_DA6A() {
     JSR(func_DA7D);        // DA77  JSR $DA7D
     maybe_trigger_vblank(3);  // DA7A  JMP $FC65
     func_FC65();
-    // The title loop never returns: it ends in a new game or a continue.
-    // Only its miss-reporting stand-in comes back here; the game then goes
-    // on as the title's new-game choice would, so that play can be run
-    // before the title exists (the miss is reported all the same).
-    func_DB26();
 }
 
 // ---------------------------------------------------------------------------

@@ -154,5 +154,114 @@ void func_FCA7();
 
 // ---- event-script operations, title screen, password screen, opening and ending ----
 
+// Operations: jump and ending ($82AB, $82AE), messages ($82C5-$831E),
+// pay, receive and the money compare ($8321-$839E, $8525-$857F, $87DC),
+// item with icon, shop and refusal test ($839F-$84E4), meters, flags and
+// tests ($8580-$8736), sale and price lookup ($8660-$8717), mantra display
+// ($8737, $8757).
+void func_82AB_b12();
+void func_82AE_b12();
+void func_82C5_b12();
+void func_82D9_b12();
+void func_82EF_b12();
+void func_8308_b12();
+void func_830B_b12();
+void func_8321_b12();
+void func_835B_b12();
+void func_837C_b12();
+void func_837E_b12();
+void func_8381_b12();
+void func_8391_b12();
+void func_839F_b12();
+void func_83D8_b12();
+void func_8471_b12();
+void func_8482_b12();
+void func_8525_b12();
+void func_8537_b12();
+void func_8544_b12();
+void func_8547_b12();
+void func_854A_b12();
+void func_8558_b12();
+void func_8560_b12();
+void func_8574_b12();
+void func_8580_b12();
+void func_858D_b12();
+void func_8590_b12();
+void func_859B_b12();
+void func_85A0_b12();
+void func_85A3_b12();
+void func_85A5_b12();
+void func_85A9_b12();
+void func_85AF_b12();
+void func_85BC_b12();
+void func_85D1_b12();
+void func_85E6_b12();
+void func_85F6_b12();
+void func_861F_b12();
+void func_8630_b12();
+void func_8657_b12();
+void func_8660_b12();
+void func_86CB_b12();
+void func_86D4_b12();
+void func_8704_b12();
+void func_8718_b12();
+void func_8726_b12();
+void func_8737_b12();
+void func_8757_b12();
+void func_87DC_b12();
+
+// Title: string writer ($9E0E, its RTS $9E20), set-up ($9E21), menu
+// step ($9F44).
+void func_9E0E_b12();
+void func_9E20_b12();
+void func_9E21_b12();
+void func_9F44_b12();
+
+// Password screen.
+void func_909D_b12();
+
+// Opening and ending sequences: fade ($A708), set-up ($A730), opening
+// ($A79A-$A8F1), ending ($A7F1, $A836, $A8F2, $A932-$AA82), position
+// steps ($A872, $A898), sprite clear and drawer ($AA83, $AA94).
+void func_A708_b12();
+void func_A730_b12();
+void func_A79A_b12();
+void func_A7CF_b12();
+void func_A7F0_b12();
+void func_A7F1_b12();
+void func_A813_b12();
+void func_A836_b12();
+void func_A872_b12();
+void func_A898_b12();
+void func_A89F_b12();
+void func_A8A4_b12();
+void func_A8BE_b12();
+void func_A8F2_b12();
+void func_A90F_b12();
+void func_A929_b12();
+void func_A932_b12();
+void func_A944_b12();
+void func_A963_b12();
+void func_A96C_b12();
+void func_A99C_b12();
+void func_A9A2_b12();
+void func_A9A4_b12();
+void func_A9C5_b12();
+void func_A9C9_b12();
+void func_A9CF_b12();
+void func_A9DC_b12();
+void func_A9E9_b12();
+void func_A9F1_b12();
+void func_A9F2_b12();
+void func_A9F8_b12();
+void func_AA20_b12();
+void func_AA46_b12();
+void func_AA68_b12();
+void func_AA6C_b12();
+void func_AA83_b12();
+void func_AA94_b12();
+
+// Mantra codec entries these routines call.
+
 
 // ---- end of declarations ----

@@ -143,7 +143,9 @@ void func_FC36();
 void func_FC44();
 void func_FC4D();
 
+
 // ---- title loop ----
+void func_FC6E();
 
 
 // ---- end of declarations ----

@@ -10,6 +10,7 @@
 //    of them without overrunning unread records; otherwise the injection
 //    waits for a later frame.
 #include "host/game_layer/mantra.h"
+#include "runtime/recomp_stack.h"
 
 #include <cstdio>
 #include <cstring>
@@ -55,8 +56,23 @@ int mantra_load_file(const char* path) {
     return 1;
 }
 
+// The mantra screen's loop is waiting for a frame: the innermost routine is
+// the frame wait and the screen (or its loop) is on the shadow stack. This
+// keeps the fill out of the screen's set-up and out of play, where the room
+// map fills $0600-$06FF.
+static int mantra_screen_waiting() {
+    int top = g_recomp_stack_top < RECOMP_STACK_DEPTH ? g_recomp_stack_top : RECOMP_STACK_DEPTH;
+    if (top <= 0 || !g_recomp_stack[top - 1] || strcmp(g_recomp_stack[top - 1], "func_CA25") != 0) return 0;
+    for (int i = 0; i < top; i++)
+        if (g_recomp_stack[i] &&
+            (!strcmp(g_recomp_stack[i], "func_909D_b12") || !strcmp(g_recomp_stack[i], "func_9140_b12")))
+            return 1;
+    return 0;
+}
+
 int mantra_inject(uint8_t* ram) {
     if (!s_pending_mantra || s_mantra_injected) return 0;
+    if (!mantra_screen_waiting()) return 0;
 
     // Clean the pending text (spaces left out, at most 32 characters). The
     // source may be the clean buffer itself, so build into a scratch copy.
@@ -88,7 +104,9 @@ int mantra_inject(uint8_t* ram) {
         ram[MANTRA_ENTRY + i] = (uint8_t)code;
     }
     for (int i = n; i < capacity; i++) ram[MANTRA_ENTRY + i] = 0xFF;
-    ram[MANTRA_POS] = (uint8_t)n;
+    // A full entry leaves the cursor on the first character, as the
+    // screen's own typing does.
+    ram[MANTRA_POS] = (uint8_t)(n >= capacity ? 0 : n);
     ram[MANTRA_COUNT] = (uint8_t)n;
 
     for (int i = 0; i < n; i++) {

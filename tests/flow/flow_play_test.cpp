@@ -36,25 +36,121 @@ void expect_no_own_misses() {
     }
 }
 
+// Reset stops at the title: Start is pressed through the controller port
+// (down for 2 frames of every 5, so that the presses fall on every phase of
+// the title's frame loop) until the new game has begun.
+bool s_left_title;
+void press_start_at_title(int frame) {
+    if (frame == 1) s_left_title = false;
+    if (name_on_shadow_stack("func_DB26")) s_left_title = true;
+    g_controller1_buttons = !s_left_title && frame % 5 < 2 ? 0x10 : 0x00;
+}
+
 int s_stop_frame;
 int s_main_loop_frames;
+int s_title_frames;
 int stop_at(int frame) {
-    if (name_on_shadow_stack("func_DB26") && g_cpu.s == 0xFF) s_main_loop_frames++;
-    return frame >= s_stop_frame;
+    press_start_at_title(frame);
+    if (name_on_shadow_stack("func_FC65") && !s_left_title) s_title_frames++;
+    if (s_left_title && g_cpu.s == 0xFF && g_ram[0x0013] == 1) s_main_loop_frames++;
+    return s_main_loop_frames >= s_stop_frame || frame >= 2000;
 }
 
 void run_reset() { func_RESET(); }
 
+// The reset's path without the title: the reset tail's steps, then the new
+// game as the title's first choice starts it.
+void run_new_game() {
+    flow_boot();
+    g_ram[0x0024] = 0;  // map_area
+    g_ram[0x0435] = 0;  // stage_index
+    call_by_address(0xB7AE);
+    func_DA7D();
+    func_DB26();
+}
+
+// Without a press the reset ends in the title menu's frame loop.
+int s_menu_frames;
+int at_title(int frame) {
+    g_controller1_buttons = 0x80;  // A, which the title does not take
+    if (name_on_shadow_stack("func_FC65") && name_on_shadow_stack("func_CA25")) s_menu_frames++;
+    return frame >= 30;
+}
+
 }  // namespace
 
+TEST_F(FlowTest, ResetWaitsInTheTitleMenuUntilStart) {
+    s_menu_frames = 0;
+    flow_run(run_reset, at_title);
+    EXPECT_GT(s_menu_frames, 20) << "title menu frames";
+    EXPECT_FALSE(name_on_shadow_stack("func_DB26"));
+    EXPECT_EQ(ram(0x0687), 0);     // title_cursor
+    EXPECT_EQ(ram(0x0013), 1);     // display on
+    EXPECT_EQ(ram(0x00FA) & 0x7F, 1);  // song 1
+}
+
+namespace {
+// Select on frames 8-9, then Start pressed as above: the second line leads
+// to the mantra screen (seen running, or as the miss of its stand-in, after
+// which the continue follows).
+bool s_continued;
+uint8_t s_music_at_continue;
+std::vector<uint16_t> s_misses_at_continue;
+int to_continue(int frame) {
+    bool in_screen = name_on_shadow_stack("func_909D_b12");
+    if ((in_screen || name_on_shadow_stack("func_DB0A")) && !s_continued) {
+        s_continued = true;
+        s_music_at_continue = g_ram[0x00FA];
+        if (in_screen)
+            s_misses_at_continue.assign(1, 0x909D);
+        else
+            s_misses_at_continue = flow_misses_since(g_dispatch_miss_count - DISPATCH_MISS_RING);
+    }
+    if (frame < 12)
+        g_controller1_buttons = frame == 8 || frame == 9 ? 0x20 : 0x00;
+    else
+        g_controller1_buttons = !s_continued && frame % 5 < 2 ? 0x10 : 0x00;
+    return s_continued || frame >= 300;
+}
+}  // namespace
+
+TEST_F(FlowTest, TitleSecondLineRunsTheMantraScreen) {
+    s_continued = false;
+    flow_run(run_reset, to_continue);
+    ASSERT_TRUE(s_continued);
+    EXPECT_EQ(ram(0x0687), 1);  // title_cursor
+    EXPECT_EQ(s_music_at_continue & 0x7F, 8) << "song 8 on Start";
+    bool mantra_screen = false, opening = false;
+    for (uint16_t a : s_misses_at_continue) {
+        mantra_screen = mantra_screen || a == 0x909D;
+        opening = opening || a == 0xA79A;
+    }
+    EXPECT_TRUE(mantra_screen);
+    EXPECT_FALSE(opening);
+}
+
 TEST_F(FlowTest, ResetReachesNewGameAndMainLoopAtTheStartRoom) {
-    s_stop_frame = 40;
+    // The opening's path (bank 12): four segments at once, the fifth until
+    // the fade has run.
+    FlowImage im = flow_image();
+    flow_put(im, 12, 0xA859, {0xFF, 0xFF, 0xFF, 0xFF, 0x00});
+    flow_machine_start_image(im);
+    s_stop_frame = 20;
     s_main_loop_frames = 0;
+    s_title_frames = 0;
     flow_run(run_reset, stop_at);
+<<<<<<< HEAD
     EXPECT_GT(s_main_loop_frames, 10) << "main loop passes seen";
     EXPECT_EQ(ram(MAP_AREA), 0);                  // map_area
     EXPECT_EQ(ram(PLAYER_LIFE), 0x10);               // player_life
     EXPECT_EQ(ram(MAGIC_POINTS), 0);                  // magic_points
+=======
+    EXPECT_GT(s_title_frames, 0) << "title frames";
+    EXPECT_GE(s_main_loop_frames, 20) << "main loop passes seen";
+    EXPECT_EQ(ram(0x0024), 0);                  // map_area
+    EXPECT_EQ(ram(0x0431), 0x10);               // player_life
+    EXPECT_EQ(ram(0x039A), 0);                  // magic_points
+>>>>>>> issue-28
     EXPECT_EQ(ram16(0x0390), 0);                // experience
     EXPECT_EQ(ram(ROOM_SCROLL_ENABLED), 1);                  // room_scroll_enabled
     EXPECT_EQ(ram(AREA_BANK), FLOW_AREA_BANK[0]);  // area_bank
@@ -98,7 +194,7 @@ int count_misses(int frame) {
 // The steps of the neighbours that are not built yet report themselves as
 // misses: their order in the ring is the order of the calls.
 TEST_F(FlowTest, MainLoopPassCallsItsStepsInOrderOncePerFrame) {
-    flow_run(run_reset, count_misses);
+    flow_run(run_new_game, count_misses);
     std::vector<uint16_t> m = flow_misses_since(g_dispatch_miss_count - DISPATCH_MISS_RING);
     // The pass's calls are the tail after the last miss of another kind (the
     // previous NMI's sound driver ticks).
@@ -187,7 +283,7 @@ TEST_F(FlowTest, DeathRunsItsLoopEffectAndFadeThenContinuesAtTheSpawnPoint) {
     s_death_frame = s_back_frame = s_max_flash = 0;
     s_max_fade = 0;
     s_min_s = 0xFF;
-    int frames = flow_run(run_reset, death_hook);
+    int frames = flow_run(run_new_game, death_hook);
     ASSERT_GT(s_death_frame, 0) << "death loop entered";
     ASSERT_GT(s_back_frame, 0) << "back in the main loop";
     EXPECT_LT(frames, 1000);

@@ -7,16 +7,26 @@
 #include <string>
 
 #include "host/game_layer/mantra.h"
+#include "runtime/recomp_stack.h"
 
 namespace {
 
 constexpr int ENTRY = 0x600, POS = 0x664, CAP = 0x665, COUNT = 0x666, Q = 0x500, RD = 0x1F, WR = 0x20;
+
+// The shadow stack of the mantra screen's loop in its frame wait.
+void screen_waiting(const char* screen = "func_909D_b12", const char* inner = "func_CA25") {
+    g_recomp_stack[0] = "func_FC65";
+    g_recomp_stack[1] = screen;
+    g_recomp_stack[2] = inner;
+    g_recomp_stack_top = 3;
+}
 
 // A work-RAM image with the mantra screen open and empty.
 struct MantraScreen : ::testing::Test {
     uint8_t ram[2048];
     void SetUp() override {
         mantra_reset();
+        screen_waiting();
         memset(ram, 0x5A, sizeof ram);
         memset(ram + ENTRY, 0xFF, 32);
         ram[CAP] = 0x20;
@@ -25,7 +35,10 @@ struct MantraScreen : ::testing::Test {
         ram[RD] = 0x10;
         ram[WR] = 0x10;
     }
-    void TearDown() override { mantra_reset(); }
+    void TearDown() override {
+        mantra_reset();
+        g_recomp_stack_top = 0;
+    }
     // The record of character i (four ring bytes from the index it starts at).
     void expect_record(uint8_t at, int i, char ch) {
         EXPECT_EQ(ram[Q + (uint8_t)(at + 0)], 0x01) << "record " << i;
@@ -68,12 +81,14 @@ TEST_F(MantraScreen, LongMantraIsTakenUpToTheScreensCapacity) {
     EXPECT_EQ(ram[ENTRY + 30], 0xFF);
     for (int i = 0; i < 30; i++) expect_record((uint8_t)(0x10 + 4 * i), i, m30[(size_t)i]);
     EXPECT_EQ(ram[WR], (uint8_t)(0x10 + 120));
+    EXPECT_EQ(ram[POS], 30);
 
     SetUp();
     const std::string m40 = m30 + "0123456789";
     mantra_set_pending(m40.c_str());
     ASSERT_EQ(mantra_inject(ram), 1);
     EXPECT_EQ(ram[COUNT], 32);
+    EXPECT_EQ(ram[POS], 0) << "a full entry leaves the cursor on the first character";
     EXPECT_STREQ(mantra_pending(), m40.substr(0, 32).c_str());
     expect_record((uint8_t)(0x10 + 4 * 31), 31, '1');
     EXPECT_EQ(ram[Q + (uint8_t)(0x10 + 128)], 0x5A);
@@ -117,6 +132,33 @@ TEST_F(MantraScreen, WaitsForRoomInTheRing) {
             ram[RD] = ram[WR];
             EXPECT_EQ(mantra_inject(ram), 1);
         }
+    }
+}
+
+// Only while the screen's loop waits for a frame: not in its set-up, not in
+// play (where the room map can look like an empty entry).
+TEST_F(MantraScreen, FillsOnlyInTheScreensFrameWait) {
+    mantra_set_pending("ABCDEFGHIJ");
+    struct Case {
+        const char* screen;
+        const char* inner;
+        int top;
+        int injects;
+    } cases[] = {{"func_909D_b12", "func_CA25", 0, 0},     {"func_DB26", "func_CA25", 3, 0},
+                 {"func_909D_b12", "func_92DB_b12", 3, 0}, {"func_9140_b12", "func_CA25", 3, 1}};
+    for (const Case& c : cases) {
+        SetUp();
+        mantra_set_pending("ABCDEFGHIJ");
+        screen_waiting(c.screen, c.inner);
+        g_recomp_stack_top = c.top;
+        EXPECT_EQ(mantra_inject(ram), c.injects) << c.screen << " / " << c.inner;
+        EXPECT_EQ(ram[ENTRY], c.injects ? 0 : 0xFF);
+    }
+    EXPECT_EQ(ram[COUNT], 10);
+    EXPECT_EQ(ram[POS], 10);
+    for (int i = 0; i < 10; i++) {
+        EXPECT_EQ(ram[ENTRY + i], i);
+        expect_record((uint8_t)(0x10 + 4 * i), i, (char)('A' + i));
     }
 }
 
