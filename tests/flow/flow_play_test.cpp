@@ -139,18 +139,11 @@ TEST_F(FlowTest, ResetReachesNewGameAndMainLoopAtTheStartRoom) {
     s_main_loop_frames = 0;
     s_title_frames = 0;
     flow_run(run_reset, stop_at);
-<<<<<<< HEAD
-    EXPECT_GT(s_main_loop_frames, 10) << "main loop passes seen";
-    EXPECT_EQ(ram(MAP_AREA), 0);                  // map_area
-    EXPECT_EQ(ram(PLAYER_LIFE), 0x10);               // player_life
-    EXPECT_EQ(ram(MAGIC_POINTS), 0);                  // magic_points
-=======
     EXPECT_GT(s_title_frames, 0) << "title frames";
     EXPECT_GE(s_main_loop_frames, 20) << "main loop passes seen";
-    EXPECT_EQ(ram(0x0024), 0);                  // map_area
-    EXPECT_EQ(ram(0x0431), 0x10);               // player_life
-    EXPECT_EQ(ram(0x039A), 0);                  // magic_points
->>>>>>> issue-28
+    EXPECT_EQ(ram(MAP_AREA), 0);
+    EXPECT_EQ(ram(PLAYER_LIFE), 0x10);
+    EXPECT_EQ(ram(MAGIC_POINTS), 0);
     EXPECT_EQ(ram16(0x0390), 0);                // experience
     EXPECT_EQ(ram(ROOM_SCROLL_ENABLED), 1);                  // room_scroll_enabled
     EXPECT_EQ(ram(AREA_BANK), FLOW_AREA_BANK[0]);  // area_bank

@@ -309,21 +309,15 @@ TEST_F(StartUp, FrameHookInjectsTheMantra) {
     g_ram[MANTRA_COUNT] = 0;
     g_ram[XFER_QUEUE_RD] = g_ram[XFER_QUEUE_WR] = 0x40;
     game_on_frame(0);  // screen not open yet
-<<<<<<< HEAD
     EXPECT_EQ(g_ram[ROOM_MAP], 0xFF);
     g_ram[MANTRA_CAPACITY] = 0x20;
-    game_on_frame(1);
-=======
-    EXPECT_EQ(g_ram[0x600], 0xFF);
-    g_ram[0x665] = 0x20;
     game_on_frame(1);  // open, but the shadow stack does not show its loop
-    EXPECT_EQ(g_ram[0x600], 0xFF);
+    EXPECT_EQ(g_ram[ROOM_MAP], 0xFF);
     g_recomp_stack[0] = "func_909D_b12";
     g_recomp_stack[1] = "func_CA25";
     g_recomp_stack_top = 2;
     game_on_frame(2);
     g_recomp_stack_top = 0;
->>>>>>> issue-28
     std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(g_ram[ROOM_MAP], 0);
     EXPECT_EQ(g_ram[0x602], 2);
