@@ -211,6 +211,11 @@ void func_ED04();
 void func_ED10();
 void func_ED11();
 
+// Called from the object core before their owner lands.
+void func_E86C();
+void func_E87C();
+void func_E887();
+void func_E8C3();
 
 // ---- equipment graphics, special states and object searches ----
 
