@@ -211,9 +211,6 @@ void func_ED04();
 void func_ED10();
 void func_ED11();
 
-// Called from the projectile and item code before their owner lands.
-void func_E86C();
-void func_E8C3();
 
 // ---- equipment graphics, special states and object searches ----
 
