@@ -233,8 +233,70 @@ void func_BD8F_b14();
 
 // ---- object type code: draw routines, executor steps, walking executors, faller, walker, shots, conditional and multi-part objects ----
 
+// Called by the motion-script executors (defined with the type code).
+void func_8F9A_b14();
+void func_9360_b14();
+void func_9593_b14();
+void func_98A7_b14();
+void func_9917_b14();
+void func_9B45_b14();
+void func_9C0E_b14();
+void func_9C43_b14();
+void func_9D78_b14();
+
 
 // ---- motion-script decoders and movement executors ----
+void func_8D0A_b14();
+void func_8DA3_b14();
+void func_8E77_b14();
+void func_8ECF_b14();
+void func_8F2E_b14();
+void func_8FE7_b14();
+void func_9060_b14();
+void func_9129_b14();
+void func_91B3_b14();
+void func_9284_b14();
+void func_92E0_b14();
+void func_93E5_b14();
+void func_9497_b14();
+void func_9538_b14();
+void func_95C0_b14();
+void func_9632_b14();
+void func_971D_b14();
+void func_97AE_b14();
+void func_9865_b14();
+void func_9947_b14();
+void func_994A_b14();
+void func_9991_b14();
+void func_9A2C_b14();
+void func_9A2F_b14();
+void func_9A32_b14();
+void func_9A3C_b14();
+void func_9B83_b14();
+void func_9C89_b14();
+void func_9CF2_b14();
+void func_9DA9_b14();
+void func_A6E8_b14();
+void func_A6FF_b14();
+void func_A72C_b14();
+void func_A74C_b14();
+void func_A772_b14();
+void func_A7E5_b14();
+void func_A84F_b14();
+void func_A86E_b14();
+void func_A8D7_b14();
+void func_A8FC_b14();
+void func_A978_b14();
+void func_A98B_b14();
+void func_A997_b14();
+void func_A9DE_b14();
+void func_AA86_b14();
+void func_AAFA_b14();
+void func_AB26_b14();
+void func_AB67_b14();
+void func_ABCC_b14();
+void func_AC75_b14();
+void func_AC9F_b14();
 
 
 // ---- presence gates, falling and pacing commands, aimed shots and droppers, contact handlers, satellites, magic phases ----

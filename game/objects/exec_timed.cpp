@@ -1,0 +1,343 @@
+// Self-timed motion-script executors: the pacing walk, the floating
+// chaser, the hover beside the player, pause and rush, rise and fall.
+// None reads the script or steps the script timer.
+//
+// Bank-14 table: follow_offset_table $9851 (x offset of the hover point
+// from player_x, by the player's facing).
+#include "game/objects/objects.h"
+#include "game/ram.h"
+#include "runtime/translate.h"
+
+namespace {
+constexpr uint16_t FOLLOW_OFFSET_TABLE = 0x9851;
+}  // namespace
+
+// $9538 pacing walk: 64 ramp frames, 64 frames at 2 px, 64 ramp frames.
+void func_9538_b14() {
+    ENTER(func_9538_b14);
+    JSR_ADDR(0xA885);                    // 9538  JSR $A885    obj_init_test
+    BNE(L_9548);                         // 953B  BNE $9548
+    lda_imm(0x00);                       // 953D  LDA #$00
+    sta_absx(OBJ_TIMER1);                // 953F  STA $02EC,X
+    sta_absx(OBJ_STATE);                 // 9542  STA $02E4,X
+    JSR_ADDR(0xA894);                    // 9545  JSR $A894    obj_init_set
+L_9548:
+    lda_absx(OBJ_STATE);                 // 9548  LDA $02E4,X
+    cmp_imm(0x02);                       // 954B  CMP #$02
+    BNE(L_9562);                         // 954D  BNE $9562
+    JSR_ADDR(0x9593);                    // 954F  JSR $9593    ramp step
+    lda_absx(OBJ_TIMER1);                // 9552  LDA $02EC,X
+    cmp_imm(0x80);                       // 9555  CMP #$80
+    BCC(L_9561);                         // 9557  BCC $9561
+    lda_imm(0x00);                       // 9559  LDA #$00
+    sta_absx(OBJ_STATE);                 // 955B  STA $02E4,X
+    sta_absx(OBJ_TIMER1);                // 955E  STA $02EC,X
+L_9561:
+    RTS();                               // 9561  RTS
+L_9562:
+    cmp_imm(0x01);                       // 9562  CMP #$01
+    BNE(L_957A);                         // 9564  BNE $957A
+    lda_imm(0x00);                       // 9566  LDA #$00
+    sta_abs(MOVE_SPEED);                 // 9568  STA $0374
+    lda_imm(0x02);                       // 956B  LDA #$02
+    sta_abs(MOVE_SPEED + 1);             // 956D  STA $0375
+    JSR_ADDR(0x8419);                    // 9570  JSR $8419    move x, turn at walls
+    dec_absx(OBJ_TIMER1);                // 9573  DEC $02EC,X
+    BNE(L_958C);                         // 9576  BNE $958C
+    BEQ(L_9584);                         // 9578  BEQ $9584
+L_957A:
+    JSR_ADDR(0x9593);                    // 957A  JSR $9593
+    lda_absx(OBJ_TIMER1);                // 957D  LDA $02EC,X
+    cmp_imm(0x40);                       // 9580  CMP #$40
+    BCC(L_958C);                         // 9582  BCC $958C
+L_9584:
+    inc_absx(OBJ_STATE);                 // 9584  INC $02E4,X
+    lda_imm(0x40);                       // 9587  LDA #$40
+    sta_absx(OBJ_TIMER1);                // 9589  STA $02EC,X
+L_958C:
+    RTS();                               // 958C  RTS
+}
+
+// $9632 floating chaser: floats up and down; drifts until within $20 px
+// of the player's height, then walks at him and ramps once close.
+void func_9632_b14() {
+    ENTER(func_9632_b14);
+    JSR_ADDR(0xA885);                    // 9632  JSR $A885
+    BNE(L_9644);                         // 9635  BNE $9644
+    lda_imm(0x20);                       // 9637  LDA #$20
+    sta_absx(OBJ_TIMER2);                // 9639  STA $02F4,X
+    lda_imm(0x00);                       // 963C  LDA #$00
+    sta_absx(OBJ_STATE);                 // 963E  STA $02E4,X
+    JSR_ADDR(0xA894);                    // 9641  JSR $A894
+L_9644:
+    lda_absx(OBJ_STATE);                 // 9644  LDA $02E4,X
+    and_imm(0x03);                       // 9647  AND #$03
+    sta_absx(OBJ_STATE);                 // 9649  STA $02E4,X
+    lda_absx(OBJ_TIMER2);                // 964C  LDA $02F4,X
+    ldy_imm(0x04);                       // 964F  LDY #$04
+    JSR_ADDR(0x83E1);                    // 9651  JSR $83E1    triangle
+    ldy_imm(0x05);                       // 9654  LDY #$05
+    JSR_ADDR(0x83D1);                    // 9656  JSR $83D1
+    lda_abs(MOVE_SPEED_Y + 1);           // 9659  LDA $0377
+    and_imm(0x01);                       // 965C  AND #$01
+    sta_abs(MOVE_SPEED_Y + 1);           // 965E  STA $0377
+    JSR_ADDR(0x85C4);                    // 9661  JSR $85C4    move y against walls
+    inc_absx(OBJ_TIMER2);                // 9664  INC $02F4,X
+    lda_absx(OBJ_TIMER2);                // 9667  LDA $02F4,X
+    and_imm(0x1F);                       // 966A  AND #$1F
+    BNE(L_9671);                         // 966C  BNE $9671
+    JSR_ADDR(0x8410);                    // 966E  JSR $8410    flip vertical
+L_9671:
+    lda_absx(OBJ_STATE);                 // 9671  LDA $02E4,X
+    BNE(L_9693);                         // 9674  BNE $9693
+    lda_imm(0xC0);                       // 9676  LDA #$C0
+    sta_abs(MOVE_SPEED);                 // 9678  STA $0374
+    lda_imm(0x00);                       // 967B  LDA #$00
+    sta_abs(MOVE_SPEED + 1);             // 967D  STA $0375
+    JSR_ADDR(0x8419);                    // 9680  JSR $8419
+    JSR_ADDR(0x831B);                    // 9683  JSR $831B    |obj_y - player_y|
+    cmp_imm(0x20);                       // 9686  CMP #$20
+    BCS(L_9692);                         // 9688  BCS $9692
+    inc_absx(OBJ_STATE);                 // 968A  INC $02E4,X
+    lda_imm(0x00);                       // 968D  LDA #$00
+    sta_absx(OBJ_TIMER1);                // 968F  STA $02EC,X
+L_9692:
+    RTS();                               // 9692  RTS
+L_9693:
+    JSR_ADDR(0x831B);                    // 9693  JSR $831B
+    cmp_imm(0x20);                       // 9696  CMP #$20
+    BCC(L_96A0);                         // 9698  BCC $96A0
+    lda_imm(0x00);                       // 969A  LDA #$00
+    sta_absx(OBJ_STATE);                 // 969C  STA $02E4,X
+    RTS();                               // 969F  RTS
+L_96A0:
+    lda_absx(OBJ_STATE);                 // 96A0  LDA $02E4,X
+    cmp_imm(0x01);                       // 96A3  CMP #$01
+    BNE(L_96C4);                         // 96A5  BNE $96C4
+    lda_imm(0x00);                       // 96A7  LDA #$00
+    sta_abs(MOVE_SPEED);                 // 96A9  STA $0374
+    lda_imm(0x02);                       // 96AC  LDA #$02
+    sta_abs(MOVE_SPEED + 1);             // 96AE  STA $0375
+    JSR_ADDR(0x8419);                    // 96B1  JSR $8419
+    JSR_ADDR(0x82F8);                    // 96B4  JSR $82F8    gap to the player
+    cmp_imm(0x30);                       // 96B7  CMP #$30
+    BCS(L_96C3);                         // 96B9  BCS $96C3
+    inc_absx(OBJ_STATE);                 // 96BB  INC $02E4,X
+    lda_imm(0x40);                       // 96BE  LDA #$40
+    sta_absx(OBJ_TIMER1);                // 96C0  STA $02EC,X
+L_96C3:
+    RTS();                               // 96C3  RTS
+L_96C4:
+    cmp_imm(0x02);                       // 96C4  CMP #$02
+    BNE(L_96D6);                         // 96C6  BNE $96D6
+    JSR_ADDR(0x9593);                    // 96C8  JSR $9593    ramp step
+    lda_absx(OBJ_TIMER1);                // 96CB  LDA $02EC,X
+    cmp_imm(0x40);                       // 96CE  CMP #$40
+    BCC_BACK(L_96C3);                    // 96D0  BCC $96C3
+    inc_absx(OBJ_STATE);                 // 96D2  INC $02E4,X
+    RTS();                               // 96D5  RTS
+L_96D6:
+    JSR_ADDR(0x9593);                    // 96D6  JSR $9593
+    lda_absx(OBJ_TIMER1);                // 96D9  LDA $02EC,X
+    cmp_imm(0x40);                       // 96DC  CMP #$40
+    BCC_BACK(L_96C3);                    // 96DE  BCC $96C3
+    lda_imm(0x01);                       // 96E0  LDA #$01
+    sta_absx(OBJ_STATE);                 // 96E2  STA $02E4,X
+    lda_imm(0x00);                       // 96E5  LDA #$00
+    sta_absx(OBJ_TIMER1);                // 96E7  STA $02EC,X
+    RTS();                               // 96EA  RTS
+}
+
+// $97AE hover beside the player: floats while it steers toward a point
+// beside him (by his facing) and $18 px above him; the facing it shows is
+// always toward him.
+void func_97AE_b14() {
+    ENTER(func_97AE_b14);
+    JSR_ADDR(0xA885);                    // 97AE  JSR $A885
+    BNE(L_97BE);                         // 97B1  BNE $97BE
+    lda_imm(0x00);                       // 97B3  LDA #$00
+    sta_absx(OBJ_TIMER2);                // 97B5  STA $02F4,X
+    sta_absx(OBJ_STATE);                 // 97B8  STA $02E4,X
+    JSR_ADDR(0xA894);                    // 97BB  JSR $A894
+L_97BE:
+    JSR_ADDR(0x867B);                    // 97BE  JSR $867B    face the player
+    lda_absx(OBJ_TIMER2);                // 97C1  LDA $02F4,X
+    ldy_imm(0x04);                       // 97C4  LDY #$04
+    JSR_ADDR(0x83E1);                    // 97C6  JSR $83E1
+    ldy_imm(0x05);                       // 97C9  LDY #$05
+    JSR_ADDR(0x83D1);                    // 97CB  JSR $83D1
+    lda_abs(MOVE_SPEED_Y + 1);           // 97CE  LDA $0377
+    and_imm(0x01);                       // 97D1  AND #$01
+    sta_abs(MOVE_SPEED_Y + 1);           // 97D3  STA $0377
+    JSR_ADDR(0x85C4);                    // 97D6  JSR $85C4
+    inc_absx(OBJ_TIMER2);                // 97D9  INC $02F4,X
+    lda_absx(OBJ_TIMER2);                // 97DC  LDA $02F4,X
+    and_imm(0x1F);                       // 97DF  AND #$1F
+    BNE(L_97E6);                         // 97E1  BNE $97E6
+    JSR_ADDR(0x8410);                    // 97E3  JSR $8410
+L_97E6:
+    ldy_imm(0x00);                       // 97E6  LDY #$00
+    bit_zp(PLAYER_STATE);                // 97E8  BIT $A4
+    BVC(L_97ED);                         // 97EA  BVC $97ED
+    iny();                               // 97EC  INY
+L_97ED:
+    lda_zp(PLAYER_X);                    // 97ED  LDA $9E
+    clc();                               // 97EF  CLC
+    adc_absy(FOLLOW_OFFSET_TABLE);       // 97F0  ADC $9851,Y
+    sec();                               // 97F3  SEC
+    sbc_zpx(OBJ_X);                      // 97F4  SBC $BA,X
+    BEQ(L_9819);                         // 97F6  BEQ $9819
+    lda_imm(0x00);                       // 97F8  LDA #$00
+    rol_acc();                           // 97FA  ROL A          the carry: 1 = toward larger x
+    sta_zp(TMP0);                        // 97FB  STA $00
+    lda_absx(OBJ_FLAGS);                 // 97FD  LDA $02DC,X
+    pha();                               // 9800  PHA
+    and_imm(0xFE);                       // 9801  AND #$FE
+    ora_zp(TMP0);                        // 9803  ORA $00
+    sta_absx(OBJ_FLAGS);                 // 9805  STA $02DC,X
+    lda_imm(0x00);                       // 9808  LDA #$00
+    sta_abs(MOVE_SPEED);                 // 980A  STA $0374
+    lda_imm(0x01);                       // 980D  LDA #$01
+    sta_abs(MOVE_SPEED + 1);             // 980F  STA $0375
+    JSR_ADDR(0x8494);                    // 9812  JSR $8494    move x against walls
+    pla();                               // 9815  PLA
+    sta_absx(OBJ_FLAGS);                 // 9816  STA $02DC,X
+L_9819:
+    lda_zp(PLAYER_Y);                    // 9819  LDA $A1
+    sec();                               // 981B  SEC
+    sbc_imm(0x18);                       // 981C  SBC #$18
+    sec();                               // 981E  SEC
+    sbc_zpx(OBJ_Y);                      // 981F  SBC $C2,X
+    BEQ(L_9849);                         // 9821  BEQ $9849
+    tay();                               // 9823  TAY
+    lda_imm(0x00);                       // 9824  LDA #$00
+    ror_acc();                           // 9826  ROR A          the carry: $80 = down
+    sta_zp(TMP0);                        // 9827  STA $00
+    cpy_imm(0x20);                       // 9829  CPY #$20
+    BCC(L_9849);                         // 982B  BCC $9849
+    lda_absx(OBJ_FLAGS);                 // 982D  LDA $02DC,X
+    pha();                               // 9830  PHA
+    and_imm(0x7F);                       // 9831  AND #$7F
+    ora_zp(TMP0);                        // 9833  ORA $00
+    sta_absx(OBJ_FLAGS);                 // 9835  STA $02DC,X
+    lda_imm(0x00);                       // 9838  LDA #$00
+    sta_abs(MOVE_SPEED_Y);               // 983A  STA $0376
+    lda_imm(0x01);                       // 983D  LDA #$01
+    sta_abs(MOVE_SPEED_Y + 1);           // 983F  STA $0377
+    JSR_ADDR(0x85C4);                    // 9842  JSR $85C4
+    pla();                               // 9845  PLA
+    sta_absx(OBJ_FLAGS);                 // 9846  STA $02DC,X
+L_9849:
+    RTS();                               // 9849  RTS
+}
+
+// $9B83 rise and fall: faces the player $1E frames, rises while walking
+// (4 px a frame once a curve period is done), descends in $9C0E, then
+// continues in $9B45.
+void func_9B83_b14() {
+    ENTER(func_9B83_b14);
+    JSR_ADDR(0xA885);                    // 9B83  JSR $A885
+    BNE(L_9B9A);                         // 9B86  BNE $9B9A
+    lda_imm(0x03);                       // 9B88  LDA #$03
+    sta_absx(OBJ_SIZE);                  // 9B8A  STA $0304,X
+    lda_imm(0x1E);                       // 9B8D  LDA #$1E
+    sta_absx(OBJ_TIMER1);                // 9B8F  STA $02EC,X
+    lda_imm(0x00);                       // 9B92  LDA #$00
+    sta_absx(OBJ_STATE);                 // 9B94  STA $02E4,X
+    JSR_ADDR(0xA894);                    // 9B97  JSR $A894
+L_9B9A:
+    lda_absx(OBJ_STATE);                 // 9B9A  LDA $02E4,X
+    BNE(L_9BB3);                         // 9B9D  BNE $9BB3
+    JSR_ADDR(0x867B);                    // 9B9F  JSR $867B
+    dec_absx(OBJ_TIMER1);                // 9BA2  DEC $02EC,X
+    BNE(L_9BB2);                         // 9BA5  BNE $9BB2
+    inc_absx(OBJ_STATE);                 // 9BA7  INC $02E4,X
+    lda_imm(0x00);                       // 9BAA  LDA #$00
+    sta_absx(OBJ_TIMER1);                // 9BAC  STA $02EC,X
+    sta_absx(OBJ_TIMER2);                // 9BAF  STA $02F4,X
+L_9BB2:
+    RTS();                               // 9BB2  RTS
+L_9BB3:
+    cmp_imm(0x01);                       // 9BB3  CMP #$01
+    BNE(L_9C09);                         // 9BB5  BNE $9C09
+    JSR_ADDR(0x9C43);                    // 9BB7  JSR $9C43    walk at 1 px, turn at walls
+    lda_absx(OBJ_FLAGS);                 // 9BBA  LDA $02DC,X
+    and_imm(0x7F);                       // 9BBD  AND #$7F
+    sta_absx(OBJ_FLAGS);                 // 9BBF  STA $02DC,X
+    lda_zpx(OBJ_Y);                      // 9BC2  LDA $C2,X
+    cmp_imm(0x30);                       // 9BC4  CMP #$30
+    BCS(L_9BD8);                         // 9BC6  BCS $9BD8
+    lda_imm(0x00);                       // 9BC8  LDA #$00
+    sta_absx(OBJ_TIMER1);                // 9BCA  STA $02EC,X
+    lda_imm(0xFF);                       // 9BCD  LDA #$FF
+    sta_absx(OBJ_TIMER2);                // 9BCF  STA $02F4,X
+    inc_absx(OBJ_STATE);                 // 9BD2  INC $02E4,X
+    JMP_ADDR(0x867B);                    // 9BD5  JMP $867B
+L_9BD8:
+    lda_absx(OBJ_TIMER2);                // 9BD8  LDA $02F4,X
+    BPL(L_9BEA);                         // 9BDB  BPL $9BEA
+    lda_imm(0x00);                       // 9BDD  LDA #$00
+    sta_abs(MOVE_SPEED_Y);               // 9BDF  STA $0376
+    lda_imm(0x04);                       // 9BE2  LDA #$04
+    sta_abs(MOVE_SPEED_Y + 1);           // 9BE4  STA $0377
+    JMP_LOCAL(L_9BF4);                   // 9BE7  JMP $9BF4
+L_9BEA:
+    ldy_imm(0x03);                       // 9BEA  LDY #$03
+    JSR_ADDR(0x83E1);                    // 9BEC  JSR $83E1
+    ldy_imm(0x05);                       // 9BEF  LDY #$05
+    JSR_ADDR(0x83D1);                    // 9BF1  JSR $83D1
+L_9BF4:
+    JSR_ADDR(0x85C4);                    // 9BF4  JSR $85C4    move y against walls
+    BCS(L_9C08);                         // 9BF7  BCS $9C08
+    inc_absx(OBJ_TIMER2);                // 9BF9  INC $02F4,X
+    lda_absx(OBJ_TIMER2);                // 9BFC  LDA $02F4,X
+    and_imm(0x1F);                       // 9BFF  AND #$1F
+    BNE(L_9C08);                         // 9C01  BNE $9C08
+    lda_imm(0xFF);                       // 9C03  LDA #$FF
+    sta_absx(OBJ_TIMER2);                // 9C05  STA $02F4,X
+L_9C08:
+    RTS();                               // 9C08  RTS
+L_9C09:
+    cmp_imm(0x02);                       // 9C09  CMP #$02
+    BNE(L_9C10);                         // 9C0B  BNE $9C10
+    JMP_ADDR(0x9C0E);                    // 9C0D  JMP $9C0E    descend
+L_9C10:
+    JMP_ADDR(0x9B45);                    // 9C10  JMP $9B45
+}
+
+// $9C89 pause and rush: 20 frames still, then a rush whose speed follows
+// the curve of obj_timer1, turned toward the player every frame.
+void func_9C89_b14() {
+    ENTER(func_9C89_b14);
+    JSR_ADDR(0xA885);                    // 9C89  JSR $A885
+    BNE(L_9C9E);                         // 9C8C  BNE $9C9E
+    lda_imm(0x02);                       // 9C8E  LDA #$02
+    sta_absx(OBJ_SIZE);                  // 9C90  STA $0304,X
+    lda_imm(0x00);                       // 9C93  LDA #$00
+    sta_absx(OBJ_TIMER1);                // 9C95  STA $02EC,X
+    sta_absx(OBJ_STATE);                 // 9C98  STA $02E4,X
+    JSR_ADDR(0xA894);                    // 9C9B  JSR $A894
+L_9C9E:
+    lda_absx(OBJ_STATE);                 // 9C9E  LDA $02E4,X
+    lsr_acc();                           // 9CA1  LSR A
+    BCS(L_9CB4);                         // 9CA2  BCS $9CB4
+    inc_absx(OBJ_TIMER1);                // 9CA4  INC $02EC,X
+    lda_absx(OBJ_TIMER1);                // 9CA7  LDA $02EC,X
+    cmp_imm(0x14);                       // 9CAA  CMP #$14
+    BCC(L_9CCE);                         // 9CAC  BCC $9CCE
+    inc_absx(OBJ_STATE);                 // 9CAE  INC $02E4,X
+    JMP_ADDR(0x867B);                    // 9CB1  JMP $867B
+L_9CB4:
+    lda_absx(OBJ_TIMER1);                // 9CB4  LDA $02EC,X
+    ldy_imm(0x02);                       // 9CB7  LDY #$02
+    JSR_ADDR(0x83E1);                    // 9CB9  JSR $83E1
+    ldy_imm(0x02);                       // 9CBC  LDY #$02
+    JSR_ADDR(0x83C1);                    // 9CBE  JSR $83C1
+    JSR_ADDR(0x8494);                    // 9CC1  JSR $8494    move x against walls
+    inc_absx(OBJ_TIMER1);                // 9CC4  INC $02EC,X
+    and_imm(0x7F);                       // 9CC7  AND #$7F
+    BNE(L_9CCE);                         // 9CC9  BNE $9CCE
+    JMP_ADDR(0x867B);                    // 9CCB  JMP $867B
+L_9CCE:
+    RTS();                               // 9CCE  RTS
+}
