@@ -232,6 +232,12 @@ void func_BD8F_b14();
 
 
 // ---- object type code: draw routines, executor steps, walking executors, faller, walker, shots, conditional and multi-part objects ----
+// called by the gates and movers
+void func_A0CB_b14();
+void func_A510_b14();
+void func_A51B_b14();
+void func_A523_b14();
+void func_A529_b14();
 
 // Called by the motion-script executors (defined with the type code).
 void func_8F9A_b14();
@@ -300,6 +306,58 @@ void func_AC9F_b14();
 
 
 // ---- presence gates, falling and pacing commands, aimed shots and droppers, contact handlers, satellites, magic phases ----
+void func_8279_b14();
+void func_88FB_b14();
+void func_8968_b14();
+void func_897F_b14();
+void func_8999_b14();
+void func_89AE_b14();
+void func_89EF_b14();
+void func_8A79_b14();
+void func_8B72_b14();
+void func_8C0F_b14();
+void func_9E6D_b14();
+void func_9F03_b14();
+void func_9FE3_b14();
+void func_A11D_b14();
+void func_A154_b14();
+void func_A246_b14();
+void func_A25F_b14();
+void func_A31E_b14();
+void func_A354_b14();
+void func_A384_b14();
+void func_A3B4_b14();
+void func_A3BF_b14();
+void func_A3EF_b14();
+void func_A413_b14();
+void func_A437_b14();
+void func_A45B_b14();
+void func_A47F_b14();
+void func_A48A_b14();
+void func_A49D_b14();
+void func_A4B0_b14();
+void func_A4C3_b14();
+void func_A4D6_b14();
+void func_A4E9_b14();
+void func_A4FC_b14();
+void func_A558_b14();
+void func_A56F_b14();
+void func_A586_b14();
+void func_A5CB_b14();
+void func_BB6B_b14();
+void func_BB91_b14();
+void func_BBD9_b14();
+void func_BBE7_b14();
+void func_BBEA_b14();
+void func_BBF0_b14();
+void func_BBF3_b14();
+void func_BC5B_b14();
+void func_BC66_b14();
+void func_BC74_b14();
+void func_BC82_b14();
+void func_BC90_b14();
+void func_BC99_b14();
+void func_BC9F_b14();
 
 
 // ---- end of declarations ----
