@@ -22,6 +22,7 @@
 #include "tools/record.h"
 #include "tools/savestate.h"
 #include "tools/script.h"
+#include "game/ram.h"
 
 // Host frames completed (machine state).
 
@@ -123,8 +124,19 @@ static void zapper_mouse() {
     g_zapper_trigger = (int)(buttons & 1u);
 }
 
-// Step 4: both controller bytes, then the script's and the server's turn.
+// The debug server's commands, once per frame, before the frame's input is
+// built: a pause holds this frame, and an override set while it holds (or in
+// this poll) is the one the frame sees.
+static void poll_debug_server() {
+    debug_server_poll();
+    debug_server_wait_if_paused();
+    trace("debug_poll");
+}
+
+// Step 4: player 1's byte by priority (the debug server's override, then a
+// running script, then the live input), player 2's, the script's turn.
 static void merge_input() {
+    poll_debug_server();
     const uint8_t* keys = SDL_GetKeyboardState(nullptr);
     uint8_t live1 = (uint8_t)(keybinds_read_player(keys, 1) | controller_read_player(1));
     record_tick(g_frame_count, live1, g_turbo);
@@ -137,8 +149,6 @@ static void merge_input() {
     trace("input");
     script_tick(g_frame_count, g_ram);
     trace("script_tick");
-    debug_server_poll();
-    trace("debug_poll");
 }
 
 // Step 9: the game's NMI with the host's interrupt frame on the stack.
@@ -155,18 +165,13 @@ static void nmi_step() {
     }
     if (runtime_get_vblank_depth() >= 2) {
         trace("nmi_nested");
-        g_ram[0x001A] = 1;
-        g_ram[0x0020] = 1;
+        g_ram[FRAME_COUNTER] = 1;
+        g_ram[XFER_QUEUE_WR] = 1;
         return;
     }
     trace("nmi_inject");
-    uint8_t status = (uint8_t)(g_cpu.n << 7 | g_cpu.v << 6 | 0x20 | g_cpu.d << 3 | g_cpu.i << 2 | g_cpu.z << 1 | g_cpu.c);
-    uint8_t s = g_cpu.s;
-    g_ram[0x100 + s] = 0x00;
-    g_ram[0x100 + (uint8_t)(s - 1)] = 0x00;
-    g_ram[0x100 + (uint8_t)(s - 2)] = status;
     const CpuState kept = g_cpu;
-    g_cpu.s = (uint8_t)(s - 3);
+    cpu_push_interrupt_frame();
     runtime_set_vblank_firing(1);
     run_nmi();
     runtime_set_vblank_firing(0);
@@ -273,13 +278,19 @@ void nes_vblank_callback() {
         trace("events");
         zapper_mouse();
         merge_input();
+    } else {
+        // Headless: no live input, but the debug server's poll and override
+        // as in a windowed frame.
+        poll_debug_server();
+        int ov = debug_server_get_input_override();
+        if (ov >= 0) g_controller1_buttons = (uint8_t)(ov & 0xFF);
     }
 
     if (s_debug_mode) {
-        log_value("$46_mode", g_ram[0x0046]);
+        log_value("$46_mode", g_ram[BUILD_WORK]);
         log_value("$68_palChg", g_ram[0x0068]);
         log_value("$5E_state", g_ram[0x005E]);
-        log_value("$66_ppuUpd", g_ram[0x0066]);
+        log_value("$66_ppuUpd", g_ram[NEIGHBOR_ROOM]);
         trace("change_log");
     }
 

@@ -3,6 +3,7 @@
 // that rewrite tile numbers in records waiting in the PPU transfer queue.
 #include "overrides/text_override.h"
 
+#include "game/ram.h"
 #include "host/runner.h"
 #include "overrides/override_files.h"
 #include "runtime/nes.h"
@@ -400,9 +401,6 @@ void text_override_register(const uint8_t* pattern, int pattern_len, const uint8
 }
 
 namespace {
-constexpr uint16_t QUEUE = 0x0500;
-constexpr uint16_t QUEUE_RD = 0x001F;
-constexpr uint16_t QUEUE_WR = 0x0020;
 
 int record_data_len(uint8_t first) {
     if (first <= 0xF9 && (first & 0x7F) != 0) return first & 0x7F;
@@ -422,11 +420,11 @@ int text_override_register_ascii(const char* pattern, const char* replacement, t
 
 void text_override_apply() {
     if (s_pattern_count == 0) return;
-    uint8_t rd = g_ram[QUEUE_RD], wr = g_ram[QUEUE_WR];
+    uint8_t rd = g_ram[XFER_QUEUE_RD], wr = g_ram[XFER_QUEUE_WR];
     if (rd == wr) return;
     uint8_t pos = rd;
     for (int rec = 0; rec < 256; rec++) {
-        uint8_t first = g_ram[QUEUE + pos];
+        uint8_t first = g_ram[XFER_QUEUE + pos];
         int d = record_data_len(first);
         uint8_t data = (uint8_t)(pos + 3);
         for (int k = 0; k < s_pattern_count; k++) {
@@ -435,11 +433,11 @@ void text_override_apply() {
             for (int i = 0; i + t->pattern_len <= d; i++) {
                 bool match = true;
                 for (int j = 0; j < t->pattern_len && match; j++)
-                    match = g_ram[QUEUE + (uint8_t)(data + i + j)] == t->pattern[j];
+                    match = g_ram[XFER_QUEUE + (uint8_t)(data + i + j)] == t->pattern[j];
                 if (!match) continue;
                 int copy = t->replacement_len < t->pattern_len ? t->replacement_len : t->pattern_len;
                 for (int j = 0; j < t->pattern_len; j++)
-                    g_ram[QUEUE + (uint8_t)(data + i + j)] = j < copy ? t->replacement[j] : 0x20;
+                    g_ram[XFER_QUEUE + (uint8_t)(data + i + j)] = j < copy ? t->replacement[j] : 0x20;
                 t->hits++;
             }
         }
@@ -449,7 +447,7 @@ void text_override_apply() {
 }
 
 void text_override_dump_buffer() {
-    uint8_t rd = g_ram[QUEUE_RD], wr = g_ram[QUEUE_WR];
+    uint8_t rd = g_ram[XFER_QUEUE_RD], wr = g_ram[XFER_QUEUE_WR];
     printf("[TextOverride] buffer rd=0x%02x wr=0x%02x\n", rd, wr);
     if (rd == wr) {
         printf("[TextOverride]   (empty)\n");
@@ -457,8 +455,8 @@ void text_override_dump_buffer() {
     }
     uint8_t pos = rd;
     for (int rec = 0; rec < 256 && pos != wr; rec++) {
-        uint8_t first = g_ram[QUEUE + pos];
-        uint8_t b1 = g_ram[QUEUE + (uint8_t)(pos + 1)], b2 = g_ram[QUEUE + (uint8_t)(pos + 2)];
+        uint8_t first = g_ram[XFER_QUEUE + pos];
+        uint8_t b1 = g_ram[XFER_QUEUE + (uint8_t)(pos + 1)], b2 = g_ram[XFER_QUEUE + (uint8_t)(pos + 2)];
         if (first > 0xF9) {
             printf("[TextOverride]   [%d] SPECIAL 0x%02x param=0x%02x,0x%02x\n", rec, first, b1, b2);
             pos = (uint8_t)(pos + 3);
@@ -467,7 +465,7 @@ void text_override_dump_buffer() {
         unsigned count = first & 0x7F;
         printf("[TextOverride]   [%d] TILES count=%u ppu=0x%04x flags=0x%02x tiles=", rec, count,
                (unsigned)((b1 << 8) | b2), first & 0x80);
-        for (unsigned j = 0; j < count; j++) printf("%02x ", g_ram[QUEUE + (uint8_t)(pos + 3 + j)]);
+        for (unsigned j = 0; j < count; j++) printf("%02x ", g_ram[XFER_QUEUE + (uint8_t)(pos + 3 + j)]);
         printf("\n");
         pos = (uint8_t)(pos + 3 + count);
     }

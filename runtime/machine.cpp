@@ -217,3 +217,12 @@ uint8_t runtime_get_ppudata_buf() { return s_ppudata_buf; }
 void runtime_set_ppudata_buf(uint8_t v) { s_ppudata_buf = v; }
 uint16_t runtime_get_ppuaddr() { return g_ppuaddr; }
 void runtime_set_ppuaddr(uint16_t addr) { g_ppuaddr = addr; }
+
+void cpu_push_interrupt_frame() {
+    const uint8_t status = cpu_status_byte(0x20);
+    const uint8_t s = g_cpu.s;
+    g_ram[0x100 + s] = 0x00;
+    g_ram[0x100 + (uint8_t)(s - 1)] = 0x00;
+    g_ram[0x100 + (uint8_t)(s - 2)] = status;
+    g_cpu.s = (uint8_t)(s - 3);
+}

@@ -33,6 +33,18 @@ static_assert(sizeof(CpuState) == 16, "CpuState is a 16-byte record");
 
 extern CpuState g_cpu;
 
+// The status byte the flags make; `fixed` holds bits 4 and 5 ($30 for PHP
+// and BRK, $20 for an interrupt frame and for display).
+inline uint8_t cpu_status_byte(uint8_t fixed) {
+    return (uint8_t)((g_cpu.n & 1) << 7 | (g_cpu.v & 1) << 6 | fixed | (g_cpu.d & 1) << 3 | (g_cpu.i & 1) << 2 |
+                     (g_cpu.z & 1) << 1 | (g_cpu.c & 1));
+}
+
+// Pushes an interrupt frame: return address $0000 (high, then low byte) and
+// the status byte with bit 5 set, S lowered by three. The handler's RTI
+// pulls it back.
+void cpu_push_interrupt_frame();
+
 // Memories (live for the whole run).
 constexpr int TK_RAM_SIZE = 2048;
 constexpr int TK_SRAM_SIZE = 8192;

@@ -134,12 +134,7 @@ uint32_t runtime_pop_forced_caps() {
 void func_RESET() { func_C913(); }
 
 void func_NMI() {
-    uint8_t status = tk_compose_status(0x20);
-    uint8_t s = g_cpu.s;
-    g_ram[0x100 + s] = 0x00;
-    g_ram[0x100 + (uint8_t)(s - 1)] = 0x00;
-    g_ram[0x100 + (uint8_t)(s - 2)] = status;
-    g_cpu.s = (uint8_t)(s - 3);
+    cpu_push_interrupt_frame();
     g_rti_target = 0;
     func_C999();
     if (g_rti_target != 0) {

@@ -45,11 +45,13 @@
 //     RTS()                   6 cycles, pop the name, return
 //     RTS_TABLE()             RTS through a word the code pushed itself:
 //                             pull it, call_by_address(word + 1), pop, return
-//     JMP(func_C200)          3 + 2 cycles, native tail call, no pop
-//     JMP_ADDR(0x8242)        3 + 2 cycles, tail call through the dispatcher
+//     JMP(func_C200)          3 cycles, native tail call, no pop
+//     JMP_ADDR(0x8242)        3 cycles, tail call through the dispatcher
 //     JMP_LOCAL(L)            3 cycles, jump to a label of this routine
 //     JMP_IND(0x00E8)         5 cycles, pointer through nes_read16_jmpbug,
-//                             2 cycles, tail call through the dispatcher
+//                             tail call through the dispatcher
+//   Every JMP costs what the 6502 charges for it, whichever macro
+//   translates it: 3 cycles, JMP (ind) 5.
 //     RTI()                   6 cycles, pull flags and g_rti_target, pop,
 //                             return
 //     BRK(0xC0F3)             7 cycles, nes_brk_executed(own address), leave
@@ -102,6 +104,13 @@
 //   void func_C100() { ENTER(func_C100); body_C100(0); }
 //   void func_C104() { ENTER(func_C104); body_C100(1); }
 //
+// Data: where code stops and a cartridge table begins, a comment line
+//   // table $C10F: 12 bytes
+// marks the table's start and length; the code before it must end exactly
+// at the start. The listing check (tools/listing_check.py, run by ./test)
+// recomputes every instruction's address from these lengths and compares it
+// with every label, alternate entry and per-line address comment.
+//
 // Had the loop branched back to $C102 (before the entry at $C104), the edge
 // would read BNE_BACK_ENTRY(entry < 1, L_C102, 0xC102): entered at $C100 it
 // loops; entered at $C104 it leaves through call_by_address(0xC102).
@@ -140,9 +149,7 @@ inline uint8_t tk_pull8() {
 
 // Status byte from the flag bytes; `fixed` is $30 for PHP, $20 for the
 // interrupt frames.
-inline uint8_t tk_compose_status(uint8_t fixed) {
-    return (uint8_t)(g_cpu.n << 7 | g_cpu.v << 6 | fixed | g_cpu.d << 3 | g_cpu.i << 2 | g_cpu.z << 1 | g_cpu.c);
-}
+inline uint8_t tk_compose_status(uint8_t fixed) { return cpu_status_byte(fixed); }
 
 // Splits a pulled status byte into the flags (bits 4 and 5 ignored).
 inline void tk_split_status(uint8_t p) {
@@ -478,7 +485,6 @@ inline uint16_t tk_pull16() {
 #define JMP(fn)                  \
     do {                         \
         maybe_trigger_vblank(3); \
-        maybe_trigger_vblank(2); \
         fn();                    \
         return;                  \
     } while (0)
@@ -487,7 +493,6 @@ inline uint16_t tk_pull16() {
 #define JMP_ADDR(addr)           \
     do {                         \
         maybe_trigger_vblank(3); \
-        maybe_trigger_vblank(2); \
         call_by_address(addr);   \
         return;                  \
     } while (0)
@@ -504,7 +509,6 @@ inline uint16_t tk_pull16() {
     do {                                                        \
         maybe_trigger_vblank(5);                                \
         uint16_t tk_target_ = nes_read16_jmpbug(ptr);           \
-        maybe_trigger_vblank(2);                                \
         call_by_address(tk_target_);                            \
         return;                                                 \
     } while (0)
@@ -558,7 +562,6 @@ inline uint16_t tk_pull16() {
 #define JMP_PUSHED_RET(fn, label)  \
     do {                           \
         maybe_trigger_vblank(3);   \
-        maybe_trigger_vblank(2);   \
         fn();                      \
         AFTER_PUSHED_RETURN(label); \
     } while (0)
@@ -567,7 +570,6 @@ inline uint16_t tk_pull16() {
     do {                                                \
         maybe_trigger_vblank(5);                        \
         uint16_t tk_target_ = nes_read16_jmpbug(ptr);   \
-        maybe_trigger_vblank(2);                        \
         call_by_address(tk_target_);                    \
         AFTER_PUSHED_RETURN(label);                     \
     } while (0)

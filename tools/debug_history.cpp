@@ -28,10 +28,7 @@ int s_pending_diff_count = 0;
 int s_pending_diff_n = 0;
 VerifyDiff s_pending_diffs[DEBUG_MAX_VERIFY_DIFFS];
 
-uint8_t compose_p() {
-    return static_cast<uint8_t>((g_cpu.n & 1) << 7 | (g_cpu.v & 1) << 6 | 0x20 | (g_cpu.d & 1) << 3 |
-                                (g_cpu.i & 1) << 2 | (g_cpu.z & 1) << 1 | (g_cpu.c & 1));
-}
+uint8_t compose_p() { return cpu_status_byte(0x20); }
 
 }  // namespace
 

@@ -113,14 +113,13 @@ MapperState mapper_from_bytes(const uint8_t* p) {
     return m;
 }
 
-enum LoadError { LOAD_OK, ERR_MAGIC, ERR_VERSION, ERR_TRUNCATED, ERR_OVERSIZED, ERR_MAPPER, ERR_BANK, ERR_MIRROR };
+enum LoadError { LOAD_OK, ERR_MAGIC, ERR_VERSION, ERR_TRUNCATED, ERR_MAPPER, ERR_BANK, ERR_MIRROR };
 
 const char* error_name(LoadError e) {
     switch (e) {
         case ERR_MAGIC: return "magic";
         case ERR_VERSION: return "version";
         case ERR_TRUNCATED: return "truncated";
-        case ERR_OVERSIZED: return "size";
         case ERR_MAPPER: return "mapper";
         case ERR_BANK: return "bank";
         case ERR_MIRROR: return "mirroring";
@@ -131,8 +130,7 @@ const char* error_name(LoadError e) {
 LoadError check_image(const uint8_t* d, size_t len) {
     if (len < 4 || memcmp(d + OFF_MAGIC, "TKSV", 4) != 0) return ERR_MAGIC;
     if (len < 5 || d[OFF_VERSION] != SAVESTATE_VERSION) return ERR_VERSION;
-    if (len < SAVESTATE_FILE_SIZE) return ERR_TRUNCATED;
-    if (len > SAVESTATE_FILE_SIZE) return ERR_OVERSIZED;
+    if (len < SAVESTATE_FILE_SIZE) return ERR_TRUNCATED;  // bytes after the block are ignored
     const uint8_t* m = d + OFF_MAPPER;
     if (get32(m + M_NUMBER) != mapper_get_type()) return ERR_MAPPER;
     int32_t bank = get32(m + M_BANK);
@@ -242,8 +240,8 @@ int savestate_load(const char* path) {
         fprintf(stderr, "[SaveState] Cannot open: %s\n", path ? path : "(null)");
         return 0;
     }
-    // One byte more than a state holds, to tell an oversized file.
-    static uint8_t image[SAVESTATE_FILE_SIZE + 1];
+    // The block and nothing more: bytes after it are ignored.
+    static uint8_t image[SAVESTATE_FILE_SIZE];
     size_t len = fread(image, 1, sizeof image, f);
     bool read_error = ferror(f) != 0;
     fclose(f);
@@ -257,10 +255,6 @@ int savestate_load(const char* path) {
         case ERR_MAGIC: fprintf(stderr, "[SaveState] Bad magic in %s\n", path); return 0;
         case ERR_VERSION: fprintf(stderr, "[SaveState] Version mismatch in %s\n", path); return 0;
         case ERR_TRUNCATED: fprintf(stderr, "[SaveState] Truncated data in %s\n", path); return 0;
-        case ERR_OVERSIZED:
-            fprintf(stderr, "[SaveState] Oversized file %s (a state is %zu bytes)\n", path,
-                    SAVESTATE_FILE_SIZE);
-            return 0;
         case ERR_MAPPER:
             fprintf(stderr, "[SaveState] Mapper mismatch in %s (state %d, cartridge %d)\n", path,
                     (int)get32(image + OFF_MAPPER + M_NUMBER), mapper_get_type());

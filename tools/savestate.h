@@ -21,5 +21,6 @@ int savestate_load(const char* path);
 void savestate_serialize(uint8_t* out);
 // Checks a whole file image; on success applies it and returns 1. On failure
 // returns 0 and, when err is given, stores a short reason ("magic", "version",
-// "size", "mapper", "bank", "mirroring").
+// "truncated", "mapper", "bank", "mirroring"). Bytes after the block are
+// ignored.
 int savestate_apply_buffer(const uint8_t* data, size_t len, const char** err);

@@ -8,83 +8,60 @@
 // progress. Every store stays its own instruction, so the NMI (which runs
 // inside the charge of any instruction) can fall between any two of them.
 #include "game/kernel/kernel.h"
+#include "game/ram.h"
 #include "runtime/translate.h"
 
 // Bank initialisation after reset:
-// CBBF  A9 00     LDA #$00
-// CBC1  85 12     STA $12              bank_switch_lock
-// CBC3  20 D0 CB  JSR $CBD0            mapper set-up
-// CBC6  A2 0E     LDX #$0E
-// CBC8  8E 00 01  STX $0100            current_prg_bank
-// CBCB  86 11     STX $11              saved_prg_bank
-// CBCD  4C 1A CC  JMP $CC1A            map bank 14
 void func_CBBF() {
     ENTER(func_CBBF);
-    lda_imm(0x00);
-    sta_zp(0x12);
-    JSR(func_CBD0);
-    ldx_imm(0x0E);
-    stx_abs(0x0100);
-    stx_zp(0x11);
-    JMP(func_CC1A);
+    lda_imm(0x00);         // CBBF  LDA #$00
+    sta_zp(BANK_SWITCH_LOCK);  // CBC1  STA $12      bank_switch_lock
+    JSR(func_CBD0);        // CBC3  JSR $CBD0    mapper set-up
+    ldx_imm(0x0E);         // CBC6  LDX #$0E
+    stx_abs(CURRENT_PRG_BANK);  // CBC8  STX $0100    current_prg_bank
+    stx_zp(SAVED_PRG_BANK);  // CBCB  STX $11      saved_prg_bank
+    JMP(func_CC1A);        // CBCD  JMP $CC1A    map bank 14
 }
 
 // Mapper set-up: reset, control $0E, CHR banks 0 and 0.
-// CBD0  A9 FF     LDA #$FF
-// CBD2  8D FF FF  STA $FFFF            mapper reset
-// CBD5  A9 0E     LDA #$0E
-// CBD7  8D FF 9F  STA $9FFF            control, five stores
 //       (4A LSR A / 8D FF 9F STA $9FFF) x 4
-// CBEA  A9 00     LDA #$00
-// CBEC  8D FF BF  STA $BFFF            CHR bank 0
 //       (LSR A / STA $BFFF) x 4
-// CBFF  A9 00     LDA #$00
-// CC01  8D FF DF  STA $DFFF            CHR bank 1
-// CC04  4A        LSR A
-// CC05  8D FF DF  STA $DFFF
-// CC08  4A        LSR A
-// CC09  8D FF DF  STA $DFFF
-// CC0C  4A        LSR A
-// CC0D  8D FF DF  STA $DFFF            <- func_CC0D
-// CC10  4A        LSR A
-// CC11  8D FF DF  STA $DFFF
-// CC14  60        RTS
 static void body_CBD0(uint16_t entry) {
     if (entry == 0xCC0D) goto L_CC0D;
-    lda_imm(0xFF);
-    sta_abs(0xFFFF);
-    lda_imm(0x0E);
-    sta_abs(0x9FFF);
-    lsr_acc();
-    sta_abs(0x9FFF);
-    lsr_acc();
-    sta_abs(0x9FFF);
-    lsr_acc();
-    sta_abs(0x9FFF);
-    lsr_acc();
-    sta_abs(0x9FFF);
-    lda_imm(0x00);
-    sta_abs(0xBFFF);
-    lsr_acc();
-    sta_abs(0xBFFF);
-    lsr_acc();
-    sta_abs(0xBFFF);
-    lsr_acc();
-    sta_abs(0xBFFF);
-    lsr_acc();
-    sta_abs(0xBFFF);
-    lda_imm(0x00);
-    sta_abs(0xDFFF);
-    lsr_acc();
-    sta_abs(0xDFFF);
-    lsr_acc();
-    sta_abs(0xDFFF);
-    lsr_acc();
+    lda_imm(0xFF);         // CBD0  LDA #$FF
+    sta_abs(0xFFFF);       // CBD2  STA $FFFF    CHR bank 1
+    lda_imm(0x0E);         // CBD5  LDA #$0E
+    sta_abs(0x9FFF);       // CBD7  STA $9FFF    control, five stores
+    lsr_acc();             // CBDA  LSR A
+    sta_abs(0x9FFF);       // CBDB  STA $9FFF
+    lsr_acc();             // CBDE  LSR A
+    sta_abs(0x9FFF);       // CBDF  STA $9FFF
+    lsr_acc();             // CBE2  LSR A
+    sta_abs(0x9FFF);       // CBE3  STA $9FFF
+    lsr_acc();             // CBE6  LSR A
+    sta_abs(0x9FFF);       // CBE7  STA $9FFF
+    lda_imm(0x00);         // CBEA  LDA #$00
+    sta_abs(0xBFFF);       // CBEC  STA $BFFF
+    lsr_acc();             // CBEF  LSR A
+    sta_abs(0xBFFF);       // CBF0  STA $BFFF
+    lsr_acc();             // CBF3  LSR A
+    sta_abs(0xBFFF);       // CBF4  STA $BFFF
+    lsr_acc();             // CBF7  LSR A
+    sta_abs(0xBFFF);       // CBF8  STA $BFFF
+    lsr_acc();             // CBFB  LSR A
+    sta_abs(0xBFFF);       // CBFC  STA $BFFF
+    lda_imm(0x00);         // CBFF  LDA #$00
+    sta_abs(0xDFFF);       // CC01  STA $DFFF
+    lsr_acc();             // CC04  LSR A
+    sta_abs(0xDFFF);       // CC05  STA $DFFF
+    lsr_acc();             // CC08  LSR A
+    sta_abs(0xDFFF);       // CC09  STA $DFFF
+    lsr_acc();             // CC0C  LSR A
 L_CC0D:
-    sta_abs(0xDFFF);
-    lsr_acc();
-    sta_abs(0xDFFF);
-    RTS();
+    sta_abs(0xDFFF);       // CC0D  STA $DFFF
+    lsr_acc();             // CC10  LSR A
+    sta_abs(0xDFFF);       // CC11  STA $DFFF
+    RTS();                 // CC14  RTS
 }
 
 void func_CBD0() { ENTER(func_CBD0); body_CBD0(0xCBD0); }
@@ -92,90 +69,69 @@ void func_CC0D() { ENTER(func_CC0D); body_CBD0(0xCC0D); }
 
 // Main-side switch to bank X, with the save-and-switch entry $CC15 and the
 // retry point $CC1D:
-// CC15  AD 00 01  LDA $0100
-// CC18  85 11     STA $11              saved_prg_bank = current_prg_bank
-// CC1A  8E 00 01  STX $0100            <- func_CC1A  current_prg_bank = X
-// CC1D  A9 01     LDA #$01             <- func_CC1D  retry point
-// CC1F  85 12     STA $12              lock = 1
-// CC21  8A        TXA
-// CC22  8D FF FF  STA $FFFF            PRG register, five stores
 //       (LSR A / STA $FFFF) x 4
-// CC35  A5 12     LDA $12
-// CC37  C9 01     CMP #$01
-// CC39  F0 47     BEQ $CC82            undisturbed
-// CC3B  A9 FF     LDA #$FF
-// CC3D  8D FF FF  STA $FFFF            mapper reset
-// CC40  A9 0E     LDA #$0E
-// CC42  8D FF 9F  STA $9FFF            control, five stores
-// CC55  A9 00     LDA #$00
-// CC57  8D FF BF  STA $BFFF            CHR bank 0, five stores
-// CC6A  A9 00     LDA #$00
-// CC6C  8D FF DF  STA $DFFF            CHR bank 1, five stores
-// CC7F  4C 1D CC  JMP $CC1D            try again
-// CC82  C6 12     DEC $12              lock 1 -> 0
-// CC84  60        RTS
 static void body_CC15(uint16_t entry) {
     switch (entry) {
     case 0xCC1A: goto L_CC1A;
     case 0xCC1D: goto L_CC1D;
     default: break;
     }
-    lda_abs(0x0100);
-    sta_zp(0x11);
+    lda_abs(CURRENT_PRG_BANK);  // CC15  LDA $0100
+    sta_zp(SAVED_PRG_BANK);  // CC18  STA $11      saved_prg_bank = current_prg_bank
 L_CC1A:
-    stx_abs(0x0100);
+    stx_abs(CURRENT_PRG_BANK);  // CC1A  STX $0100    current_prg_bank = X
 L_CC1D:
-    lda_imm(0x01);
-    sta_zp(0x12);
-    txa();
-    sta_abs(0xFFFF);
-    lsr_acc();
-    sta_abs(0xFFFF);
-    lsr_acc();
-    sta_abs(0xFFFF);
-    lsr_acc();
-    sta_abs(0xFFFF);
-    lsr_acc();
-    sta_abs(0xFFFF);
-    lda_zp(0x12);
-    cmp_imm(0x01);
-    BEQ(L_CC82);
-    lda_imm(0xFF);
-    sta_abs(0xFFFF);
-    lda_imm(0x0E);
-    sta_abs(0x9FFF);
-    lsr_acc();
-    sta_abs(0x9FFF);
-    lsr_acc();
-    sta_abs(0x9FFF);
-    lsr_acc();
-    sta_abs(0x9FFF);
-    lsr_acc();
-    sta_abs(0x9FFF);
-    lda_imm(0x00);
-    sta_abs(0xBFFF);
-    lsr_acc();
-    sta_abs(0xBFFF);
-    lsr_acc();
-    sta_abs(0xBFFF);
-    lsr_acc();
-    sta_abs(0xBFFF);
-    lsr_acc();
-    sta_abs(0xBFFF);
-    lda_imm(0x00);
-    sta_abs(0xDFFF);
-    lsr_acc();
-    sta_abs(0xDFFF);
-    lsr_acc();
-    sta_abs(0xDFFF);
-    lsr_acc();
-    sta_abs(0xDFFF);
-    lsr_acc();
-    sta_abs(0xDFFF);
-    JMP_LOCAL(L_CC1D);
+    lda_imm(0x01);         // CC1D  LDA #$01     retry point
+    sta_zp(BANK_SWITCH_LOCK);  // CC1F  STA $12      lock = 1
+    txa();                 // CC21  TXA
+    sta_abs(0xFFFF);       // CC22  STA $FFFF    PRG register, five stores
+    lsr_acc();             // CC25  LSR A
+    sta_abs(0xFFFF);       // CC26  STA $FFFF
+    lsr_acc();             // CC29  LSR A
+    sta_abs(0xFFFF);       // CC2A  STA $FFFF
+    lsr_acc();             // CC2D  LSR A
+    sta_abs(0xFFFF);       // CC2E  STA $FFFF
+    lsr_acc();             // CC31  LSR A
+    sta_abs(0xFFFF);       // CC32  STA $FFFF
+    lda_zp(BANK_SWITCH_LOCK);  // CC35  LDA $12
+    cmp_imm(0x01);         // CC37  CMP #$01
+    BEQ(L_CC82);           // CC39  BEQ $CC82
+    lda_imm(0xFF);         // CC3B  LDA #$FF
+    sta_abs(0xFFFF);       // CC3D  STA $FFFF
+    lda_imm(0x0E);         // CC40  LDA #$0E
+    sta_abs(0x9FFF);       // CC42  STA $9FFF
+    lsr_acc();             // CC45  LSR A
+    sta_abs(0x9FFF);       // CC46  STA $9FFF
+    lsr_acc();             // CC49  LSR A
+    sta_abs(0x9FFF);       // CC4A  STA $9FFF
+    lsr_acc();             // CC4D  LSR A
+    sta_abs(0x9FFF);       // CC4E  STA $9FFF
+    lsr_acc();             // CC51  LSR A
+    sta_abs(0x9FFF);       // CC52  STA $9FFF
+    lda_imm(0x00);         // CC55  LDA #$00
+    sta_abs(0xBFFF);       // CC57  STA $BFFF
+    lsr_acc();             // CC5A  LSR A
+    sta_abs(0xBFFF);       // CC5B  STA $BFFF
+    lsr_acc();             // CC5E  LSR A
+    sta_abs(0xBFFF);       // CC5F  STA $BFFF
+    lsr_acc();             // CC62  LSR A
+    sta_abs(0xBFFF);       // CC63  STA $BFFF
+    lsr_acc();             // CC66  LSR A
+    sta_abs(0xBFFF);       // CC67  STA $BFFF
+    lda_imm(0x00);         // CC6A  LDA #$00
+    sta_abs(0xDFFF);       // CC6C  STA $DFFF
+    lsr_acc();             // CC6F  LSR A
+    sta_abs(0xDFFF);       // CC70  STA $DFFF
+    lsr_acc();             // CC73  LSR A
+    sta_abs(0xDFFF);       // CC74  STA $DFFF
+    lsr_acc();             // CC77  LSR A
+    sta_abs(0xDFFF);       // CC78  STA $DFFF
+    lsr_acc();             // CC7B  LSR A
+    sta_abs(0xDFFF);       // CC7C  STA $DFFF
+    JMP_LOCAL(L_CC1D);     // CC7F  JMP $CC1D
 L_CC82:
-    dec_zp(0x12);
-    RTS();
+    dec_zp(BANK_SWITCH_LOCK);  // CC82  DEC $12
+    RTS();                 // CC84  RTS
 }
 
 void func_CC15() { ENTER(func_CC15); body_CC15(0xCC15); }
@@ -183,37 +139,6 @@ void func_CC1A() { ENTER(func_CC1A); body_CC15(0xCC1A); }
 void func_CC1D() { ENTER(func_CC1D); body_CC15(0xCC1D); }
 
 // NMI-side switch to bank X:
-// CC85  8E 00 01  STX $0100            current_prg_bank = X
-// CC88  A5 12     LDA $12
-// CC8A  F0 46     BEQ $CCD2            no main-side switch in progress
-// CC8C  E6 12     INC $12              tell it that it was interrupted
-// CC8E  A9 FF     LDA #$FF
-// CC90  8D FF FF  STA $FFFF            mapper reset: drops its partial bits
-// CC93  A9 0E     LDA #$0E
-// CC95  8D FF 9F  STA $9FFF            control
-// CC98  4A        LSR A
-// CC99  8D FF 9F  STA $9FFF
-// CC9C  4A        LSR A
-// CC9D  8D FF 9F  STA $9FFF            <- func_CC9D
-// CCA0  4A        LSR A
-// CCA1  8D FF 9F  STA $9FFF
-// CCA4  4A        LSR A
-// CCA5  8D FF 9F  STA $9FFF
-// CCA8  A9 00     LDA #$00
-// CCAA  8D FF BF  STA $BFFF            CHR bank 0
-// CCAD  4A        LSR A
-// CCAE  8D FF BF  STA $BFFF
-// CCB1  4A        LSR A                <- func_CCB1
-// CCB2  8D FF BF  STA $BFFF            <- func_CCB2
-// CCB5  4A        LSR A
-// CCB6  8D FF BF  STA $BFFF
-// CCB9  4A        LSR A                <- func_CCB9
-// CCBA  8D FF BF  STA $BFFF            <- func_CCBA
-// CCBD  A9 00     LDA #$00             <- func_CCBD
-// CCBF  8D FF DF  STA $DFFF            CHR bank 1, five stores
-// CCD2  8A        TXA
-// CCD3  8D FF FF  STA $FFFF            PRG register, five stores
-// CCE6  60        RTS                  <- func_CCE6
 static void body_CC85(uint16_t entry) {
     switch (entry) {
     case 0xCC9D: goto L_CC9D;
@@ -225,61 +150,61 @@ static void body_CC85(uint16_t entry) {
     case 0xCCE6: goto L_CCE6;
     default: break;
     }
-    stx_abs(0x0100);
-    lda_zp(0x12);
-    BEQ(L_CCD2);
-    inc_zp(0x12);
-    lda_imm(0xFF);
-    sta_abs(0xFFFF);
-    lda_imm(0x0E);
-    sta_abs(0x9FFF);
-    lsr_acc();
-    sta_abs(0x9FFF);
-    lsr_acc();
+    stx_abs(CURRENT_PRG_BANK);  // CC85  STX $0100    current_prg_bank = X
+    lda_zp(BANK_SWITCH_LOCK);  // CC88  LDA $12
+    BEQ(L_CCD2);           // CC8A  BEQ $CCD2    no main-side switch in progress
+    inc_zp(BANK_SWITCH_LOCK);  // CC8C  INC $12      tell it that it was interrupted
+    lda_imm(0xFF);         // CC8E  LDA #$FF
+    sta_abs(0xFFFF);       // CC90  STA $FFFF    mapper reset: drops its partial bits
+    lda_imm(0x0E);         // CC93  LDA #$0E
+    sta_abs(0x9FFF);       // CC95  STA $9FFF    control
+    lsr_acc();             // CC98  LSR A
+    sta_abs(0x9FFF);       // CC99  STA $9FFF
+    lsr_acc();             // CC9C  LSR A
 L_CC9D:
-    sta_abs(0x9FFF);
-    lsr_acc();
-    sta_abs(0x9FFF);
-    lsr_acc();
-    sta_abs(0x9FFF);
-    lda_imm(0x00);
-    sta_abs(0xBFFF);
-    lsr_acc();
-    sta_abs(0xBFFF);
+    sta_abs(0x9FFF);       // CC9D  STA $9FFF
+    lsr_acc();             // CCA0  LSR A
+    sta_abs(0x9FFF);       // CCA1  STA $9FFF
+    lsr_acc();             // CCA4  LSR A
+    sta_abs(0x9FFF);       // CCA5  STA $9FFF
+    lda_imm(0x00);         // CCA8  LDA #$00
+    sta_abs(0xBFFF);       // CCAA  STA $BFFF    CHR bank 0
+    lsr_acc();             // CCAD  LSR A
+    sta_abs(0xBFFF);       // CCAE  STA $BFFF
 L_CCB1:
-    lsr_acc();
+    lsr_acc();             // CCB1  LSR A
 L_CCB2:
-    sta_abs(0xBFFF);
-    lsr_acc();
-    sta_abs(0xBFFF);
+    sta_abs(0xBFFF);       // CCB2  STA $BFFF
+    lsr_acc();             // CCB5  LSR A
+    sta_abs(0xBFFF);       // CCB6  STA $BFFF
 L_CCB9:
-    lsr_acc();
+    lsr_acc();             // CCB9  LSR A
 L_CCBA:
-    sta_abs(0xBFFF);
+    sta_abs(0xBFFF);       // CCBA  STA $BFFF
 L_CCBD:
-    lda_imm(0x00);
-    sta_abs(0xDFFF);
-    lsr_acc();
-    sta_abs(0xDFFF);
-    lsr_acc();
-    sta_abs(0xDFFF);
-    lsr_acc();
-    sta_abs(0xDFFF);
-    lsr_acc();
-    sta_abs(0xDFFF);
+    lda_imm(0x00);         // CCBD  LDA #$00
+    sta_abs(0xDFFF);       // CCBF  STA $DFFF    CHR bank 1, five stores
+    lsr_acc();             // CCC2  LSR A
+    sta_abs(0xDFFF);       // CCC3  STA $DFFF
+    lsr_acc();             // CCC6  LSR A
+    sta_abs(0xDFFF);       // CCC7  STA $DFFF
+    lsr_acc();             // CCCA  LSR A
+    sta_abs(0xDFFF);       // CCCB  STA $DFFF
+    lsr_acc();             // CCCE  LSR A
+    sta_abs(0xDFFF);       // CCCF  STA $DFFF
 L_CCD2:
-    txa();
-    sta_abs(0xFFFF);
-    lsr_acc();
-    sta_abs(0xFFFF);
-    lsr_acc();
-    sta_abs(0xFFFF);
-    lsr_acc();
-    sta_abs(0xFFFF);
-    lsr_acc();
-    sta_abs(0xFFFF);
+    txa();                 // CCD2  TXA
+    sta_abs(0xFFFF);       // CCD3  STA $FFFF
+    lsr_acc();             // CCD6  LSR A
+    sta_abs(0xFFFF);       // CCD7  STA $FFFF
+    lsr_acc();             // CCDA  LSR A
+    sta_abs(0xFFFF);       // CCDB  STA $FFFF
+    lsr_acc();             // CCDE  LSR A
+    sta_abs(0xFFFF);       // CCDF  STA $FFFF
+    lsr_acc();             // CCE2  LSR A
+    sta_abs(0xFFFF);       // CCE3  STA $FFFF
 L_CCE6:
-    RTS();
+    RTS();                 // CCE6  RTS
 }
 
 void func_CC85() { ENTER(func_CC85); body_CC85(0xCC85); }
@@ -292,10 +217,8 @@ void func_CCBD() { ENTER(func_CCBD); body_CC85(0xCCBD); }
 void func_CCE6() { ENTER(func_CCE6); body_CC85(0xCCE6); }
 
 // Restore the saved bank:
-// CCE7  A6 11     LDX $11              saved_prg_bank
-// CCE9  4C 1A CC  JMP $CC1A
 void func_CCE7() {
     ENTER(func_CCE7);
-    ldx_zp(0x11);
-    JMP(func_CC1A);
+    ldx_zp(SAVED_PRG_BANK);  // CCE7  LDX $11      saved_prg_bank
+    JMP(func_CC1A);        // CCE9  JMP $CC1A
 }

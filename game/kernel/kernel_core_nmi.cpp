@@ -6,29 +6,12 @@
 // interrupt frame; the handler saves A, X and Y on the 6502 stack and its
 // RTI restores the flags and pulls the frame's return address.
 #include "game/kernel/kernel.h"
+#include "game/ram.h"
 #include "game/rooms/rooms.h"
+#include "runtime/nes_regs.h"
 #include "runtime/translate.h"
 
 // Lag path and the shared tail (frame count, sound ticks):
-// C95D  A5 1B     LDA $1B              oam_dma_request
-// C95F  F0 0C     BEQ $C96D
-// C961  A9 00     LDA #$00             <- func_C961
-// C963  8D 03 20  STA $2003            <- func_C963  OAMADDR
-// C966  85 1B     STA $1B
-// C968  A9 07     LDA #$07
-// C96A  8D 14 40  STA $4014            sprite copy from $0700
-// C96D  20 D6 C9  JSR $C9D6            PPU work
-// C970  E6 1A     INC $1A              <- func_C970  frame_counter
-// C972  AD 00 01  LDA $0100            current_prg_bank
-// C975  48        PHA                  <- func_C975
-// C976  A2 05     LDX #$05             <- func_C976
-// C978  20 85 CC  JSR $CC85            sound driver's bank
-// C97B  20 09 80  JSR $8009            music tick
-// C97E  20 03 80  JSR $8003            effect tick
-// C981  68        PLA
-// C982  AA        TAX
-// C983  20 85 CC  JSR $CC85            interrupted bank back
-// C986  4C D0 C9  JMP $C9D0
 static void body_C95D(uint16_t entry) {
     switch (entry) {
     case 0xC961: goto L_C961;
@@ -38,31 +21,31 @@ static void body_C95D(uint16_t entry) {
     case 0xC976: goto L_C976;
     default: break;
     }
-    lda_zp(0x1B);
-    BEQ(L_C96D);
+    lda_zp(OAM_DMA_REQUEST);  // C95D  LDA $1B      oam_dma_request
+    BEQ(L_C96D);           // C95F  BEQ $C96D
 L_C961:
-    lda_imm(0x00);
+    lda_imm(0x00);         // C961  LDA #$00
 L_C963:
-    sta_abs(0x2003);
-    sta_zp(0x1B);
-    lda_imm(0x07);
-    sta_abs(0x4014);
+    sta_abs(OAMADDR);      // C963  STA $2003    OAMADDR
+    sta_zp(OAM_DMA_REQUEST);  // C966  STA $1B
+    lda_imm(0x07);         // C968  LDA #$07
+    sta_abs(OAMDMA);       // C96A  STA $4014    sprite copy from $0700
 L_C96D:
-    JSR(func_C9D6);
+    JSR(func_C9D6);        // C96D  JSR $C9D6    PPU work
 L_C970:
-    inc_zp(0x1A);
-    lda_abs(0x0100);
+    inc_zp(FRAME_COUNTER);  // C970  INC $1A      frame_counter
+    lda_abs(CURRENT_PRG_BANK);  // C972  LDA $0100    current_prg_bank
 L_C975:
-    pha();
+    pha();                 // C975  PHA
 L_C976:
-    ldx_imm(0x05);
-    JSR(func_CC85);
-    JSR_ADDR(0x8009);
-    JSR_ADDR(0x8003);
-    pla();
-    tax();
-    JSR(func_CC85);
-    JMP(func_C9D0);
+    ldx_imm(0x05);         // C976  LDX #$05
+    JSR(func_CC85);        // C978  JSR $CC85    sound driver's bank
+    JSR_ADDR(0x8009);      // C97B  JSR $8009    music tick
+    JSR_ADDR(0x8003);      // C97E  JSR $8003    effect tick
+    pla();                 // C981  PLA
+    tax();                 // C982  TAX
+    JSR(func_CC85);        // C983  JSR $CC85    interrupted bank back
+    JMP(func_C9D0);        // C986  JMP $C9D0
 }
 
 void func_C95D() { ENTER(func_C95D); body_C95D(0xC95D); }
@@ -73,28 +56,21 @@ void func_C975() { ENTER(func_C975); body_C95D(0xC975); }
 void func_C976() { ENTER(func_C976); body_C95D(0xC976); }
 
 // Display-off path:
-// C989  A6 14     LDX $14              display_off_frames
-// C98B  E0 02     CPX #$02
-// C98D  B0 02     BCS $C991            <- func_C98D  counts up to 2
-// C98F  E6 14     INC $14
-// C991  A9 00     LDA #$00             <- func_C991
-// C993  8D 01 20  STA $2001            PPUMASK stays 0
-// C996  4C 70 C9  JMP $C970
 static void body_C989(uint16_t entry) {
     switch (entry) {
     case 0xC98D: goto L_C98D;
     case 0xC991: goto L_C991;
     default: break;
     }
-    ldx_zp(0x14);
-    cpx_imm(0x02);
+    ldx_zp(DISPLAY_OFF_FRAMES);  // C989  LDX $14      display_off_frames
+    cpx_imm(0x02);         // C98B  CPX #$02
 L_C98D:
-    BCS(L_C991);
-    inc_zp(0x14);
+    BCS(L_C991);           // C98D  BCS $C991    counts up to 2
+    inc_zp(DISPLAY_OFF_FRAMES);  // C98F  INC $14
 L_C991:
-    lda_imm(0x00);
-    sta_abs(0x2001);
-    JMP(func_C970);
+    lda_imm(0x00);         // C991  LDA #$00
+    sta_abs(PPUMASK);      // C993  STA $2001    PPUMASK stays 0
+    JMP(func_C970);        // C996  JMP $C970
 }
 
 void func_C989() { ENTER(func_C989); body_C989(0xC989); }
@@ -102,39 +78,6 @@ void func_C98D() { ENTER(func_C98D); body_C989(0xC98D); }
 void func_C991() { ENTER(func_C991); body_C989(0xC991); }
 
 // Handler, full path, and the exit:
-// C999  48        PHA
-// C99A  8A        TXA                  <- func_C99A
-// C99B  48        PHA
-// C99C  98        TYA
-// C99D  48        PHA
-// C99E  A5 13     LDA $13              <- func_C99E  nmi_display_on
-// C9A0  F0 E7     BEQ $C989            <- func_C9A0  display-off path
-// C9A2  A5 10     LDA $10              <- func_C9A2  nmi_ready
-// C9A4  D0 B7     BNE $C95D            lag path
-// C9A6  E6 10     INC $10              <- func_C9A6  frame handshake
-// C9A8  A9 00     LDA #$00
-// C9AA  8D 03 20  STA $2003            <- func_C9AA  OAMADDR
-// C9AD  85 1B     STA $1B              <- func_C9AD  oam_dma_request
-// C9AF  A9 07     LDA #$07             <- func_C9AF
-// C9B1  8D 14 40  STA $4014            <- func_C9B1  sprite copy from $0700
-// C9B4  20 D6 C9  JSR $C9D6            <- func_C9B4  PPU work
-// C9B7  AD 00 01  LDA $0100            <- func_C9B7  current_prg_bank
-// C9BA  48        PHA
-// C9BB  A2 05     LDX #$05
-// C9BD  20 85 CC  JSR $CC85            sound driver's bank
-// C9C0  20 09 80  JSR $8009            music tick
-// C9C3  20 03 80  JSR $8003            <- func_C9C3  effect tick
-// C9C6  68        PLA                  <- func_C9C6
-// C9C7  AA        TAX                  <- func_C9C7
-// C9C8  20 85 CC  JSR $CC85            <- func_C9C8  interrupted bank back
-// C9CB  20 35 CA  JSR $CA35            <- func_C9CB  joypads
-// C9CE  E6 1A     INC $1A              frame_counter
-// C9D0  68        PLA                  <- func_C9D0  exit
-// C9D1  A8        TAY                  <- func_C9D1
-// C9D2  68        PLA
-// C9D3  AA        TAX
-// C9D4  68        PLA
-// C9D5  40        RTI                  <- func_C9D5  (also the IRQ vector)
 static void body_C999(uint16_t entry) {
     switch (entry) {
     case 0xC99A: goto L_C99A;
@@ -158,58 +101,58 @@ static void body_C999(uint16_t entry) {
     case 0xC9D5: goto L_C9D5;
     default: break;
     }
-    pha();
+    pha();                 // C999  PHA
 L_C99A:
-    txa();
-    pha();
-    tya();
-    pha();
+    txa();                 // C99A  TXA
+    pha();                 // C99B  PHA
+    tya();                 // C99C  TYA
+    pha();                 // C99D  PHA
 L_C99E:
-    lda_zp(0x13);
+    lda_zp(NMI_DISPLAY_ON);  // C99E  LDA $13      nmi_display_on
 L_C9A0:
-    BEQ_OUT_BACK(0xC989);
+    BEQ_OUT_BACK(0xC989);  // C9A0  BEQ $C989    display-off path
 L_C9A2:
-    lda_zp(0x10);
-    BNE_OUT_BACK(0xC95D);
+    lda_zp(NMI_READY);     // C9A2  LDA $10      nmi_ready
+    BNE_OUT_BACK(0xC95D);  // C9A4  BNE $C95D    lag path
 L_C9A6:
-    inc_zp(0x10);
-    lda_imm(0x00);
+    inc_zp(NMI_READY);     // C9A6  INC $10      frame handshake
+    lda_imm(0x00);         // C9A8  LDA #$00
 L_C9AA:
-    sta_abs(0x2003);
+    sta_abs(OAMADDR);      // C9AA  STA $2003    OAMADDR
 L_C9AD:
-    sta_zp(0x1B);
+    sta_zp(OAM_DMA_REQUEST);  // C9AD  STA $1B      oam_dma_request
 L_C9AF:
-    lda_imm(0x07);
+    lda_imm(0x07);         // C9AF  LDA #$07
 L_C9B1:
-    sta_abs(0x4014);
+    sta_abs(OAMDMA);       // C9B1  STA $4014    sprite copy from $0700
 L_C9B4:
-    JSR(func_C9D6);
+    JSR(func_C9D6);        // C9B4  JSR $C9D6    PPU work
 L_C9B7:
-    lda_abs(0x0100);
-    pha();
-    ldx_imm(0x05);
-    JSR(func_CC85);
-    JSR_ADDR(0x8009);
+    lda_abs(CURRENT_PRG_BANK);  // C9B7  LDA $0100    current_prg_bank
+    pha();                 // C9BA  PHA
+    ldx_imm(0x05);         // C9BB  LDX #$05
+    JSR(func_CC85);        // C9BD  JSR $CC85    sound driver's bank
+    JSR_ADDR(0x8009);      // C9C0  JSR $8009    music tick
 L_C9C3:
-    JSR_ADDR(0x8003);
+    JSR_ADDR(0x8003);      // C9C3  JSR $8003    effect tick
 L_C9C6:
-    pla();
+    pla();                 // C9C6  PLA
 L_C9C7:
-    tax();
+    tax();                 // C9C7  TAX
 L_C9C8:
-    JSR(func_CC85);
+    JSR(func_CC85);        // C9C8  JSR $CC85    interrupted bank back
 L_C9CB:
-    JSR(func_CA35);
-    inc_zp(0x1A);
+    JSR(func_CA35);        // C9CB  JSR $CA35    joypads
+    inc_zp(FRAME_COUNTER);  // C9CE  INC $1A      frame_counter
 L_C9D0:
-    pla();
+    pla();                 // C9D0  PLA          exit
 L_C9D1:
-    tay();
-    pla();
-    tax();
-    pla();
+    tay();                 // C9D1  TAY
+    pla();                 // C9D2  PLA
+    tax();                 // C9D3  TAX
+    pla();                 // C9D4  PLA
 L_C9D5:
-    RTI();
+    RTI();                 // C9D5  RTI          (also the IRQ vector)
 }
 
 void func_C999() { ENTER(func_C999); body_C999(0xC999); }
@@ -234,40 +177,6 @@ void func_C9D1() { ENTER(func_C9D1); body_C999(0xC9D1); }
 void func_C9D5() { ENTER(func_C9D5); body_C999(0xC9D5); }
 
 // PPU work and the status-bar split:
-// C9D6  20 1D D6  JSR $D61D            scroll engine's upload jobs
-// C9D9  20 3C CF  JSR $CF3C            transfer-queue flush
-// C9DC  A5 0B     LDA $0B              ppumask_shadow
-// C9DE  8D 01 20  STA $2001
-// C9E1  A5 5A     LDA $5A              status_split
-// C9E3  30 2C     BMI $CA11            no split
-// C9E5  A5 5B     LDA $5B              split_variant
-// C9E7  F0 0A     BEQ $C9F3
-// C9E9  A5 0A     LDA $0A              <- func_C9E9
-// C9EB  29 E6     AND #$E6             <- func_C9EB  status bar from patterns $0000
-// C9ED  8D 00 20  STA $2000            <- func_C9ED
-// C9F0  4C FA C9  JMP $C9FA
-// C9F3  A5 0A     LDA $0A
-// C9F5  29 FE     AND #$FE
-// C9F7  8D 00 20  STA $2000
-// C9FA  A9 00     LDA #$00             <- func_C9FA  status bar at scroll 0, 0
-// C9FC  8D 05 20  STA $2005
-// C9FF  8D 05 20  STA $2005
-// CA02  2C 02 20  BIT $2002            <- func_CA02  until sprite 0 reads clear
-// CA05  70 FB     BVS $CA02            <- func_CA05
-// CA07  2C 02 20  BIT $2002            until the sprite-0 hit
-// CA0A  50 FB     BVC $CA07
-// CA0C  A2 A0     LDX #$A0             delay, 160 passes
-// CA0E  CA        DEX
-// CA0F  D0 FD     BNE $CA0E
-// CA11  A5 0D     LDA $0D              playfield: scroll_nt
-// CA13  29 01     AND #$01
-// CA15  05 0A     ORA $0A
-// CA17  8D 00 20  STA $2000            <- func_CA17
-// CA1A  A5 0C     LDA $0C              scroll_x
-// CA1C  8D 05 20  STA $2005
-// CA1F  A9 00     LDA #$00
-// CA21  8D 05 20  STA $2005            <- func_CA21
-// CA24  60        RTS
 static void body_C9D6(uint16_t entry) {
     switch (entry) {
     case 0xC9E9: goto L_C9E9;
@@ -280,52 +189,52 @@ static void body_C9D6(uint16_t entry) {
     case 0xCA21: goto L_CA21;
     default: break;
     }
-    JSR(func_D61D);
-    JSR(func_CF3C);
-    lda_zp(0x0B);
-    sta_abs(0x2001);
-    lda_zp(0x5A);
-    BMI(L_CA11);
-    lda_zp(0x5B);
-    BEQ(L_C9F3);
+    JSR(func_D61D);        // C9D6  JSR $D61D    scroll engine's upload jobs
+    JSR(func_CF3C);        // C9D9  JSR $CF3C    transfer-queue flush
+    lda_zp(PPUMASK_SHADOW);  // C9DC  LDA $0B      ppumask_shadow
+    sta_abs(PPUMASK);      // C9DE  STA $2001
+    lda_zp(STATUS_SPLIT);  // C9E1  LDA $5A      status_split
+    BMI(L_CA11);           // C9E3  BMI $CA11    no split
+    lda_zp(SPLIT_VARIANT);  // C9E5  LDA $5B      split_variant
+    BEQ(L_C9F3);           // C9E7  BEQ $C9F3
 L_C9E9:
-    lda_zp(0x0A);
+    lda_zp(PPUCTRL_SHADOW);  // C9E9  LDA $0A
 L_C9EB:
-    and_imm(0xE6);
+    and_imm(0xE6);         // C9EB  AND #$E6     status bar from patterns $0000
 L_C9ED:
-    sta_abs(0x2000);
-    JMP(func_C9FA);
+    sta_abs(PPUCTRL);      // C9ED  STA $2000
+    JMP(func_C9FA);        // C9F0  JMP $C9FA
 L_C9F3:
-    lda_zp(0x0A);
-    and_imm(0xFE);
-    sta_abs(0x2000);
+    lda_zp(PPUCTRL_SHADOW);  // C9F3  LDA $0A
+    and_imm(0xFE);         // C9F5  AND #$FE
+    sta_abs(PPUCTRL);      // C9F7  STA $2000
 L_C9FA:
-    lda_imm(0x00);
-    sta_abs(0x2005);
-    sta_abs(0x2005);
+    lda_imm(0x00);         // C9FA  LDA #$00     status bar at scroll 0, 0
+    sta_abs(PPUSCROLL);    // C9FC  STA $2005
+    sta_abs(PPUSCROLL);    // C9FF  STA $2005
 L_CA02:
-    bit_abs(0x2002);
+    bit_abs(PPUSTATUS);    // CA02  BIT $2002    until sprite 0 reads clear
 L_CA05:
-    BVS_BACK_ENTRY(entry <= 0xCA02, L_CA02, 0xCA02);
+    BVS_BACK_ENTRY(entry <= 0xCA02, L_CA02, 0xCA02);  // CA05  BVS $CA02
 L_CA07:
-    bit_abs(0x2002);
-    BVC_BACK(L_CA07);
-    ldx_imm(0xA0);
+    bit_abs(PPUSTATUS);    // CA07  BIT $2002    until the sprite-0 hit
+    BVC_BACK(L_CA07);      // CA0A  BVC $CA07
+    ldx_imm(0xA0);         // CA0C  LDX #$A0     delay, 160 passes
 L_CA0E:
-    dex();
-    BNE_BACK(L_CA0E);
+    dex();                 // CA0E  DEX
+    BNE_BACK(L_CA0E);      // CA0F  BNE $CA0E
 L_CA11:
-    lda_zp(0x0D);
-    and_imm(0x01);
-    ora_zp(0x0A);
+    lda_zp(SCROLL_NT);     // CA11  LDA $0D      playfield: scroll_nt
+    and_imm(0x01);         // CA13  AND #$01
+    ora_zp(PPUCTRL_SHADOW);  // CA15  ORA $0A
 L_CA17:
-    sta_abs(0x2000);
-    lda_zp(0x0C);
-    sta_abs(0x2005);
-    lda_imm(0x00);
+    sta_abs(PPUCTRL);      // CA17  STA $2000
+    lda_zp(SCROLL_X);      // CA1A  LDA $0C      scroll_x
+    sta_abs(PPUSCROLL);    // CA1C  STA $2005
+    lda_imm(0x00);         // CA1F  LDA #$00
 L_CA21:
-    sta_abs(0x2005);
-    RTS();
+    sta_abs(PPUSCROLL);    // CA21  STA $2005
+    RTS();                 // CA24  RTS
 }
 
 void func_C9D6() { ENTER(func_C9D6); body_C9D6(0xC9D6); }

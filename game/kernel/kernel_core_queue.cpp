@@ -6,45 +6,12 @@
 // at $CFBC: the palette upload $D016, the tile rotate $CD3B and the tile
 // mask $CCEC; the other headers are one-byte no-ops.
 #include "game/kernel/kernel.h"
+#include "game/ram.h"
+#include "runtime/nes_regs.h"
 #include "runtime/translate.h"
 
 // Tile mask, record [$FA, p, high, low]: byte k of the tile ANDed with the
 // table byte at $CD33 + ((16 - k + p) & 7).
-// CCEC  A6 1F     LDX $1F
-// CCEE  BD 00 05  LDA $0500,X
-// CCF1  E8        INX
-// CCF2  85 08     STA $08              p
-// CCF4  BD 00 05  LDA $0500,X
-// CCF7  E8        INX
-// CCF8  A8        TAY
-// CCF9  8C 06 20  STY $2006            address high
-// CCFC  BD 00 05  LDA $0500,X
-// CCFF  E8        INX
-// CD00  86 1F     STX $1F              record consumed
-// CD02  AA        TAX
-// CD03  8E 06 20  STX $2006            address low
-// CD06  A9 10     LDA #$10
-// CD08  85 06     STA $06              16 bytes
-// CD0A  AD 07 20  LDA $2007            prime the read buffer
-// CD0D  86 07     STX $07              <- func_CD0D
-// CD0F  AD 07 20  LDA $2007
-// CD12  8C 06 20  STY $2006
-// CD15  8E 06 20  STX $2006
-// CD18  48        PHA
-// CD19  A5 06     LDA $06
-// CD1B  18        CLC
-// CD1C  65 08     ADC $08
-// CD1E  29 07     AND #$07
-// CD20  AA        TAX                  <- func_CD20
-// CD21  68        PLA                  <- func_CD21
-// CD22  3D 33 CD  AND $CD33,X          mask table
-// CD25  8D 07 20  STA $2007
-// CD28  A6 07     LDX $07
-// CD2A  E8        INX
-// CD2B  AD 07 20  LDA $2007            refill the read buffer
-// CD2E  C6 06     DEC $06
-// CD30  D0 DB     BNE $CD0D
-// CD32  60        RTS
 static void body_CCEC(uint16_t entry) {
     switch (entry) {
     case 0xCD0D: goto L_CD0D;
@@ -52,44 +19,44 @@ static void body_CCEC(uint16_t entry) {
     case 0xCD21: goto L_CD21;
     default: break;
     }
-    ldx_zp(0x1F);
-    lda_absx(0x0500);
-    inx();
-    sta_zp(0x08);
-    lda_absx(0x0500);
-    inx();
-    tay();
-    sty_abs(0x2006);
-    lda_absx(0x0500);
-    inx();
-    stx_zp(0x1F);
-    tax();
-    stx_abs(0x2006);
-    lda_imm(0x10);
-    sta_zp(0x06);
-    lda_abs(0x2007);
+    ldx_zp(XFER_QUEUE_RD);  // CCEC  LDX $1F
+    lda_absx(XFER_QUEUE);  // CCEE  LDA $0500,X
+    inx();                 // CCF1  INX
+    sta_zp(PTR2);          // CCF2  STA $08      p
+    lda_absx(XFER_QUEUE);  // CCF4  LDA $0500,X
+    inx();                 // CCF7  INX
+    tay();                 // CCF8  TAY
+    sty_abs(PPUADDR);      // CCF9  STY $2006    address high
+    lda_absx(XFER_QUEUE);  // CCFC  LDA $0500,X
+    inx();                 // CCFF  INX
+    stx_zp(XFER_QUEUE_RD);  // CD00  STX $1F      record consumed
+    tax();                 // CD02  TAX
+    stx_abs(PPUADDR);      // CD03  STX $2006    address low
+    lda_imm(0x10);         // CD06  LDA #$10
+    sta_zp(TMP2);          // CD08  STA $06      16 bytes
+    lda_abs(PPUDATA);      // CD0A  LDA $2007    prime the read buffer
 L_CD0D:
-    stx_zp(0x07);
-    lda_abs(0x2007);
-    sty_abs(0x2006);
-    stx_abs(0x2006);
-    pha();
-    lda_zp(0x06);
-    clc();
-    adc_zp(0x08);
-    and_imm(0x07);
+    stx_zp(TMP3);          // CD0D  STX $07
+    lda_abs(PPUDATA);      // CD0F  LDA $2007
+    sty_abs(PPUADDR);      // CD12  STY $2006
+    stx_abs(PPUADDR);      // CD15  STX $2006
+    pha();                 // CD18  PHA
+    lda_zp(TMP2);          // CD19  LDA $06
+    clc();                 // CD1B  CLC
+    adc_zp(PTR2);          // CD1C  ADC $08
+    and_imm(0x07);         // CD1E  AND #$07
 L_CD20:
-    tax();
+    tax();                 // CD20  TAX
 L_CD21:
-    pla();
-    and_absx(0xCD33);
-    sta_abs(0x2007);
-    ldx_zp(0x07);
-    inx();
-    lda_abs(0x2007);
-    dec_zp(0x06);
-    BNE_BACK_ENTRY(entry <= 0xCD0D, L_CD0D, 0xCD0D);
-    RTS();
+    pla();                 // CD21  PLA
+    and_absx(0xCD33);      // CD22  AND $CD33,X  mask table
+    sta_abs(PPUDATA);      // CD25  STA $2007
+    ldx_zp(TMP3);          // CD28  LDX $07
+    inx();                 // CD2A  INX
+    lda_abs(PPUDATA);      // CD2B  LDA $2007    refill the read buffer
+    dec_zp(TMP2);          // CD2E  DEC $06
+    BNE_BACK_ENTRY(entry <= 0xCD0D, L_CD0D, 0xCD0D);  // CD30  BNE $CD0D
+    RTS();                 // CD32  RTS
 }
 
 void func_CCEC() { ENTER(func_CCEC); body_CCEC(0xCCEC); }
@@ -99,66 +66,40 @@ void func_CD21() { ENTER(func_CD21); body_CCEC(0xCD21); }
 
 // Tile rotate, record [$FC, high, low]: each of the 16 bytes rotated right
 // by one bit, bit 0 into bit 7.
-// CD3B  A6 1F     LDX $1F
-// CD3D  BD 00 05  LDA $0500,X
-// CD40  E8        INX
-// CD41  A8        TAY
-// CD42  8C 06 20  STY $2006            address high
-// CD45  BD 00 05  LDA $0500,X
-// CD48  E8        INX
-// CD49  86 1F     STX $1F              record consumed
-// CD4B  AA        TAX
-// CD4C  8E 06 20  STX $2006            <- func_CD4C  address low
-// CD4F  A9 10     LDA #$10
-// CD51  85 06     STA $06
-// CD53  AD 07 20  LDA $2007            prime the read buffer
-// CD56  AD 07 20  LDA $2007            <- func_CD56
-// CD59  8C 06 20  STY $2006
-// CD5C  8E 06 20  STX $2006
-// CD5F  48        PHA
-// CD60  4A        LSR A                bit 0 into the carry
-// CD61  68        PLA
-// CD62  6A        ROR A
-// CD63  8D 07 20  STA $2007
-// CD66  E8        INX
-// CD67  AD 07 20  LDA $2007            refill the read buffer
-// CD6A  C6 06     DEC $06
-// CD6C  D0 E8     BNE $CD56
-// CD6E  60        RTS
 static void body_CD3B(uint16_t entry) {
     switch (entry) {
     case 0xCD4C: goto L_CD4C;
     case 0xCD56: goto L_CD56;
     default: break;
     }
-    ldx_zp(0x1F);
-    lda_absx(0x0500);
-    inx();
-    tay();
-    sty_abs(0x2006);
-    lda_absx(0x0500);
-    inx();
-    stx_zp(0x1F);
-    tax();
+    ldx_zp(XFER_QUEUE_RD);  // CD3B  LDX $1F
+    lda_absx(XFER_QUEUE);  // CD3D  LDA $0500,X
+    inx();                 // CD40  INX
+    tay();                 // CD41  TAY
+    sty_abs(PPUADDR);      // CD42  STY $2006    address high
+    lda_absx(XFER_QUEUE);  // CD45  LDA $0500,X
+    inx();                 // CD48  INX
+    stx_zp(XFER_QUEUE_RD);  // CD49  STX $1F      record consumed
+    tax();                 // CD4B  TAX
 L_CD4C:
-    stx_abs(0x2006);
-    lda_imm(0x10);
-    sta_zp(0x06);
-    lda_abs(0x2007);
+    stx_abs(PPUADDR);      // CD4C  STX $2006    address low
+    lda_imm(0x10);         // CD4F  LDA #$10
+    sta_zp(TMP2);          // CD51  STA $06
+    lda_abs(PPUDATA);      // CD53  LDA $2007    prime the read buffer
 L_CD56:
-    lda_abs(0x2007);
-    sty_abs(0x2006);
-    stx_abs(0x2006);
-    pha();
-    lsr_acc();
-    pla();
-    ror_acc();
-    sta_abs(0x2007);
-    inx();
-    lda_abs(0x2007);
-    dec_zp(0x06);
-    BNE_BACK(L_CD56);
-    RTS();
+    lda_abs(PPUDATA);      // CD56  LDA $2007
+    sty_abs(PPUADDR);      // CD59  STY $2006
+    stx_abs(PPUADDR);      // CD5C  STX $2006
+    pha();                 // CD5F  PHA
+    lsr_acc();             // CD60  LSR A        bit 0 into the carry
+    pla();                 // CD61  PLA
+    ror_acc();             // CD62  ROR A
+    sta_abs(PPUDATA);      // CD63  STA $2007
+    inx();                 // CD66  INX
+    lda_abs(PPUDATA);      // CD67  LDA $2007    refill the read buffer
+    dec_zp(TMP2);          // CD6A  DEC $06
+    BNE_BACK(L_CD56);      // CD6C  BNE $CD56
+    RTS();                 // CD6E  RTS
 }
 
 void func_CD3B() { ENTER(func_CD3B); body_CD3B(0xCD3B); }
@@ -166,94 +107,21 @@ void func_CD4C() { ENTER(func_CD4C); body_CD3B(0xCD4C); }
 void func_CD56() { ENTER(func_CD56); body_CD3B(0xCD56); }
 
 // PPU address increment +1:
-// CF2B  A5 0A     LDA $0A
-// CF2D  29 FB     AND #$FB
-// CF2F  85 0A     STA $0A
-// CF31  8D 00 20  STA $2000
-// CF34  60        RTS
 void func_CF2B() {
     ENTER(func_CF2B);
-    lda_zp(0x0A);
-    and_imm(0xFB);
-    sta_zp(0x0A);
-    sta_abs(0x2000);
-    RTS();
+    lda_zp(PPUCTRL_SHADOW);  // CF2B  LDA $0A
+    and_imm(0xFB);         // CF2D  AND #$FB
+    sta_zp(PPUCTRL_SHADOW);  // CF2F  STA $0A
+    sta_abs(PPUCTRL);      // CF31  STA $2000
+    RTS();                 // CF34  RTS
 }
 
-// CF3B  60        RTS                  the flush's empty-queue exit
 void func_CF3B() {
     ENTER(func_CF3B);
-    RTS();
+    RTS();                 // CF3B  RTS          the flush's empty-queue exit
 }
 
 // Flush:
-// CF3C  A5 1F     LDA $1F
-// CF3E  C5 20     CMP $20
-// CF40  F0 F9     BEQ $CF3B            empty
-// CF42  A6 1F     LDX $1F
-// CF44  A9 00     LDA #$00
-// CF46  38        SEC
-// CF47  FD 00 05  SBC $0500,X          command number = 0 - header
-// CF4A  C9 07     CMP #$07
-// CF4C  B0 0D     BCS $CF5B            data record
-// CF4E  E6 1F     INC $1F              skip the header
-// CF50  0A        ASL A
-// CF51  A8        TAY
-// CF52  B9 BD CF  LDA $CFBD,Y
-// CF55  48        PHA
-// CF56  B9 BC CF  LDA $CFBC,Y
-// CF59  48        PHA
-// CF5A  60        RTS                  to the command routine
-// CF5B  A9 D0     LDA #$D0
-// CF5D  85 22     STA $22              byte budget -48
-// CF5F  A9 06     LDA #$06
-// CF61  85 21     STA $21              six records
-// CF63  A6 1F     LDX $1F              <- func_CF63
-// CF65  E4 20     CPX $20
-// CF67  F0 4A     BEQ $CFB3            queue empty
-// CF69  A5 0A     LDA $0A
-// CF6B  29 FB     AND #$FB
-// CF6D  A8        TAY
-// CF6E  BD 00 05  LDA $0500,X
-// CF71  10 06     BPL $CF79
-// CF73  29 7F     AND #$7F
-// CF75  C8        INY                  vertical: increment 32
-// CF76  C8        INY
-// CF77  C8        INY
-// CF78  C8        INY
-// CF79  8C 00 20  STY $2000            <- func_CF79
-// CF7C  BD 00 05  LDA $0500,X
-// CF7F  29 7F     AND #$7F
-// CF81  A8        TAY                  length
-// CF82  E8        INX
-// CF83  BD 00 05  LDA $0500,X
-// CF86  8D 06 20  STA $2006
-// CF89  E8        INX
-// CF8A  BD 00 05  LDA $0500,X
-// CF8D  8D 06 20  STA $2006
-// CF90  E8        INX                  <- func_CF90
-// CF91  98        TYA                  <- func_CF91
-// CF92  18        CLC
-// CF93  65 22     ADC $22
-// CF95  85 22     STA $22
-// CF97  BD 00 05  LDA $0500,X          <- func_CF97  copy the data
-// CF9A  E8        INX
-// CF9B  8D 07 20  STA $2007
-// CF9E  88        DEY
-// CF9F  D0 F6     BNE $CF97
-// CFA1  86 1F     STX $1F              record consumed
-// CFA3  C6 21     DEC $21
-// CFA5  F0 0C     BEQ $CFB3            sixth record
-// CFA7  BC 00 05  LDY $0500,X          next header
-// CFAA  88        DEY
-// CFAB  C0 F9     CPY #$F9
-// CFAD  B0 04     BCS $CFB3            a command waits for the next call
-// CFAF  A5 22     LDA $22
-// CFB1  30 B0     BMI $CF63            fewer than 48 bytes so far
-// CFB3  A9 00     LDA #$00
-// CFB5  8D 06 20  STA $2006            PPU address $0000
-// CFB8  8D 06 20  STA $2006
-// CFBB  60        RTS                  <- func_CFBB  (commands 1, 2, 3, 5)
 static void body_CF3C(uint16_t entry) {
     switch (entry) {
     case 0xCF63: goto L_CF63;
@@ -264,81 +132,81 @@ static void body_CF3C(uint16_t entry) {
     case 0xCFBB: goto L_CFBB;
     default: break;
     }
-    lda_zp(0x1F);
-    cmp_zp(0x20);
-    BEQ_OUT_BACK(0xCF3B);
-    ldx_zp(0x1F);
-    lda_imm(0x00);
-    sec();
-    sbc_absx(0x0500);
-    cmp_imm(0x07);
-    BCS(L_CF5B);
-    inc_zp(0x1F);
-    asl_acc();
-    tay();
-    lda_absy(0xCFBD);
-    pha();
-    lda_absy(0xCFBC);
-    pha();
-    RTS_TABLE();
+    lda_zp(XFER_QUEUE_RD);  // CF3C  LDA $1F
+    cmp_zp(XFER_QUEUE_WR);  // CF3E  CMP $20
+    BEQ_OUT_BACK(0xCF3B);  // CF40  BEQ $CF3B    empty
+    ldx_zp(XFER_QUEUE_RD);  // CF42  LDX $1F
+    lda_imm(0x00);         // CF44  LDA #$00
+    sec();                 // CF46  SEC
+    sbc_absx(XFER_QUEUE);  // CF47  SBC $0500,X  command number = 0 - header
+    cmp_imm(0x07);         // CF4A  CMP #$07
+    BCS(L_CF5B);           // CF4C  BCS $CF5B    data record
+    inc_zp(XFER_QUEUE_RD);  // CF4E  INC $1F      skip the header
+    asl_acc();             // CF50  ASL A
+    tay();                 // CF51  TAY
+    lda_absy(0xCFBD);      // CF52  LDA $CFBD,Y
+    pha();                 // CF55  PHA
+    lda_absy(0xCFBC);      // CF56  LDA $CFBC,Y
+    pha();                 // CF59  PHA
+    RTS_TABLE();           // CF5A  RTS          to the command routine
 L_CF5B:
-    lda_imm(0xD0);
-    sta_zp(0x22);
-    lda_imm(0x06);
-    sta_zp(0x21);
+    lda_imm(0xD0);         // CF5B  LDA #$D0
+    sta_zp(XFER_BYTE_BUDGET);  // CF5D  STA $22      byte budget -48
+    lda_imm(0x06);         // CF5F  LDA #$06
+    sta_zp(XFER_RECORD_BUDGET);  // CF61  STA $21      six records
 L_CF63:
-    ldx_zp(0x1F);
-    cpx_zp(0x20);
-    BEQ(L_CFB3);
-    lda_zp(0x0A);
-    and_imm(0xFB);
-    tay();
-    lda_absx(0x0500);
-    BPL(L_CF79);
-    and_imm(0x7F);
-    iny();
-    iny();
-    iny();
-    iny();
+    ldx_zp(XFER_QUEUE_RD);  // CF63  LDX $1F
+    cpx_zp(XFER_QUEUE_WR);  // CF65  CPX $20
+    BEQ(L_CFB3);           // CF67  BEQ $CFB3    queue empty
+    lda_zp(PPUCTRL_SHADOW);  // CF69  LDA $0A
+    and_imm(0xFB);         // CF6B  AND #$FB
+    tay();                 // CF6D  TAY
+    lda_absx(XFER_QUEUE);  // CF6E  LDA $0500,X
+    BPL(L_CF79);           // CF71  BPL $CF79
+    and_imm(0x7F);         // CF73  AND #$7F
+    iny();                 // CF75  INY          vertical: increment 32
+    iny();                 // CF76  INY
+    iny();                 // CF77  INY
+    iny();                 // CF78  INY
 L_CF79:
-    sty_abs(0x2000);
-    lda_absx(0x0500);
-    and_imm(0x7F);
-    tay();
-    inx();
-    lda_absx(0x0500);
-    sta_abs(0x2006);
-    inx();
-    lda_absx(0x0500);
-    sta_abs(0x2006);
+    sty_abs(PPUCTRL);      // CF79  STY $2000
+    lda_absx(XFER_QUEUE);  // CF7C  LDA $0500,X
+    and_imm(0x7F);         // CF7F  AND #$7F
+    tay();                 // CF81  TAY          length
+    inx();                 // CF82  INX
+    lda_absx(XFER_QUEUE);  // CF83  LDA $0500,X
+    sta_abs(PPUADDR);      // CF86  STA $2006
+    inx();                 // CF89  INX
+    lda_absx(XFER_QUEUE);  // CF8A  LDA $0500,X
+    sta_abs(PPUADDR);      // CF8D  STA $2006
 L_CF90:
-    inx();
+    inx();                 // CF90  INX
 L_CF91:
-    tya();
-    clc();
-    adc_zp(0x22);
-    sta_zp(0x22);
+    tya();                 // CF91  TYA
+    clc();                 // CF92  CLC
+    adc_zp(XFER_BYTE_BUDGET);  // CF93  ADC $22
+    sta_zp(XFER_BYTE_BUDGET);  // CF95  STA $22
 L_CF97:
-    lda_absx(0x0500);
-    inx();
-    sta_abs(0x2007);
-    dey();
-    BNE_BACK(L_CF97);
-    stx_zp(0x1F);
-    dec_zp(0x21);
-    BEQ(L_CFB3);
-    ldy_absx(0x0500);
-    dey();
-    cpy_imm(0xF9);
-    BCS(L_CFB3);
-    lda_zp(0x22);
-    BMI_BACK_ENTRY(entry <= 0xCF63, L_CF63, 0xCF63);
+    lda_absx(XFER_QUEUE);  // CF97  LDA $0500,X  copy the data
+    inx();                 // CF9A  INX
+    sta_abs(PPUDATA);      // CF9B  STA $2007
+    dey();                 // CF9E  DEY
+    BNE_BACK(L_CF97);      // CF9F  BNE $CF97
+    stx_zp(XFER_QUEUE_RD);  // CFA1  STX $1F      record consumed
+    dec_zp(XFER_RECORD_BUDGET);  // CFA3  DEC $21
+    BEQ(L_CFB3);           // CFA5  BEQ $CFB3    sixth record
+    ldy_absx(XFER_QUEUE);  // CFA7  LDY $0500,X  next header
+    dey();                 // CFAA  DEY
+    cpy_imm(0xF9);         // CFAB  CPY #$F9
+    BCS(L_CFB3);           // CFAD  BCS $CFB3    a command waits for the next call
+    lda_zp(XFER_BYTE_BUDGET);  // CFAF  LDA $22
+    BMI_BACK_ENTRY(entry <= 0xCF63, L_CF63, 0xCF63);  // CFB1  BMI $CF63    fewer than 48 bytes so far
 L_CFB3:
-    lda_imm(0x00);
-    sta_abs(0x2006);
-    sta_abs(0x2006);
+    lda_imm(0x00);         // CFB3  LDA #$00
+    sta_abs(PPUADDR);      // CFB5  STA $2006    PPU address $0000
+    sta_abs(PPUADDR);      // CFB8  STA $2006
 L_CFBB:
-    RTS();
+    RTS();                 // CFBB  RTS          (commands 1, 2, 3, 5)
 }
 
 void func_CF3C() { ENTER(func_CF3C); body_CF3C(0xCF3C); }
@@ -350,71 +218,49 @@ void func_CF97() { ENTER(func_CF97); body_CF3C(0xCF97); }
 void func_CFBB() { ENTER(func_CFBB); body_CF3C(0xCFBB); }
 
 // Wait for room:
-// CFCA  20 D0 CF  JSR $CFD0
-// CFCD  90 FB     BCC $CFCA
-// CFCF  60        RTS
 void func_CFCA() {
     ENTER(func_CFCA);
 L_CFCA:
-    JSR(func_CFD0);
-    BCC_BACK(L_CFCA);
-    RTS();
+    JSR(func_CFD0);        // CFCA  JSR $CFD0
+    BCC_BACK(L_CFCA);      // CFCD  BCC $CFCA
+    RTS();                 // CFCF  RTS
 }
 
 // Room test: A = free bytes, carry set when empty or at least 36 free.
-// CFD0  A5 1F     LDA $1F
-// CFD2  38        SEC
-// CFD3  E5 20     SBC $20
-// CFD5  F0 02     BEQ $CFD9            empty: Z and C set
-// CFD7  C9 24     CMP #$24
-// CFD9  60        RTS
 void func_CFD0() {
     ENTER(func_CFD0);
-    lda_zp(0x1F);
-    sec();
-    sbc_zp(0x20);
-    BEQ(L_CFD9);
-    cmp_imm(0x24);
+    lda_zp(XFER_QUEUE_RD);  // CFD0  LDA $1F
+    sec();                 // CFD2  SEC
+    sbc_zp(XFER_QUEUE_WR);  // CFD3  SBC $20
+    BEQ(L_CFD9);           // CFD5  BEQ $CFD9    empty: Z and C set
+    cmp_imm(0x24);         // CFD7  CMP #$24
 L_CFD9:
-    RTS();
+    RTS();                 // CFD9  RTS
 }
 
 // Open a record: header in A, PPU address in xfer_addr ($E8 low, $E9 high);
 // returns X = index of the first data byte.
-// CFDC  48        PHA
-// CFDD  20 CA CF  JSR $CFCA            <- func_CFDD  wait for room
-// CFE0  68        PLA
-// CFE1  A6 20     LDX $20
-// CFE3  9D 00 05  STA $0500,X          header
-// CFE6  E8        INX
-// CFE7  A5 E9     LDA $E9
-// CFE9  9D 00 05  STA $0500,X          address high
-// CFEC  E8        INX
-// CFED  A5 E8     LDA $E8
-// CFEF  9D 00 05  STA $0500,X          address low
-// CFF2  E8        INX
-// CFF3  60        RTS                  <- func_CFF3
 static void body_CFDC(uint16_t entry) {
     switch (entry) {
     case 0xCFDD: goto L_CFDD;
     case 0xCFF3: goto L_CFF3;
     default: break;
     }
-    pha();
+    pha();                 // CFDC  PHA
 L_CFDD:
-    JSR(func_CFCA);
-    pla();
-    ldx_zp(0x20);
-    sta_absx(0x0500);
-    inx();
-    lda_zp(0xE9);
-    sta_absx(0x0500);
-    inx();
-    lda_zp(0xE8);
-    sta_absx(0x0500);
-    inx();
+    JSR(func_CFCA);        // CFDD  JSR $CFCA    wait for room
+    pla();                 // CFE0  PLA
+    ldx_zp(XFER_QUEUE_WR);  // CFE1  LDX $20
+    sta_absx(XFER_QUEUE);  // CFE3  STA $0500,X  header
+    inx();                 // CFE6  INX
+    lda_zp(XFER_ADDR + 1);  // CFE7  LDA $E9
+    sta_absx(XFER_QUEUE);  // CFE9  STA $0500,X  address high
+    inx();                 // CFEC  INX
+    lda_zp(XFER_ADDR);     // CFED  LDA $E8
+    sta_absx(XFER_QUEUE);  // CFEF  STA $0500,X  address low
+    inx();                 // CFF2  INX
 L_CFF3:
-    RTS();
+    RTS();                 // CFF3  RTS
 }
 
 void func_CFDC() { ENTER(func_CFDC); body_CFDC(0xCFDC); }
@@ -422,25 +268,16 @@ void func_CFDD() { ENTER(func_CFDD); body_CFDC(0xCFDD); }
 void func_CFF3() { ENTER(func_CFF3); body_CFDC(0xCFF3); }
 
 // Wait until the queue is empty:
-// CFF4  A5 20     LDA $20
-// CFF6  C5 1F     CMP $1F
-// CFF8  D0 FA     BNE $CFF4
-// CFFA  60        RTS
 void func_CFF4() {
     ENTER(func_CFF4);
 L_CFF4:
-    lda_zp(0x20);
-    cmp_zp(0x1F);
-    BNE_BACK(L_CFF4);
-    RTS();
+    lda_zp(XFER_QUEUE_WR);  // CFF4  LDA $20
+    cmp_zp(XFER_QUEUE_RD);  // CFF6  CMP $1F
+    BNE_BACK(L_CFF4);      // CFF8  BNE $CFF4
+    RTS();                 // CFFA  RTS
 }
 
 // Flush until empty (display off):
-// CFFB  20 3C CF  JSR $CF3C
-// CFFE  A5 20     LDA $20
-// D000  C5 1F     CMP $1F              <- func_D000
-// D002  D0 F7     BNE $CFFB            <- func_D002
-// D004  60        RTS                  <- func_D004
 static void body_CFFB(uint16_t entry) {
     switch (entry) {
     case 0xD000: goto L_D000;
@@ -449,14 +286,14 @@ static void body_CFFB(uint16_t entry) {
     default: break;
     }
 L_CFFB:
-    JSR(func_CF3C);
-    lda_zp(0x20);
+    JSR(func_CF3C);        // CFFB  JSR $CF3C
+    lda_zp(XFER_QUEUE_WR);  // CFFE  LDA $20
 L_D000:
-    cmp_zp(0x1F);
+    cmp_zp(XFER_QUEUE_RD);  // D000  CMP $1F
 L_D002:
-    BNE_BACK_ENTRY(entry <= 0xCFFB, L_CFFB, 0xCFFB);
+    BNE_BACK_ENTRY(entry <= 0xCFFB, L_CFFB, 0xCFFB);  // D002  BNE $CFFB
 L_D004:
-    RTS();
+    RTS();                 // D004  RTS
 }
 
 void func_CFFB() { ENTER(func_CFFB); body_CFFB(0xCFFB); }
@@ -466,22 +303,6 @@ void func_D004() { ENTER(func_D004); body_CFFB(0xD004); }
 
 // Palette command: palette_buf ($0293) to $3F00-$3F1F, then the PPU
 // address to $3F00 and $0000.
-// D016  A9 3F     LDA #$3F
-// D018  8D 06 20  STA $2006
-// D01B  A2 00     LDX #$00
-// D01D  8E 06 20  STX $2006            <- func_D01D
-// D020  A0 20     LDY #$20             <- func_D020
-// D022  BD 93 02  LDA $0293,X          <- func_D022
-// D025  8D 07 20  STA $2007            <- func_D025
-// D028  E8        INX                  <- func_D028
-// D029  88        DEY                  <- func_D029
-// D02A  D0 F6     BNE $D022
-// D02C  A9 3F     LDA #$3F
-// D02E  8D 06 20  STA $2006
-// D031  8C 06 20  STY $2006            <- func_D031
-// D034  8C 06 20  STY $2006
-// D037  8C 06 20  STY $2006
-// D03A  60        RTS                  <- func_D03A
 static void body_D016(uint16_t entry) {
     switch (entry) {
     case 0xD01D: goto L_D01D;
@@ -494,30 +315,30 @@ static void body_D016(uint16_t entry) {
     case 0xD03A: goto L_D03A;
     default: break;
     }
-    lda_imm(0x3F);
-    sta_abs(0x2006);
-    ldx_imm(0x00);
+    lda_imm(0x3F);         // D016  LDA #$3F
+    sta_abs(PPUADDR);      // D018  STA $2006
+    ldx_imm(0x00);         // D01B  LDX #$00
 L_D01D:
-    stx_abs(0x2006);
+    stx_abs(PPUADDR);      // D01D  STX $2006
 L_D020:
-    ldy_imm(0x20);
+    ldy_imm(0x20);         // D020  LDY #$20
 L_D022:
-    lda_absx(0x0293);
+    lda_absx(PALETTE_BUF);  // D022  LDA $0293,X
 L_D025:
-    sta_abs(0x2007);
+    sta_abs(PPUDATA);      // D025  STA $2007
 L_D028:
-    inx();
+    inx();                 // D028  INX
 L_D029:
-    dey();
-    BNE_BACK_ENTRY(entry <= 0xD022, L_D022, 0xD022);
-    lda_imm(0x3F);
-    sta_abs(0x2006);
+    dey();                 // D029  DEY
+    BNE_BACK_ENTRY(entry <= 0xD022, L_D022, 0xD022);  // D02A  BNE $D022
+    lda_imm(0x3F);         // D02C  LDA #$3F
+    sta_abs(PPUADDR);      // D02E  STA $2006
 L_D031:
-    sty_abs(0x2006);
-    sty_abs(0x2006);
-    sty_abs(0x2006);
+    sty_abs(PPUADDR);      // D031  STY $2006
+    sty_abs(PPUADDR);      // D034  STY $2006
+    sty_abs(PPUADDR);      // D037  STY $2006
 L_D03A:
-    RTS();
+    RTS();                 // D03A  RTS
 }
 
 void func_D016() { ENTER(func_D016); body_D016(0xD016); }

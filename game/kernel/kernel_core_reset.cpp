@@ -5,41 +5,20 @@
 // $00FC-$00FF, maps bank 14, runs the set-up (which turns NMIs on as its
 // last act) and jumps into the game flow.
 #include "game/kernel/kernel.h"
+#include "game/ram.h"
 #include "game/rooms/rooms.h"
+#include "runtime/nes_regs.h"
 #include "runtime/translate.h"
 
-// C913  78        SEI
-// C914  D8        CLD                  <- func_C914
-// C915  A2 FF     LDX #$FF             <- func_C915
-// C917  9A        TXS                  <- func_C917
-// C918  A9 00     LDA #$00             <- func_C918
-// C91A  8D 01 20  STA $2001            rendering off
-// C91D  A9 18     LDA #$18
-// C91F  8D 00 20  STA $2000            NMIs off
-// C922  AD 02 20  LDA $2002            <- func_C922  drop a pending flag
-// C925  AD 02 20  LDA $2002            <- func_C925  first vertical blank
-// C928  10 FB     BPL $C925
-// C92A  AD 02 20  LDA $2002            <- func_C92A  second vertical blank
-// C92D  10 FB     BPL $C92A
-// C92F  A9 00     LDA #$00
-// C931  8D 01 20  STA $2001
-// C934  A2 FF     LDX #$FF
-// C936  9A        TXS
-// C937  A2 00     LDX #$00
-// C939  E0 FC     CPX #$FC             <- func_C939  RAM clear, 256 passes
-// C93B  B0 02     BCS $C93F            <- func_C93B  $FC-$FF kept
-// C93D  95 00     STA $00,X            <- func_C93D
-// C93F  9D 00 02  STA $0200,X
-// C942  9D 00 03  STA $0300,X
-// C945  9D 00 04  STA $0400,X          <- func_C945
-// C948  9D 00 05  STA $0500,X
-// C94B  9D 00 06  STA $0600,X
-// C94E  9D 00 07  STA $0700,X
-// C951  E8        INX
-// C952  D0 E5     BNE $C939            <- func_C952
-// C954  20 BF CB  JSR $CBBF            <- func_C954  mapper set-up, bank 14
-// C957  20 78 CA  JSR $CA78            <- func_C957  video and sound set-up
-// C95A  4C 6A DA  JMP $DA6A            game flow
+// The RAM clear works page by page, whatever the bytes of each page are.
+constexpr uint16_t RAM_PAGE0 = 0x0000;
+constexpr uint16_t RAM_PAGE2 = 0x0200;
+constexpr uint16_t RAM_PAGE3 = 0x0300;
+constexpr uint16_t RAM_PAGE4 = 0x0400;
+constexpr uint16_t RAM_PAGE5 = 0x0500;
+constexpr uint16_t RAM_PAGE6 = 0x0600;
+constexpr uint16_t RAM_PAGE7 = 0x0700;
+
 static void body_C913(uint16_t entry) {
     switch (entry) {
     case 0xC914: goto L_C914;
@@ -58,53 +37,53 @@ static void body_C913(uint16_t entry) {
     case 0xC957: goto L_C957;
     default: break;
     }
-    sei();
+    sei();                 // C913  SEI
 L_C914:
-    cld();
+    cld();                 // C914  CLD
 L_C915:
-    ldx_imm(0xFF);
+    ldx_imm(0xFF);         // C915  LDX #$FF
 L_C917:
-    txs();
+    txs();                 // C917  TXS
 L_C918:
-    lda_imm(0x00);
-    sta_abs(0x2001);
-    lda_imm(0x18);
-    sta_abs(0x2000);
+    lda_imm(0x00);         // C918  LDA #$00
+    sta_abs(PPUMASK);      // C91A  STA $2001    rendering off
+    lda_imm(0x18);         // C91D  LDA #$18
+    sta_abs(PPUCTRL);      // C91F  STA $2000    NMIs off
 L_C922:
-    lda_abs(0x2002);
+    lda_abs(PPUSTATUS);    // C922  LDA $2002    drop a pending flag
 L_C925:
-    lda_abs(0x2002);
-    BPL_BACK(L_C925);
+    lda_abs(PPUSTATUS);    // C925  LDA $2002    first vertical blank
+    BPL_BACK(L_C925);      // C928  BPL $C925
 L_C92A:
-    lda_abs(0x2002);
-    BPL_BACK(L_C92A);
-    lda_imm(0x00);
-    sta_abs(0x2001);
-    ldx_imm(0xFF);
-    txs();
-    ldx_imm(0x00);
+    lda_abs(PPUSTATUS);    // C92A  LDA $2002    second vertical blank
+    BPL_BACK(L_C92A);      // C92D  BPL $C92A
+    lda_imm(0x00);         // C92F  LDA #$00
+    sta_abs(PPUMASK);      // C931  STA $2001
+    ldx_imm(0xFF);         // C934  LDX #$FF
+    txs();                 // C936  TXS
+    ldx_imm(0x00);         // C937  LDX #$00
 L_C939:
-    cpx_imm(0xFC);
+    cpx_imm(0xFC);         // C939  CPX #$FC     RAM clear, 256 passes
 L_C93B:
-    BCS(L_C93F);
+    BCS(L_C93F);           // C93B  BCS $C93F    $FC-$FF kept
 L_C93D:
-    sta_zpx(0x00);
+    sta_zpx(RAM_PAGE0);    // C93D  STA $00,X    RAM pages 0 and 2-7
 L_C93F:
-    sta_absx(0x0200);
-    sta_absx(0x0300);
+    sta_absx(RAM_PAGE2);   // C93F  STA $0200,X
+    sta_absx(RAM_PAGE3);   // C942  STA $0300,X
 L_C945:
-    sta_absx(0x0400);
-    sta_absx(0x0500);
-    sta_absx(0x0600);
-    sta_absx(0x0700);
-    inx();
+    sta_absx(RAM_PAGE4);   // C945  STA $0400,X
+    sta_absx(RAM_PAGE5);   // C948  STA $0500,X
+    sta_absx(RAM_PAGE6);   // C94B  STA $0600,X
+    sta_absx(RAM_PAGE7);   // C94E  STA $0700,X
+    inx();                 // C951  INX
 L_C952:
-    BNE_BACK_ENTRY(entry <= 0xC939, L_C939, 0xC939);
+    BNE_BACK_ENTRY(entry <= 0xC939, L_C939, 0xC939);  // C952  BNE $C939
 L_C954:
-    JSR(func_CBBF);
+    JSR(func_CBBF);        // C954  JSR $CBBF    mapper set-up, bank 14
 L_C957:
-    JSR(func_CA78);
-    JMP(func_DA6A);
+    JSR(func_CA78);        // C957  JSR $CA78    video and sound set-up
+    JMP(func_DA6A);        // C95A  JMP $DA6A    game flow
 }
 
 void func_C913() { ENTER(func_C913); body_C913(0xC913); }
@@ -123,33 +102,6 @@ void func_C952() { ENTER(func_C952); body_C913(0xC952); }
 void func_C954() { ENTER(func_C954); body_C913(0xC954); }
 void func_C957() { ENTER(func_C957); body_C913(0xC957); }
 
-// CA78  A9 10     LDA #$10
-// CA7A  85 0A     STA $0A              ppuctrl_shadow
-// CA7C  A9 00     LDA #$00
-// CA7E  85 0C     STA $0C              scroll_x
-// CA80  85 0D     STA $0D              scroll_nt
-// CA82  85 57     STA $57              scroll_y
-// CA84  A9 1E     LDA #$1E
-// CA86  85 0B     STA $0B              <- func_CA86  ppumask_shadow
-// CA88  20 4F CB  JSR $CB4F            sprites hidden, no split
-// CA8B  20 BC CA  JSR $CABC            both nametables cleared
-// CA8E  A9 00     LDA #$00             <- func_CA8E
-// CA90  85 13     STA $13              nmi_display_on
-// CA92  8D 2F 04  STA $042F            room_scroll_enabled
-// CA95  AD 00 01  LDA $0100            current_prg_bank
-// CA98  48        PHA
-// CA99  A2 05     LDX #$05
-// CA9B  20 1A CC  JSR $CC1A            sound driver's bank
-// CA9E  20 06 80  JSR $8006            sound stop
-// CAA1  20 00 80  JSR $8000            <- func_CAA1  sound reset
-// CAA4  68        PLA
-// CAA5  AA        TAX                  <- func_CAA5
-// CAA6  20 1A CC  JSR $CC1A            <- func_CAA6  previous bank back
-// CAA9  A9 00     LDA #$00
-// CAAB  85 10     STA $10              <- func_CAAB  nmi_ready
-// CAAD  8D 20 01  STA $0120            pause_flag
-// CAB0  85 5B     STA $5B              <- func_CAB0  split_variant
-// CAB2  4C 2F CB  JMP $CB2F            <- func_CAB2  NMIs on, returns
 static void body_CA78(uint16_t entry) {
     switch (entry) {
     case 0xCA86: goto L_CA86;
@@ -162,41 +114,41 @@ static void body_CA78(uint16_t entry) {
     case 0xCAB2: goto L_CAB2;
     default: break;
     }
-    lda_imm(0x10);
-    sta_zp(0x0A);
-    lda_imm(0x00);
-    sta_zp(0x0C);
-    sta_zp(0x0D);
-    sta_zp(0x57);
-    lda_imm(0x1E);
+    lda_imm(0x10);         // CA78  LDA #$10
+    sta_zp(PPUCTRL_SHADOW);  // CA7A  STA $0A      ppuctrl_shadow
+    lda_imm(0x00);         // CA7C  LDA #$00
+    sta_zp(SCROLL_X);      // CA7E  STA $0C      scroll_x
+    sta_zp(SCROLL_NT);     // CA80  STA $0D      scroll_nt
+    sta_zp(SCROLL_Y);      // CA82  STA $57      scroll_y
+    lda_imm(0x1E);         // CA84  LDA #$1E
 L_CA86:
-    sta_zp(0x0B);
-    JSR(func_CB4F);
-    JSR(func_CABC);
+    sta_zp(PPUMASK_SHADOW);  // CA86  STA $0B      ppumask_shadow
+    JSR(func_CB4F);        // CA88  JSR $CB4F    sprites hidden, no split
+    JSR(func_CABC);        // CA8B  JSR $CABC    both nametables cleared
 L_CA8E:
-    lda_imm(0x00);
-    sta_zp(0x13);
-    sta_abs(0x042F);
-    lda_abs(0x0100);
-    pha();
-    ldx_imm(0x05);
-    JSR(func_CC1A);
-    JSR_ADDR(0x8006);
+    lda_imm(0x00);         // CA8E  LDA #$00
+    sta_zp(NMI_DISPLAY_ON);  // CA90  STA $13      nmi_display_on
+    sta_abs(ROOM_SCROLL_ENABLED);  // CA92  STA $042F    room_scroll_enabled
+    lda_abs(CURRENT_PRG_BANK);  // CA95  LDA $0100    current_prg_bank
+    pha();                 // CA98  PHA
+    ldx_imm(0x05);         // CA99  LDX #$05
+    JSR(func_CC1A);        // CA9B  JSR $CC1A    sound driver's bank
+    JSR_ADDR(0x8006);      // CA9E  JSR $8006    sound stop
 L_CAA1:
-    JSR_ADDR(0x8000);
-    pla();
+    JSR_ADDR(0x8000);      // CAA1  JSR $8000    sound reset
+    pla();                 // CAA4  PLA
 L_CAA5:
-    tax();
+    tax();                 // CAA5  TAX
 L_CAA6:
-    JSR(func_CC1A);
-    lda_imm(0x00);
+    JSR(func_CC1A);        // CAA6  JSR $CC1A    previous bank back
+    lda_imm(0x00);         // CAA9  LDA #$00
 L_CAAB:
-    sta_zp(0x10);
-    sta_abs(0x0120);
+    sta_zp(NMI_READY);     // CAAB  STA $10      nmi_ready
+    sta_abs(PAUSE_FLAG);   // CAAD  STA $0120    pause_flag
 L_CAB0:
-    sta_zp(0x5B);
+    sta_zp(SPLIT_VARIANT);  // CAB0  STA $5B      split_variant
 L_CAB2:
-    JMP(func_CB2F);
+    JMP(func_CB2F);        // CAB2  JMP $CB2F    NMIs on, returns
 }
 
 void func_CA78() { ENTER(func_CA78); body_CA78(0xCA78); }

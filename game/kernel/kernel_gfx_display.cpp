@@ -14,6 +14,8 @@
 // ROM: $CB96/$CB97 split sprite Y, $CB98/$CB99 split sprite X.
 
 #include "game/kernel/kernel.h"
+#include "game/ram.h"
+#include "runtime/nes_regs.h"
 #include "runtime/translate.h"
 
 // ---------------------------------------------------------------------------
@@ -21,8 +23,8 @@
 // ---------------------------------------------------------------------------
 void func_CAB5() {
     ENTER(func_CAB5);
-    sta_abs(0x2006);  // CAB5  STA $2006
-    stx_abs(0x2006);  // CAB8  STX $2006
+    sta_abs(PPUADDR);      // CAB5  STA $2006
+    stx_abs(PPUADDR);      // CAB8  STX $2006
     RTS();            // CABB  RTS
 }
 
@@ -42,7 +44,7 @@ static void body_CABC(uint16_t entry) {
     default: break;
     }
     lda_imm(0x20);     // CABC  LDA #$20
-    sta_zp(0x23);      // CABE  STA $23      tmp4 = fill tile
+    sta_zp(TMP4);          // CABE  STA $23      tmp4 = fill tile
     lda_imm(0x20);     // CAC0  LDA #$20
     ldx_imm(0x00);     // CAC2  LDX #$00
     JSR(func_CAB5);    // CAC4  JSR $CAB5    PPU address $2000
@@ -51,7 +53,7 @@ L_CAC7:
 L_CAC9:
     ldx_imm(0x00);     // CAC9  LDX #$00
 L_CACB:
-    lda_zp(0x23);      // CACB  LDA $23
+    lda_zp(TMP4);          // CACB  LDA $23
     JSR(func_CAED);    // CACD  JSR $CAED    8 x 256 bytes
 L_CAD0:
     lda_imm(0x23);     // CAD0  LDA #$23
@@ -70,7 +72,7 @@ L_CAE4:
     ldy_imm(0x01);     // CAE9  LDY #$01
     lda_imm(0x55);     // CAEB  LDA #$55
 L_CAED:
-    sta_abs(0x2007);   // CAED  STA $2007
+    sta_abs(PPUDATA);      // CAED  STA $2007
     dex();             // CAF0  DEX
     BNE_BACK(L_CAED);  // CAF1  BNE $CAED
     dey();             // CAF3  DEY
@@ -96,16 +98,16 @@ void func_CAF6() { ENTER(func_CAF6); body_CABC(0xCAF6); }
 static void body_CAF7(uint16_t entry) {
     if (entry == 0xCAFD) goto L_CAFD;
 L_CAF7:
-    lda_zp(0x20);      // CAF7  LDA $20
-    cmp_zp(0x1F);      // CAF9  CMP $1F
+    lda_zp(XFER_QUEUE_WR);  // CAF7  LDA $20
+    cmp_zp(XFER_QUEUE_RD);  // CAF9  CMP $1F
     BNE_BACK(L_CAF7);  // CAFB  BNE $CAF7
 L_CAFD:
     lda_imm(0x00);     // CAFD  LDA #$00
-    sta_zp(0x14);      // CAFF  STA $14      display_off_frames
-    sta_zp(0x13);      // CB01  STA $13      nmi_display_on
-    sta_zp(0x5B);      // CB03  STA $5B      split_variant
+    sta_zp(DISPLAY_OFF_FRAMES);  // CAFF  STA $14      display_off_frames
+    sta_zp(NMI_DISPLAY_ON);  // CB01  STA $13      nmi_display_on
+    sta_zp(SPLIT_VARIANT);  // CB03  STA $5B      split_variant
 L_CB05:
-    lda_zp(0x14);      // CB05  LDA $14
+    lda_zp(DISPLAY_OFF_FRAMES);  // CB05  LDA $14
     cmp_imm(0x02);     // CB07  CMP #$02
     BCC_BACK(L_CB05);  // CB09  BCC $CB05
     RTS();             // CB0B  RTS
@@ -122,7 +124,7 @@ void func_CB17() {
     ENTER(func_CB17);
     JSR(func_CB47);    // CB17  JSR $CB47
     lda_imm(0x01);     // CB1A  LDA #$01
-    sta_zp(0x13);      // CB1C  STA $13      nmi_display_on
+    sta_zp(NMI_DISPLAY_ON);  // CB1C  STA $13      nmi_display_on
     RTS();             // CB1E  RTS
 }
 
@@ -130,7 +132,7 @@ void func_CB27() {
     ENTER(func_CB27);
     JSR(func_CB4F);    // CB27  JSR $CB4F
     lda_imm(0x01);     // CB2A  LDA #$01
-    sta_zp(0x13);      // CB2C  STA $13      nmi_display_on
+    sta_zp(NMI_DISPLAY_ON);  // CB2C  STA $13      nmi_display_on
     RTS();             // CB2E  RTS
 }
 
@@ -139,10 +141,10 @@ void func_CB27() {
 // ---------------------------------------------------------------------------
 void func_CB2F() {
     ENTER(func_CB2F);
-    lda_zp(0x0A);      // CB2F  LDA $0A      ppuctrl_shadow
+    lda_zp(PPUCTRL_SHADOW);  // CB2F  LDA $0A      ppuctrl_shadow
     ora_imm(0x80);     // CB31  ORA #$80
-    sta_zp(0x0A);      // CB33  STA $0A
-    sta_abs(0x2000);   // CB35  STA $2000
+    sta_zp(PPUCTRL_SHADOW);  // CB33  STA $0A
+    sta_abs(PPUCTRL);      // CB35  STA $2000
     RTS();             // CB38  RTS
 }
 
@@ -158,34 +160,34 @@ static void body_CB3F(uint16_t entry) {
     default: break;
     }
     lda_imm(0x01);     // CB3F  LDA #$01
-    sta_zp(0x5A);      // CB41  STA $5A      status_split
-    sta_zp(0x5B);      // CB43  STA $5B      split_variant
+    sta_zp(STATUS_SPLIT);  // CB41  STA $5A      status_split
+    sta_zp(SPLIT_VARIANT);  // CB43  STA $5B      split_variant
     BNE(L_CB53);       // CB45  BNE $CB53
 L_CB47:
     lda_imm(0x00);     // CB47  LDA #$00
-    sta_zp(0x5A);      // CB49  STA $5A
-    sta_zp(0x5B);      // CB4B  STA $5B
+    sta_zp(STATUS_SPLIT);  // CB49  STA $5A
+    sta_zp(SPLIT_VARIANT);  // CB4B  STA $5B
     BEQ(L_CB53);       // CB4D  BEQ $CB53
 L_CB4F:
     lda_imm(0xFF);     // CB4F  LDA #$FF
-    sta_zp(0x5A);      // CB51  STA $5A      no split
+    sta_zp(STATUS_SPLIT);  // CB51  STA $5A      no split
 L_CB53:
     ldy_imm(0x00);     // CB53  LDY #$00
-    sty_zp(0x33);      // CB55  STY $33      sprite_attr_add
-    sty_zp(0x34);      // CB57  STY $34
-    sty_zp(0x35);      // CB59  STY $35
+    sty_zp(SPRITE_ATTR_ADD);  // CB55  STY $33      sprite_attr_add
+    sty_zp(SPRITE_CLEAR_SPARE);  // CB57  STY $34
+    sty_zp(SPRITE_CLEAR_SPARE + 1);  // CB59  STY $35
     sty_zp(0x38);      // CB5B  STY $38
     sty_zp(0x37);      // CB5D  STY $37
-    sty_zp(0x39);      // CB5F  STY $39      oam_full
-    sty_zp(0x25);      // CB61  STY $25      oam_slot
-    lda_zp(0x5A);      // CB63  LDA $5A
+    sty_zp(OAM_FULL);      // CB5F  STY $39      oam_full
+    sty_zp(OAM_SLOT);      // CB61  STY $25      oam_slot
+    lda_zp(STATUS_SPLIT);  // CB63  LDA $5A
     BMI(L_CB82);       // CB65  BMI $CB82
-    inc_zp(0x25);      // CB67  INC $25      sprite 0 reserved
+    inc_zp(OAM_SLOT);      // CB67  INC $25      sprite 0 reserved
     tay();             // CB69  TAY
     lda_absy(0xCB96);  // CB6A  LDA $CB96,Y
-    sta_abs(0x0700);   // CB6D  STA $0700
+    sta_abs(OAM_SHADOW);   // CB6D  STA $0700
     lda_imm(0x7F);     // CB70  LDA #$7F
-    sta_abs(0x0701);   // CB72  STA $0701
+    sta_abs(OAM_SHADOW + 1);  // CB72  STA $0701
     lda_imm(0x23);     // CB75  LDA #$23
     sta_abs(0x0702);   // CB77  STA $0702
     lda_absy(0xCB98);  // CB7A  LDA $CB98,Y
@@ -195,16 +197,16 @@ L_CB7D:
 L_CB82:
     lda_imm(0xF0);     // CB82  LDA #$F0
 L_CB84:
-    sta_absy(0x0700);  // CB84  STA $0700,Y
+    sta_absy(OAM_SHADOW);  // CB84  STA $0700,Y
     iny();             // CB87  INY
     iny();             // CB88  INY
     iny();             // CB89  INY
     iny();             // CB8A  INY
     BNE_BACK(L_CB84);  // CB8B  BNE $CB84
-    lda_zp(0x1C);      // CB8D  LDA $1C      oam_flip
+    lda_zp(OAM_FLIP);      // CB8D  LDA $1C      oam_flip
     and_imm(0x80);     // CB8F  AND #$80
     eor_imm(0x80);     // CB91  EOR #$80
-    sta_zp(0x1C);      // CB93  STA $1C
+    sta_zp(OAM_FLIP);      // CB93  STA $1C
     RTS();             // CB95  RTS
 }
 
@@ -225,10 +227,10 @@ static void body_CB9A(uint16_t entry) {
     }
     JSR(func_CB47);    // CB9A  JSR $CB47
     lda_imm(0x01);     // CB9D  LDA #$01
-    sta_zp(0x1B);      // CB9F  STA $1B      oam_dma_request
-    lda_zp(0x1A);      // CBA1  LDA $1A      frame_counter
+    sta_zp(OAM_DMA_REQUEST);  // CB9F  STA $1B      oam_dma_request
+    lda_zp(FRAME_COUNTER);  // CBA1  LDA $1A      frame_counter
 L_CBA3:
-    cmp_zp(0x1A);      // CBA3  CMP $1A
+    cmp_zp(FRAME_COUNTER);  // CBA3  CMP $1A
 L_CBA5:
     BEQ_BACK_ENTRY(entry <= 0xCBA3, L_CBA3, 0xCBA3);  // CBA5  BEQ $CBA3
     RTS();             // CBA7  RTS
@@ -246,12 +248,12 @@ static void body_CBA8(uint16_t entry) {
     ldx_imm(0x04);     // CBA8  LDX #$04
     ldy_imm(0x84);     // CBAA  LDY #$84
 L_CBAC:
-    lda_absx(0x0700);  // CBAC  LDA $0700,X
+    lda_absx(OAM_SHADOW);  // CBAC  LDA $0700,X
     pha();             // CBAF  PHA
-    lda_absy(0x0700);  // CBB0  LDA $0700,Y
-    sta_absx(0x0700);  // CBB3  STA $0700,X
+    lda_absy(OAM_SHADOW);  // CBB0  LDA $0700,Y
+    sta_absx(OAM_SHADOW);  // CBB3  STA $0700,X
     pla();             // CBB6  PLA
-    sta_absy(0x0700);  // CBB7  STA $0700,Y
+    sta_absy(OAM_SHADOW);  // CBB7  STA $0700,Y
     inx();             // CBBA  INX
     iny();             // CBBB  INY
     BNE_BACK(L_CBAC);  // CBBC  BNE $CBAC

@@ -13,6 +13,7 @@
 // $0430 fade_level, $0436 sound_arg_tmp.
 
 #include "game/kernel/kernel.h"
+#include "game/ram.h"
 #include "game/text/text.h"
 #include "runtime/translate.h"
 
@@ -41,7 +42,7 @@ void func_D00A() { ENTER(func_D00A); body_D005(0xD00A); }
 // ---------------------------------------------------------------------------
 static void body_D00D(uint16_t entry) {
     if (entry == 0xD010) goto L_D010;
-    lda_abs(0x03D0);   // D00D  LDA $03D0
+    lda_abs(BG_PALETTE_NO);  // D00D  LDA $03D0
 L_D010:
     JSR(func_D03B);    // D010  JSR $D03B
     JMP(func_D090);    // D013  JMP $D090
@@ -80,14 +81,14 @@ static void body_D03B(uint16_t entry) {
     }
     tay();             // D03B  TAY
 L_D03C:
-    lda_abs(0x0100);   // D03C  LDA $0100
+    lda_abs(CURRENT_PRG_BANK);  // D03C  LDA $0100
 L_D03F:
     pha();             // D03F  PHA
 L_D040:
     ldx_imm(0x0B);     // D040  LDX #$0B
     JSR(func_CC1A);    // D042  JSR $CC1A
     lda_absy(0x81F0);  // D045  LDA $81F0,Y
-    sta_abs(0x038D);   // D048  STA $038D    palette_tag
+    sta_abs(PALETTE_TAG);  // D048  STA $038D    palette_tag
     pla();             // D04B  PLA
 L_D04C:
     tax();             // D04C  TAX
@@ -99,29 +100,29 @@ L_D051:
     JSR(func_D09B);    // D051  JSR $D09B
     adc_imm(0x00);     // D054  ADC #$00
 L_D056:
-    sta_zp(0x08);      // D056  STA $08
+    sta_zp(PTR2);          // D056  STA $08
 L_D058:
-    lda_zp(0x09);      // D058  LDA $09
+    lda_zp(PTR2 + 1);      // D058  LDA $09
     adc_imm(0x80);     // D05A  ADC #$80
 L_D05C:
-    sta_zp(0x09);      // D05C  STA $09      ptr2 = $8000 + 16n
+    sta_zp(PTR2 + 1);      // D05C  STA $09      ptr2 = $8000 + 16n
 L_D05E:
     ldy_imm(0x0F);     // D05E  LDY #$0F
 L_D060:
     BNE(L_D074);       // D060  BNE $D074
 L_D062:
-    sta_abs(0x03D4);   // D062  STA $03D4    spr_palette_no
+    sta_abs(SPR_PALETTE_NO);  // D062  STA $03D4    spr_palette_no
     JSR(func_D09B);    // D065  JSR $D09B
     adc_imm(0xC0);     // D068  ADC #$C0
 L_D06A:
-    sta_zp(0x08);      // D06A  STA $08
-    lda_zp(0x09);      // D06C  LDA $09
+    sta_zp(PTR2);          // D06A  STA $08
+    lda_zp(PTR2 + 1);      // D06C  LDA $09
 L_D06E:
     adc_imm(0x81);     // D06E  ADC #$81
-    sta_zp(0x09);      // D070  STA $09      ptr2 = $81C0 + 16n
+    sta_zp(PTR2 + 1);      // D070  STA $09      ptr2 = $81C0 + 16n
     ldy_imm(0x1F);     // D072  LDY #$1F
 L_D074:
-    lda_abs(0x0100);   // D074  LDA $0100
+    lda_abs(CURRENT_PRG_BANK);  // D074  LDA $0100
     pha();             // D077  PHA
     ldx_imm(0x0B);     // D078  LDX #$0B
     JSR(func_CC1A);    // D07A  JSR $CC1A
@@ -130,8 +131,8 @@ L_D074:
 L_D07F:
     ldy_imm(0x0F);     // D07F  LDY #$0F
 L_D081:
-    lda_indy(0x08);    // D081  LDA ($08),Y
-    sta_absx(0x0293);  // D083  STA $0293,X
+    lda_indy(PTR2);        // D081  LDA ($08),Y
+    sta_absx(PALETTE_BUF);  // D083  STA $0293,X
     dex();             // D086  DEX
     dey();             // D087  DEY
 L_D088:
@@ -169,10 +170,10 @@ void func_D088() { ENTER(func_D088); body_D03B(0xD088); }
 void func_D090() {
     ENTER(func_D090);
     lda_imm(0x00);     // D090  LDA #$00
-    ldx_zp(0x20);      // D092  LDX $20
-    sta_absx(0x0500);  // D094  STA $0500,X
+    ldx_zp(XFER_QUEUE_WR);  // D092  LDX $20
+    sta_absx(XFER_QUEUE);  // D094  STA $0500,X
     inx();             // D097  INX
-    stx_zp(0x20);      // D098  STX $20
+    stx_zp(XFER_QUEUE_WR);  // D098  STX $20
     RTS();             // D09A  RTS
 }
 
@@ -187,18 +188,18 @@ static void body_D09B(uint16_t entry) {
     default: break;
     }
     ldy_imm(0x00);     // D09B  LDY #$00
-    sty_zp(0x09);      // D09D  STY $09
+    sty_zp(PTR2 + 1);      // D09D  STY $09
 L_D09F:
     asl_acc();         // D09F  ASL A
-    rol_zp(0x09);      // D0A0  ROL $09
+    rol_zp(PTR2 + 1);      // D0A0  ROL $09
     asl_acc();         // D0A2  ASL A
-    rol_zp(0x09);      // D0A3  ROL $09
+    rol_zp(PTR2 + 1);      // D0A3  ROL $09
     asl_acc();         // D0A5  ASL A
 L_D0A6:
-    rol_zp(0x09);      // D0A6  ROL $09
+    rol_zp(PTR2 + 1);      // D0A6  ROL $09
     asl_acc();         // D0A8  ASL A
 L_D0A9:
-    rol_zp(0x09);      // D0A9  ROL $09
+    rol_zp(PTR2 + 1);      // D0A9  ROL $09
     clc();             // D0AB  CLC
     RTS();             // D0AC  RTS
 }
@@ -227,21 +228,21 @@ static void body_D0AD(uint16_t entry) {
     }
     JSR(func_D09B);    // D0AD  JSR $D09B
     adc_imm(0x00);     // D0B0  ADC #$00
-    sta_zp(0x08);      // D0B2  STA $08
-    lda_zp(0x09);      // D0B4  LDA $09
+    sta_zp(PTR2);          // D0B2  STA $08
+    lda_zp(PTR2 + 1);      // D0B4  LDA $09
     adc_imm(0x80);     // D0B6  ADC #$80
-    sta_zp(0x09);      // D0B8  STA $09      ptr2 = $8000 + 16n
-    lda_abs(0x0100);   // D0BA  LDA $0100
+    sta_zp(PTR2 + 1);      // D0B8  STA $09      ptr2 = $8000 + 16n
+    lda_abs(CURRENT_PRG_BANK);  // D0BA  LDA $0100
 L_D0BD:
     pha();             // D0BD  PHA
 L_D0BE:
     ldx_imm(0x0B);     // D0BE  LDX #$0B
 L_D0C0:
     JSR(func_CC1A);    // D0C0  JSR $CC1A
-    ldx_abs(0x0430);   // D0C3  LDX $0430    fade_level
+    ldx_abs(FADE_LEVEL);   // D0C3  LDX $0430    fade_level
     ldy_imm(0x0F);     // D0C6  LDY #$0F
 L_D0C8:
-    lda_indy(0x08);    // D0C8  LDA ($08),Y
+    lda_indy(PTR2);        // D0C8  LDA ($08),Y
 L_D0CA:
     sec();             // D0CA  SEC
 L_D0CB:
@@ -250,7 +251,7 @@ L_D0CB:
 L_D0D0:
     lda_imm(0x0F);     // D0D0  LDA #$0F
 L_D0D2:
-    sta_absy(0x0293);  // D0D2  STA $0293,Y
+    sta_absy(PALETTE_BUF);  // D0D2  STA $0293,Y
     dey();             // D0D5  DEY
     BPL_BACK_ENTRY(entry <= 0xD0C8, L_D0C8, 0xD0C8);  // D0D6  BPL $D0C8
     pla();             // D0D8  PLA
@@ -282,7 +283,7 @@ static void body_D0E4(uint16_t entry) {
     case 0xD0E9: goto L_D0E9;
     default: break;
     }
-    sta_abs(0x0436);   // D0E4  STA $0436    sound_arg_tmp
+    sta_abs(SOUND_ARG_TMP);  // D0E4  STA $0436    sound_arg_tmp
 L_D0E7:
     txa();             // D0E7  TXA
 L_D0E8:
@@ -290,7 +291,7 @@ L_D0E8:
 L_D0E9:
     tya();             // D0E9  TYA
     pha();             // D0EA  PHA
-    lda_abs(0x0436);   // D0EB  LDA $0436
+    lda_abs(SOUND_ARG_TMP);  // D0EB  LDA $0436
     JSR(func_F36F);    // D0EE  JSR $F36F
     pla();             // D0F1  PLA
     tay();             // D0F2  TAY

@@ -14,6 +14,8 @@
 // bank 8: word $8008 = offset of the fixed tile set.
 
 #include "game/kernel/kernel.h"
+#include "game/ram.h"
+#include "runtime/nes_regs.h"
 #include "runtime/translate.h"
 
 // ---------------------------------------------------------------------------
@@ -22,9 +24,9 @@
 void func_CD6F() {
     ENTER(func_CD6F);
     lda_imm(0x09);     // CD6F  LDA #$09
-    sta_zp(0x99);      // CD71  STA $99
+    sta_zp(CHR_LOAD_PTR + 1);  // CD71  STA $99
     lda_imm(0x00);     // CD73  LDA #$00
-    sta_zp(0x98);      // CD75  STA $98
+    sta_zp(CHR_LOAD_PTR);  // CD75  STA $98
     RTS();             // CD77  RTS
 }
 
@@ -38,18 +40,18 @@ static void body_CD78(uint16_t entry) {
     case 0xCDB4: goto L_CDB4;
     default: break;
     }
-    lda_abs(0x0100);   // CD78  LDA $0100
+    lda_abs(CURRENT_PRG_BANK);  // CD78  LDA $0100
     pha();             // CD7B  PHA
-    ldx_abs(0x0386);   // CD7C  LDX $0386
+    ldx_abs(OBJ_GFX_BANK);  // CD7C  LDX $0386
     JSR(func_CC1A);    // CD7F  JSR $CC1A
     lda_abs(0x8000);   // CD82  LDA $8000
 L_CD85:
-    sta_zp(0x02);      // CD85  STA $02
+    sta_zp(PTR0);          // CD85  STA $02
     lda_abs(0x8001);   // CD87  LDA $8001
     clc();             // CD8A  CLC
     adc_imm(0x80);     // CD8B  ADC #$80
-    sta_zp(0x03);      // CD8D  STA $03
-    lda_abs(0x038B);   // CD8F  LDA $038B
+    sta_zp(PTR0 + 1);      // CD8D  STA $03
+    lda_abs(SPAWN_TYPE);   // CD8F  LDA $038B
     cmp_imm(0x37);     // CD92  CMP #$37
 L_CD94:
     BCC(L_CD98);       // CD94  BCC $CD98
@@ -57,17 +59,17 @@ L_CD94:
 L_CD98:
     asl_acc();         // CD98  ASL A
     tay();             // CD99  TAY
-    lda_indy(0x02);    // CD9A  LDA ($02),Y
-    sta_zp(0x96);      // CD9C  STA $96
+    lda_indy(PTR0);        // CD9A  LDA ($02),Y
+    sta_zp(OBJ_TILES_PTR);  // CD9C  STA $96
     iny();             // CD9E  INY
-    lda_indy(0x02);    // CD9F  LDA ($02),Y
+    lda_indy(PTR0);        // CD9F  LDA ($02),Y
     clc();             // CDA1  CLC
     adc_imm(0x80);     // CDA2  ADC #$80
-    sta_zp(0x97);      // CDA4  STA $97
-    lda_abs(0x038B);   // CDA6  LDA $038B
+    sta_zp(OBJ_TILES_PTR + 1);  // CDA4  STA $97
+    lda_abs(SPAWN_TYPE);   // CDA6  LDA $038B
     tay();             // CDA9  TAY
     lda_absy(0xCE1B);  // CDAA  LDA $CE1B,Y
-    sta_zp(0x9B);      // CDAD  STA $9B
+    sta_zp(OBJ_TILES_WORK + 1);  // CDAD  STA $9B
     pla();             // CDAF  PLA
     tax();             // CDB0  TAX
     JSR(func_CC1A);    // CDB1  JSR $CC1A
@@ -97,68 +99,68 @@ static void body_CDB5(uint16_t entry) {
     case 0xCE12: goto L_CE12;
     default: break;
     }
-    lda_zp(0x98);      // CDB5  LDA $98
-    sta_zp(0x00);      // CDB7  STA $00
-    lda_zp(0x99);      // CDB9  LDA $99
-    asl_zp(0x00);      // CDBB  ASL $00
+    lda_zp(CHR_LOAD_PTR);  // CDB5  LDA $98
+    sta_zp(TMP0);          // CDB7  STA $00
+    lda_zp(CHR_LOAD_PTR + 1);  // CDB9  LDA $99
+    asl_zp(TMP0);          // CDBB  ASL $00
 L_CDBD:
     rol_acc();         // CDBD  ROL A
 L_CDBE:
-    asl_zp(0x00);      // CDBE  ASL $00
+    asl_zp(TMP0);          // CDBE  ASL $00
     rol_acc();         // CDC0  ROL A
-    asl_zp(0x00);      // CDC1  ASL $00
+    asl_zp(TMP0);          // CDC1  ASL $00
     rol_acc();         // CDC3  ROL A
-    asl_zp(0x00);      // CDC4  ASL $00
+    asl_zp(TMP0);          // CDC4  ASL $00
     rol_acc();         // CDC6  ROL A
-    sta_zp(0x9A);      // CDC7  STA $9A      first tile number
+    sta_zp(OBJ_TILES_WORK);  // CDC7  STA $9A      first tile number
     JSR(func_CD78);    // CDC9  JSR $CD78
-    lda_zp(0x9B);      // CDCC  LDA $9B
+    lda_zp(OBJ_TILES_WORK + 1);  // CDCC  LDA $9B
     BNE(L_CDD1);       // CDCE  BNE $CDD1
 L_CDD0:
     RTS();             // CDD0  RTS
 L_CDD1:
-    lda_abs(0x0100);   // CDD1  LDA $0100
+    lda_abs(CURRENT_PRG_BANK);  // CDD1  LDA $0100
     pha();             // CDD4  PHA
 L_CDD5:
-    ldx_abs(0x0386);   // CDD5  LDX $0386
+    ldx_abs(OBJ_GFX_BANK);  // CDD5  LDX $0386
     JSR(func_CC1A);    // CDD8  JSR $CC1A
-    lda_zp(0x99);      // CDDB  LDA $99
-    sta_zp(0xE9);      // CDDD  STA $E9
-    lda_zp(0x98);      // CDDF  LDA $98
-    sta_zp(0xE8);      // CDE1  STA $E8
+    lda_zp(CHR_LOAD_PTR + 1);  // CDDB  LDA $99
+    sta_zp(XFER_ADDR + 1);  // CDDD  STA $E9
+    lda_zp(CHR_LOAD_PTR);  // CDDF  LDA $98
+    sta_zp(XFER_ADDR);     // CDE1  STA $E8
     lda_imm(0x10);     // CDE3  LDA #$10
 L_CDE5:
     JSR(func_CFDC);    // CDE5  JSR $CFDC
     ldy_imm(0x00);     // CDE8  LDY #$00
 L_CDEA:
-    lda_indy(0x96);    // CDEA  LDA ($96),Y
-    sta_absx(0x0500);  // CDEC  STA $0500,X
+    lda_indy(OBJ_TILES_PTR);  // CDEA  LDA ($96),Y
+    sta_absx(XFER_QUEUE);  // CDEC  STA $0500,X
     inx();             // CDEF  INX
     iny();             // CDF0  INY
     cpy_imm(0x10);     // CDF1  CPY #$10
     BNE_BACK(L_CDEA);  // CDF3  BNE $CDEA
-    stx_zp(0x20);      // CDF5  STX $20      publish the record
+    stx_zp(XFER_QUEUE_WR);  // CDF5  STX $20      publish the record
     pla();             // CDF7  PLA
     tax();             // CDF8  TAX
     JSR(func_CC1A);    // CDF9  JSR $CC1A
-    lda_zp(0x96);      // CDFC  LDA $96
+    lda_zp(OBJ_TILES_PTR);  // CDFC  LDA $96
     clc();             // CDFE  CLC
     adc_imm(0x10);     // CDFF  ADC #$10
-    sta_zp(0x96);      // CE01  STA $96
-    lda_zp(0x97);      // CE03  LDA $97
+    sta_zp(OBJ_TILES_PTR);  // CE01  STA $96
+    lda_zp(OBJ_TILES_PTR + 1);  // CE03  LDA $97
     adc_imm(0x00);     // CE05  ADC #$00
-    sta_zp(0x97);      // CE07  STA $97
-    lda_zp(0x98);      // CE09  LDA $98
+    sta_zp(OBJ_TILES_PTR + 1);  // CE07  STA $97
+    lda_zp(CHR_LOAD_PTR);  // CE09  LDA $98
 L_CE0B:
     clc();             // CE0B  CLC
     adc_imm(0x10);     // CE0C  ADC #$10
 L_CE0E:
-    sta_zp(0x98);      // CE0E  STA $98
-    lda_zp(0x99);      // CE10  LDA $99
+    sta_zp(CHR_LOAD_PTR);  // CE0E  STA $98
+    lda_zp(CHR_LOAD_PTR + 1);  // CE10  LDA $99
 L_CE12:
     adc_imm(0x00);     // CE12  ADC #$00
-    sta_zp(0x99);      // CE14  STA $99
-    dec_zp(0x9B);      // CE16  DEC $9B
+    sta_zp(CHR_LOAD_PTR + 1);  // CE14  STA $99
+    dec_zp(OBJ_TILES_WORK + 1);  // CE16  DEC $9B
     BNE_BACK_ENTRY(entry <= 0xCDD1, L_CDD1, 0xCDD1);  // CE18  BNE $CDD1
     RTS();             // CE1A  RTS
 }
@@ -184,31 +186,31 @@ static void body_CE80(uint16_t entry) {
     case 0xCEAE: goto L_CEAE;
     default: break;
     }
-    lda_abs(0x0100);   // CE80  LDA $0100
+    lda_abs(CURRENT_PRG_BANK);  // CE80  LDA $0100
     pha();             // CE83  PHA
     ldx_imm(0x08);     // CE84  LDX #$08
     JSR(func_CC1A);    // CE86  JSR $CC1A
     lda_abs(0x8008);   // CE89  LDA $8008
-    sta_zp(0x02);      // CE8C  STA $02
+    sta_zp(PTR0);          // CE8C  STA $02
     lda_abs(0x8009);   // CE8E  LDA $8009
     clc();             // CE91  CLC
     adc_imm(0x80);     // CE92  ADC #$80
-    sta_zp(0x03);      // CE94  STA $03
+    sta_zp(PTR0 + 1);      // CE94  STA $03
     lda_imm(0x05);     // CE96  LDA #$05
-    sta_zp(0x00);      // CE98  STA $00      page count
+    sta_zp(TMP0);          // CE98  STA $00      page count
 L_CE9A:
     lda_imm(0x04);     // CE9A  LDA #$04
-    sta_abs(0x2006);   // CE9C  STA $2006
+    sta_abs(PPUADDR);      // CE9C  STA $2006
     ldy_imm(0x00);     // CE9F  LDY #$00
-    sty_abs(0x2006);   // CEA1  STY $2006
+    sty_abs(PPUADDR);      // CEA1  STY $2006
 L_CEA4:
-    lda_indy(0x02);    // CEA4  LDA ($02),Y
-    sta_abs(0x2007);   // CEA6  STA $2007
+    lda_indy(PTR0);        // CEA4  LDA ($02),Y
+    sta_abs(PPUDATA);      // CEA6  STA $2007
     iny();             // CEA9  INY
     BNE_BACK(L_CEA4);  // CEAA  BNE $CEA4
-    inc_zp(0x03);      // CEAC  INC $03
+    inc_zp(PTR0 + 1);      // CEAC  INC $03
 L_CEAE:
-    dec_zp(0x00);      // CEAE  DEC $00
+    dec_zp(TMP0);          // CEAE  DEC $00
     BNE_BACK_ENTRY(entry <= 0xCEA4, L_CEA4, 0xCEA4);  // CEB0  BNE $CEA4
     pla();             // CEB2  PLA
     tax();             // CEB3  TAX
@@ -228,41 +230,41 @@ void func_CEAE() { ENTER(func_CEAE); body_CE80(0xCEAE); }
 // ---------------------------------------------------------------------------
 void func_CEB8() {
     ENTER(func_CEB8);
-    lda_zp(0x95);      // CEB8  LDA $95      chr_block
+    lda_zp(CHR_BLOCK);     // CEB8  LDA $95      chr_block
     asl_acc();         // CEBA  ASL A
     tay();             // CEBB  TAY
     lda_absy(0xCF07);  // CEBC  LDA $CF07,Y
-    sta_zp(0x93);      // CEBF  STA $93
+    sta_zp(CHR_BLOCK_PTR);  // CEBF  STA $93
     lda_absy(0xCF08);  // CEC1  LDA $CF08,Y
-    sta_zp(0x94);      // CEC4  STA $94
+    sta_zp(CHR_BLOCK_PTR + 1);  // CEC4  STA $94
     JSR(func_CF2B);    // CEC6  JSR $CF2B    PPU increment +1
-    ldy_zp(0x95);      // CEC9  LDY $95
+    ldy_zp(CHR_BLOCK);     // CEC9  LDY $95
     lda_absy(0xCF19);  // CECB  LDA $CF19,Y
-    sta_abs(0x2006);   // CECE  STA $2006
+    sta_abs(PPUADDR);      // CECE  STA $2006
     lda_imm(0x00);     // CED1  LDA #$00
-    sta_abs(0x2006);   // CED3  STA $2006
-    sta_zp(0x08);      // CED6  STA $08
+    sta_abs(PPUADDR);      // CED3  STA $2006
+    sta_zp(PTR2);          // CED6  STA $08
     lda_absy(0xCF22);  // CED8  LDA $CF22,Y
-    sta_zp(0x09);      // CEDB  STA $09
-    lda_abs(0x0100);   // CEDD  LDA $0100
+    sta_zp(PTR2 + 1);      // CEDB  STA $09
+    lda_abs(CURRENT_PRG_BANK);  // CEDD  LDA $0100
     pha();             // CEE0  PHA
     ldx_imm(0x04);     // CEE1  LDX #$04
     JSR(func_CC1A);    // CEE3  JSR $CC1A
     ldy_imm(0x00);     // CEE6  LDY #$00
 L_CEE8:
-    lda_indy(0x93);    // CEE8  LDA ($93),Y
-    sta_abs(0x2007);   // CEEA  STA $2007
+    lda_indy(CHR_BLOCK_PTR);  // CEE8  LDA ($93),Y
+    sta_abs(PPUDATA);      // CEEA  STA $2007
     iny();             // CEED  INY
     BNE(L_CEF2);       // CEEE  BNE $CEF2
-    inc_zp(0x94);      // CEF0  INC $94
+    inc_zp(CHR_BLOCK_PTR + 1);  // CEF0  INC $94
 L_CEF2:
-    lda_zp(0x08);      // CEF2  LDA $08
+    lda_zp(PTR2);          // CEF2  LDA $08
     sec();             // CEF4  SEC
     sbc_imm(0x01);     // CEF5  SBC #$01
-    sta_zp(0x08);      // CEF7  STA $08
-    lda_zp(0x09);      // CEF9  LDA $09
+    sta_zp(PTR2);          // CEF7  STA $08
+    lda_zp(PTR2 + 1);      // CEF9  LDA $09
     sbc_imm(0x00);     // CEFB  SBC #$00
-    sta_zp(0x09);      // CEFD  STA $09
+    sta_zp(PTR2 + 1);      // CEFD  STA $09
     BCS_BACK(L_CEE8);  // CEFF  BCS $CEE8
     pla();             // CF01  PLA
     tax();             // CF02  TAX

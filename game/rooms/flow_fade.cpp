@@ -11,6 +11,7 @@
 // $0024 map_area, $03D0 bg_palette_no, $03DB fade_rate, $03DC fade_timer,
 // $0430 fade_level.
 #include "game/kernel/kernel.h"
+#include "game/ram.h"
 #include "game/rooms/rooms.h"
 #include "runtime/translate.h"
 
@@ -20,11 +21,11 @@
 void func_DA2F() {
     ENTER(func_DA2F);
     lda_imm(0x00);         // DA2F  LDA #$00
-    sta_abs(0x0430);       // DA31  STA $0430    fade_level
+    sta_abs(FADE_LEVEL);   // DA31  STA $0430    fade_level
 L_DA34:
     JSR(func_CA2E);        // DA34  JSR $CA2E    wait for a frame
     JSR(func_DA42);        // DA37  JSR $DA42
-    lda_abs(0x0430);       // DA3A  LDA $0430
+    lda_abs(FADE_LEVEL);   // DA3A  LDA $0430
     cmp_imm(0x04);         // DA3D  CMP #$04
     BCC_BACK(L_DA34);      // DA3F  BCC $DA34
     RTS();                 // DA41  RTS
@@ -40,25 +41,25 @@ static void body_DA42(uint16_t entry) {
     case 0xDA4D: goto L_DA4D;
     default: break;
     }
-    lda_abs(0x0430);       // DA42  LDA $0430    fade_level
+    lda_abs(FADE_LEVEL);   // DA42  LDA $0430    fade_level
     cmp_imm(0x04);         // DA45  CMP #$04
     BCS(L_DA5D);           // DA47  BCS $DA5D
-    lda_abs(0x03DC);       // DA49  LDA $03DC    fade_timer
+    lda_abs(FADE_TIMER);   // DA49  LDA $03DC    fade_timer
 L_DA4C:
     clc();                 // DA4C  CLC
 L_DA4D:
     adc_imm(0x32);         // DA4D  ADC #$32
-    sta_abs(0x03DC);       // DA4F  STA $03DC
+    sta_abs(FADE_TIMER);   // DA4F  STA $03DC
     BCC(L_DA5D);           // DA52  BCC $DA5D
-    lda_abs(0x03D0);       // DA54  LDA $03D0    bg_palette_no
+    lda_abs(BG_PALETTE_NO);  // DA54  LDA $03D0    bg_palette_no
     JSR(func_D0AD);        // DA57  JSR $D0AD    faded palette, upload queued
-    inc_abs(0x0430);       // DA5A  INC $0430
+    inc_abs(FADE_LEVEL);   // DA5A  INC $0430
 L_DA5D:
-    lda_abs(0x03DB);       // DA5D  LDA $03DB    fade_rate
+    lda_abs(FADE_RATE);    // DA5D  LDA $03DB    fade_rate
     cmp_imm(0x50);         // DA60  CMP #$50
     BNE(L_DA69);           // DA62  BNE $DA69
     lda_imm(0x00);         // DA64  LDA #$00
-    sta_abs(0x0430);       // DA66  STA $0430    the fade (re)starts
+    sta_abs(FADE_LEVEL);   // DA66  STA $0430    the fade (re)starts
 L_DA69:
     RTS();                 // DA69  RTS
 }
@@ -78,52 +79,52 @@ static void body_DFC5(uint16_t entry) {
     case 0xE004: goto L_E004;
     default: break;
     }
-    lda_zp(0x24);          // DFC5  LDA $24      map_area
+    lda_zp(MAP_AREA);      // DFC5  LDA $24      map_area
     cmp_imm(0x02);         // DFC7  CMP #$02
     BNE(L_DFDD);           // DFC9  BNE $DFDD
-    lda_abs(0x03D0);       // DFCB  LDA $03D0    bg_palette_no
+    lda_abs(BG_PALETTE_NO);  // DFCB  LDA $03D0    bg_palette_no
     cmp_imm(0x0A);         // DFCE  CMP #$0A
     BNE(L_DFDD);           // DFD0  BNE $DFDD
-    lda_zp(0x1E);          // DFD2  LDA $1E      tile_anim_phase
+    lda_zp(TILE_ANIM_PHASE);  // DFD2  LDA $1E      tile_anim_phase
     lsr_acc();             // DFD4  LSR A
     BCC(L_DFDE);           // DFD5  BCC $DFDE    even: rotating
-    dec_zp(0x1D);          // DFD7  DEC $1D      waiting
+    dec_zp(TILE_ANIM_COUNT);  // DFD7  DEC $1D      waiting
     BNE(L_DFDD);           // DFD9  BNE $DFDD
-    inc_zp(0x1E);          // DFDB  INC $1E
+    inc_zp(TILE_ANIM_PHASE);  // DFDB  INC $1E
 L_DFDD:
     RTS();                 // DFDD  RTS
 L_DFDE:
-    ldx_zp(0x20);          // DFDE  LDX $20      xfer_queue_wr
+    ldx_zp(XFER_QUEUE_WR);  // DFDE  LDX $20      xfer_queue_wr
     lda_imm(0xFC);         // DFE0  LDA #$FC     rotate command
-    sta_absx(0x0500);      // DFE2  STA $0500,X
+    sta_absx(XFER_QUEUE);  // DFE2  STA $0500,X
     inx();                 // DFE5  INX
     lda_imm(0x18);         // DFE6  LDA #$18
-    sta_absx(0x0500);      // DFE8  STA $0500,X
+    sta_absx(XFER_QUEUE);  // DFE8  STA $0500,X
     inx();                 // DFEB  INX
-    lda_zp(0x1D);          // DFEC  LDA $1D
+    lda_zp(TILE_ANIM_COUNT);  // DFEC  LDA $1D
     asl_acc();             // DFEE  ASL A
     asl_acc();             // DFEF  ASL A
     asl_acc();             // DFF0  ASL A
     asl_acc();             // DFF1  ASL A
-    inc_zp(0x1D);          // DFF2  INC $1D
-    sta_absx(0x0500);      // DFF4  STA $0500,X
+    inc_zp(TILE_ANIM_COUNT);  // DFF2  INC $1D
+    sta_absx(XFER_QUEUE);  // DFF4  STA $0500,X
     inx();                 // DFF7  INX
-    stx_zp(0x20);          // DFF8  STX $20      publish
-    inc_zp(0x1D);          // DFFA  INC $1D
-    lda_zp(0x1D);          // DFFC  LDA $1D
+    stx_zp(XFER_QUEUE_WR);  // DFF8  STX $20      publish
+    inc_zp(TILE_ANIM_COUNT);  // DFFA  INC $1D
+    lda_zp(TILE_ANIM_COUNT);  // DFFC  LDA $1D
 L_DFFE:
     and_imm(0x07);         // DFFE  AND #$07
 L_E000:
-    sta_zp(0x1D);          // E000  STA $1D
+    sta_zp(TILE_ANIM_COUNT);  // E000  STA $1D
     BNE(L_E011);           // E002  BNE $E011
 L_E004:
-    inc_zp(0x1E);          // E004  INC $1E      odd: waiting
-    lda_zp(0x1E);          // E006  LDA $1E
+    inc_zp(TILE_ANIM_PHASE);  // E004  INC $1E      odd: waiting
+    lda_zp(TILE_ANIM_PHASE);  // E006  LDA $1E
     lsr_acc();             // E008  LSR A
     and_imm(0x03);         // E009  AND #$03
     tax();                 // E00B  TAX
     lda_absx(0xE012);      // E00C  LDA $E012,X  wait length
-    sta_zp(0x1D);          // E00F  STA $1D
+    sta_zp(TILE_ANIM_COUNT);  // E00F  STA $1D
 L_E011:
     RTS();                 // E011  RTS
 }

@@ -22,6 +22,7 @@
 #include "game/kernel/kernel.h"
 #include "game/objects/objects.h"
 #include "game/player/player.h"
+#include "game/ram.h"
 #include "game/rooms/rooms.h"
 #include "game/text/text.h"
 #include "runtime/translate.h"
@@ -55,10 +56,10 @@ static void body_DB26(uint16_t entry) {
     JSR(func_CAF7);        // DB29  JSR $CAF7    screen off
     JSR(func_DEA7);        // DB2C  JSR $DEA7    area 0, first room
     lda_imm(0x00);         // DB2F  LDA #$00
-    sta_abs(0x039A);       // DB31  STA $039A    magic_points
+    sta_abs(MAGIC_POINTS);  // DB31  STA $039A    magic_points
     lda_imm(0x00);         // DB34  LDA #$00
-    sta_abs(0x0390);       // DB36  STA $0390    experience
-    sta_abs(0x0391);       // DB39  STA $0391
+    sta_abs(EXPERIENCE);   // DB36  STA $0390    experience
+    sta_abs(EXPERIENCE + 1);  // DB39  STA $0391
     JSR(func_CB17);        // DB3C  JSR $CB17    display on
     JSR(func_CA25);        // DB3F  JSR $CA25
     JSR(func_C28D);        // DB42  JSR $C28D    objects' graphics
@@ -83,17 +84,17 @@ L_DB45:
     JSR(func_E016);        // DB6E  JSR $E016    Select menu
     JSR(func_EF4B);        // DB71  JSR $EF4B    special state
     JSR(func_E02B);        // DB74  JSR $E02B    Start pause
-    lda_abs(0x0438);       // DB77  LDA $0438    player_dead
+    lda_abs(PLAYER_DEAD);  // DB77  LDA $0438    player_dead
     BEQ(L_DB7F);           // DB7A  BEQ $DB7F
     JMP(func_D8EC);        // DB7C  JMP $D8EC    death
 L_DB7F:
-    lda_zp(0x54);          // DB7F  LDA $54      scroll_dir
+    lda_zp(SCROLL_DIR);    // DB7F  LDA $54      scroll_dir
     BMI_BACK_ENTRY(entry <= 0xDB45, L_DB45, 0xDB45);  // DB81  BMI $DB45
     JSR(func_CFF4);        // DB83  JSR $CFF4    queue drained
 L_DB86:
-    lda_abs(0x042F);       // DB86  LDA $042F    room_scroll_enabled
+    lda_abs(ROOM_SCROLL_ENABLED);  // DB86  LDA $042F    room_scroll_enabled
     BEQ(L_DB91);           // DB89  BEQ $DB91
-    lda_zp(0x54);          // DB8B  LDA $54
+    lda_zp(SCROLL_DIR);    // DB8B  LDA $54
 L_DB8D:
     cmp_imm(0x02);         // DB8D  CMP #$02
     BCC(L_DBAF);           // DB8F  BCC $DBAF    left or right: scrolled
@@ -132,7 +133,7 @@ L_DBD0:
     JSR(func_D2E7);        // DBDF  JSR $D2E7
     JSR(func_D2E7);        // DBE2  JSR $D2E7
     JSR(func_D2E7);        // DBE5  JSR $D2E7
-    lda_zp(0x54);          // DBE8  LDA $54
+    lda_zp(SCROLL_DIR);    // DBE8  LDA $54
     BPL_BACK_ENTRY(entry != 0xDBD0, L_DBCA, 0xDBCA);  // DBEA  BPL $DBCA
     if (entry <= 0xDB45) JMP_LOCAL(L_DB45);  // DBEC  JMP $DB45
     JMP(func_DB45);
@@ -191,7 +192,7 @@ void func_DC20() { ENTER(func_DC20); body_DBEF(0xDC20); }
 // ---------------------------------------------------------------------------
 static void body_DC23(uint16_t entry) {
     if (entry == 0xDC45) goto L_DC45;
-    lda_zp(0x9E);          // DC23  LDA $9E      player_x
+    lda_zp(PLAYER_X);      // DC23  LDA $9E      player_x
     cmp_imm(0x61);         // DC25  CMP #$61
     BCS(L_DC3F);           // DC27  BCS $DC3F
     cmp_imm(0x50);         // DC29  CMP #$50
@@ -199,18 +200,18 @@ static void body_DC23(uint16_t entry) {
     cmp_imm(0x44);         // DC2D  CMP #$44
     BCS(L_DC3F);           // DC2F  BCS $DC3F
     lda_imm(0x08);         // DC31  LDA #$08     Up
-    sta_zp(0x16);          // DC33  STA $16
-    sta_zp(0x19);          // DC35  STA $19
+    sta_zp(PAD1_HELD);     // DC33  STA $16
+    sta_zp(PAD1_PRESSED);  // DC35  STA $19
     RTS();                 // DC37  RTS
 L_DC38:
     lda_imm(0x82);         // DC38  LDA #$82     A + Left
-    sta_zp(0x16);          // DC3A  STA $16
-    sta_zp(0x19);          // DC3C  STA $19
+    sta_zp(PAD1_HELD);     // DC3A  STA $16
+    sta_zp(PAD1_PRESSED);  // DC3C  STA $19
     RTS();                 // DC3E  RTS
 L_DC3F:
     lda_imm(0x02);         // DC3F  LDA #$02     Left
-    sta_zp(0x16);          // DC41  STA $16
-    sta_zp(0x19);          // DC43  STA $19
+    sta_zp(PAD1_HELD);     // DC41  STA $16
+    sta_zp(PAD1_PRESSED);  // DC43  STA $19
 L_DC45:
     RTS();                 // DC45  RTS
 }
@@ -225,28 +226,28 @@ void func_DC45() { ENTER(func_DC45); body_DC23(0xDC45); }
 // ---------------------------------------------------------------------------
 static void body_DC46(uint16_t entry) {
     if (entry == 0xDC4C) goto L_DC4C;
-    lda_zp(0x0E);          // DC46  LDA $0E      objects_suspended
+    lda_zp(OBJECTS_SUSPENDED);  // DC46  LDA $0E      objects_suspended
     cmp_imm(0xFF);         // DC48  CMP #$FF
     BEQ_OUT_BACK(0xDC45);  // DC4A  BEQ $DC45    (an RTS)
 L_DC4C:
-    lda_abs(0x0100);       // DC4C  LDA $0100    current_prg_bank
+    lda_abs(CURRENT_PRG_BANK);  // DC4C  LDA $0100    current_prg_bank
     pha();                 // DC4F  PHA
     ldx_imm(0x0E);         // DC50  LDX #$0E
     JSR(func_CC1A);        // DC52  JSR $CC1A    bank 14
-    lda_zp(0xA5);          // DC55  LDA $A5      player_state2
+    lda_zp(PLAYER_STATE2);  // DC55  LDA $A5      player_state2
     pha();                 // DC57  PHA
     and_imm(0x7F);         // DC58  AND #$7F
-    sta_zp(0xA5);          // DC5A  STA $A5
+    sta_zp(PLAYER_STATE2);  // DC5A  STA $A5
     JSR_ADDR(0xB982);      // DC5C  JSR $B982
     JSR(func_EBEE);        // DC5F  JSR $EBEE
     JSR_ADDR(0xB7D6);      // DC62  JSR $B7D6
     pla();                 // DC65  PLA
-    sta_zp(0xA5);          // DC66  STA $A5
+    sta_zp(PLAYER_STATE2);  // DC66  STA $A5
     lda_imm(0x01);         // DC68  LDA #$01
-    sta_abs(0x0426);       // DC6A  STA $0426    objects_frozen
+    sta_abs(OBJECTS_FROZEN);  // DC6A  STA $0426    objects_frozen
     JSR_ADDR(0x8070);      // DC6D  JSR $8070    draw-only object pass
     lda_imm(0x00);         // DC70  LDA #$00
-    sta_abs(0x0426);       // DC72  STA $0426
+    sta_abs(OBJECTS_FROZEN);  // DC72  STA $0426
     JMP(func_F3D6);        // DC75  JMP $F3D6    pull the bank, map it, return
 }
 

@@ -18,6 +18,7 @@
 #include "game/kernel/kernel.h"
 #include "game/objects/objects.h"
 #include "game/player/player.h"
+#include "game/ram.h"
 #include "game/rooms/rooms.h"
 #include "game/text/text.h"
 #include "runtime/translate.h"
@@ -30,12 +31,11 @@ void func_DA6A() {
     ldx_imm(0xFF);         // DA6A  LDX #$FF
     txs();                 // DA6C  TXS
     lda_imm(0x00);         // DA6D  LDA #$00
-    sta_zp(0x24);          // DA6F  STA $24      map_area
-    sta_abs(0x0435);       // DA71  STA $0435    stage_index
+    sta_zp(MAP_AREA);      // DA6F  STA $24      map_area
+    sta_abs(STAGE_INDEX);  // DA71  STA $0435    stage_index
     JSR_ADDR(0xB7AE);      // DA74  JSR $B7AE    selections reset (bank 14)
     JSR(func_DA7D);        // DA77  JSR $DA7D
     maybe_trigger_vblank(3);  // DA7A  JMP $FC65
-    maybe_trigger_vblank(2);
     func_FC65();
     // The title loop never returns: it ends in a new game or a continue.
     // Only its miss-reporting stand-in comes back here; the game then goes
@@ -52,19 +52,19 @@ static void body_DA7D(uint16_t entry) {
     if (entry == 0xDA8E) goto L_DA8E;
     JSR(func_CAF7);        // DA7D  JSR $CAF7    screen off, queue drained
     lda_imm(0x00);         // DA80  LDA #$00
-    sta_abs(0x0438);       // DA82  STA $0438    player_dead
-    sta_zp(0x20);          // DA85  STA $20      xfer_queue_wr
-    sta_zp(0x1F);          // DA87  STA $1F      xfer_queue_rd
-    sta_zp(0x0E);          // DA89  STA $0E      objects_suspended
+    sta_abs(PLAYER_DEAD);  // DA82  STA $0438    player_dead
+    sta_zp(XFER_QUEUE_WR);  // DA85  STA $20      xfer_queue_wr
+    sta_zp(XFER_QUEUE_RD);  // DA87  STA $1F      xfer_queue_rd
+    sta_zp(OBJECTS_SUSPENDED);  // DA89  STA $0E      objects_suspended
     JSR(func_E0AA);        // DA8B  JSR $E0AA    player movement reset
 L_DA8E:
     JSR_ADDR(0xBA55);      // DA8E  JSR $BA55    cancel the projectile (bank 14)
     JSR(func_CE80);        // DA91  JSR $CE80    tile pages from bank 8
     lda_imm(0x01);         // DA94  LDA #$01
-    sta_abs(0x042F);       // DA96  STA $042F    room_scroll_enabled
+    sta_abs(ROOM_SCROLL_ENABLED);  // DA96  STA $042F    room_scroll_enabled
     lda_imm(0x00);         // DA99  LDA #$00
-    sta_zp(0x0C);          // DA9B  STA $0C      scroll_x
-    sta_zp(0x0D);          // DA9D  STA $0D      scroll_nt
+    sta_zp(SCROLL_X);      // DA9B  STA $0C      scroll_x
+    sta_zp(SCROLL_NT);     // DA9D  STA $0D      scroll_nt
     RTS();                 // DA9F  RTS
 }
 
@@ -88,11 +88,11 @@ void func_DB04() {
 void func_DB0A() {
     ENTER(func_DB0A);
     lda_imm(0x50);         // DB0A  LDA #$50
-    sta_abs(0x0431);       // DB0C  STA $0431    player_life
-    sta_abs(0x039A);       // DB0F  STA $039A    magic_points
-    lda_abs(0x042D);       // DB12  LDA $042D    event_flags
+    sta_abs(PLAYER_LIFE);  // DB0C  STA $0431    player_life
+    sta_abs(MAGIC_POINTS);  // DB0F  STA $039A    magic_points
+    lda_abs(EVENT_FLAGS + 1);  // DB12  LDA $042D    event_flags
     and_imm(0xEF);         // DB15  AND #$EF
-    sta_abs(0x042D);       // DB17  STA $042D
+    sta_abs(EVENT_FLAGS + 1);  // DB17  STA $042D
     JSR(func_C6AF);        // DB1A  JSR $C6AF    stop the effect timers
     JSR(func_DD61);        // DB1D  JSR $DD61    spawn-point state
     JSR(func_DAAF);        // DB20  JSR $DAAF    into the building area
@@ -105,37 +105,37 @@ void func_DB0A() {
 // ---------------------------------------------------------------------------
 static void body_DD61(uint16_t entry) {
     if (entry == 0xDD8D) goto L_DD8D;
-    ldx_abs(0x0439);       // DD61  LDX $0439    spawn_point
+    ldx_abs(SPAWN_POINT);  // DD61  LDX $0439    spawn_point
     lda_absx(0xDDD5);      // DD64  LDA $DDD5,X
-    sta_zp(0x63);          // DD67  STA $63      map_screen
+    sta_zp(MAP_SCREEN);    // DD67  STA $63      map_screen
     lda_absx(0xDDCD);      // DD69  LDA $DDCD,X
-    sta_abs(0x0435);       // DD6C  STA $0435    stage_index
+    sta_abs(STAGE_INDEX);  // DD6C  STA $0435    stage_index
     lda_absx(0xDDB5);      // DD6F  LDA $DDB5,X
-    sta_zp(0x9E);          // DD72  STA $9E      player_x
+    sta_zp(PLAYER_X);      // DD72  STA $9E      player_x
     lda_absx(0xDDBD);      // DD74  LDA $DDBD,X
-    sta_zp(0xA1);          // DD77  STA $A1      player_y
+    sta_zp(PLAYER_Y);      // DD77  STA $A1      player_y
     lda_absx(0xDDC5);      // DD79  LDA $DDC5,X
-    sta_abs(0x03DA);       // DD7C  STA $03DA    building_screen
+    sta_abs(BUILDING_SCREEN);  // DD7C  STA $03DA    building_screen
     ldy_absx(0xDDAD);      // DD7F  LDY $DDAD,X  the spawn point's area
-    sty_zp(0x24);          // DD82  STY $24      map_area
+    sty_zp(MAP_AREA);      // DD82  STY $24      map_area
     lda_absy(0xDF4C);      // DD84  LDA $DF4C,Y
-    sta_abs(0x03D0);       // DD87  STA $03D0    bg_palette_no
+    sta_abs(BG_PALETTE_NO);  // DD87  STA $03D0    bg_palette_no
     lda_absy(0xDF5C);      // DD8A  LDA $DF5C,Y
 L_DD8D:
-    sta_abs(0x03D2);       // DD8D  STA $03D2    music_saved
+    sta_abs(MUSIC_SAVED);  // DD8D  STA $03D2    music_saved
     lda_imm(0x12);         // DD90  LDA #$12
-    sta_zp(0x65);          // DD92  STA $65      enter_palette
+    sta_zp(ENTER_PALETTE);  // DD92  STA $65      enter_palette
     lda_imm(0x06);         // DD94  LDA #$06
-    sta_abs(0x03D9);       // DD96  STA $03D9    building_chr_block
+    sta_abs(BUILDING_CHR_BLOCK);  // DD96  STA $03D9    building_chr_block
     lda_imm(0x9E);         // DD99  LDA #$9E
-    sta_zp(0x6C);          // DD9B  STA $6C      enter_pos
+    sta_zp(ENTER_POS);     // DD9B  STA $6C      enter_pos
     lda_imm(0x0E);         // DD9D  LDA #$0E
-    sta_abs(0x03D1);       // DD9F  STA $03D1    music_cur
+    sta_abs(MUSIC_CUR);    // DD9F  STA $03D1    music_cur
     lda_imm(0x01);         // DDA2  LDA #$01
-    sta_zp(0x64);          // DDA4  STA $64      enter_screen
-    lda_zp(0xA4);          // DDA6  LDA $A4
+    sta_zp(ENTER_SCREEN);  // DDA4  STA $64      enter_screen
+    lda_zp(PLAYER_STATE);  // DDA6  LDA $A4
     and_imm(0xBF);         // DDA8  AND #$BF     not facing right
-    sta_zp(0xA4);          // DDAA  STA $A4
+    sta_zp(PLAYER_STATE);  // DDAA  STA $A4
     RTS();                 // DDAC  RTS
 }
 
@@ -153,24 +153,24 @@ static void body_DDDD(uint16_t entry) {
     default: break;
     }
     lda_imm(0x00);         // DDDD  LDA #$00
-    sta_zp(0x64);          // DDDF  STA $64      enter_screen
-    sta_abs(0x0435);       // DDE1  STA $0435    stage_index
+    sta_zp(ENTER_SCREEN);  // DDDF  STA $64      enter_screen
+    sta_abs(STAGE_INDEX);  // DDE1  STA $0435    stage_index
     lda_imm(0x0D);         // DDE4  LDA #$0D
-    sta_abs(0x03D1);       // DDE6  STA $03D1    music_cur
+    sta_abs(MUSIC_CUR);    // DDE6  STA $03D1    music_cur
     lda_imm(0x9D);         // DDE9  LDA #$9D
-    sta_zp(0x6C);          // DDEB  STA $6C      enter_pos
+    sta_zp(ENTER_POS);     // DDEB  STA $6C      enter_pos
     lda_imm(0x11);         // DDED  LDA #$11
 L_DDEF:
-    sta_zp(0x65);          // DDEF  STA $65      enter_palette
+    sta_zp(ENTER_PALETTE);  // DDEF  STA $65      enter_palette
     lda_imm(0x44);         // DDF1  LDA #$44
 L_DDF3:
-    sta_zp(0x63);          // DDF3  STA $63      map_screen
-    sta_abs(0x03DA);       // DDF5  STA $03DA    building_screen
+    sta_zp(MAP_SCREEN);    // DDF3  STA $63      map_screen
+    sta_abs(BUILDING_SCREEN);  // DDF5  STA $03DA    building_screen
     lda_imm(0x06);         // DDF8  LDA #$06
-    sta_abs(0x03D9);       // DDFA  STA $03D9    building_chr_block
-    lda_zp(0xA4);          // DDFD  LDA $A4
+    sta_abs(BUILDING_CHR_BLOCK);  // DDFA  STA $03D9    building_chr_block
+    lda_zp(PLAYER_STATE);  // DDFD  LDA $A4
     and_imm(0xBF);         // DDFF  AND #$BF
-    sta_zp(0xA4);          // DE01  STA $A4
+    sta_zp(PLAYER_STATE);  // DE01  STA $A4
     JMP(func_DAAF);        // DE03  JMP $DAAF
 }
 
@@ -191,39 +191,39 @@ static void body_DEA7(uint16_t entry) {
     default: break;
     }
     lda_imm(0x00);         // DEA7  LDA #$00
-    sta_zp(0x24);          // DEA9  STA $24      map_area
+    sta_zp(MAP_AREA);      // DEA9  STA $24      map_area
     JSR(func_E0AA);        // DEAB  JSR $E0AA
 L_DEAE:
     lda_imm(0x10);         // DEAE  LDA #$10
-    sta_abs(0x0431);       // DEB0  STA $0431    player_life
-    ldx_zp(0x24);          // DEB3  LDX $24
+    sta_abs(PLAYER_LIFE);  // DEB0  STA $0431    player_life
+    ldx_zp(MAP_AREA);      // DEB3  LDX $24
     lda_absx(0xDF34);      // DEB5  LDA $DF34,X
-    sta_zp(0x8C);          // DEB8  STA $8C      area_bank
-    ldx_zp(0x8C);          // DEBA  LDX $8C
+    sta_zp(AREA_BANK);     // DEB8  STA $8C      area_bank
+    ldx_zp(AREA_BANK);     // DEBA  LDX $8C
     JSR(func_CC15);        // DEBC  JSR $CC15    map it, previous bank saved
     lda_absx(0xDF3C);      // DEBF  LDA $DF3C,X  indexed by the bank number
     JSR(func_DC78);        // DEC2  JSR $DC78    area pointers
     JSR(func_CCE7);        // DEC5  JSR $CCE7    saved bank back
     lda_imm(0x00);         // DEC8  LDA #$00
-    sta_zp(0x63);          // DECA  STA $63      map_screen
+    sta_zp(MAP_SCREEN);    // DECA  STA $63      map_screen
     lda_imm(0x00);         // DECC  LDA #$00
-    sta_zp(0x64);          // DECE  STA $64      enter_screen
+    sta_zp(ENTER_SCREEN);  // DECE  STA $64      enter_screen
 L_DED0:
-    ldx_zp(0x24);          // DED0  LDX $24
+    ldx_zp(MAP_AREA);      // DED0  LDX $24
     lda_absx(0xDF44);      // DED2  LDA $DF44,X
-    sta_zp(0x95);          // DED5  STA $95      chr_block
+    sta_zp(CHR_BLOCK);     // DED5  STA $95      chr_block
     JSR(func_CEB8);        // DED7  JSR $CEB8    pattern block
     lda_imm(0x00);         // DEDA  LDA #$00
     JSR(func_D062);        // DEDC  JSR $D062    sprite palette 0
-    ldx_zp(0x24);          // DEDF  LDX $24
+    ldx_zp(MAP_AREA);      // DEDF  LDX $24
     lda_absx(0xDF4C);      // DEE1  LDA $DF4C,X
-    sta_zp(0x65);          // DEE4  STA $65      enter_palette
+    sta_zp(ENTER_PALETTE);  // DEE4  STA $65      enter_palette
     lda_absx(0xDF5C);      // DEE6  LDA $DF5C,X
-    sta_zp(0xFA);          // DEE9  STA $FA      music_request
-    sta_abs(0x03D1);       // DEEB  STA $03D1    music_cur
+    sta_zp(MUSIC_REQUEST);  // DEE9  STA $FA      music_request
+    sta_abs(MUSIC_CUR);    // DEEB  STA $03D1    music_cur
 L_DEEE:
     lda_imm(0x91);         // DEEE  LDA #$91
-    sta_zp(0x6C);          // DEF0  STA $6C      enter_pos
+    sta_zp(ENTER_POS);     // DEF0  STA $6C      enter_pos
     JMP(func_DD46);        // DEF2  JMP $DD46    enter the room
 }
 

@@ -26,6 +26,7 @@
 #include "game/items/items.h"
 #include "game/kernel/kernel.h"
 #include "game/player/player.h"
+#include "game/ram.h"
 #include "game/rooms/rooms.h"
 #include "game/text/text.h"
 #include "runtime/translate.h"
@@ -81,9 +82,9 @@ void func_DACD() {
 static void body_DADC(uint16_t entry) {
     if (entry == 0xDAE7) goto L_DAE7;
     JSR(func_CAF7);        // DADC  JSR $CAF7
-    ldx_abs(0x0435);       // DADF  LDX $0435    stage_index
+    ldx_abs(STAGE_INDEX);  // DADF  LDX $0435    stage_index
     lda_absx(0xDAFE);      // DAE2  LDA $DAFE,X
-    sta_zp(0x24);          // DAE5  STA $24      map_area
+    sta_zp(MAP_AREA);      // DAE5  STA $24      map_area
 L_DAE7:
     JSR(func_DEF5);        // DAE7  JSR $DEF5
     JSR(func_CB17);        // DAEA  JSR $CB17
@@ -101,11 +102,11 @@ void func_DAE7() { ENTER(func_DAE7); body_DADC(0xDAE7); }
 // ---------------------------------------------------------------------------
 void func_DFA6() {
     ENTER(func_DFA6);
-    lda_abs(0x0435);       // DFA6  LDA $0435
+    lda_abs(STAGE_INDEX);  // DFA6  LDA $0435
     cmp_imm(0x06);         // DFA9  CMP #$06
     BCC(L_DFB2);           // DFAB  BCC $DFB2
     lda_imm(0x00);         // DFAD  LDA #$00
-    sta_abs(0x0435);       // DFAF  STA $0435
+    sta_abs(STAGE_INDEX);  // DFAF  STA $0435
 L_DFB2:
     JMP(func_DADC);        // DFB2  JMP $DADC
 }
@@ -113,7 +114,7 @@ L_DFB2:
 void func_DFB9() {
     ENTER(func_DFB9);
     lda_imm(0x05);         // DFB9  LDA #$05
-    sta_abs(0x0435);       // DFBB  STA $0435
+    sta_abs(STAGE_INDEX);  // DFBB  STA $0435
     JMP(func_DADC);        // DFBE  JMP $DADC
 }
 
@@ -139,92 +140,92 @@ static void body_DC78(uint16_t entry) {
 L_DC79:
     tay();                 // DC79  TAY
     lda_absy(0x8000);      // DC7A  LDA $8000,Y  room table of the area
-    sta_zp(0x7A);          // DC7D  STA $7A
+    sta_zp(ROOM_TABLE_PTR);  // DC7D  STA $7A
     lda_absy(0x8001);      // DC7F  LDA $8001,Y
     clc();                 // DC82  CLC
     adc_imm(0x80);         // DC83  ADC #$80
 L_DC85:
-    sta_zp(0x7B);          // DC85  STA $7B
-    lda_abs(0x0100);       // DC87  LDA $0100
+    sta_zp(ROOM_TABLE_PTR + 1);  // DC85  STA $7B
+    lda_abs(CURRENT_PRG_BANK);  // DC87  LDA $0100
     pha();                 // DC8A  PHA
     ldx_imm(0x03);         // DC8B  LDX #$03
 L_DC8D:
     JSR(func_CC1A);        // DC8D  JSR $CC1A    bank 3
     lda_abs(0x8000);       // DC90  LDA $8000    the area table
-    sta_zp(0x02);          // DC93  STA $02
+    sta_zp(PTR0);          // DC93  STA $02
     lda_abs(0x8001);       // DC95  LDA $8001
     clc();                 // DC98  CLC
     adc_imm(0x80);         // DC99  ADC #$80
-    sta_zp(0x03);          // DC9B  STA $03
+    sta_zp(PTR0 + 1);      // DC9B  STA $03
 L_DC9D:
-    lda_zp(0x24);          // DC9D  LDA $24      map_area
+    lda_zp(MAP_AREA);      // DC9D  LDA $24      map_area
     asl_acc();             // DC9F  ASL A
     tay();                 // DCA0  TAY
-    lda_indy(0x02);        // DCA1  LDA ($02),Y  the area's AreaRecord
-    sta_zp(0x7C);          // DCA3  STA $7C
+    lda_indy(PTR0);        // DCA1  LDA ($02),Y  the area's AreaRecord
+    sta_zp(AREA_RECORD_PTR);  // DCA3  STA $7C
     iny();                 // DCA5  INY
-    lda_indy(0x02);        // DCA6  LDA ($02),Y
+    lda_indy(PTR0);        // DCA6  LDA ($02),Y
     clc();                 // DCA8  CLC
     adc_imm(0x80);         // DCA9  ADC #$80
-    sta_zp(0x7D);          // DCAB  STA $7D
+    sta_zp(AREA_RECORD_PTR + 1);  // DCAB  STA $7D
 L_DCAD:
     ldy_imm(0x00);         // DCAD  LDY #$00
-    lda_indy(0x7C);        // DCAF  LDA ($7C),Y  word 0: the block tables
-    sta_zp(0x02);          // DCB1  STA $02
+    lda_indy(AREA_RECORD_PTR);  // DCAF  LDA ($7C),Y  word 0: the block tables
+    sta_zp(PTR0);          // DCB1  STA $02
     iny();                 // DCB3  INY
-    lda_indy(0x7C);        // DCB4  LDA ($7C),Y
+    lda_indy(AREA_RECORD_PTR);  // DCB4  LDA ($7C),Y
     clc();                 // DCB6  CLC
     adc_imm(0x80);         // DCB7  ADC #$80
-    sta_zp(0x03);          // DCB9  STA $03
+    sta_zp(PTR0 + 1);      // DCB9  STA $03
     ldy_imm(0x00);         // DCBB  LDY #$00
     ldx_imm(0x05);         // DCBD  LDX #$05
 L_DCBF:
-    lda_indy(0x02);        // DCBF  LDA ($02),Y
-    sta_absy(0x007E);      // DCC1  STA $007E,Y
+    lda_indy(PTR0);        // DCBF  LDA ($02),Y
+    sta_absy(MTILE_PAL_PTR);  // DCC1  STA $007E,Y
     iny();                 // DCC4  INY
-    lda_indy(0x02);        // DCC5  LDA ($02),Y
+    lda_indy(PTR0);        // DCC5  LDA ($02),Y
     clc();                 // DCC7  CLC
     adc_imm(0x80);         // DCC8  ADC #$80
-    sta_absy(0x007E);      // DCCA  STA $007E,Y
+    sta_absy(MTILE_PAL_PTR);  // DCCA  STA $007E,Y
     iny();                 // DCCD  INY
     dex();                 // DCCE  DEX
     BNE_BACK(L_DCBF);      // DCCF  BNE $DCBF
 L_DCD1:
     ldy_imm(0x02);         // DCD1  LDY #$02     word 1: tile_attr_src
-    lda_indy(0x7C);        // DCD3  LDA ($7C),Y
-    sta_zp(0x88);          // DCD5  STA $88
+    lda_indy(AREA_RECORD_PTR);  // DCD3  LDA ($7C),Y
+    sta_zp(TILE_ATTR_SRC);  // DCD5  STA $88
     iny();                 // DCD7  INY
-    lda_indy(0x7C);        // DCD8  LDA ($7C),Y
+    lda_indy(AREA_RECORD_PTR);  // DCD8  LDA ($7C),Y
     clc();                 // DCDA  CLC
     adc_imm(0x80);         // DCDB  ADC #$80
-    sta_zp(0x89);          // DCDD  STA $89
+    sta_zp(TILE_ATTR_SRC + 1);  // DCDD  STA $89
     ldy_imm(0x04);         // DCDF  LDY #$04     word 2: neighbor_table_ptr
-    lda_indy(0x7C);        // DCE1  LDA ($7C),Y
-    sta_zp(0x8A);          // DCE3  STA $8A
+    lda_indy(AREA_RECORD_PTR);  // DCE1  LDA ($7C),Y
+    sta_zp(NEIGHBOR_TABLE_PTR);  // DCE3  STA $8A
     iny();                 // DCE5  INY
 L_DCE6:
-    lda_indy(0x7C);        // DCE6  LDA ($7C),Y
+    lda_indy(AREA_RECORD_PTR);  // DCE6  LDA ($7C),Y
     clc();                 // DCE8  CLC
     adc_imm(0x80);         // DCE9  ADC #$80
-    sta_zp(0x8B);          // DCEB  STA $8B
+    sta_zp(NEIGHBOR_TABLE_PTR + 1);  // DCEB  STA $8B
     ldy_imm(0x06);         // DCED  LDY #$06     word 3: door_list_ptr
-    lda_indy(0x7C);        // DCEF  LDA ($7C),Y
-    sta_zp(0x8D);          // DCF1  STA $8D
+    lda_indy(AREA_RECORD_PTR);  // DCEF  LDA ($7C),Y
+    sta_zp(DOOR_LIST_PTR);  // DCF1  STA $8D
     iny();                 // DCF3  INY
-    lda_indy(0x7C);        // DCF4  LDA ($7C),Y
+    lda_indy(AREA_RECORD_PTR);  // DCF4  LDA ($7C),Y
     clc();                 // DCF6  CLC
     adc_imm(0x80);         // DCF7  ADC #$80
-    sta_zp(0x8E);          // DCF9  STA $8E
+    sta_zp(DOOR_LIST_PTR + 1);  // DCF9  STA $8E
     ldy_imm(0x08);         // DCFB  LDY #$08     word 4: door_dest_ptr
-    lda_indy(0x7C);        // DCFD  LDA ($7C),Y
-    sta_zp(0x8F);          // DCFF  STA $8F
+    lda_indy(AREA_RECORD_PTR);  // DCFD  LDA ($7C),Y
+    sta_zp(DOOR_DEST_PTR);  // DCFF  STA $8F
 L_DD01:
     iny();                 // DD01  INY
-    lda_indy(0x7C);        // DD02  LDA ($7C),Y
+    lda_indy(AREA_RECORD_PTR);  // DD02  LDA ($7C),Y
 L_DD04:
     clc();                 // DD04  CLC
     adc_imm(0x80);         // DD05  ADC #$80
-    sta_zp(0x90);          // DD07  STA $90
+    sta_zp(DOOR_DEST_PTR + 1);  // DD07  STA $90
     pla();                 // DD09  PLA
     tax();                 // DD0A  TAX
     JSR(func_CC1A);        // DD0B  JSR $CC1A    the area bank again
@@ -269,29 +270,29 @@ static void body_DD13(uint16_t entry) {
     }
     JSR(func_ED12);        // DD13  JSR $ED12    equipment tiles
     JSR(func_CE80);        // DD16  JSR $CE80    tile pages from bank 8
-    lda_zp(0x64);          // DD19  LDA $64      enter_screen
-    sta_zp(0x63);          // DD1B  STA $63      map_screen
+    lda_zp(ENTER_SCREEN);  // DD19  LDA $64      enter_screen
+    sta_zp(MAP_SCREEN);    // DD1B  STA $63      map_screen
     JSR(func_D0F6);        // DD1D  JSR $D0F6    decode and draw the room
 L_DD20:
     JSR(func_F8EB);        // DD20  JSR $F8EB    status bar, fixed part
-    lda_zp(0x65);          // DD23  LDA $65      enter_palette
-    sta_abs(0x03D0);       // DD25  STA $03D0    bg_palette_no
+    lda_zp(ENTER_PALETTE);  // DD23  LDA $65      enter_palette
+    sta_abs(BG_PALETTE_NO);  // DD25  STA $03D0    bg_palette_no
     JSR(func_D03B);        // DD28  JSR $D03B
     lda_imm(0x00);         // DD2B  LDA #$00
-    sta_zp(0x59);          // DD2D  STA $59      build_nt_hi
-    sta_zp(0x58);          // DD2F  STA $58      scroll_y_hi
-    sta_zp(0x9F);          // DD31  STA $9F      player_x_hi
-    sta_zp(0xA2);          // DD33  STA $A2      player_y_hi
-    lda_zp(0x6C);          // DD35  LDA $6C      enter_pos
+    sta_zp(BUILD_NT_HI);   // DD2D  STA $59      build_nt_hi
+    sta_zp(SCROLL_Y_HI);   // DD2F  STA $58      scroll_y_hi
+    sta_zp(PLAYER_X_HI);   // DD31  STA $9F      player_x_hi
+    sta_zp(PLAYER_Y_HI);   // DD33  STA $A2      player_y_hi
+    lda_zp(ENTER_POS);     // DD35  LDA $6C      enter_pos
     and_imm(0xF0);         // DD37  AND #$F0
-    sta_zp(0xA1);          // DD39  STA $A1      player_y
-    lda_zp(0x6C);          // DD3B  LDA $6C
+    sta_zp(PLAYER_Y);      // DD39  STA $A1      player_y
+    lda_zp(ENTER_POS);     // DD3B  LDA $6C
     asl_acc();             // DD3D  ASL A
     asl_acc();             // DD3E  ASL A
     asl_acc();             // DD3F  ASL A
     asl_acc();             // DD40  ASL A
 L_DD41:
-    sta_zp(0x9E);          // DD41  STA $9E      player_x
+    sta_zp(PLAYER_X);      // DD41  STA $9E      player_x
     JMP(func_C000);        // DD43  JMP $C000
 }
 
@@ -321,7 +322,7 @@ L_DD4B:
     JSR(func_D062);        // DD4B  JSR $D062    sprite palette 0
 L_DD4E:
     JSR(func_C130);        // DD4E  JSR $C130    clear the object slots
-    lda_zp(0x0E);          // DD51  LDA $0E      objects_suspended
+    lda_zp(OBJECTS_SUSPENDED);  // DD51  LDA $0E      objects_suspended
 L_DD53:
     cmp_imm(0x01);         // DD53  CMP #$01
 L_DD55:
@@ -329,7 +330,7 @@ L_DD55:
     JSR(func_C1B4);        // DD57  JSR $C1B4    spawn the room's objects
 L_DD5A:
     lda_imm(0x00);         // DD5A  LDA #$00
-    sta_zp(0x0E);          // DD5C  STA $0E
+    sta_zp(OBJECTS_SUSPENDED);  // DD5C  STA $0E
     JMP(func_D090);        // DD5E  JMP $D090    queue the palette upload
 }
 
@@ -352,46 +353,46 @@ static void body_DE06(uint16_t entry) {
     default: break;
     }
     lda_imm(0xFF);         // DE06  LDA #$FF
-    sta_abs(0x03C8);       // DE08  STA $03C8    weapon_shown: none
-    lda_abs(0x03D1);       // DE0B  LDA $03D1    music_cur
-    sta_zp(0xFA);          // DE0E  STA $FA      music_request
+    sta_abs(WEAPON_SHOWN);  // DE08  STA $03C8    weapon_shown: none
+    lda_abs(MUSIC_CUR);    // DE0B  LDA $03D1    music_cur
+    sta_zp(MUSIC_REQUEST);  // DE0E  STA $FA      music_request
 L_DE10:
-    lda_zp(0x24);          // DE10  LDA $24      return point: area
-    sta_abs(0x03D5);       // DE12  STA $03D5
-    lda_zp(0x63);          // DE15  LDA $63      screen
-    sta_abs(0x03D6);       // DE17  STA $03D6
-    lda_abs(0x03D0);       // DE1A  LDA $03D0    palette
+    lda_zp(MAP_AREA);      // DE10  LDA $24      return point: area
+    sta_abs(RETURN_POINT);  // DE12  STA $03D5
+    lda_zp(MAP_SCREEN);    // DE15  LDA $63      screen
+    sta_abs(RETURN_POINT + 1);  // DE17  STA $03D6
+    lda_abs(BG_PALETTE_NO);  // DE1A  LDA $03D0    palette
     sta_abs(0x03D7);       // DE1D  STA $03D7
-    lda_zp(0x9E);          // DE20  LDA $9E      player_x >> 4
+    lda_zp(PLAYER_X);      // DE20  LDA $9E      player_x >> 4
     lsr_acc();             // DE22  LSR A
     lsr_acc();             // DE23  LSR A
     lsr_acc();             // DE24  LSR A
     lsr_acc();             // DE25  LSR A
     sta_abs(0x03D8);       // DE26  STA $03D8
-    lda_zp(0xA1);          // DE29  LDA $A1      OR player_y & $F0
+    lda_zp(PLAYER_Y);      // DE29  LDA $A1      OR player_y & $F0
     and_imm(0xF0);         // DE2B  AND #$F0
     ora_abs(0x03D8);       // DE2D  ORA $03D8
     sta_abs(0x03D8);       // DE30  STA $03D8
     lda_imm(0x04);         // DE33  LDA #$04
-    sta_zp(0x24);          // DE35  STA $24      map_area = 4
-    ldx_zp(0x24);          // DE37  LDX $24
+    sta_zp(MAP_AREA);      // DE35  STA $24      map_area = 4
+    ldx_zp(MAP_AREA);      // DE37  LDX $24
     lda_absx(0xDF34);      // DE39  LDA $DF34,X
-    sta_zp(0x8C);          // DE3C  STA $8C      area_bank
+    sta_zp(AREA_BANK);     // DE3C  STA $8C      area_bank
 L_DE3E:
-    ldx_zp(0x8C);          // DE3E  LDX $8C
+    ldx_zp(AREA_BANK);     // DE3E  LDX $8C
     JSR(func_CC15);        // DE40  JSR $CC15
-    ldx_zp(0x24);          // DE43  LDX $24
+    ldx_zp(MAP_AREA);      // DE43  LDX $24
     lda_absx(0xDF3C);      // DE45  LDA $DF3C,X
     JSR(func_DC78);        // DE48  JSR $DC78
     JSR(func_CCE7);        // DE4B  JSR $CCE7
-    lda_abs(0x03D9);       // DE4E  LDA $03D9    building_chr_block
-    sta_zp(0x95);          // DE51  STA $95      chr_block
+    lda_abs(BUILDING_CHR_BLOCK);  // DE4E  LDA $03D9    building_chr_block
+    sta_zp(CHR_BLOCK);     // DE51  STA $95      chr_block
     JSR(func_CEB8);        // DE53  JSR $CEB8
     lda_imm(0x01);         // DE56  LDA #$01
     JSR(func_D062);        // DE58  JSR $D062    sprite palette 1
     JSR(func_DD13);        // DE5B  JSR $DD13
-    lda_abs(0x03DA);       // DE5E  LDA $03DA    building_screen
-    sta_zp(0x63);          // DE61  STA $63      map_screen
+    lda_abs(BUILDING_SCREEN);  // DE5E  LDA $03DA    building_screen
+    sta_zp(MAP_SCREEN);    // DE61  STA $63      map_screen
     JMP(func_DD4E);        // DE63  JMP $DD4E
 }
 
@@ -409,33 +410,33 @@ static void body_DE66(uint16_t entry) {
     case 0xDE8D: goto L_DE8D;
     default: break;
     }
-    lda_abs(0x03BD);       // DE66  LDA $03BD    sel_weapon
-    sta_abs(0x03C8);       // DE69  STA $03C8    weapon_shown
-    lda_abs(0x03D1);       // DE6C  LDA $03D1
-    sta_zp(0xFA);          // DE6F  STA $FA      music_request = music_cur
-    lda_abs(0x03D5);       // DE71  LDA $03D5    return point: area
-    sta_zp(0x24);          // DE74  STA $24
+    lda_abs(SEL_WEAPON);   // DE66  LDA $03BD    sel_weapon
+    sta_abs(WEAPON_SHOWN);  // DE69  STA $03C8    weapon_shown
+    lda_abs(MUSIC_CUR);    // DE6C  LDA $03D1
+    sta_zp(MUSIC_REQUEST);  // DE6F  STA $FA      music_request = music_cur
+    lda_abs(RETURN_POINT);  // DE71  LDA $03D5    return point: area
+    sta_zp(MAP_AREA);      // DE74  STA $24
     tax();                 // DE76  TAX
     lda_absx(0xDF34);      // DE77  LDA $DF34,X
-    sta_zp(0x8C);          // DE7A  STA $8C      area_bank
+    sta_zp(AREA_BANK);     // DE7A  STA $8C      area_bank
     tax();                 // DE7C  TAX
     JSR(func_CC15);        // DE7D  JSR $CC15
-    ldx_zp(0x24);          // DE80  LDX $24
+    ldx_zp(MAP_AREA);      // DE80  LDX $24
     lda_absx(0xDF3C);      // DE82  LDA $DF3C,X
 L_DE85:
     JSR(func_DC78);        // DE85  JSR $DC78
     JSR(func_CCE7);        // DE88  JSR $CCE7
-    ldx_zp(0x24);          // DE8B  LDX $24
+    ldx_zp(MAP_AREA);      // DE8B  LDX $24
 L_DE8D:
     lda_absx(0xDF44);      // DE8D  LDA $DF44,X
-    sta_zp(0x95);          // DE90  STA $95      chr_block
+    sta_zp(CHR_BLOCK);     // DE90  STA $95      chr_block
     JSR(func_CEB8);        // DE92  JSR $CEB8
-    lda_abs(0x03D6);       // DE95  LDA $03D6
-    sta_zp(0x64);          // DE98  STA $64      enter_screen
+    lda_abs(RETURN_POINT + 1);  // DE95  LDA $03D6
+    sta_zp(ENTER_SCREEN);  // DE98  STA $64      enter_screen
     lda_abs(0x03D7);       // DE9A  LDA $03D7
-    sta_zp(0x65);          // DE9D  STA $65      enter_palette
+    sta_zp(ENTER_PALETTE);  // DE9D  STA $65      enter_palette
     lda_abs(0x03D8);       // DE9F  LDA $03D8
-    sta_zp(0x6C);          // DEA2  STA $6C      enter_pos
+    sta_zp(ENTER_POS);     // DEA2  STA $6C      enter_pos
     JMP(func_DD46);        // DEA4  JMP $DD46
 }
 
@@ -450,30 +451,30 @@ void func_DE8D() { ENTER(func_DE8D); body_DE66(0xDE8D); }
 static void body_DEF5(uint16_t entry) {
     if (entry == 0xDF29) goto L_DF29;
     JSR(func_E0AA);        // DEF5  JSR $E0AA    player movement reset
-    ldx_zp(0x24);          // DEF8  LDX $24
+    ldx_zp(MAP_AREA);      // DEF8  LDX $24
     lda_absx(0xDF34);      // DEFA  LDA $DF34,X
-    sta_zp(0x8C);          // DEFD  STA $8C
-    ldx_zp(0x8C);          // DEFF  LDX $8C
+    sta_zp(AREA_BANK);     // DEFD  STA $8C
+    ldx_zp(AREA_BANK);     // DEFF  LDX $8C
     JSR(func_CC15);        // DF01  JSR $CC15
-    ldx_zp(0x24);          // DF04  LDX $24
+    ldx_zp(MAP_AREA);      // DF04  LDX $24
     lda_absx(0xDF3C);      // DF06  LDA $DF3C,X
     JSR(func_DC78);        // DF09  JSR $DC78
     JSR(func_CCE7);        // DF0C  JSR $CCE7
-    lda_zp(0x64);          // DF0F  LDA $64
-    sta_zp(0x63);          // DF11  STA $63      map_screen = enter_screen
-    ldx_zp(0x24);          // DF13  LDX $24
+    lda_zp(ENTER_SCREEN);  // DF0F  LDA $64
+    sta_zp(MAP_SCREEN);    // DF11  STA $63      map_screen = enter_screen
+    ldx_zp(MAP_AREA);      // DF13  LDX $24
     lda_absx(0xDF44);      // DF15  LDA $DF44,X
-    sta_zp(0x95);          // DF18  STA $95
+    sta_zp(CHR_BLOCK);     // DF18  STA $95
     JSR(func_CEB8);        // DF1A  JSR $CEB8
     lda_imm(0x00);         // DF1D  LDA #$00
     JSR(func_D062);        // DF1F  JSR $D062
-    ldx_zp(0x24);          // DF22  LDX $24
+    ldx_zp(MAP_AREA);      // DF22  LDX $24
     lda_absx(0xDF4C);      // DF24  LDA $DF4C,X
-    sta_zp(0x65);          // DF27  STA $65      enter_palette
+    sta_zp(ENTER_PALETTE);  // DF27  STA $65      enter_palette
 L_DF29:
     lda_absx(0xDF5C);      // DF29  LDA $DF5C,X
-    sta_zp(0xFA);          // DF2C  STA $FA      music_request
-    sta_abs(0x03D1);       // DF2E  STA $03D1    music_cur
+    sta_zp(MUSIC_REQUEST);  // DF2C  STA $FA      music_request
+    sta_abs(MUSIC_CUR);    // DF2E  STA $03D1    music_cur
     JMP(func_DD46);        // DF31  JMP $DD46
 }
 
@@ -491,27 +492,27 @@ static void body_DF64(uint16_t entry) {
     case 0xDF86: goto L_DF86;
     default: break;
     }
-    ldx_zp(0x24);          // DF64  LDX $24
+    ldx_zp(MAP_AREA);      // DF64  LDX $24
     lda_absx(0xDF34);      // DF66  LDA $DF34,X
-    sta_zp(0x8C);          // DF69  STA $8C
-    ldx_zp(0x8C);          // DF6B  LDX $8C
+    sta_zp(AREA_BANK);     // DF69  STA $8C
+    ldx_zp(AREA_BANK);     // DF6B  LDX $8C
     JSR(func_CC15);        // DF6D  JSR $CC15
-    ldx_zp(0x24);          // DF70  LDX $24
+    ldx_zp(MAP_AREA);      // DF70  LDX $24
     lda_absx(0xDF3C);      // DF72  LDA $DF3C,X
     JSR(func_DC78);        // DF75  JSR $DC78
     JSR(func_CCE7);        // DF78  JSR $CCE7
-    lda_zp(0x64);          // DF7B  LDA $64
+    lda_zp(ENTER_SCREEN);  // DF7B  LDA $64
 L_DF7D:
-    sta_zp(0x63);          // DF7D  STA $63      map_screen = enter_screen
+    sta_zp(MAP_SCREEN);    // DF7D  STA $63      map_screen = enter_screen
 L_DF7F:
-    ldx_zp(0x24);          // DF7F  LDX $24
+    ldx_zp(MAP_AREA);      // DF7F  LDX $24
     lda_absx(0xDF5C);      // DF81  LDA $DF5C,X
-    sta_zp(0xFA);          // DF84  STA $FA      music_request
+    sta_zp(MUSIC_REQUEST);  // DF84  STA $FA      music_request
 L_DF86:
-    sta_abs(0x03D1);       // DF86  STA $03D1    music_cur
-    ldx_zp(0x24);          // DF89  LDX $24
+    sta_abs(MUSIC_CUR);    // DF86  STA $03D1    music_cur
+    ldx_zp(MAP_AREA);      // DF89  LDX $24
     lda_absx(0xDF44);      // DF8B  LDA $DF44,X
-    sta_zp(0x95);          // DF8E  STA $95
+    sta_zp(CHR_BLOCK);     // DF8E  STA $95
     JSR(func_CEB8);        // DF90  JSR $CEB8
     lda_imm(0x00);         // DF93  LDA #$00
     JSR(func_D062);        // DF95  JSR $D062

@@ -5,141 +5,53 @@
 // column, attribute row or attribute column into its RAM buffer, with its
 // PPU address, and raises the job flag last. Attribute bytes are merged
 // into attr_shadow, whose two addresses come from $D4CF/$D4D1.
+#include "game/ram.h"
 #include "game/rooms/rooms.h"
 #include "runtime/translate.h"
 
 // Attribute row entry:
-// D38E  E6 6E     INC $6E              build_half = 1
-// D390  4C BA D3  JMP $D3BA
 void func_D38E() {
     ENTER(func_D38E);
-    inc_zp(0x6E);
-    JMP(func_D3BA);
+    inc_zp(BUILD_HALF);    // D38E  INC $6E      build_half = 1
+    JMP(func_D3BA);        // D390  JMP $D3BA
 }
 
 // Scroll up (X = 0):
-// D393  A2 00     LDX #$00
-// D395  86 6E     STX $6E              build_half = 0
-// D397  A5 44     LDA $44              build_row_y
-// D399  29 0F     AND #$0F
-// D39B  C9 07     CMP #$07
-// D39D  F0 EF     BEQ $D38E            attribute row due
-// D39F  29 07     AND #$07
-// D3A1  C9 03     CMP #$03
-// D3A3  F0 15     BEQ $D3BA            tile row due
-// D3A5  60        RTS
 void func_D393() {
     ENTER(func_D393);
-    ldx_imm(0x00);
-    stx_zp(0x6E);
-    lda_zp(0x44);
-    and_imm(0x0F);
-    cmp_imm(0x07);
-    BEQ_OUT_BACK(0xD38E);
-    and_imm(0x07);
-    cmp_imm(0x03);
-    BEQ_OUT(0xD3BA);
-    RTS();
+    ldx_imm(0x00);         // D393  LDX #$00
+    stx_zp(BUILD_HALF);    // D395  STX $6E      build_half = 0
+    lda_zp(BUILD_ROW_Y);   // D397  LDA $44      build_row_y
+    and_imm(0x0F);         // D399  AND #$0F
+    cmp_imm(0x07);         // D39B  CMP #$07
+    BEQ_OUT_BACK(0xD38E);  // D39D  BEQ $D38E    attribute row due
+    and_imm(0x07);         // D39F  AND #$07
+    cmp_imm(0x03);         // D3A1  CMP #$03
+    BEQ_OUT(0xD3BA);       // D3A3  BEQ $D3BA    tile row due
+    RTS();                 // D3A5  RTS
 }
 
 // Scroll down (X = 1):
-// D3A6  A2 00     LDX #$00
-// D3A8  86 6E     STX $6E
-// D3AA  E8        INX
-// D3AB  A5 44     LDA $44
-// D3AD  29 0F     AND #$0F             <- func_D3AD
-// D3AF  C9 08     CMP #$08
-// D3B1  F0 DB     BEQ $D38E
-// D3B3  29 07     AND #$07
-// D3B5  C9 04     CMP #$04
-// D3B7  F0 01     BEQ $D3BA
-// D3B9  60        RTS
 static void body_D3A6(uint16_t entry) {
     if (entry == 0xD3AD) goto L_D3AD;
-    ldx_imm(0x00);
-    stx_zp(0x6E);
-    inx();
-    lda_zp(0x44);
+    ldx_imm(0x00);         // D3A6  LDX #$00
+    stx_zp(BUILD_HALF);    // D3A8  STX $6E
+    inx();                 // D3AA  INX
+    lda_zp(BUILD_ROW_Y);   // D3AB  LDA $44
 L_D3AD:
-    and_imm(0x0F);
-    cmp_imm(0x08);
-    BEQ_OUT_BACK(0xD38E);
-    and_imm(0x07);
-    cmp_imm(0x04);
-    BEQ_OUT(0xD3BA);
-    RTS();
+    and_imm(0x0F);         // D3AD  AND #$0F
+    cmp_imm(0x08);         // D3AF  CMP #$08
+    BEQ_OUT_BACK(0xD38E);  // D3B1  BEQ $D38E
+    and_imm(0x07);         // D3B3  AND #$07
+    cmp_imm(0x04);         // D3B5  CMP #$04
+    BEQ_OUT(0xD3BA);       // D3B7  BEQ $D3BA
+    RTS();                 // D3B9  RTS
 }
 
 void func_D3A6() { ENTER(func_D3A6); body_D3A6(0xD3A6); }
 void func_D3AD() { ENTER(func_D3AD); body_D3A6(0xD3AD); }
 
 // Row builder; with build_half = 1 it goes on to the attribute row $D445:
-// D3BA  A5 44     LDA $44
-//       18        CLC
-//       7D CB D4  ADC $D4CB,X          block row offset by direction
-//       85 00     STA $00
-//       29 F0     AND #$F0
-//       85 48     STA $48              block row * 16
-//       85 08     STA $08              ptr2 = that row of room_map
-//       A9 06     LDA #$06
-//       85 09     STA $09
-//       A5 6E     LDA $6E
-//       F0 03     BEQ tile
-//       4C 45 D4  JMP $D445
-// tile: A0 00     LDY #$00
-// D3EA  84 06     STY $06              <- func_D3EA  block column
-//       B1 08     LDA ($08),Y          block id
-//       A8        TAY
-// D3EF  B1 80     LDA ($80),Y          <- func_D3EF  top-left
-//       85 6F     STA $6F
-//       B1 82     LDA ($82),Y          top-right
-//       85 70     STA $70
-//       B1 84     LDA ($84),Y          bottom-left
-//       85 71     STA $71
-//       B1 86     LDA ($86),Y          bottom-right
-//       85 72     STA $72
-//       A5 44     LDA $44
-//       29 08     AND #$08
-//       4A        LSR A
-//       4A        LSR A
-//       AA        TAX                  0 upper half, 2 lower half
-//       A5 06     LDA $06
-//       0A        ASL A
-//       A8        TAY
-//       B5 6F     LDA $6F,X
-//       99 20 02  STA $0220,Y          nt_row_buf
-//       B5 70     LDA $70,X
-//       99 21 02  STA $0221,Y
-//       A4 06     LDY $06
-//       C8        INY
-//       C0 10     CPY #$10
-//       D0 ..     BNE $D3EA
-//       A5 44     LDA $44
-//       29 F8     AND #$F8
-//       85 4E     STA $4E
-//       A9 00     LDA #$00
-//       85 4F     STA $4F
-//       06 4E     ASL $4E              tile row * 32, 16 bits
-//       26 4F     ROL $4F
-// D427  06 4E     ASL $4E              <- func_D427
-//       26 4F     ROL $4F
-//       A5 4E     LDA $4E
-//       18        CLC
-//       69 80     ADC #$80             below the status bar
-//       85 4E     STA $4E
-//       A5 4F     LDA $4F
-//       69 00     ADC #$00
-//       85 4F     STA $4F
-//       A5 59     LDA $59
-//       29 01     AND #$01
-//       0A        ASL A
-//       0A        ASL A
-//       09 20     ORA #$20
-//       05 4F     ORA $4F
-//       85 4F     STA $4F              nt_row_addr
-//       A9 01     LDA #$01
-//       85 73     STA $73              nt_row_pending
-//       60        RTS
 static void body_D3BA(uint16_t entry) {
     switch (entry) {
     case 0xD3EA: goto L_D3EA;
@@ -147,76 +59,76 @@ static void body_D3BA(uint16_t entry) {
     case 0xD427: goto L_D427;
     default: break;
     }
-    lda_zp(0x44);
-    clc();
-    adc_absx(0xD4CB);
-    sta_zp(0x00);
-    and_imm(0xF0);
-    sta_zp(0x48);
-    sta_zp(0x08);
-    lda_imm(0x06);
-    sta_zp(0x09);
-    lda_zp(0x6E);
-    BEQ(L_tile);
-    JMP(func_D445);
-L_tile:
-    ldy_imm(0x00);
+    lda_zp(BUILD_ROW_Y);   // D3BA  LDA $44
+    clc();                 // D3BC  CLC
+    adc_absx(0xD4CB);      // D3BD  ADC $D4CB,X  block row offset by direction
+    sta_zp(TMP0);          // D3C0  STA $00
+    and_imm(0xF0);         // D3C2  AND #$F0
+    sta_zp(0x48);          // D3C4  STA $48      block row * 16
+    sta_zp(PTR2);          // D3C6  STA $08      ptr2 = that row of room_map
+    lda_imm(0x06);         // D3C8  LDA #$06
+    sta_zp(PTR2 + 1);      // D3CA  STA $09
+    lda_zp(BUILD_HALF);    // D3CC  LDA $6E
+    BEQ(L_D3D3);           // D3CE  BEQ $D3D3
+    JMP(func_D445);        // D3D0  JMP $D445
+L_D3D3:
+    ldy_imm(0x00);         // D3D3  LDY #$00
 L_D3EA:
-    sty_zp(0x06);
-    lda_indy(0x08);
-    tay();
+    sty_zp(TMP2);          // D3D5  STY $06      block column
+    lda_indy(PTR2);        // D3D7  LDA ($08),Y  block id
+    tay();                 // D3D9  TAY
 L_D3EF:
-    lda_indy(0x80);
-    sta_zp(0x6F);
-    lda_indy(0x82);
-    sta_zp(0x70);
-    lda_indy(0x84);
-    sta_zp(0x71);
-    lda_indy(0x86);
-    sta_zp(0x72);
-    lda_zp(0x44);
-    and_imm(0x08);
-    lsr_acc();
-    lsr_acc();
-    tax();
-    lda_zp(0x06);
-    asl_acc();
-    tay();
-    lda_zpx(0x6F);
-    sta_absy(0x0220);
-    lda_zpx(0x70);
-    sta_absy(0x0221);
-    ldy_zp(0x06);
-    iny();
-    cpy_imm(0x10);
-    BNE_BACK_ENTRY(entry <= 0xD3EA, L_D3EA, 0xD3EA);
-    lda_zp(0x44);
-    and_imm(0xF8);
-    sta_zp(0x4E);
-    lda_imm(0x00);
-    sta_zp(0x4F);
-    asl_zp(0x4E);
-    rol_zp(0x4F);
+    lda_indy(MTILE_TL_PTR);  // D3DA  LDA ($80),Y  top-left
+    sta_zp(BLOCK_TILES);   // D3DC  STA $6F
+    lda_indy(MTILE_TR_PTR);  // D3DE  LDA ($82),Y  top-right
+    sta_zp(BLOCK_TILES + 1);  // D3E0  STA $70
+    lda_indy(MTILE_BL_PTR);  // D3E2  LDA ($84),Y  bottom-left
+    sta_zp(0x71);          // D3E4  STA $71
+    lda_indy(MTILE_BR_PTR);  // D3E6  LDA ($86),Y  bottom-right
+    sta_zp(0x72);          // D3E8  STA $72
+    lda_zp(BUILD_ROW_Y);   // D3EA  LDA $44
+    and_imm(0x08);         // D3EC  AND #$08
+    lsr_acc();             // D3EE  LSR A
+    lsr_acc();             // D3EF  LSR A
+    tax();                 // D3F0  TAX          0 upper half, 2 lower half
+    lda_zp(TMP2);          // D3F1  LDA $06
+    asl_acc();             // D3F3  ASL A
+    tay();                 // D3F4  TAY
+    lda_zpx(BLOCK_TILES);  // D3F5  LDA $6F,X
+    sta_absy(NT_ROW_BUF);  // D3F7  STA $0220,Y  nt_row_buf
+    lda_zpx(BLOCK_TILES + 1);  // D3FA  LDA $70,X
+    sta_absy(NT_ROW_BUF + 1);  // D3FC  STA $0221,Y
+    ldy_zp(TMP2);          // D3FF  LDY $06
+    iny();                 // D401  INY
+    cpy_imm(0x10);         // D402  CPY #$10
+    BNE_BACK_ENTRY(entry <= 0xD3EA, L_D3EA, 0xD3EA);  // D404  BNE $D3EA
+    lda_zp(BUILD_ROW_Y);   // D406  LDA $44
+    and_imm(0xF8);         // D408  AND #$F8
+    sta_zp(NT_ROW_ADDR);   // D40A  STA $4E
+    lda_imm(0x00);         // D40C  LDA #$00
+    sta_zp(NT_ROW_ADDR + 1);  // D40E  STA $4F
+    asl_zp(NT_ROW_ADDR);   // D410  ASL $4E      tile row * 32, 16 bits
+    rol_zp(NT_ROW_ADDR + 1);  // D412  ROL $4F
 L_D427:
-    asl_zp(0x4E);
-    rol_zp(0x4F);
-    lda_zp(0x4E);
-    clc();
-    adc_imm(0x80);
-    sta_zp(0x4E);
-    lda_zp(0x4F);
-    adc_imm(0x00);
-    sta_zp(0x4F);
-    lda_zp(0x59);
-    and_imm(0x01);
-    asl_acc();
-    asl_acc();
-    ora_imm(0x20);
-    ora_zp(0x4F);
-    sta_zp(0x4F);
-    lda_imm(0x01);
-    sta_zp(0x73);
-    RTS();
+    asl_zp(NT_ROW_ADDR);   // D414  ASL $4E
+    rol_zp(NT_ROW_ADDR + 1);  // D416  ROL $4F
+    lda_zp(NT_ROW_ADDR);   // D418  LDA $4E
+    clc();                 // D41A  CLC
+    adc_imm(0x80);         // D41B  ADC #$80     below the status bar
+    sta_zp(NT_ROW_ADDR);   // D41D  STA $4E
+    lda_zp(NT_ROW_ADDR + 1);  // D41F  LDA $4F
+    adc_imm(0x00);         // D421  ADC #$00
+    sta_zp(NT_ROW_ADDR + 1);  // D423  STA $4F
+    lda_zp(BUILD_NT_HI);   // D425  LDA $59
+    and_imm(0x01);         // D427  AND #$01
+    asl_acc();             // D429  ASL A
+    asl_acc();             // D42A  ASL A
+    ora_imm(0x20);         // D42B  ORA #$20
+    ora_zp(NT_ROW_ADDR + 1);  // D42D  ORA $4F
+    sta_zp(NT_ROW_ADDR + 1);  // D42F  STA $4F      nt_row_addr
+    lda_imm(0x01);         // D431  LDA #$01
+    sta_zp(NT_ROW_PENDING);  // D433  STA $73      nt_row_pending
+    RTS();                 // D435  RTS
 }
 
 void func_D3BA() { ENTER(func_D3BA); body_D3BA(0xD3BA); }
@@ -225,82 +137,6 @@ void func_D3EF() { ENTER(func_D3EF); body_D3BA(0xD3EF); }
 void func_D427() { ENTER(func_D427); body_D3BA(0xD427); }
 
 // Attribute row (ptr2 = the block row of room_map):
-// D445  A5 44     LDA $44
-// D447  29 16     AND #$16
-// D449  4A        LSR A
-// D44A  4A        LSR A
-// D44B  4A        LSR A
-// D44C  85 01     STA $01              2 for an odd block row
-// D44E  A9 00     LDA #$00
-// D450  A2 F8     LDX #$F8
-// D452  9D 92 01  STA $0192,X          attr_row_buf = 0
-// D455  E8        INX
-// D456  D0 FA     BNE $D452
-// D458  86 06     STX $06              <- func_D458  block column c
-//       8A        TXA
-//       A8        TAY
-//       B1 08     LDA ($08),Y          block id
-//       A8        TAY
-//       B1 7E     LDA ($7E),Y          its palette byte
-//       48        PHA
-//       8A        TXA
-//       29 01     AND #$01
-//       05 01     ORA $01
-//       A8        TAY                  quadrant
-//       68        PLA
-//       39 D3 D4  AND $D4D3,Y
-//       85 00     STA $00
-//       8A        TXA
-//       4A        LSR A
-//       AA        TAX
-//       BD 8A 02  LDA $028A,X
-//       05 00     ORA $00
-//       9D 8A 02  STA $028A,X
-//       A6 06     LDX $06
-//       E8        INX
-//       E0 10     CPX #$10
-//       D0 ..     BNE $D458
-//       A2 F0     LDX #$F0
-//       A5 44     LDA $44
-//       29 10     AND #$10
-// D486  F0 02     BEQ $D48A            <- func_D486
-// D488  A2 0F     LDX #$0F
-// D48A  86 06     STX $06              keep mask
-// D48C  A5 44     LDA $44
-// D48E  29 E0     AND #$E0             <- func_D48E
-// D490  4A        LSR A                <- func_D490
-// D491  4A        LSR A                <- func_D491
-// D492  18        CLC
-// D493  69 08     ADC #$08             attribute row + 1, times 8
-// D495  85 00     STA $00
-// D497  A8        TAY
-// D498  18        CLC
-// D499  69 C0     ADC #$C0
-// D49B  85 52     STA $52              attr_row_addr low
-// D49D  A5 59     LDA $59              <- func_D49D
-// D49F  29 01     AND #$01
-// D4A1  AA        TAX
-// D4A2  0A        ASL A
-// D4A3  0A        ASL A
-// D4A4  09 23     ORA #$23
-// D4A6  85 53     STA $53
-// D4A8  BD CF D4  LDA $D4CF,X          attr_shadow of the nametable
-// D4AB  85 08     STA $08
-// D4AD  BD D1 D4  LDA $D4D1,X          <- func_D4AD
-// D4B0  85 09     STA $09
-// D4B2  A2 00     LDX #$00
-// D4B4  B1 08     LDA ($08),Y
-// D4B6  25 06     AND $06
-// D4B8  1D 8A 02  ORA $028A,X
-// D4BB  91 08     STA ($08),Y
-// D4BD  9D 8A 02  STA $028A,X
-// D4C0  C8        INY
-// D4C1  E8        INX
-// D4C2  E0 08     CPX #$08
-// D4C4  D0 EE     BNE $D4B4
-// D4C6  A9 01     LDA #$01
-// D4C8  85 75     STA $75              attr_row_pending
-// D4CA  60        RTS
 static void body_D445(uint16_t entry) {
     switch (entry) {
     case 0xD458: goto L_D458;
@@ -312,92 +148,92 @@ static void body_D445(uint16_t entry) {
     case 0xD4AD: goto L_D4AD;
     default: break;
     }
-    lda_zp(0x44);
-    and_imm(0x16);
-    lsr_acc();
-    lsr_acc();
-    lsr_acc();
-    sta_zp(0x01);
-    lda_imm(0x00);
-    ldx_imm(0xF8);
+    lda_zp(BUILD_ROW_Y);   // D445  LDA $44
+    and_imm(0x16);         // D447  AND #$16
+    lsr_acc();             // D449  LSR A
+    lsr_acc();             // D44A  LSR A
+    lsr_acc();             // D44B  LSR A
+    sta_zp(TMP1);          // D44C  STA $01      2 for an odd block row
+    lda_imm(0x00);         // D44E  LDA #$00
+    ldx_imm(0xF8);         // D450  LDX #$F8
 L_D452:
-    sta_absx(0x0192);
-    inx();
-    BNE_BACK(L_D452);
+    sta_absx(0x0192);      // D452  STA $0192,X  attr_row_buf = 0
+    inx();                 // D455  INX
+    BNE_BACK(L_D452);      // D456  BNE $D452
 L_D458:
-    stx_zp(0x06);
-    txa();
-    tay();
-    lda_indy(0x08);
-    tay();
-    lda_indy(0x7E);
-    pha();
-    txa();
-    and_imm(0x01);
-    ora_zp(0x01);
-    tay();
-    pla();
-    and_absy(0xD4D3);
-    sta_zp(0x00);
-    txa();
-    lsr_acc();
-    tax();
-    lda_absx(0x028A);
-    ora_zp(0x00);
-    sta_absx(0x028A);
-    ldx_zp(0x06);
-    inx();
-    cpx_imm(0x10);
-    BNE_BACK_ENTRY(entry <= 0xD458, L_D458, 0xD458);
-    ldx_imm(0xF0);
-    lda_zp(0x44);
-    and_imm(0x10);
+    stx_zp(TMP2);          // D458  STX $06      block column c
+    txa();                 // D45A  TXA
+    tay();                 // D45B  TAY
+    lda_indy(PTR2);        // D45C  LDA ($08),Y  block id
+    tay();                 // D45E  TAY
+    lda_indy(MTILE_PAL_PTR);  // D45F  LDA ($7E),Y  its palette byte
+    pha();                 // D461  PHA
+    txa();                 // D462  TXA
+    and_imm(0x01);         // D463  AND #$01
+    ora_zp(TMP1);          // D465  ORA $01
+    tay();                 // D467  TAY          quadrant
+    pla();                 // D468  PLA
+    and_absy(0xD4D3);      // D469  AND $D4D3,Y
+    sta_zp(TMP0);          // D46C  STA $00
+    txa();                 // D46E  TXA
+    lsr_acc();             // D46F  LSR A
+    tax();                 // D470  TAX
+    lda_absx(ATTR_ROW_BUF);  // D471  LDA $028A,X
+    ora_zp(TMP0);          // D474  ORA $00
+    sta_absx(ATTR_ROW_BUF);  // D476  STA $028A,X
+    ldx_zp(TMP2);          // D479  LDX $06
+    inx();                 // D47B  INX
+    cpx_imm(0x10);         // D47C  CPX #$10
+    BNE_BACK_ENTRY(entry <= 0xD458, L_D458, 0xD458);  // D47E  BNE $D458
+    ldx_imm(0xF0);         // D480  LDX #$F0
+    lda_zp(BUILD_ROW_Y);   // D482  LDA $44
+    and_imm(0x10);         // D484  AND #$10
 L_D486:
-    BEQ(L_D48A);
-    ldx_imm(0x0F);
+    BEQ(L_D48A);           // D486  BEQ $D48A
+    ldx_imm(0x0F);         // D488  LDX #$0F
 L_D48A:
-    stx_zp(0x06);
-    lda_zp(0x44);
+    stx_zp(TMP2);          // D48A  STX $06      keep mask
+    lda_zp(BUILD_ROW_Y);   // D48C  LDA $44
 L_D48E:
-    and_imm(0xE0);
+    and_imm(0xE0);         // D48E  AND #$E0
 L_D490:
-    lsr_acc();
+    lsr_acc();             // D490  LSR A
 L_D491:
-    lsr_acc();
-    clc();
-    adc_imm(0x08);
-    sta_zp(0x00);
-    tay();
-    clc();
-    adc_imm(0xC0);
-    sta_zp(0x52);
+    lsr_acc();             // D491  LSR A
+    clc();                 // D492  CLC
+    adc_imm(0x08);         // D493  ADC #$08     attribute row + 1, times 8
+    sta_zp(TMP0);          // D495  STA $00
+    tay();                 // D497  TAY
+    clc();                 // D498  CLC
+    adc_imm(0xC0);         // D499  ADC #$C0
+    sta_zp(ATTR_ROW_ADDR);  // D49B  STA $52      attr_row_addr low
 L_D49D:
-    lda_zp(0x59);
-    and_imm(0x01);
-    tax();
-    asl_acc();
-    asl_acc();
-    ora_imm(0x23);
-    sta_zp(0x53);
-    lda_absx(0xD4CF);
-    sta_zp(0x08);
+    lda_zp(BUILD_NT_HI);   // D49D  LDA $59
+    and_imm(0x01);         // D49F  AND #$01
+    tax();                 // D4A1  TAX
+    asl_acc();             // D4A2  ASL A
+    asl_acc();             // D4A3  ASL A
+    ora_imm(0x23);         // D4A4  ORA #$23
+    sta_zp(ATTR_ROW_ADDR + 1);  // D4A6  STA $53
+    lda_absx(0xD4CF);      // D4A8  LDA $D4CF,X  attr_shadow of the nametable
+    sta_zp(PTR2);          // D4AB  STA $08
 L_D4AD:
-    lda_absx(0xD4D1);
-    sta_zp(0x09);
-    ldx_imm(0x00);
+    lda_absx(0xD4D1);      // D4AD  LDA $D4D1,X
+    sta_zp(PTR2 + 1);      // D4B0  STA $09
+    ldx_imm(0x00);         // D4B2  LDX #$00
 L_D4B4:
-    lda_indy(0x08);
-    and_zp(0x06);
-    ora_absx(0x028A);
-    sta_indy(0x08);
-    sta_absx(0x028A);
-    iny();
-    inx();
-    cpx_imm(0x08);
-    BNE_BACK(L_D4B4);
-    lda_imm(0x01);
-    sta_zp(0x75);
-    RTS();
+    lda_indy(PTR2);        // D4B4  LDA ($08),Y
+    and_zp(TMP2);          // D4B6  AND $06
+    ora_absx(ATTR_ROW_BUF);  // D4B8  ORA $028A,X
+    sta_indy(PTR2);        // D4BB  STA ($08),Y
+    sta_absx(ATTR_ROW_BUF);  // D4BD  STA $028A,X
+    iny();                 // D4C0  INY
+    inx();                 // D4C1  INX
+    cpx_imm(0x08);         // D4C2  CPX #$08
+    BNE_BACK(L_D4B4);      // D4C4  BNE $D4B4
+    lda_imm(0x01);         // D4C6  LDA #$01
+    sta_zp(ATTR_ROW_PENDING);  // D4C8  STA $75      attr_row_pending
+    RTS();                 // D4CA  RTS
 }
 
 void func_D445() { ENTER(func_D445); body_D445(0xD445); }
@@ -410,220 +246,44 @@ void func_D49D() { ENTER(func_D49D); body_D445(0xD49D); }
 void func_D4AD() { ENTER(func_D4AD); body_D445(0xD4AD); }
 
 // Attribute column entry:
-// D4D7  E6 6E     INC $6E              build_half = 1
-// D4D9  4C 03 D5  JMP $D503
 void func_D4D7() {
     ENTER(func_D4D7);
-    inc_zp(0x6E);
-    JMP(func_D503);
+    inc_zp(BUILD_HALF);    // D4D7  INC $6E      build_half = 1
+    JMP(func_D503);        // D4D9  JMP $D503
 }
 
 // Scroll right (X = 1):
-// D4DC  A2 00     LDX #$00
-// D4DE  86 6E     STX $6E
-// D4E0  E8        INX
-// D4E1  A5 45     LDA $45              build_col_x
-// D4E3  29 0F     AND #$0F
-// D4E5  C9 02     CMP #$02
-// D4E7  F0 EE     BEQ $D4D7            attribute column due
-// D4E9  29 07     AND #$07
-// D4EB  C9 01     CMP #$01
-// D4ED  F0 14     BEQ $D503            tile column due
-// D4EF  60        RTS
 void func_D4DC() {
     ENTER(func_D4DC);
-    ldx_imm(0x00);
-    stx_zp(0x6E);
-    inx();
-    lda_zp(0x45);
-    and_imm(0x0F);
-    cmp_imm(0x02);
-    BEQ_OUT_BACK(0xD4D7);
-    and_imm(0x07);
-    cmp_imm(0x01);
-    BEQ_OUT(0xD503);
-    RTS();
+    ldx_imm(0x00);         // D4DC  LDX #$00
+    stx_zp(BUILD_HALF);    // D4DE  STX $6E
+    inx();                 // D4E0  INX
+    lda_zp(BUILD_COL_X);   // D4E1  LDA $45      build_col_x
+    and_imm(0x0F);         // D4E3  AND #$0F
+    cmp_imm(0x02);         // D4E5  CMP #$02
+    BEQ_OUT_BACK(0xD4D7);  // D4E7  BEQ $D4D7    attribute column due
+    and_imm(0x07);         // D4E9  AND #$07
+    cmp_imm(0x01);         // D4EB  CMP #$01
+    BEQ_OUT(0xD503);       // D4ED  BEQ $D503    tile column due
+    RTS();                 // D4EF  RTS
 }
 
 // Scroll left (X = 0):
-// D4F0  A2 00     LDX #$00
-// D4F2  86 6E     STX $6E
-// D4F4  A5 45     LDA $45
-// D4F6  29 0F     AND #$0F
-// D4F8  C9 0F     CMP #$0F
-// D4FA  F0 DB     BEQ $D4D7
-// D4FC  29 07     AND #$07
-// D4FE  C9 06     CMP #$06
-// D500  F0 01     BEQ $D503
-// D502  60        RTS
 void func_D4F0() {
     ENTER(func_D4F0);
-    ldx_imm(0x00);
-    stx_zp(0x6E);
-    lda_zp(0x45);
-    and_imm(0x0F);
-    cmp_imm(0x0F);
-    BEQ_OUT_BACK(0xD4D7);
-    and_imm(0x07);
-    cmp_imm(0x06);
-    BEQ_OUT(0xD503);
-    RTS();
+    ldx_imm(0x00);         // D4F0  LDX #$00
+    stx_zp(BUILD_HALF);    // D4F2  STX $6E
+    lda_zp(BUILD_COL_X);   // D4F4  LDA $45
+    and_imm(0x0F);         // D4F6  AND #$0F
+    cmp_imm(0x0F);         // D4F8  CMP #$0F
+    BEQ_OUT_BACK(0xD4D7);  // D4FA  BEQ $D4D7
+    and_imm(0x07);         // D4FC  AND #$07
+    cmp_imm(0x06);         // D4FE  CMP #$06
+    BEQ_OUT(0xD503);       // D500  BEQ $D503
+    RTS();                 // D502  RTS
 }
 
 // Column builder, tiles or (from $D587) attributes by build_half:
-// D503  A5 45     LDA $45
-//       18        CLC
-//       7D 19 D6  ADC $D619,X          column offset by direction
-//       85 00     STA $00
-//       A5 59     LDA $59
-//       7D 1B D6  ADC $D61B,X
-//       85 47     STA $47              the column's nametable
-//       A5 00     LDA $00
-//       4A        LSR A
-//       4A        LSR A
-//       4A        LSR A
-//       4A        LSR A
-//       85 46     STA $46              block column
-//       A9 06     LDA #$06
-//       85 09     STA $09
-//       A9 00     LDA #$00
-// D520  85 08     STA $08              <- func_D520  ptr2 = room_map
-//       A5 6E     LDA $6E
-//       D0 ..     BNE $D587
-//       A9 00     LDA #$00
-//       85 06     STA $06              block row r
-// D52C  A4 46     LDY $46              <- func_D52C
-//       B1 08     LDA ($08),Y
-//       A8        TAY
-//       B1 80     LDA ($80),Y          top-left
-//       85 6F     STA $6F
-//       B1 84     LDA ($84),Y          bottom-left
-//       85 70     STA $70
-//       B1 82     LDA ($82),Y          top-right
-//       85 71     STA $71
-//       B1 86     LDA ($86),Y          bottom-right
-//       85 72     STA $72
-//       A5 45     LDA $45
-//       29 08     AND #$08
-//       4A        LSR A
-//       4A        LSR A
-//       AA        TAX                  0 left half, 2 right half
-//       A5 06     LDA $06
-//       0A        ASL A
-//       A8        TAY
-//       B5 6F     LDA $6F,X
-//       99 00 02  STA $0200,Y          nt_col_buf
-//       B5 70     LDA $70,X
-//       99 01 02  STA $0201,Y
-//       A5 08     LDA $08
-//       18        CLC
-//       69 10     ADC #$10
-//       85 08     STA $08
-//       90 02     BCC +2
-//       E6 09     INC $09
-//       E6 06     INC $06
-//       A5 06     LDA $06
-//       C9 0F     CMP #$0F
-// D565  D0 C5     BNE $D52C            <- func_D565
-//       06 46     ASL $46              tile column of the left half
-//       A5 45     LDA $45
-//       29 08     AND #$08
-//       4A        LSR A
-//       4A        LSR A
-//       4A        LSR A                + the half
-//       18        CLC
-//       65 46     ADC $46
-//       18        CLC
-//       69 80     ADC #$80
-//       85 4C     STA $4C              nt_col_addr
-//       A5 47     LDA $47
-//       29 01     AND #$01
-//       0A        ASL A
-//       0A        ASL A
-//       09 20     ORA #$20
-//       85 4D     STA $4D
-//       A9 01     LDA #$01
-//       85 74     STA $74              nt_col_pending
-// D586  60        RTS                  <- func_D586
-// D587  A9 00     LDA #$00             <- func_D587
-// D589  A2 F8     LDX #$F8
-// D58B  9D 8A 01  STA $018A,X          <- func_D58B  attr_col_buf = 0
-// D58E  E8        INX                  <- func_D58E
-// D58F  D0 FA     BNE $D58B
-// D591  A2 00     LDX #$00             block row r
-// D593  A4 46     LDY $46              <- func_D593
-// D595  B1 08     LDA ($08),Y
-// D597  A8        TAY
-// D598  B1 7E     LDA ($7E),Y          palette byte
-// D59A  85 00     STA $00
-// D59C  A5 46     LDA $46
-// D59E  29 01     AND #$01
-// D5A0  85 01     STA $01
-// D5A2  8A        TXA
-// D5A3  29 01     AND #$01
-// D5A5  0A        ASL A                <- func_D5A5
-// D5A6  05 01     ORA $01              <- func_D5A6  quadrant
-// D5A8  A8        TAY
-// D5A9  A5 00     LDA $00
-// D5AB  39 D3 D4  AND $D4D3,Y
-// D5AE  48        PHA                  <- func_D5AE
-// D5AF  8A        TXA                  <- func_D5AF  r / 2
-// D5B0  4A        LSR A
-// D5B1  A8        TAY
-// D5B2  68        PLA
-// D5B3  19 82 02  ORA $0282,Y
-// D5B6  99 82 02  STA $0282,Y
-// D5B9  A5 08     LDA $08              next block row
-// D5BB  18        CLC
-// D5BC  69 10     ADC #$10
-// D5BE  85 08     STA $08              <- func_D5BE
-// D5C0  A5 09     LDA $09
-// D5C2  69 00     ADC #$00
-// D5C4  85 09     STA $09
-// D5C6  E8        INX
-// D5C7  E0 0F     CPX #$0F
-// D5C9  D0 C8     BNE $D593            <- func_D5C9
-// D5CB  A2 CC     LDX #$CC
-// D5CD  A5 46     LDA $46
-// D5CF  29 01     AND #$01
-// D5D1  F0 02     BEQ $D5D5            <- func_D5D1
-//       A2 33     LDX #$33
-//       86 06     STX $06              keep mask
-//       A5 46     LDA $46
-//       4A        LSR A
-//       18        CLC
-//       69 08     ADC #$08
-//       A8        TAY                  shadow index of attribute row 1
-//       18        CLC
-//       69 C0     ADC #$C0
-//       85 50     STA $50              attr_col_addr
-//       A5 47     LDA $47
-//       29 01     AND #$01
-//       AA        TAX
-//       0A        ASL A
-//       0A        ASL A
-//       09 23     ORA #$23
-//       85 51     STA $51
-//       BD CF D4  LDA $D4CF,X
-//       85 08     STA $08
-//       BD D1 D4  LDA $D4D1,X
-//       85 09     STA $09
-//       A2 00     LDX #$00
-// sh:   B1 08     LDA ($08),Y
-//       25 06     AND $06
-//       1D 82 02  ORA $0282,X
-//       9D 82 02  STA $0282,X
-//       91 08     STA ($08),Y
-//       98        TYA
-//       18        CLC
-//       69 08     ADC #$08
-//       A8        TAY
-//       E8        INX
-//       C9 40     CMP #$40
-//       90 ..     BCC sh
-//       A9 01     LDA #$01
-//       85 76     STA $76              attr_col_pending
-//       60        RTS
 static void body_D503(uint16_t entry) {
     switch (entry) {
     case 0xD520: goto L_D520;
@@ -643,177 +303,177 @@ static void body_D503(uint16_t entry) {
     case 0xD5D1: goto L_D5D1;
     default: break;
     }
-    lda_zp(0x45);
-    clc();
-    adc_absx(0xD619);
-    sta_zp(0x00);
-    lda_zp(0x59);
-    adc_absx(0xD61B);
-    sta_zp(0x47);
-    lda_zp(0x00);
-    lsr_acc();
-    lsr_acc();
-    lsr_acc();
-    lsr_acc();
-    sta_zp(0x46);
-    lda_imm(0x06);
-    sta_zp(0x09);
-    lda_imm(0x00);
+    lda_zp(BUILD_COL_X);   // D503  LDA $45
+    clc();                 // D505  CLC
+    adc_absx(0xD619);      // D506  ADC $D619,X  column offset by direction
+    sta_zp(TMP0);          // D509  STA $00
+    lda_zp(BUILD_NT_HI);   // D50B  LDA $59
+    adc_absx(0xD61B);      // D50D  ADC $D61B,X
+    sta_zp(BUILD_WORK + 1);  // D510  STA $47      the column's nametable
+    lda_zp(TMP0);          // D512  LDA $00
+    lsr_acc();             // D514  LSR A
+    lsr_acc();             // D515  LSR A
+    lsr_acc();             // D516  LSR A
+    lsr_acc();             // D517  LSR A
+    sta_zp(BUILD_WORK);    // D518  STA $46      block column
+    lda_imm(0x06);         // D51A  LDA #$06
+    sta_zp(PTR2 + 1);      // D51C  STA $09
+    lda_imm(0x00);         // D51E  LDA #$00
 L_D520:
-    sta_zp(0x08);
-    lda_zp(0x6E);
-    BNE(L_D587);
-    lda_imm(0x00);
-    sta_zp(0x06);
+    sta_zp(PTR2);          // D520  STA $08      ptr2 = room_map
+    lda_zp(BUILD_HALF);    // D522  LDA $6E
+    BNE(L_D587);           // D524  BNE $D587
+    lda_imm(0x00);         // D526  LDA #$00
+    sta_zp(TMP2);          // D528  STA $06      block row r
 L_D52C:
-    ldy_zp(0x46);
-    lda_indy(0x08);
-    tay();
-    lda_indy(0x80);
-    sta_zp(0x6F);
-    lda_indy(0x84);
-    sta_zp(0x70);
-    lda_indy(0x82);
-    sta_zp(0x71);
-    lda_indy(0x86);
-    sta_zp(0x72);
-    lda_zp(0x45);
-    and_imm(0x08);
-    lsr_acc();
-    lsr_acc();
-    tax();
-    lda_zp(0x06);
-    asl_acc();
-    tay();
-    lda_zpx(0x6F);
-    sta_absy(0x0200);
-    lda_zpx(0x70);
-    sta_absy(0x0201);
-    lda_zp(0x08);
-    clc();
-    adc_imm(0x10);
-    sta_zp(0x08);
-    BCC(L_tc_noinc);
-    inc_zp(0x09);
-L_tc_noinc:
-    inc_zp(0x06);
-    lda_zp(0x06);
-    cmp_imm(0x0F);
+    ldy_zp(BUILD_WORK);    // D52A  LDY $46
+    lda_indy(PTR2);        // D52C  LDA ($08),Y
+    tay();                 // D52E  TAY
+    lda_indy(MTILE_TL_PTR);  // D52F  LDA ($80),Y  top-left
+    sta_zp(BLOCK_TILES);   // D531  STA $6F
+    lda_indy(MTILE_BL_PTR);  // D533  LDA ($84),Y  bottom-left
+    sta_zp(BLOCK_TILES + 1);  // D535  STA $70
+    lda_indy(MTILE_TR_PTR);  // D537  LDA ($82),Y  top-right
+    sta_zp(0x71);          // D539  STA $71
+    lda_indy(MTILE_BR_PTR);  // D53B  LDA ($86),Y  bottom-right
+    sta_zp(0x72);          // D53D  STA $72
+    lda_zp(BUILD_COL_X);   // D53F  LDA $45
+    and_imm(0x08);         // D541  AND #$08
+    lsr_acc();             // D543  LSR A
+    lsr_acc();             // D544  LSR A
+    tax();                 // D545  TAX          0 left half, 2 right half
+    lda_zp(TMP2);          // D546  LDA $06
+    asl_acc();             // D548  ASL A
+    tay();                 // D549  TAY
+    lda_zpx(BLOCK_TILES);  // D54A  LDA $6F,X
+    sta_absy(NT_COL_BUF);  // D54C  STA $0200,Y  nt_col_buf
+    lda_zpx(BLOCK_TILES + 1);  // D54F  LDA $70,X
+    sta_absy(NT_COL_BUF + 1);  // D551  STA $0201,Y
+    lda_zp(PTR2);          // D554  LDA $08
+    clc();                 // D556  CLC
+    adc_imm(0x10);         // D557  ADC #$10
+    sta_zp(PTR2);          // D559  STA $08
+    BCC(L_D55F);           // D55B  BCC $D55F
+    inc_zp(PTR2 + 1);      // D55D  INC $09
+L_D55F:
+    inc_zp(TMP2);          // D55F  INC $06
+    lda_zp(TMP2);          // D561  LDA $06
+    cmp_imm(0x0F);         // D563  CMP #$0F
 L_D565:
-    BNE_BACK_ENTRY(entry <= 0xD52C, L_D52C, 0xD52C);
-    asl_zp(0x46);
-    lda_zp(0x45);
-    and_imm(0x08);
-    lsr_acc();
-    lsr_acc();
-    lsr_acc();
-    clc();
-    adc_zp(0x46);
-    clc();
-    adc_imm(0x80);
-    sta_zp(0x4C);
-    lda_zp(0x47);
-    and_imm(0x01);
-    asl_acc();
-    asl_acc();
-    ora_imm(0x20);
-    sta_zp(0x4D);
-    lda_imm(0x01);
-    sta_zp(0x74);
+    BNE_BACK_ENTRY(entry <= 0xD52C, L_D52C, 0xD52C);  // D565  BNE $D52C
+    asl_zp(BUILD_WORK);    // D567  ASL $46      tile column of the left half
+    lda_zp(BUILD_COL_X);   // D569  LDA $45
+    and_imm(0x08);         // D56B  AND #$08
+    lsr_acc();             // D56D  LSR A
+    lsr_acc();             // D56E  LSR A
+    lsr_acc();             // D56F  LSR A        + the half
+    clc();                 // D570  CLC
+    adc_zp(BUILD_WORK);    // D571  ADC $46
+    clc();                 // D573  CLC
+    adc_imm(0x80);         // D574  ADC #$80
+    sta_zp(NT_COL_ADDR);   // D576  STA $4C      nt_col_addr
+    lda_zp(BUILD_WORK + 1);  // D578  LDA $47
+    and_imm(0x01);         // D57A  AND #$01
+    asl_acc();             // D57C  ASL A
+    asl_acc();             // D57D  ASL A
+    ora_imm(0x20);         // D57E  ORA #$20
+    sta_zp(NT_COL_ADDR + 1);  // D580  STA $4D
+    lda_imm(0x01);         // D582  LDA #$01
+    sta_zp(NT_COL_PENDING);  // D584  STA $74      nt_col_pending
 L_D586:
-    RTS();
+    RTS();                 // D586  RTS
 L_D587:
-    lda_imm(0x00);
-    ldx_imm(0xF8);
+    lda_imm(0x00);         // D587  LDA #$00
+    ldx_imm(0xF8);         // D589  LDX #$F8
 L_D58B:
-    sta_absx(0x018A);
+    sta_absx(0x018A);      // D58B  STA $018A,X  attr_col_buf = 0
 L_D58E:
-    inx();
-    BNE_BACK_ENTRY(entry <= 0xD58B, L_D58B, 0xD58B);
-    ldx_imm(0x00);
+    inx();                 // D58E  INX
+    BNE_BACK_ENTRY(entry <= 0xD58B, L_D58B, 0xD58B);  // D58F  BNE $D58B
+    ldx_imm(0x00);         // D591  LDX #$00     block row r
 L_D593:
-    ldy_zp(0x46);
-    lda_indy(0x08);
-    tay();
-    lda_indy(0x7E);
-    sta_zp(0x00);
-    lda_zp(0x46);
-    and_imm(0x01);
-    sta_zp(0x01);
-    txa();
-    and_imm(0x01);
+    ldy_zp(BUILD_WORK);    // D593  LDY $46
+    lda_indy(PTR2);        // D595  LDA ($08),Y
+    tay();                 // D597  TAY
+    lda_indy(MTILE_PAL_PTR);  // D598  LDA ($7E),Y  palette byte
+    sta_zp(TMP0);          // D59A  STA $00
+    lda_zp(BUILD_WORK);    // D59C  LDA $46
+    and_imm(0x01);         // D59E  AND #$01
+    sta_zp(TMP1);          // D5A0  STA $01
+    txa();                 // D5A2  TXA
+    and_imm(0x01);         // D5A3  AND #$01
 L_D5A5:
-    asl_acc();
+    asl_acc();             // D5A5  ASL A
 L_D5A6:
-    ora_zp(0x01);
-    tay();
-    lda_zp(0x00);
-    and_absy(0xD4D3);
+    ora_zp(TMP1);          // D5A6  ORA $01      quadrant
+    tay();                 // D5A8  TAY
+    lda_zp(TMP0);          // D5A9  LDA $00
+    and_absy(0xD4D3);      // D5AB  AND $D4D3,Y
 L_D5AE:
-    pha();
+    pha();                 // D5AE  PHA
 L_D5AF:
-    txa();
-    lsr_acc();
-    tay();
-    pla();
-    ora_absy(0x0282);
-    sta_absy(0x0282);
-    lda_zp(0x08);
-    clc();
-    adc_imm(0x10);
+    txa();                 // D5AF  TXA          r / 2
+    lsr_acc();             // D5B0  LSR A
+    tay();                 // D5B1  TAY
+    pla();                 // D5B2  PLA
+    ora_absy(ATTR_COL_BUF);  // D5B3  ORA $0282,Y
+    sta_absy(ATTR_COL_BUF);  // D5B6  STA $0282,Y
+    lda_zp(PTR2);          // D5B9  LDA $08      next block row
+    clc();                 // D5BB  CLC
+    adc_imm(0x10);         // D5BC  ADC #$10
 L_D5BE:
-    sta_zp(0x08);
-    lda_zp(0x09);
-    adc_imm(0x00);
-    sta_zp(0x09);
-    inx();
-    cpx_imm(0x0F);
+    sta_zp(PTR2);          // D5BE  STA $08
+    lda_zp(PTR2 + 1);      // D5C0  LDA $09
+    adc_imm(0x00);         // D5C2  ADC #$00
+    sta_zp(PTR2 + 1);      // D5C4  STA $09
+    inx();                 // D5C6  INX
+    cpx_imm(0x0F);         // D5C7  CPX #$0F
 L_D5C9:
-    BNE_BACK_ENTRY(entry <= 0xD593, L_D593, 0xD593);
-    ldx_imm(0xCC);
-    lda_zp(0x46);
-    and_imm(0x01);
+    BNE_BACK_ENTRY(entry <= 0xD593, L_D593, 0xD593);  // D5C9  BNE $D593
+    ldx_imm(0xCC);         // D5CB  LDX #$CC
+    lda_zp(BUILD_WORK);    // D5CD  LDA $46
+    and_imm(0x01);         // D5CF  AND #$01
 L_D5D1:
-    BEQ(L_keep);
-    ldx_imm(0x33);
-L_keep:
-    stx_zp(0x06);
-    lda_zp(0x46);
-    lsr_acc();
-    clc();
-    adc_imm(0x08);
-    tay();
-    clc();
-    adc_imm(0xC0);
-    sta_zp(0x50);
-    lda_zp(0x47);
-    and_imm(0x01);
-    tax();
-    asl_acc();
-    asl_acc();
-    ora_imm(0x23);
-    sta_zp(0x51);
-    lda_absx(0xD4CF);
-    sta_zp(0x08);
-    lda_absx(0xD4D1);
-    sta_zp(0x09);
-    ldx_imm(0x00);
-L_sh:
-    lda_indy(0x08);
-    and_zp(0x06);
-    ora_absx(0x0282);
-    sta_absx(0x0282);
-    sta_indy(0x08);
-    tya();
-    clc();
-    adc_imm(0x08);
-    tay();
-    inx();
-    cmp_imm(0x40);
-    BCC_BACK(L_sh);
-    lda_imm(0x01);
-    sta_zp(0x76);
-    RTS();
+    BEQ(L_D5D5);           // D5D1  BEQ $D5D5
+    ldx_imm(0x33);         // D5D3  LDX #$33
+L_D5D5:
+    stx_zp(TMP2);          // D5D5  STX $06      keep mask
+    lda_zp(BUILD_WORK);    // D5D7  LDA $46
+    lsr_acc();             // D5D9  LSR A
+    clc();                 // D5DA  CLC
+    adc_imm(0x08);         // D5DB  ADC #$08
+    tay();                 // D5DD  TAY          shadow index of attribute row 1
+    clc();                 // D5DE  CLC
+    adc_imm(0xC0);         // D5DF  ADC #$C0
+    sta_zp(ATTR_COL_ADDR);  // D5E1  STA $50      attr_col_addr
+    lda_zp(BUILD_WORK + 1);  // D5E3  LDA $47
+    and_imm(0x01);         // D5E5  AND #$01
+    tax();                 // D5E7  TAX
+    asl_acc();             // D5E8  ASL A
+    asl_acc();             // D5E9  ASL A
+    ora_imm(0x23);         // D5EA  ORA #$23
+    sta_zp(ATTR_COL_ADDR + 1);  // D5EC  STA $51
+    lda_absx(0xD4CF);      // D5EE  LDA $D4CF,X
+    sta_zp(PTR2);          // D5F1  STA $08
+    lda_absx(0xD4D1);      // D5F3  LDA $D4D1,X
+    sta_zp(PTR2 + 1);      // D5F6  STA $09
+    ldx_imm(0x00);         // D5F8  LDX #$00
+L_D5FA:
+    lda_indy(PTR2);        // D5FA  LDA ($08),Y
+    and_zp(TMP2);          // D5FC  AND $06
+    ora_absx(ATTR_COL_BUF);  // D5FE  ORA $0282,X
+    sta_absx(ATTR_COL_BUF);  // D601  STA $0282,X
+    sta_indy(PTR2);        // D604  STA ($08),Y
+    tya();                 // D606  TYA
+    clc();                 // D607  CLC
+    adc_imm(0x08);         // D608  ADC #$08
+    tay();                 // D60A  TAY
+    inx();                 // D60B  INX
+    cmp_imm(0x40);         // D60C  CMP #$40
+    BCC_BACK(L_D5FA);      // D60E  BCC $D5FA
+    lda_imm(0x01);         // D610  LDA #$01
+    sta_zp(ATTR_COL_PENDING);  // D612  STA $76      attr_col_pending
+    RTS();                 // D614  RTS
 }
 
 void func_D503() { ENTER(func_D503); body_D503(0xD503); }

@@ -3,25 +3,11 @@
 // byte merged into attr_shadow), and its users: the changing tile, the
 // pushed wall with the passage column, and the object's map change.
 #include "game/kernel/kernel.h"
+#include "game/ram.h"
 #include "game/rooms/rooms.h"
 #include "runtime/translate.h"
 
 // Changing tile: probe_result becomes its successor in the chain at $D6EF:
-// D6CE  86 00     STX $00              map index
-// D6D0  A2 00     LDX #$00             <- func_D6D0
-// D6D2  A5 B7     LDA $B7              probe_result
-// D6D4  DD EF D6  CMP $D6EF,X          <- func_D6D4
-// D6D7  F0 07     BEQ $D6E0            <- func_D6D7
-// D6D9  E8        INX
-// D6DA  E0 03     CPX #$03
-// D6DC  D0 F6     BNE $D6D4
-// D6DE  F0 01     BEQ $D6E1            not in the chain: entry 3
-// D6E0  E8        INX                  found at i: entry i + 1
-// D6E1  BD EF D6  LDA $D6EF,X
-// D6E4  8D C9 03  STA $03C9            draw_tile
-// D6E7  A6 00     LDX $00
-// D6E9  9D 00 06  STA $0600,X          room_map
-// D6EC  4C C5 D7  JMP $D7C5
 static void body_D6CE(uint16_t entry) {
     switch (entry) {
     case 0xD6D0: goto L_D6D0;
@@ -29,26 +15,26 @@ static void body_D6CE(uint16_t entry) {
     case 0xD6D7: goto L_D6D7;
     default: break;
     }
-    stx_zp(0x00);
+    stx_zp(TMP0);          // D6CE  STX $00      map index
 L_D6D0:
-    ldx_imm(0x00);
-    lda_zp(0xB7);
+    ldx_imm(0x00);         // D6D0  LDX #$00
+    lda_zp(PROBE_RESULT);  // D6D2  LDA $B7      probe_result
 L_D6D4:
-    cmp_absx(0xD6EF);
+    cmp_absx(0xD6EF);      // D6D4  CMP $D6EF,X
 L_D6D7:
-    BEQ(L_D6E0);
-    inx();
-    cpx_imm(0x03);
-    BNE_BACK_ENTRY(entry <= 0xD6D4, L_D6D4, 0xD6D4);
-    BEQ(L_D6E1);
+    BEQ(L_D6E0);           // D6D7  BEQ $D6E0
+    inx();                 // D6D9  INX
+    cpx_imm(0x03);         // D6DA  CPX #$03
+    BNE_BACK_ENTRY(entry <= 0xD6D4, L_D6D4, 0xD6D4);  // D6DC  BNE $D6D4
+    BEQ(L_D6E1);           // D6DE  BEQ $D6E1    not in the chain: entry 3
 L_D6E0:
-    inx();
+    inx();                 // D6E0  INX          found at i: entry i + 1
 L_D6E1:
-    lda_absx(0xD6EF);
-    sta_abs(0x03C9);
-    ldx_zp(0x00);
-    sta_absx(0x0600);
-    JMP(func_D7C5);
+    lda_absx(0xD6EF);      // D6E1  LDA $D6EF,X
+    sta_abs(DRAW_TILE);    // D6E4  STA $03C9    draw_tile
+    ldx_zp(TMP0);          // D6E7  LDX $00
+    sta_absx(ROOM_MAP);    // D6E9  STA $0600,X  room_map
+    JMP(func_D7C5);        // D6EC  JMP $D7C5
 }
 
 void func_D6CE() { ENTER(func_D6CE); body_D6CE(0xD6CE); }
@@ -57,120 +43,68 @@ void func_D6D4() { ENTER(func_D6D4); body_D6CE(0xD6D4); }
 void func_D6D7() { ENTER(func_D6D7); body_D6CE(0xD6D7); }
 
 // Pushed wall: two columns of two blocks from block_pos, X = direction:
-// D6F5  8A        TXA
-// D6F6  48        PHA                  <- func_D6F6
-// D6F7  A6 D5     LDX $D5              block_pos
-// D6F9  AD 68 D7  LDA $D768
-// D6FC  9D 00 06  STA $0600,X
-// D6FF  20 C5 D7  JSR $D7C5
-// D702  A5 D5     LDA $D5
-// D704  18        CLC
-// D705  69 10     ADC #$10
-// D707  AA        TAX
-// D708  AD 69 D7  LDA $D769
-// D70B  9D 00 06  STA $0600,X
-// D70E  20 C5 D7  JSR $D7C5
-// D711  68        PLA                  <- func_D711
-// D712  AA        TAX
-// D713  A5 D5     LDA $D5
-// D715  18        CLC
-// D716  7D 6C D7  ADC $D76C,X          the second column
-// D719  85 D5     STA $D5
-// D71B  AA        TAX
-// D71C  AD 6A D7  LDA $D76A
-// D71F  9D 00 06  STA $0600,X
-// D722  20 C5 D7  JSR $D7C5            (returns A = X = the map index)
-// D725  18        CLC
-// D726  69 10     ADC #$10
-// D728  AA        TAX
-// D729  AD 6B D7  LDA $D76B
-// D72C  9D 00 06  STA $0600,X
-// D72F  20 C5 D7  JSR $D7C5
-// D732  A9 07     LDA #$07
-// D734  85 D9     STA $D9              passage rows
-// D736  A9 22     LDA #$22
-// D738  85 D8     STA $D8              passage map index
-// D73A  AD 2D 04  LDA $042D
-// D73D  29 20     AND #$20
-// D73F  D0 08     BNE $D749            passage already open: no wait
-// D741  A2 1E     LDX #$1E
-// D743  20 2E CA  JSR $CA2E            30 frames
-// D746  CA        DEX
-// D747  D0 FA     BNE $D743
-// D749  A6 D5     LDX $D5
-// D74B  AD 68 D7  LDA $D768
-// D74E  9D 00 06  STA $0600,X
-// D751  20 C5 D7  JSR $D7C5
-// D754  A5 D5     LDA $D5
-// D756  18        CLC
-// D757  69 10     ADC #$10
-// D759  AA        TAX
-// D75A  AD 69 D7  LDA $D769
-// D75D  9D 00 06  STA $0600,X
-// D760  20 C5 D7  JSR $D7C5
-// D763  4C 6E D7  JMP $D76E
 static void body_D6F5(uint16_t entry) {
     switch (entry) {
     case 0xD6F6: goto L_D6F6;
     case 0xD711: goto L_D711;
     default: break;
     }
-    txa();
+    txa();                 // D6F5  TXA
 L_D6F6:
-    pha();
-    ldx_zp(0xD5);
-    lda_abs(0xD768);
-    sta_absx(0x0600);
-    JSR(func_D7C5);
-    lda_zp(0xD5);
-    clc();
-    adc_imm(0x10);
-    tax();
-    lda_abs(0xD769);
-    sta_absx(0x0600);
-    JSR(func_D7C5);
+    pha();                 // D6F6  PHA
+    ldx_zp(BLOCK_POS);     // D6F7  LDX $D5      block_pos
+    lda_abs(0xD768);       // D6F9  LDA $D768
+    sta_absx(ROOM_MAP);    // D6FC  STA $0600,X
+    JSR(func_D7C5);        // D6FF  JSR $D7C5
+    lda_zp(BLOCK_POS);     // D702  LDA $D5
+    clc();                 // D704  CLC
+    adc_imm(0x10);         // D705  ADC #$10
+    tax();                 // D707  TAX
+    lda_abs(0xD769);       // D708  LDA $D769
+    sta_absx(ROOM_MAP);    // D70B  STA $0600,X
+    JSR(func_D7C5);        // D70E  JSR $D7C5
 L_D711:
-    pla();
-    tax();
-    lda_zp(0xD5);
-    clc();
-    adc_absx(0xD76C);
-    sta_zp(0xD5);
-    tax();
-    lda_abs(0xD76A);
-    sta_absx(0x0600);
-    JSR(func_D7C5);
-    clc();
-    adc_imm(0x10);
-    tax();
-    lda_abs(0xD76B);
-    sta_absx(0x0600);
-    JSR(func_D7C5);
-    lda_imm(0x07);
-    sta_zp(0xD9);
-    lda_imm(0x22);
-    sta_zp(0xD8);
-    lda_abs(0x042D);
-    and_imm(0x20);
-    BNE(L_D749);
-    ldx_imm(0x1E);
+    pla();                 // D711  PLA
+    tax();                 // D712  TAX
+    lda_zp(BLOCK_POS);     // D713  LDA $D5
+    clc();                 // D715  CLC
+    adc_absx(0xD76C);      // D716  ADC $D76C,X  the second column
+    sta_zp(BLOCK_POS);     // D719  STA $D5
+    tax();                 // D71B  TAX
+    lda_abs(0xD76A);       // D71C  LDA $D76A
+    sta_absx(ROOM_MAP);    // D71F  STA $0600,X
+    JSR(func_D7C5);        // D722  JSR $D7C5    (returns A = X = the map index)
+    clc();                 // D725  CLC
+    adc_imm(0x10);         // D726  ADC #$10
+    tax();                 // D728  TAX
+    lda_abs(0xD76B);       // D729  LDA $D76B
+    sta_absx(ROOM_MAP);    // D72C  STA $0600,X
+    JSR(func_D7C5);        // D72F  JSR $D7C5
+    lda_imm(0x07);         // D732  LDA #$07
+    sta_zp(PASSAGE_WORK + 1);  // D734  STA $D9      passage rows
+    lda_imm(0x22);         // D736  LDA #$22
+    sta_zp(PASSAGE_WORK);  // D738  STA $D8      passage map index
+    lda_abs(EVENT_FLAGS + 1);  // D73A  LDA $042D
+    and_imm(0x20);         // D73D  AND #$20
+    BNE(L_D749);           // D73F  BNE $D749    passage already open: no wait
+    ldx_imm(0x1E);         // D741  LDX #$1E
 L_D743:
-    JSR(func_CA2E);
-    dex();
-    BNE_BACK(L_D743);
+    JSR(func_CA2E);        // D743  JSR $CA2E    30 frames
+    dex();                 // D746  DEX
+    BNE_BACK(L_D743);      // D747  BNE $D743
 L_D749:
-    ldx_zp(0xD5);
-    lda_abs(0xD768);
-    sta_absx(0x0600);
-    JSR(func_D7C5);
-    lda_zp(0xD5);
-    clc();
-    adc_imm(0x10);
-    tax();
-    lda_abs(0xD769);
-    sta_absx(0x0600);
-    JSR(func_D7C5);
-    JMP(func_D76E);
+    ldx_zp(BLOCK_POS);     // D749  LDX $D5
+    lda_abs(0xD768);       // D74B  LDA $D768
+    sta_absx(ROOM_MAP);    // D74E  STA $0600,X
+    JSR(func_D7C5);        // D751  JSR $D7C5
+    lda_zp(BLOCK_POS);     // D754  LDA $D5
+    clc();                 // D756  CLC
+    adc_imm(0x10);         // D757  ADC #$10
+    tax();                 // D759  TAX
+    lda_abs(0xD769);       // D75A  LDA $D769
+    sta_absx(ROOM_MAP);    // D75D  STA $0600,X
+    JSR(func_D7C5);        // D760  JSR $D7C5
+    JMP(func_D76E);        // D763  JMP $D76E
 }
 
 void func_D6F5() { ENTER(func_D6F5); body_D6F5(0xD6F5); }
@@ -179,34 +113,6 @@ void func_D711() { ENTER(func_D711); body_D6F5(0xD711); }
 
 // Passage column: passage_work rows from map index passage_work, one block
 // every four frames:
-// D76E  AD 35 04  LDA $0435            stage_index
-// D771  C9 01     CMP #$01
-// D773  D0 0E     BNE $D783
-// D775  A5 63     LDA $63              map_screen
-// D777  C9 28     CMP #$28
-// D779  D0 08     BNE $D783
-// D77B  AD 2D 04  LDA $042D
-// D77E  09 20     ORA #$20             the passage is open from now on
-// D780  8D 2D 04  STA $042D
-// D783  20 2E CA  JSR $CA2E            <- func_D783
-// D786  20 2E CA  JSR $CA2E            <- func_D786
-// D789  20 2E CA  JSR $CA2E
-// D78C  20 2E CA  JSR $CA2E
-// D78F  A9 17     LDA #$17
-// D791  20 E4 D0  JSR $D0E4            sound effect
-// D794  A6 D8     LDX $D8
-// D796  AD AF D7  LDA $D7AF            passage block
-// D799  9D 00 06  STA $0600,X
-// D79C  20 C5 D7  JSR $D7C5
-// D79F  A5 D8     LDA $D8
-// D7A1  18        CLC
-// D7A2  69 10     ADC #$10
-// D7A4  85 D8     STA $D8
-// D7A6  C6 D9     DEC $D9              <- func_D7A6
-// D7A8  D0 D9     BNE $D783
-// D7AA  A9 00     LDA #$00
-// D7AC  85 D4     STA $D4              block_event
-// D7AE  60        RTS                  <- func_D7AE
 static void body_D76E(uint16_t entry) {
     switch (entry) {
     case 0xD783: goto L_D783;
@@ -215,38 +121,38 @@ static void body_D76E(uint16_t entry) {
     case 0xD7AE: goto L_D7AE;
     default: break;
     }
-    lda_abs(0x0435);
-    cmp_imm(0x01);
-    BNE(L_D783);
-    lda_zp(0x63);
-    cmp_imm(0x28);
-    BNE(L_D783);
-    lda_abs(0x042D);
-    ora_imm(0x20);
-    sta_abs(0x042D);
+    lda_abs(STAGE_INDEX);  // D76E  LDA $0435    stage_index
+    cmp_imm(0x01);         // D771  CMP #$01
+    BNE(L_D783);           // D773  BNE $D783
+    lda_zp(MAP_SCREEN);    // D775  LDA $63      map_screen
+    cmp_imm(0x28);         // D777  CMP #$28
+    BNE(L_D783);           // D779  BNE $D783
+    lda_abs(EVENT_FLAGS + 1);  // D77B  LDA $042D
+    ora_imm(0x20);         // D77E  ORA #$20     the passage is open from now on
+    sta_abs(EVENT_FLAGS + 1);  // D780  STA $042D
 L_D783:
-    JSR(func_CA2E);
+    JSR(func_CA2E);        // D783  JSR $CA2E
 L_D786:
-    JSR(func_CA2E);
-    JSR(func_CA2E);
-    JSR(func_CA2E);
-    lda_imm(0x17);
-    JSR(func_D0E4);
-    ldx_zp(0xD8);
-    lda_abs(0xD7AF);
-    sta_absx(0x0600);
-    JSR(func_D7C5);
-    lda_zp(0xD8);
-    clc();
-    adc_imm(0x10);
-    sta_zp(0xD8);
+    JSR(func_CA2E);        // D786  JSR $CA2E
+    JSR(func_CA2E);        // D789  JSR $CA2E
+    JSR(func_CA2E);        // D78C  JSR $CA2E
+    lda_imm(0x17);         // D78F  LDA #$17
+    JSR(func_D0E4);        // D791  JSR $D0E4    sound effect
+    ldx_zp(PASSAGE_WORK);  // D794  LDX $D8
+    lda_abs(0xD7AF);       // D796  LDA $D7AF    passage block
+    sta_absx(ROOM_MAP);    // D799  STA $0600,X
+    JSR(func_D7C5);        // D79C  JSR $D7C5
+    lda_zp(PASSAGE_WORK);  // D79F  LDA $D8
+    clc();                 // D7A1  CLC
+    adc_imm(0x10);         // D7A2  ADC #$10
+    sta_zp(PASSAGE_WORK);  // D7A4  STA $D8
 L_D7A6:
-    dec_zp(0xD9);
-    BNE_BACK_ENTRY(entry <= 0xD783, L_D783, 0xD783);
-    lda_imm(0x00);
-    sta_zp(0xD4);
+    dec_zp(PASSAGE_WORK + 1);  // D7A6  DEC $D9
+    BNE_BACK_ENTRY(entry <= 0xD783, L_D783, 0xD783);  // D7A8  BNE $D783
+    lda_imm(0x00);         // D7AA  LDA #$00
+    sta_zp(BLOCK_EVENT);   // D7AC  STA $D4      block_event
 L_D7AE:
-    RTS();
+    RTS();                 // D7AE  RTS
 }
 
 void func_D76E() { ENTER(func_D76E); body_D76E(0xD76E); }
@@ -256,216 +162,96 @@ void func_D7A6() { ENTER(func_D7A6); body_D76E(0xD7A6); }
 void func_D7AE() { ENTER(func_D7AE); body_D76E(0xD7AE); }
 
 // An object's map change (X and Y kept):
-// D7B0  8A        TXA
-// D7B1  48        PHA
-// D7B2  98        TYA
-// D7B3  48        PHA
-// D7B4  AE CF 03  LDX $03CF            map_change index
-// D7B7  AD CE 03  LDA $03CE            map_change block
-// D7BA  9D 00 06  STA $0600,X
-// D7BD  20 C5 D7  JSR $D7C5
-// D7C0  68        PLA
-// D7C1  A8        TAY
-// D7C2  68        PLA
-// D7C3  AA        TAX
-// D7C4  60        RTS
 void func_D7B0() {
     ENTER(func_D7B0);
-    txa();
-    pha();
-    tya();
-    pha();
-    ldx_abs(0x03CF);
-    lda_abs(0x03CE);
-    sta_absx(0x0600);
-    JSR(func_D7C5);
-    pla();
-    tay();
-    pla();
-    tax();
-    RTS();
+    txa();                 // D7B0  TXA
+    pha();                 // D7B1  PHA
+    tya();                 // D7B2  TYA
+    pha();                 // D7B3  PHA
+    ldx_abs(MAP_CHANGE + 1);  // D7B4  LDX $03CF    map_change index
+    lda_abs(MAP_CHANGE);   // D7B7  LDA $03CE    map_change block
+    sta_absx(ROOM_MAP);    // D7BA  STA $0600,X
+    JSR(func_D7C5);        // D7BD  JSR $D7C5
+    pla();                 // D7C0  PLA
+    tay();                 // D7C1  TAY
+    pla();                 // D7C2  PLA
+    tax();                 // D7C3  TAX
+    RTS();                 // D7C4  RTS
 }
 
 // Redraw block A at map index X (room_map already written by the caller):
-// D7C5  8D C9 03  STA $03C9            draw_tile
-// D7C8  86 00     STX $00
-// D7CA  8A        TXA
-// D7CB  48        PHA
-// D7CC  AD 00 01  LDA $0100
-// D7CF  48        PHA
-// D7D0  A2 03     LDX #$03
-// D7D2  20 1A CC  JSR $CC1A            bank 3: block tables
-// D7D5  A5 00     LDA $00
-// D7D7  48        PHA
-// D7D8  AA        TAX
-// D7D9  20 AC D8  JSR $D8AC            xfer_addr = the block's nametable address
-// D7DC  20 FF D7  JSR $D7FF            upper tile pair
-// D7DF  A5 E8     LDA $E8
-// D7E1  18        CLC
-// D7E2  69 20     ADC #$20             next tile row
-// D7E4  85 E8     STA $E8
-// D7E6  A5 E9     LDA $E9
-// D7E8  69 00     ADC #$00
-// D7EA  85 E9     STA $E9
-// D7EC  20 16 D8  JSR $D816            lower tile pair
-// D7EF  68        PLA
-// D7F0  20 2D D8  JSR $D82D            attribute byte
-// D7F3  68        PLA
-// D7F4  AA        TAX
-// D7F5  20 1A CC  JSR $CC1A            the caller's bank
-// D7F8  68        PLA
-// D7F9  AA        TAX
-// D7FA  60        RTS
 void func_D7C5() {
     ENTER(func_D7C5);
-    sta_abs(0x03C9);
-    stx_zp(0x00);
-    txa();
-    pha();
-    lda_abs(0x0100);
-    pha();
-    ldx_imm(0x03);
-    JSR(func_CC1A);
-    lda_zp(0x00);
-    pha();
-    tax();
-    JSR(func_D8AC);
-    JSR(func_D7FF);
-    lda_zp(0xE8);
-    clc();
-    adc_imm(0x20);
-    sta_zp(0xE8);
-    lda_zp(0xE9);
-    adc_imm(0x00);
-    sta_zp(0xE9);
-    JSR(func_D816);
-    pla();
-    JSR(func_D82D);
-    pla();
-    tax();
-    JSR(func_CC1A);
-    pla();
-    tax();
-    RTS();
+    sta_abs(DRAW_TILE);    // D7C5  STA $03C9    draw_tile
+    stx_zp(TMP0);          // D7C8  STX $00
+    txa();                 // D7CA  TXA
+    pha();                 // D7CB  PHA
+    lda_abs(CURRENT_PRG_BANK);  // D7CC  LDA $0100
+    pha();                 // D7CF  PHA
+    ldx_imm(0x03);         // D7D0  LDX #$03
+    JSR(func_CC1A);        // D7D2  JSR $CC1A    bank 3: block tables
+    lda_zp(TMP0);          // D7D5  LDA $00
+    pha();                 // D7D7  PHA
+    tax();                 // D7D8  TAX
+    JSR(func_D8AC);        // D7D9  JSR $D8AC    xfer_addr = the block's nametable address
+    JSR(func_D7FF);        // D7DC  JSR $D7FF    upper tile pair
+    lda_zp(XFER_ADDR);     // D7DF  LDA $E8
+    clc();                 // D7E1  CLC
+    adc_imm(0x20);         // D7E2  ADC #$20     next tile row
+    sta_zp(XFER_ADDR);     // D7E4  STA $E8
+    lda_zp(XFER_ADDR + 1);  // D7E6  LDA $E9
+    adc_imm(0x00);         // D7E8  ADC #$00
+    sta_zp(XFER_ADDR + 1);  // D7EA  STA $E9
+    JSR(func_D816);        // D7EC  JSR $D816    lower tile pair
+    pla();                 // D7EF  PLA
+    JSR(func_D82D);        // D7F0  JSR $D82D    attribute byte
+    pla();                 // D7F3  PLA
+    tax();                 // D7F4  TAX
+    JSR(func_CC1A);        // D7F5  JSR $CC1A    the caller's bank
+    pla();                 // D7F8  PLA
+    tax();                 // D7F9  TAX
+    RTS();                 // D7FA  RTS
 }
 
 // Upper tile pair of draw_tile at xfer_addr, one two-byte record:
-// D7FF  A9 02     LDA #$02
-// D801  20 DC CF  JSR $CFDC            open the record, X = data index
-// D804  AC C9 03  LDY $03C9
-// D807  B1 80     LDA ($80),Y          top-left
-// D809  9D 00 05  STA $0500,X
-// D80C  E8        INX
-// D80D  B1 82     LDA ($82),Y          <- func_D80D  top-right
-// D80F  9D 00 05  STA $0500,X
-// D812  E8        INX
-// D813  86 20     STX $20              publish
-// D815  60        RTS
 static void body_D7FF(uint16_t entry) {
     if (entry == 0xD80D) goto L_D80D;
-    lda_imm(0x02);
-    JSR(func_CFDC);
-    ldy_abs(0x03C9);
-    lda_indy(0x80);
-    sta_absx(0x0500);
-    inx();
+    lda_imm(0x02);         // D7FF  LDA #$02
+    JSR(func_CFDC);        // D801  JSR $CFDC    open the record, X = data index
+    ldy_abs(DRAW_TILE);    // D804  LDY $03C9
+    lda_indy(MTILE_TL_PTR);  // D807  LDA ($80),Y  top-left
+    sta_absx(XFER_QUEUE);  // D809  STA $0500,X
+    inx();                 // D80C  INX
 L_D80D:
-    lda_indy(0x82);
-    sta_absx(0x0500);
-    inx();
-    stx_zp(0x20);
-    RTS();
+    lda_indy(MTILE_TR_PTR);  // D80D  LDA ($82),Y  top-right
+    sta_absx(XFER_QUEUE);  // D80F  STA $0500,X
+    inx();                 // D812  INX
+    stx_zp(XFER_QUEUE_WR);  // D813  STX $20      publish
+    RTS();                 // D815  RTS
 }
 
 void func_D7FF() { ENTER(func_D7FF); body_D7FF(0xD7FF); }
 void func_D80D() { ENTER(func_D80D); body_D7FF(0xD80D); }
 
 // Lower tile pair:
-// D816  A9 02     LDA #$02
-// D818  20 DC CF  JSR $CFDC
-// D81B  AC C9 03  LDY $03C9
-// D81E  B1 84     LDA ($84),Y          bottom-left
-// D820  9D 00 05  STA $0500,X
-// D823  E8        INX
-// D824  B1 86     LDA ($86),Y          bottom-right
-// D826  9D 00 05  STA $0500,X
-// D829  E8        INX
-// D82A  86 20     STX $20
-// D82C  60        RTS
 void func_D816() {
     ENTER(func_D816);
-    lda_imm(0x02);
-    JSR(func_CFDC);
-    ldy_abs(0x03C9);
-    lda_indy(0x84);
-    sta_absx(0x0500);
-    inx();
-    lda_indy(0x86);
-    sta_absx(0x0500);
-    inx();
-    stx_zp(0x20);
-    RTS();
+    lda_imm(0x02);         // D816  LDA #$02
+    JSR(func_CFDC);        // D818  JSR $CFDC
+    ldy_abs(DRAW_TILE);    // D81B  LDY $03C9
+    lda_indy(MTILE_BL_PTR);  // D81E  LDA ($84),Y  bottom-left
+    sta_absx(XFER_QUEUE);  // D820  STA $0500,X
+    inx();                 // D823  INX
+    lda_indy(MTILE_BR_PTR);  // D824  LDA ($86),Y  bottom-right
+    sta_absx(XFER_QUEUE);  // D826  STA $0500,X
+    inx();                 // D829  INX
+    stx_zp(XFER_QUEUE_WR);  // D82A  STX $20
+    RTS();                 // D82C  RTS
 }
 
-// Attribute byte of block draw_tile at map index A:
-// D82D  18        CLC
-// D82E  69 20     ADC #$20             <- func_D82E  two block rows of status bar
-// D830  85 00     STA $00
-// D832  4A        LSR A
-// D833  4A        LSR A
-// D834  29 38     AND #$38             attribute row * 8
-// D836  85 E8     STA $E8
-// D838  A5 00     LDA $00
-// D83A  29 0F     AND #$0F
-// D83C  4A        LSR A                attribute column
-// D83D  05 E8     ORA $E8
-// D83F  85 E8     STA $E8              attribute byte index
-// D841  A5 00     LDA $00
-// D843  29 10     AND #$10
-// D845  4A        LSR A
-// D846  4A        LSR A
-// D847  4A        LSR A
-// D848  85 06     STA $06              lower half: 2
-// D84D  A5 00     LDA $00              <- func_D84D
-// D84F  29 01     AND #$01             right half: 1
-// D851  05 06     ORA $06
-// D853  85 06     STA $06              <- func_D853  quarter
-// D855  AC C9 03  LDY $03C9
-// D858  B1 7E     LDA ($7E),Y          palette byte
-// D85A  A6 06     LDX $06
-// D85C  3D A4 D8  AND $D8A4,X          the block's quarter
-// D85F  48        PHA
-// D860  A5 0D     LDA $0D
-// D862  29 01     AND #$01
-// D864  AA        TAX                  shown nametable
-// D865  BD CF D4  LDA $D4CF,X
-// D868  85 02     STA $02              <- func_D868  ptr0 = its attr_shadow
-// D86A  BD D1 D4  LDA $D4D1,X
-// D86D  85 03     STA $03
-// D86F  BD F3 D6  LDA $D6F3,X
-// D872  85 E9     STA $E9
-// D876  A4 E8     LDY $E8
-// D878  B1 02     LDA ($02),Y          <- func_D878
-// D87A  A6 06     LDX $06
-// D87C  3D A8 D8  AND $D8A8,X          clear the quarter
-// D87F  85 00     STA $00
-// D881  68        PLA
-// D882  05 00     ORA $00
-// D884  91 02     STA ($02),Y
-// D886  48        PHA                  <- func_D886
-// D887  A5 E9     LDA $E9
-// D889  09 03     ORA #$03
-// D88B  85 E9     STA $E9
-// D88D  A5 E8     LDA $E8
-// D88F  09 C0     ORA #$C0
-// D891  85 E8     STA $E8              $23C0 / $27C0 + index
-// D893  A9 01     LDA #$01
-// D895  20 DC CF  JSR $CFDC
-// D898  68        PLA
-// D899  9D 00 05  STA $0500,X
-// D89C  E8        INX
-// D89D  86 20     STX $20
-// D89F  60        RTS
+// Attribute byte of block draw_tile at map index A. xfer_addr is addressed
+// absolutely throughout (three bytes per access); the code ends where the
+// quarter masks at $D8A4 begin.
 static void body_D82D(uint16_t entry) {
     switch (entry) {
     case 0xD82E: goto L_D82E;
@@ -476,70 +262,70 @@ static void body_D82D(uint16_t entry) {
     case 0xD886: goto L_D886;
     default: break;
     }
-    clc();
+    clc();                 // D82D  CLC
 L_D82E:
-    adc_imm(0x20);
-    sta_zp(0x00);
-    lsr_acc();
-    lsr_acc();
-    and_imm(0x38);
-    sta_zp(0xE8);
-    lda_zp(0x00);
-    and_imm(0x0F);
-    lsr_acc();
-    ora_zp(0xE8);
-    sta_zp(0xE8);
-    lda_zp(0x00);
-    and_imm(0x10);
-    lsr_acc();
-    lsr_acc();
-    lsr_acc();
-    sta_zp(0x06);
+    adc_imm(0x20);         // D82E  ADC #$20     two block rows of status bar
+    sta_zp(TMP0);          // D830  STA $00
+    lsr_acc();             // D832  LSR A
+    lsr_acc();             // D833  LSR A
+    and_imm(0x38);         // D834  AND #$38     attribute row * 8
+    sta_abs(XFER_ADDR);     // D836  STA $00E8
+    lda_zp(TMP0);          // D839  LDA $00
+    and_imm(0x0F);         // D83B  AND #$0F
+    lsr_acc();             // D83D  LSR A        attribute column
+    ora_abs(XFER_ADDR);     // D83E  ORA $00E8
+    sta_abs(XFER_ADDR);     // D841  STA $00E8      attribute byte index
+    lda_zp(TMP0);          // D844  LDA $00
+    and_imm(0x10);         // D846  AND #$10
+    lsr_acc();             // D848  LSR A
+    lsr_acc();             // D849  LSR A
+    lsr_acc();             // D84A  LSR A
+    sta_zp(TMP2);          // D84B  STA $06      lower half: 2
 L_D84D:
-    lda_zp(0x00);
-    and_imm(0x01);
-    ora_zp(0x06);
+    lda_zp(TMP0);          // D84D  LDA $00
+    and_imm(0x01);         // D84F  AND #$01     right half: 1
+    ora_zp(TMP2);          // D851  ORA $06
 L_D853:
-    sta_zp(0x06);
-    ldy_abs(0x03C9);
-    lda_indy(0x7E);
-    ldx_zp(0x06);
-    and_absx(0xD8A4);
-    pha();
-    lda_zp(0x0D);
-    and_imm(0x01);
-    tax();
-    lda_absx(0xD4CF);
+    sta_zp(TMP2);          // D853  STA $06      quarter
+    ldy_abs(DRAW_TILE);    // D855  LDY $03C9
+    lda_indy(MTILE_PAL_PTR);  // D858  LDA ($7E),Y  palette byte
+    ldx_zp(TMP2);          // D85A  LDX $06
+    and_absx(0xD8A4);      // D85C  AND $D8A4,X  the block's quarter
+    pha();                 // D85F  PHA
+    lda_zp(SCROLL_NT);     // D860  LDA $0D
+    and_imm(0x01);         // D862  AND #$01
+    tax();                 // D864  TAX          shown nametable
+    lda_absx(0xD4CF);      // D865  LDA $D4CF,X
 L_D868:
-    sta_zp(0x02);
-    lda_absx(0xD4D1);
-    sta_zp(0x03);
-    lda_absx(0xD6F3);
-    sta_zp(0xE9);
-    ldy_zp(0xE8);
+    sta_zp(PTR0);          // D868  STA $02      ptr0 = its attr_shadow
+    lda_absx(0xD4D1);      // D86A  LDA $D4D1,X
+    sta_zp(PTR0 + 1);      // D86D  STA $03
+    lda_absx(0xD6F3);      // D86F  LDA $D6F3,X
+    sta_abs(XFER_ADDR + 1);  // D872  STA $00E9
+    ldy_abs(XFER_ADDR);     // D875  LDY $00E8
 L_D878:
-    lda_indy(0x02);
-    ldx_zp(0x06);
-    and_absx(0xD8A8);
-    sta_zp(0x00);
-    pla();
-    ora_zp(0x00);
-    sta_indy(0x02);
+    lda_indy(PTR0);        // D878  LDA ($02),Y
+    ldx_zp(TMP2);          // D87A  LDX $06
+    and_absx(0xD8A8);      // D87C  AND $D8A8,X  clear the quarter
+    sta_zp(TMP0);          // D87F  STA $00
+    pla();                 // D881  PLA
+    ora_zp(TMP0);          // D882  ORA $00
+    sta_indy(PTR0);        // D884  STA ($02),Y
 L_D886:
-    pha();
-    lda_zp(0xE9);
-    ora_imm(0x03);
-    sta_zp(0xE9);
-    lda_zp(0xE8);
-    ora_imm(0xC0);
-    sta_zp(0xE8);
-    lda_imm(0x01);
-    JSR(func_CFDC);
-    pla();
-    sta_absx(0x0500);
-    inx();
-    stx_zp(0x20);
-    RTS();
+    pha();                 // D886  PHA
+    lda_abs(XFER_ADDR + 1);  // D887  LDA $00E9
+    ora_imm(0x03);         // D88A  ORA #$03
+    sta_abs(XFER_ADDR + 1);  // D88C  STA $00E9
+    lda_abs(XFER_ADDR);     // D88F  LDA $00E8
+    ora_imm(0xC0);         // D892  ORA #$C0
+    sta_abs(XFER_ADDR);     // D894  STA $00E8      $23C0 / $27C0 + index
+    lda_imm(0x01);         // D897  LDA #$01
+    JSR(func_CFDC);        // D899  JSR $CFDC
+    pla();                 // D89C  PLA
+    sta_absx(XFER_QUEUE);  // D89D  STA $0500,X
+    inx();                 // D8A0  INX
+    stx_zp(XFER_QUEUE_WR);  // D8A1  STX $20
+    RTS();                 // D8A3  RTS
 }
 
 void func_D82D() { ENTER(func_D82D); body_D82D(0xD82D); }
@@ -551,67 +337,38 @@ void func_D878() { ENTER(func_D878); body_D82D(0xD878); }
 void func_D886() { ENTER(func_D886); body_D82D(0xD886); }
 
 // Nametable address of the block at map index X:
-// D8AC  A9 00     LDA #$00
-// D8AE  85 E9     STA $E9              <- func_D8AE  (A = 0)
-// D8B0  8A        TXA
-// D8B1  29 F0     AND #$F0             row * 16
-// D8B3  0A        ASL A
-// D8B4  26 E9     ROL $E9
-// D8B6  0A        ASL A
-// D8B7  26 E9     ROL $E9              row * 64: two tile rows per block
-// D8B9  85 E8     STA $E8
-// D8BB  8A        TXA
-// D8BC  29 0F     AND #$0F
-// D8BE  0A        ASL A                column * 2
-// D8BF  18        CLC
-// D8C0  65 E8     ADC $E8
-// D8C2  85 E8     STA $E8
-// D8C4  A5 0D     LDA $0D
-// D8C6  29 01     AND #$01
-// D8C8  A8        TAY
-// D8C9  B9 EA D8  LDA $D8EA,Y          nametable base high byte
-// D8CC  05 E9     ORA $E9
-// D8CE  85 E9     STA $E9
-// D8D0  A5 E8     LDA $E8
-// D8D2  18        CLC
-// D8D3  69 80     ADC #$80             four tile rows down
-// D8D5  85 E8     STA $E8
-// D8D7  A5 E9     LDA $E9
-// D8D9  69 00     ADC #$00
-// D8DB  85 E9     STA $E9
-// D8DD  60        RTS
 static void body_D8AC(uint16_t entry) {
     if (entry == 0xD8AE) goto L_D8AE;
-    lda_imm(0x00);
+    lda_imm(0x00);         // D8AC  LDA #$00
 L_D8AE:
-    sta_zp(0xE9);
-    txa();
-    and_imm(0xF0);
-    asl_acc();
-    rol_zp(0xE9);
-    asl_acc();
-    rol_zp(0xE9);
-    sta_zp(0xE8);
-    txa();
-    and_imm(0x0F);
-    asl_acc();
-    clc();
-    adc_zp(0xE8);
-    sta_zp(0xE8);
-    lda_zp(0x0D);
-    and_imm(0x01);
-    tay();
-    lda_absy(0xD8EA);
-    ora_zp(0xE9);
-    sta_zp(0xE9);
-    lda_zp(0xE8);
-    clc();
-    adc_imm(0x80);
-    sta_zp(0xE8);
-    lda_zp(0xE9);
-    adc_imm(0x00);
-    sta_zp(0xE9);
-    RTS();
+    sta_zp(XFER_ADDR + 1);  // D8AE  STA $E9      (A = 0)
+    txa();                 // D8B0  TXA
+    and_imm(0xF0);         // D8B1  AND #$F0     row * 16
+    asl_acc();             // D8B3  ASL A
+    rol_zp(XFER_ADDR + 1);  // D8B4  ROL $E9
+    asl_acc();             // D8B6  ASL A
+    rol_zp(XFER_ADDR + 1);  // D8B7  ROL $E9      row * 64: two tile rows per block
+    sta_zp(XFER_ADDR);     // D8B9  STA $E8
+    txa();                 // D8BB  TXA
+    and_imm(0x0F);         // D8BC  AND #$0F
+    asl_acc();             // D8BE  ASL A        column * 2
+    clc();                 // D8BF  CLC
+    adc_zp(XFER_ADDR);     // D8C0  ADC $E8
+    sta_zp(XFER_ADDR);     // D8C2  STA $E8
+    lda_zp(SCROLL_NT);     // D8C4  LDA $0D
+    and_imm(0x01);         // D8C6  AND #$01
+    tay();                 // D8C8  TAY
+    lda_absy(0xD8EA);      // D8C9  LDA $D8EA,Y  nametable base high byte
+    ora_zp(XFER_ADDR + 1);  // D8CC  ORA $E9
+    sta_zp(XFER_ADDR + 1);  // D8CE  STA $E9
+    lda_zp(XFER_ADDR);     // D8D0  LDA $E8
+    clc();                 // D8D2  CLC
+    adc_imm(0x80);         // D8D3  ADC #$80     four tile rows down
+    sta_zp(XFER_ADDR);     // D8D5  STA $E8
+    lda_zp(XFER_ADDR + 1);  // D8D7  LDA $E9
+    adc_imm(0x00);         // D8D9  ADC #$00
+    sta_zp(XFER_ADDR + 1);  // D8DB  STA $E9
+    RTS();                 // D8DD  RTS
 }
 
 void func_D8AC() { ENTER(func_D8AC); body_D8AC(0xD8AC); }

@@ -3,70 +3,48 @@
 // bank 3 mapped, and the end of the scroll with the terrain reload.
 #include "game/kernel/kernel.h"
 #include "game/player/player.h"
+#include "game/ram.h"
 #include "game/rooms/rooms.h"
 #include "runtime/translate.h"
 
 // Finish the scroll:
-// D29F  A9 FF     LDA #$FF
-// D2A1  85 54     STA $54              scroll_dir = none
-// D2A3  4C 76 D2  JMP $D276            reload tile_attr
 void func_D29F() {
     ENTER(func_D29F);
-    lda_imm(0xFF);
-    sta_zp(0x54);
-    JMP(func_D276);
+    lda_imm(0xFF);         // D29F  LDA #$FF
+    sta_zp(SCROLL_DIR);    // D2A1  STA $54      scroll_dir = none
+    JMP(func_D276);        // D2A3  JMP $D276    reload tile_attr
 }
 
 // One step up:
-// D2A6  A5 57     LDA $57              scroll_y
-// D2A8  D0 02     BNE $D2AC
-// D2AA  A9 D0     LDA #$D0             from the top: one room height
-// D2AC  38        SEC
-// D2AD  E9 01     SBC #$01             <- func_D2AD
-// D2AF  85 57     STA $57
-// D2B1  D0 07     BNE $D2BA
-// D2B3  C6 58     DEC $58              scroll_y_hi
-// D2B5  20 9F D2  JSR $D29F            end of the scroll
-// D2B8  A5 57     LDA $57
-// D2BA  85 44     STA $44              <- func_D2BA  build_row_y
-// D2BC  AD 00 01  LDA $0100
-// D2BF  48        PHA
-// D2C0  A2 03     LDX #$03
-// D2C2  20 1A CC  JSR $CC1A            bank 3: block tables
-// D2C5  20 93 D3  JSR $D393            up-scroll row builder
-// D2C8  68        PLA
-// D2C9  AA        TAX
-// D2CA  20 1A CC  JSR $CC1A
-// D2CD  60        RTS
 static void body_D2A6(uint16_t entry) {
     switch (entry) {
     case 0xD2AD: goto L_D2AD;
     case 0xD2BA: goto L_D2BA;
     default: break;
     }
-    lda_zp(0x57);
-    BNE(L_D2AC);
-    lda_imm(0xD0);
+    lda_zp(SCROLL_Y);      // D2A6  LDA $57      scroll_y
+    BNE(L_D2AC);           // D2A8  BNE $D2AC
+    lda_imm(0xD0);         // D2AA  LDA #$D0     from the top: one room height
 L_D2AC:
-    sec();
+    sec();                 // D2AC  SEC
 L_D2AD:
-    sbc_imm(0x01);
-    sta_zp(0x57);
-    BNE(L_D2BA);
-    dec_zp(0x58);
-    JSR(func_D29F);
-    lda_zp(0x57);
+    sbc_imm(0x01);         // D2AD  SBC #$01
+    sta_zp(SCROLL_Y);      // D2AF  STA $57
+    BNE(L_D2BA);           // D2B1  BNE $D2BA
+    dec_zp(SCROLL_Y_HI);   // D2B3  DEC $58      scroll_y_hi
+    JSR(func_D29F);        // D2B5  JSR $D29F    end of the scroll
+    lda_zp(SCROLL_Y);      // D2B8  LDA $57
 L_D2BA:
-    sta_zp(0x44);
-    lda_abs(0x0100);
-    pha();
-    ldx_imm(0x03);
-    JSR(func_CC1A);
-    JSR(func_D393);
-    pla();
-    tax();
-    JSR(func_CC1A);
-    RTS();
+    sta_zp(BUILD_ROW_Y);   // D2BA  STA $44      build_row_y
+    lda_abs(CURRENT_PRG_BANK);  // D2BC  LDA $0100
+    pha();                 // D2BF  PHA
+    ldx_imm(0x03);         // D2C0  LDX #$03
+    JSR(func_CC1A);        // D2C2  JSR $CC1A    bank 3: block tables
+    JSR(func_D393);        // D2C5  JSR $D393    up-scroll row builder
+    pla();                 // D2C8  PLA
+    tax();                 // D2C9  TAX
+    JSR(func_CC1A);        // D2CA  JSR $CC1A
+    RTS();                 // D2CD  RTS
 }
 
 void func_D2A6() { ENTER(func_D2A6); body_D2A6(0xD2A6); }
@@ -75,228 +53,126 @@ void func_D2BA() { ENTER(func_D2BA); body_D2A6(0xD2BA); }
 
 // A whole scroll with the display off, one player step, one scroll step and
 // one direct upload job per pass:
-// D2CE  20 48 E0  JSR $E048            the player follows the scroll
-// D2D1  20 E7 D2  JSR $D2E7
-// D2D4  20 1D D6  JSR $D61D
-// D2D7  A5 54     LDA $54
-// D2D9  C9 02     CMP #$02
-// D2DB  90 05     BCC $D2E2            left or right: watch scroll_x
-// D2DD  A5 57     LDA $57              vertical, or ended: watch scroll_y
-// D2DF  D0 ED     BNE $D2CE
-// D2E1  60        RTS
-// D2E2  A5 0C     LDA $0C
-// D2E4  D0 E8     BNE $D2CE
-// D2E6  60        RTS                  <- func_D2E6
 void func_D2CE() {
     ENTER(func_D2CE);
 L_D2CE:
-    JSR(func_E048);
-    JSR(func_D2E7);
-    JSR(func_D61D);
-    lda_zp(0x54);
-    cmp_imm(0x02);
-    BCC(L_D2E2);
-    lda_zp(0x57);
-    BNE_BACK(L_D2CE);
-    RTS();
+    JSR(func_E048);        // D2CE  JSR $E048    the player follows the scroll
+    JSR(func_D2E7);        // D2D1  JSR $D2E7
+    JSR(func_D61D);        // D2D4  JSR $D61D
+    lda_zp(SCROLL_DIR);    // D2D7  LDA $54
+    cmp_imm(0x02);         // D2D9  CMP #$02
+    BCC(L_D2E2);           // D2DB  BCC $D2E2    left or right: watch scroll_x
+    lda_zp(SCROLL_Y);      // D2DD  LDA $57      vertical, or ended: watch scroll_y
+    BNE_BACK(L_D2CE);      // D2DF  BNE $D2CE
+    RTS();                 // D2E1  RTS
 L_D2E2:
-    lda_zp(0x0C);
-    BNE_BACK(L_D2CE);
-    RTS();
+    lda_zp(SCROLL_X);      // D2E2  LDA $0C
+    BNE_BACK(L_D2CE);      // D2E4  BNE $D2CE
+    RTS();                 // D2E6  RTS
 }
 
 void func_D2E6() {
     ENTER(func_D2E6);
-    RTS();
+    RTS();                 // D2E6  RTS
 }
 
 // One step of the room scroll, by scroll_dir:
-// D2E7  A6 54     LDX $54
-//       F0 ..     BEQ left
-//       CA        DEX
-//       F0 ..     BEQ right
-//       CA        DEX
-//       F0 ..     BEQ $D2A6            up
-//       CA        DEX
-//       D0 ..     BNE $D2E6            not a scroll: nothing to do
-// down: E6 57     INC $57
-//       A5 57     LDA $57
-//       C9 D0     CMP #$D0
-//       90 ..     BCC d1
-//       A9 00     LDA #$00
-//       85 57     STA $57
-//       E6 58     INC $58              scroll_y_hi
-//       20 9F D2  JSR $D29F
-// d1:   A5 57     LDA $57
-//       85 44     STA $44              build_row_y
-//       AD 00 01  LDA $0100
-//       48        PHA
-//       A2 03     LDX #$03
-//       20 1A CC  JSR $CC1A
-//       20 A6 D3  JSR $D3A6            down-scroll row builder
-//       68        PLA
-//       AA        TAX
-//       20 1A CC  JSR $CC1A
-//       60        RTS
-// right: A5 0C    LDA $0C
-//       18        CLC
-//       69 01     ADC #$01
-//       85 0C     STA $0C
-//       A5 59     LDA $59
-//       69 00     ADC #$00
-//       85 59     STA $59              build_nt_hi
-//       85 0D     STA $0D              scroll_nt
-//       A5 0C     LDA $0C
-//       D0 ..     BNE r1
-//       20 9F D2  JSR $D29F            wrapped: the new room is in view
-// r1:   A5 0C     LDA $0C
-//       85 45     STA $45              build_col_x = scroll_x
-//       AD 00 01  LDA $0100
-//       48        PHA
-//       A2 03     LDX #$03
-//       20 1A CC  JSR $CC1A
-//       20 DC D4  JSR $D4DC            right-scroll column builder
-//       68        PLA
-//       AA        TAX
-//       20 1A CC  JSR $CC1A
-//       60        RTS
-// left: A5 45     LDA $45
-//       C9 FC     CMP #$FC
-//       90 ..     BCC l0
-//       A5 59     LDA $59
-//       C5 0D     CMP $0D
-//       F0 ..     BEQ l1               $FC-$FF in the scroll's own nametable: only
-//                                    build_col_x moves (the first four steps)
-// l0:   A5 0C     LDA $0C
-//       38        SEC
-//       E9 01     SBC #$01
-//       85 0C     STA $0C
-//       A5 0D     LDA $0D
-//       E9 00     SBC #$00
-//       85 0D     STA $0D
-//       A5 0C     LDA $0C
-//       D0 ..     BNE l1
-//       20 9F D2  JSR $D29F
-// l1:   A5 45     LDA $45
-//       38        SEC
-//       E9 01     SBC #$01
-//       85 45     STA $45
-//       A5 59     LDA $59
-//       E9 00     SBC #$00
-//       85 59     STA $59
-//       C5 0D     CMP $0D
-//       D0 ..     BNE l2
-//       A5 0C     LDA $0C
-//       C9 04     CMP #$04
-//       B0 ..     BCS l2
-//       60        RTS
-// l2:   AD 00 01  LDA $0100
-//       48        PHA
-//       A2 03     LDX #$03
-//       20 1A CC  JSR $CC1A
-//       20 F0 D4  JSR $D4F0            left-scroll column builder
-//       68        PLA
-//       AA        TAX
-//       20 1A CC  JSR $CC1A
-// D38D  60        RTS                  <- func_D38D
 static void body_D2E7(uint16_t entry) {
     if (entry == 0xD38D) goto L_D38D;
-    ldx_zp(0x54);
-    BEQ(L_left);
-    dex();
-    BEQ(L_right);
-    dex();
-    BEQ_OUT_BACK(0xD2A6);
-    dex();
-    BNE_OUT_BACK(0xD2E6);
+    ldx_zp(SCROLL_DIR);    // D2E7  LDX $54
+    BEQ(L_D344);           // D2E9  BEQ $D344
+    dex();                 // D2EB  DEX
+    BEQ(L_D31B);           // D2EC  BEQ $D31B
+    dex();                 // D2EE  DEX
+    BEQ_OUT_BACK(0xD2A6);  // D2EF  BEQ $D2A6    up
+    dex();                 // D2F1  DEX
+    BNE_OUT_BACK(0xD2E6);  // D2F2  BNE $D2E6    not a scroll: nothing to do
     // down
-    inc_zp(0x57);
-    lda_zp(0x57);
-    cmp_imm(0xD0);
-    BCC(L_d1);
-    lda_imm(0x00);
-    sta_zp(0x57);
-    inc_zp(0x58);
-    JSR(func_D29F);
-L_d1:
-    lda_zp(0x57);
-    sta_zp(0x44);
-    lda_abs(0x0100);
-    pha();
-    ldx_imm(0x03);
-    JSR(func_CC1A);
-    JSR(func_D3A6);
-    pla();
-    tax();
-    JSR(func_CC1A);
-    RTS();
-L_right:
-    lda_zp(0x0C);
-    clc();
-    adc_imm(0x01);
-    sta_zp(0x0C);
-    lda_zp(0x59);
-    adc_imm(0x00);
-    sta_zp(0x59);
-    sta_zp(0x0D);
-    lda_zp(0x0C);
-    BNE(L_r1);
-    JSR(func_D29F);
-L_r1:
-    lda_zp(0x0C);
-    sta_zp(0x45);
-    lda_abs(0x0100);
-    pha();
-    ldx_imm(0x03);
-    JSR(func_CC1A);
-    JSR(func_D4DC);
-    pla();
-    tax();
-    JSR(func_CC1A);
-    RTS();
-L_left:
-    lda_zp(0x45);
-    cmp_imm(0xFC);
-    BCC(L_l0);
-    lda_zp(0x59);
-    cmp_zp(0x0D);
-    BEQ(L_l1);
-L_l0:
-    lda_zp(0x0C);
-    sec();
-    sbc_imm(0x01);
-    sta_zp(0x0C);
-    lda_zp(0x0D);
-    sbc_imm(0x00);
-    sta_zp(0x0D);
-    lda_zp(0x0C);
-    BNE(L_l1);
-    JSR(func_D29F);
-L_l1:
-    lda_zp(0x45);
-    sec();
-    sbc_imm(0x01);
-    sta_zp(0x45);
-    lda_zp(0x59);
-    sbc_imm(0x00);
-    sta_zp(0x59);
-    cmp_zp(0x0D);
-    BNE(L_l2);
-    lda_zp(0x0C);
-    cmp_imm(0x04);
-    BCS(L_l2);
-    RTS();
-L_l2:
-    lda_abs(0x0100);
-    pha();
-    ldx_imm(0x03);
-    JSR(func_CC1A);
-    JSR(func_D4F0);
-    pla();
-    tax();
-    JSR(func_CC1A);
+    inc_zp(SCROLL_Y);      // D2F4  INC $57
+    lda_zp(SCROLL_Y);      // D2F6  LDA $57
+    cmp_imm(0xD0);         // D2F8  CMP #$D0
+    BCC(L_D305);           // D2FA  BCC $D305
+    lda_imm(0x00);         // D2FC  LDA #$00
+    sta_zp(SCROLL_Y);      // D2FE  STA $57
+    inc_zp(SCROLL_Y_HI);   // D300  INC $58      scroll_y_hi
+    JSR(func_D29F);        // D302  JSR $D29F
+L_D305:
+    lda_zp(SCROLL_Y);      // D305  LDA $57
+    sta_zp(BUILD_ROW_Y);   // D307  STA $44      build_row_y
+    lda_abs(CURRENT_PRG_BANK);  // D309  LDA $0100
+    pha();                 // D30C  PHA
+    ldx_imm(0x03);         // D30D  LDX #$03
+    JSR(func_CC1A);        // D30F  JSR $CC1A
+    JSR(func_D3A6);        // D312  JSR $D3A6    down-scroll row builder
+    pla();                 // D315  PLA
+    tax();                 // D316  TAX
+    JSR(func_CC1A);        // D317  JSR $CC1A
+    RTS();                 // D31A  RTS
+L_D31B:
+    lda_zp(SCROLL_X);      // D31B  LDA $0C
+    clc();                 // D31D  CLC
+    adc_imm(0x01);         // D31E  ADC #$01
+    sta_zp(SCROLL_X);      // D320  STA $0C
+    lda_zp(BUILD_NT_HI);   // D322  LDA $59
+    adc_imm(0x00);         // D324  ADC #$00
+    sta_zp(BUILD_NT_HI);   // D326  STA $59      build_nt_hi
+    sta_zp(SCROLL_NT);     // D328  STA $0D      scroll_nt
+    lda_zp(SCROLL_X);      // D32A  LDA $0C
+    BNE(L_D331);           // D32C  BNE $D331
+    JSR(func_D29F);        // D32E  JSR $D29F    wrapped: the new room is in view
+L_D331:
+    lda_zp(SCROLL_X);      // D331  LDA $0C
+    sta_zp(BUILD_COL_X);   // D333  STA $45      build_col_x = scroll_x
+    lda_abs(CURRENT_PRG_BANK);  // D335  LDA $0100
+    pha();                 // D338  PHA
+    ldx_imm(0x03);         // D339  LDX #$03
+    JSR(func_CC1A);        // D33B  JSR $CC1A
+    JSR(func_D4DC);        // D33E  JSR $D4DC    right-scroll column builder
+    JMP_LOCAL(L_D388);     // D341  JMP $D388    the left step's tail maps the bank back
+L_D344:
+    lda_zp(BUILD_COL_X);   // D344  LDA $45
+    cmp_imm(0xFC);         // D346  CMP #$FC
+    BCC(L_D350);           // D348  BCC $D350
+    lda_zp(BUILD_NT_HI);   // D34A  LDA $59
+    cmp_zp(SCROLL_NT);     // D34C  CMP $0D
+    BEQ(L_D364);           // D34E  BEQ $D364    $FC-$FF in the scroll's own nametable: only build_col_x moves (the first four steps)
+L_D350:
+    lda_zp(SCROLL_X);      // D350  LDA $0C
+    sec();                 // D352  SEC
+    sbc_imm(0x01);         // D353  SBC #$01
+    sta_zp(SCROLL_X);      // D355  STA $0C
+    lda_zp(SCROLL_NT);     // D357  LDA $0D
+    sbc_imm(0x00);         // D359  SBC #$00
+    sta_zp(SCROLL_NT);     // D35B  STA $0D
+    lda_zp(SCROLL_X);      // D35D  LDA $0C
+    BNE(L_D364);           // D35F  BNE $D364
+    JSR(func_D29F);        // D361  JSR $D29F
+L_D364:
+    lda_zp(BUILD_COL_X);   // D364  LDA $45
+    sec();                 // D366  SEC
+    sbc_imm(0x01);         // D367  SBC #$01
+    sta_zp(BUILD_COL_X);   // D369  STA $45
+    lda_zp(BUILD_NT_HI);   // D36B  LDA $59
+    sbc_imm(0x00);         // D36D  SBC #$00
+    sta_zp(BUILD_NT_HI);   // D36F  STA $59
+    cmp_zp(SCROLL_NT);     // D371  CMP $0D
+    BNE(L_D37C);           // D373  BNE $D37C
+    lda_zp(SCROLL_X);      // D375  LDA $0C
+    cmp_imm(0x04);         // D377  CMP #$04
+    BCS(L_D37C);           // D379  BCS $D37C
+    RTS();                 // D37B  RTS
+L_D37C:
+    lda_abs(CURRENT_PRG_BANK);  // D37C  LDA $0100
+    pha();                 // D37F  PHA
+    ldx_imm(0x03);         // D380  LDX #$03
+    JSR(func_CC1A);        // D382  JSR $CC1A
+    JSR(func_D4F0);        // D385  JSR $D4F0    left-scroll column builder
+L_D388:
+    pla();                 // D388  PLA
+    tax();                 // D389  TAX
+    JSR(func_CC1A);        // D38A  JSR $CC1A
 L_D38D:
-    RTS();
+    RTS();                 // D38D  RTS
 }
 
 void func_D2E7() { ENTER(func_D2E7); body_D2E7(0xD2E7); }

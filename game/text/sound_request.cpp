@@ -8,6 +8,7 @@
 // ($00FB). Returns X = the new number, Y = the previous sfx_held, A = its
 // priority, and the flags of the comparison.
 
+#include "game/ram.h"
 #include "game/text/text.h"
 #include "runtime/translate.h"
 
@@ -16,15 +17,15 @@ void func_F36F() {
     cmp_imm(0x1D);     // F36F  CMP #$1D
     BCS(L_F387);       // F371  BCS $F387
     tax();             // F373  TAX
-    ldy_abs(0x0121);   // F374  LDY $0121    sfx_held
+    ldy_abs(SFX_HELD);     // F374  LDY $0121    sfx_held
     lda_absy(0xF388);  // F377  LDA $F388,Y
     cmp_absx(0xF388);  // F37A  CMP $F388,X
     BEQ(L_F385);       // F37D  BEQ $F385
     BCC(L_F385);       // F37F  BCC $F385
-    stx_abs(0x0121);   // F381  STX $0121    held back
+    stx_abs(SFX_HELD);     // F381  STX $0121    held back
     RTS();             // F384  RTS
 L_F385:
-    stx_zp(0xFB);      // F385  STX $FB      sfx_number
+    stx_zp(SFX_NUMBER);    // F385  STX $FB      sfx_number
 L_F387:
     RTS();             // F387  RTS
 }

@@ -18,6 +18,7 @@
 #include "runtime/snapshot.h"
 #include "runtime/timing.h"
 #include "tools/debug_server.h"
+#include "game/ram.h"
 
 // Host frames completed (machine state).
 
@@ -182,12 +183,6 @@ void game_on_init() {
 
 void game_on_frame(uint64_t frame) {
     (void)frame;
-    if (s_debug_server_on) {
-        debug_server_poll();
-        debug_server_wait_if_paused();
-        int ov = debug_server_get_input_override();
-        if (ov >= 0) g_controller1_buttons = (uint8_t)(ov & 0xFF);
-    }
     if (s_text_overrides_on) {
         text_override_reload_if_changed();
         text_override_apply();
@@ -201,7 +196,6 @@ void game_run_nmi() { verify_mode_run_nmi(); }
 void game_post_nmi(uint64_t frame) {
     (void)frame;
     if (s_chr_overrides_on) chr_override_frame_end();
-    if (s_debug_server_on) debug_server_record_frame();
 }
 
 void game_post_render(uint32_t* framebuf) { (void)framebuf; }
@@ -228,8 +222,8 @@ int game_ram_read_hook(int addr, int bank, int value) {
 
 void game_fill_frame_record(FrameRecord* record) {
     if (!record) return;
-    record->game_data[0] = ram_at(0x0012);
-    record->game_data[1] = ram_at(0x00EB);
+    record->game_data[0] = ram_at(BANK_SWITCH_LOCK);
+    record->game_data[1] = ram_at(CELL_ROW);
     record->game_data[2] = ram_at(0x0394);
     record->game_data[3] = ram_at(0x035C);
     record->game_data[4] = ram_at(0x035D);
@@ -245,7 +239,7 @@ int game_handle_debug_cmd(const char* cmd, int id, const char* line) {
         debug_server_send_fmt(
             "{\"id\":%d,\"ok\":true,\"game_mode\":\"0x%02X\",\"room\":\"0x%02X\",\"player_hp\":%d,"
             "\"player_max_hp\":%d,\"gold\":%d,\"scroll_x\":%d,\"scroll_y\":%d,\"frame\":%llu}",
-            id, ram_at(0x0012), ram_at(0x00EB), ram_at(0x0394), ram_at(0x0396), (int)gold, scroll_x,
+            id, ram_at(BANK_SWITCH_LOCK), ram_at(CELL_ROW), ram_at(0x0394), ram_at(0x0396), (int)gold, scroll_x,
             scroll_y, frame);
         return 1;
     }

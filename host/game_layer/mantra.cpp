@@ -14,17 +14,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
-
-constexpr uint16_t MANTRA_ENTRY = 0x0600;
-constexpr uint16_t MANTRA_POS = 0x0664;
-constexpr uint16_t MANTRA_CAPACITY = 0x0665;
-constexpr uint16_t MANTRA_COUNT = 0x0666;
-constexpr uint16_t XFER_QUEUE = 0x0500;
-constexpr uint16_t XFER_QUEUE_RD = 0x001F;
-constexpr uint16_t XFER_QUEUE_WR = 0x0020;
-
-}  // namespace
+#include "game/ram.h"
 
 static const char* s_pending_mantra = nullptr;
 static char s_saves_mantra[MANTRA_MAX_CHARS + 1];

@@ -103,16 +103,6 @@ inline int split_line_from_oam() {
     return split >= 240 ? 240 : split;
 }
 
-void push_interrupt_frame() {
-    uint8_t status = (uint8_t)((g_cpu.n << 7) | (g_cpu.v << 6) | 0x20 | (g_cpu.d << 3) | (g_cpu.i << 2) |
-                               (g_cpu.z << 1) | g_cpu.c);
-    uint8_t s = g_cpu.s;
-    g_ram[0x100 + s] = 0x00;
-    g_ram[0x100 + (uint8_t)(s - 1)] = 0x00;
-    g_ram[0x100 + (uint8_t)(s - 2)] = status;
-    g_cpu.s = (uint8_t)(s - 3);
-}
-
 void draw_background(uint32_t* fb, int stride, uint32_t backdrop) {
     // Frame start.
     g_ppuaddr = runtime_get_ppu_t() & 0x3FFF;
@@ -156,7 +146,7 @@ void draw_background(uint32_t* fb, int stride, uint32_t backdrop) {
         // Render IRQ.
         if (mapper_clock_scanline() && !g_disable_render_irq) {
             g_render_irq_ppuctrl_before = g_ppuctrl;
-            push_interrupt_frame();
+            cpu_push_interrupt_frame();
             uint16_t addr_before = g_ppuaddr;
             func_IRQ();
             if (g_ppuaddr != addr_before) runtime_sync_scroll_from_v();

@@ -101,9 +101,10 @@ TEST_F(Dispatch, RtsThroughATableWord) {
 
 TEST_F(Dispatch, CallAndJumpCharges) {
     tst::func_C900();
-    // JSR 6 + callee 11, JMP 3 + 2 + callee 11.
-    EXPECT_EQ(runtime_pop_cycle_budget_used(), 6u + 11 + 5 + 11);
-    EXPECT_EQ(runtime_pop_instrs_ticked(), 9u);
+    // JSR 6 + callee 11, JMP 3 + callee 11: a JMP costs 3 whichever macro
+    // translates it.
+    EXPECT_EQ(runtime_pop_cycle_budget_used(), 6u + 11 + 3 + 11);
+    EXPECT_EQ(runtime_pop_instrs_ticked(), 8u);
     EXPECT_EQ(g_ram[0x40], 0x32);
     ASSERT_EQ(g_recomp_stack_top, 1);  // left by JMP: still held
     EXPECT_STREQ(g_recomp_stack[0], "func_C900");
@@ -126,7 +127,8 @@ TEST_F(Dispatch, IndirectJumpWrapsInsideThePage) {
     g_ram[0x300] = 0xEE;
     tst::func_C600();
     EXPECT_EQ(g_ram[0x40], 0x32);
-    EXPECT_EQ(runtime_pop_cycle_budget_used(), 5u + 2 + 2 + 3 + 6);
+    // JMP (ind) 5, then the target's own charges.
+    EXPECT_EQ(runtime_pop_cycle_budget_used(), 5u + 2 + 3 + 6);
     ASSERT_EQ(g_recomp_stack_top, 1);  // a JMP does not pop
     EXPECT_STREQ(g_recomp_stack[0], "func_C600");
 }

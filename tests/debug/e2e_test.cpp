@@ -157,6 +157,13 @@ TEST_F(DebugEndToEnd, ProtocolOverTheWire) {
     ASSERT_TRUE(dbg_is_json(rec)) << rec;
     EXPECT_EQ(dbg_field(rec, "buttons1"), "0x80");
 
+    // Every host frame is recorded once: a step of ten runs ten frames.
+    EXPECT_EQ(dbg_field(request("{\"cmd\":\"step\",\"count\":10}"), "stepping"), "10");
+    std::string ev10 = line(10000);
+    ASSERT_EQ(ev10.rfind("{\"event\":\"step_done\",\"frame\":", 0), 0u) << ev10;
+    EXPECT_EQ(dbg_field(ev10, "frame"), std::to_string(std::stoull(stepped) + 10));
+    stepped = dbg_field(ev10, "frame");
+
     // History and rewind.
     std::string hist = request("history");
     EXPECT_EQ(dbg_field(hist, "newest"), stepped);

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "fixture.h"
+#include "game/ram.h"
 
 namespace {
 
@@ -14,14 +15,10 @@ namespace {
 // Returns the controller byte the frame ended up with, or -2 when the game
 // would have been held before the NMI.
 int host_frame() {
-    int ov = debug_server_get_input_override();
-    g_controller1_buttons = ov >= 0 ? static_cast<uint8_t>(ov) : 0;
-    debug_server_poll();
     debug_server_poll();
     if (debug_server_is_paused()) return -2;
-    ov = debug_server_get_input_override();
-    if (ov >= 0) g_controller1_buttons = static_cast<uint8_t>(ov);
-    debug_server_record_frame();
+    int ov = debug_server_get_input_override();
+    g_controller1_buttons = ov >= 0 ? static_cast<uint8_t>(ov) : 0;
     debug_server_record_frame();
     g_frame_count++;
     return g_controller1_buttons;
@@ -29,7 +26,7 @@ int host_frame() {
 
 TEST_F(DebugServerTest, RecordsAreHeldAndReadBack) {
     EXPECT_EQ(request("history"), "{\"id\":0,\"ok\":true,\"count\":0,\"oldest\":0,\"newest\":0}");
-    g_ram[0x0012] = 0x44;  // one of the game's record bytes
+    g_ram[BANK_SWITCH_LOCK] = 0x44;  // one of the game's record bytes
     g_cpu.n = 1;
     g_cpu.i = 0;
     g_cpu.c = 1;
@@ -213,7 +210,7 @@ TEST_F(DebugServerTest, RestoreRewindsTheMachine) {
     for (const Case& c : cases) EXPECT_EQ(dbg_field(request(c.req), "error"), c.error) << c.req;
 }
 
-TEST_F(DebugServerTest, StepRunsHalfItsCountAndSendsOneEvent) {
+TEST_F(DebugServerTest, StepRunsItsCountAndSendsOneEvent) {
     struct Case {
         const char* req;
         int frames;
@@ -221,9 +218,9 @@ TEST_F(DebugServerTest, StepRunsHalfItsCountAndSendsOneEvent) {
     const Case cases[] = {
         {"step", 1},
         {"{\"cmd\":\"step\",\"count\":1}", 1},
-        {"{\"cmd\":\"step\",\"count\":2}", 1},
-        {"{\"cmd\":\"step\",\"count\":3}", 2},
-        {"{\"cmd\":\"step\",\"count\":10}", 5},
+        {"{\"cmd\":\"step\",\"count\":2}", 2},
+        {"{\"cmd\":\"step\",\"count\":3}", 3},
+        {"{\"cmd\":\"step\",\"count\":10}", 10},
         {"{\"cmd\":\"step\",\"count\":0}", 1},
     };
     request("pause");
@@ -263,7 +260,11 @@ TEST_F(DebugServerTest, RunToFrameStopsAtItsTarget) {
     EXPECT_EQ(ev[0], "{\"event\":\"run_to_done\",\"frame\":9}");
 }
 
-TEST_F(DebugServerTest, PressHoldsForHalfItsFrames) {
+// The override is asked for once per frame, after that frame's poll: a
+// command takes effect in the frame that receives it, and a press of N frames
+// is seen by the N - 1 queries before the one that ends it (the default 2:
+// one frame).
+TEST_F(DebugServerTest, PressHoldsOneFrameLessThanItsCount) {
     struct Case {
         const char* req;
         int frames;  // frames that see the buttons; -1: until clear_input
@@ -271,14 +272,14 @@ TEST_F(DebugServerTest, PressHoldsForHalfItsFrames) {
     const Case cases[] = {
         {"{\"cmd\":\"press\",\"buttons\":128}", 1},
         {"{\"cmd\":\"press\",\"buttons\":128,\"frames\":1}", 0},
-        {"{\"cmd\":\"press\",\"buttons\":128,\"frames\":5}", 3},
-        {"{\"cmd\":\"press\",\"buttons\":128,\"frames\":6}", 3},
+        {"{\"cmd\":\"press\",\"buttons\":128,\"frames\":5}", 4},
+        {"{\"cmd\":\"press\",\"buttons\":128,\"frames\":6}", 5},
         {"{\"cmd\":\"press\",\"buttons\":128,\"frames\":0}", -1},
         {"{\"cmd\":\"set_input\",\"buttons\":\"0x80\"}", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.req);
-        // The request is handled by the first frame's polls, as in the host.
+        // The request is handled by the first frame's poll, as in the host.
         send_raw(std::string(c.req) + "\n");
         usleep(10000);
         int held = 0;
@@ -336,7 +337,7 @@ TEST_F(DebugServerTest, PausedWaitServesTheClientUntilContinue) {
     debug_server_wait_if_paused();  // returns only after continue
     client.join();
     EXPECT_FALSE(debug_server_is_paused());
-    EXPECT_EQ(g_ram[0x77], 0x05);
+    EXPECT_EQ(g_ram[PPU_JOB_NEXT], 0x05);
     EXPECT_EQ(collect(2).size(), 2u);
 }
 

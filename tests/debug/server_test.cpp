@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "fixture.h"
+#include "game/ram.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ TEST_F(DebugServerTest, HttpLinesAreRefusedAndTheConnectionClosed) {
     };
     for (const char* a : attacks) {
         SCOPED_TRACE(a);
-        g_ram[0x10] = 0;
+        g_ram[NMI_READY] = 0;
         send_raw(a);
         std::string buf;
         bool open = true;
@@ -137,7 +138,7 @@ TEST_F(DebugServerTest, HttpLinesAreRefusedAndTheConnectionClosed) {
         auto lines = dbg_take_lines(buf);
         ASSERT_EQ(lines.size(), 1u) << buf;
         EXPECT_EQ(dbg_field(lines[0], "ok"), "false");
-        EXPECT_EQ(g_ram[0x10], 0) << "a request behind the HTTP line was run";
+        EXPECT_EQ(g_ram[NMI_READY], 0) << "a request behind the HTTP line was run";
         EXPECT_FALSE(debug_server_is_connected());
         close(fd);
         ASSERT_TRUE(reconnect());

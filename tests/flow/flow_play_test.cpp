@@ -6,6 +6,7 @@
 #include "game/rooms/rooms.h"
 #include "runtime/nes.h"
 #include "tests/flow/flow_fixture.h"
+#include "game/ram.h"
 
 namespace {
 
@@ -51,23 +52,23 @@ TEST_F(FlowTest, ResetReachesNewGameAndMainLoopAtTheStartRoom) {
     s_main_loop_frames = 0;
     flow_run(run_reset, stop_at);
     EXPECT_GT(s_main_loop_frames, 10) << "main loop passes seen";
-    EXPECT_EQ(ram(0x0024), 0);                  // map_area
-    EXPECT_EQ(ram(0x0431), 0x10);               // player_life
-    EXPECT_EQ(ram(0x039A), 0);                  // magic_points
+    EXPECT_EQ(ram(MAP_AREA), 0);                  // map_area
+    EXPECT_EQ(ram(PLAYER_LIFE), 0x10);               // player_life
+    EXPECT_EQ(ram(MAGIC_POINTS), 0);                  // magic_points
     EXPECT_EQ(ram16(0x0390), 0);                // experience
-    EXPECT_EQ(ram(0x042F), 1);                  // room_scroll_enabled
-    EXPECT_EQ(ram(0x008C), FLOW_AREA_BANK[0]);  // area_bank
+    EXPECT_EQ(ram(ROOM_SCROLL_ENABLED), 1);                  // room_scroll_enabled
+    EXPECT_EQ(ram(AREA_BANK), FLOW_AREA_BANK[0]);  // area_bank
     // The area-data index comes from $DF3C indexed by area 0's bank (1),
     // not by the area (0).
     EXPECT_EQ(ram16(0x007A), 0x8000 + flow_room_table_off(FLOW_AREA_INDEX[FLOW_AREA_BANK[0]]));
     expect_room(flow_room_id(FLOW_AREA_BANK[0], FLOW_AREA_INDEX[FLOW_AREA_BANK[0]], 0));
-    EXPECT_EQ(ram(0x0063), 0);                          // map_screen
-    EXPECT_EQ(ram(0x0095), FLOW_AREA_CHR[0]);           // chr_block
-    EXPECT_EQ(ram(0x03D0), FLOW_AREA_PAL[0]);           // bg_palette_no
-    EXPECT_EQ(ram(0x03D1), FLOW_AREA_MUSIC[0]);         // music_cur
-    EXPECT_EQ(ram(0x00A1), 0x90);                       // player_y from $91
-    EXPECT_EQ(ram(0x009E), 0x10);                       // player_x
-    EXPECT_EQ(ram(0x0013), 1);                          // display on
+    EXPECT_EQ(ram(MAP_SCREEN), 0);                          // map_screen
+    EXPECT_EQ(ram(CHR_BLOCK), FLOW_AREA_CHR[0]);           // chr_block
+    EXPECT_EQ(ram(BG_PALETTE_NO), FLOW_AREA_PAL[0]);           // bg_palette_no
+    EXPECT_EQ(ram(MUSIC_CUR), FLOW_AREA_MUSIC[0]);         // music_cur
+    EXPECT_EQ(ram(PLAYER_Y), 0x90);                       // player_y from $91
+    EXPECT_EQ(ram(PLAYER_X), 0x10);                       // player_x
+    EXPECT_EQ(ram(NMI_DISPLAY_ON), 1);                          // display on
     // The AreaRecord pointers (bank 3) with $80 added to each high byte.
     EXPECT_EQ(ram16(0x007C), 0x8040);
     EXPECT_EQ(ram16(0x007E), 0x8800);
@@ -121,10 +122,10 @@ int s_stop;
 int stop_main_loop(int frame) { return frame >= s_stop; }
 void run_continue() {
     flow_boot();
-    g_ram[0x0439] = (uint8_t)s_spawn;
+    g_ram[SPAWN_POINT] = (uint8_t)s_spawn;
     g_ram[0x042D] = 0xFF;
-    g_ram[0x00A4] = 0xFF;
-    g_ram[0x0E] = 0;
+    g_ram[PLAYER_STATE] = 0xFF;
+    g_ram[OBJECTS_SUSPENDED] = 0;
     func_DB0A();
 }
 }  // namespace
@@ -138,27 +139,27 @@ TEST_F(FlowTest, ContinuePlacesThePlayerInTheSpawnPointsBuilding) {
         flow_run(run_continue, stop_main_loop);
         const int area = FLOW_SPAWN_AREA[sp];
         EXPECT_EQ(g_cpu.s, 0xFF) << "in the main loop";
-        EXPECT_EQ(ram(0x0431), 0x50);
-        EXPECT_EQ(ram(0x039A), 0x50);
+        EXPECT_EQ(ram(PLAYER_LIFE), 0x50);
+        EXPECT_EQ(ram(MAGIC_POINTS), 0x50);
         EXPECT_EQ(ram(0x042D), 0xEF);
-        EXPECT_EQ(ram(0x00A4), 0xBF);
-        EXPECT_EQ(ram(0x0024), 4) << "building area";
-        EXPECT_EQ(ram(0x0063), FLOW_SPAWN_BSCREEN[sp]) << "map_screen names the building";
+        EXPECT_EQ(ram(PLAYER_STATE), 0xBF);
+        EXPECT_EQ(ram(MAP_AREA), 4) << "building area";
+        EXPECT_EQ(ram(MAP_SCREEN), FLOW_SPAWN_BSCREEN[sp]) << "map_screen names the building";
         expect_room(flow_room_id(FLOW_AREA_BANK[4], FLOW_AREA_INDEX[4], 1));
-        EXPECT_EQ(ram(0x03D5), area);
+        EXPECT_EQ(ram(RETURN_POINT), area);
         EXPECT_EQ(ram(0x03D6), FLOW_SPAWN_SCREEN[sp]);
         EXPECT_EQ(ram(0x03D7), FLOW_AREA_PAL[area]);
         EXPECT_EQ(ram(0x03D8), (FLOW_SPAWN_Y[sp] & 0xF0) | FLOW_SPAWN_X[sp] >> 4);
-        EXPECT_EQ(ram(0x0435), FLOW_SPAWN_STAGE[sp]);
-        EXPECT_EQ(ram(0x03D2), FLOW_AREA_MUSIC[area]);
-        EXPECT_EQ(ram(0x03D1), 0x0E);
-        EXPECT_EQ(ram(0x00FA), 0x0E);
-        EXPECT_EQ(ram(0x03D0), 0x12);
-        EXPECT_EQ(ram(0x0095), 6);
-        EXPECT_EQ(ram(0x03C8), 0xFF) << "no weapon in the building";
-        EXPECT_EQ(ram(0x00A1), 0x90);
-        EXPECT_EQ(ram(0x009E), 0xE0);
-        EXPECT_EQ(ram(0x000E), 0);
+        EXPECT_EQ(ram(STAGE_INDEX), FLOW_SPAWN_STAGE[sp]);
+        EXPECT_EQ(ram(MUSIC_SAVED), FLOW_AREA_MUSIC[area]);
+        EXPECT_EQ(ram(MUSIC_CUR), 0x0E);
+        EXPECT_EQ(ram(MUSIC_REQUEST), 0x0E);
+        EXPECT_EQ(ram(BG_PALETTE_NO), 0x12);
+        EXPECT_EQ(ram(CHR_BLOCK), 6);
+        EXPECT_EQ(ram(WEAPON_SHOWN), 0xFF) << "no weapon in the building";
+        EXPECT_EQ(ram(PLAYER_Y), 0x90);
+        EXPECT_EQ(ram(PLAYER_X), 0xE0);
+        EXPECT_EQ(ram(OBJECTS_SUSPENDED), 0);
         expect_no_own_misses();
     }
 }
@@ -167,16 +168,16 @@ namespace {
 int s_death_frame, s_back_frame, s_max_flash, s_max_fade, s_min_s;
 int death_hook(int frame) {
     if (frame == 30) {
-        g_ram[0x0438] = 1;
+        g_ram[PLAYER_DEAD] = 1;
         for (int i = 0; i < 5; i++) g_ram[0x03BD + i] = (uint8_t)(0x11 * (i + 1));
-        g_ram[0x0439] = 2;
+        g_ram[SPAWN_POINT] = 2;
     }
     if (frame > 30) {
-        if (!s_death_frame && g_ram[0x03DD] == 0xFF && g_cpu.s == 0xFA) s_death_frame = frame;
-        if (g_ram[0x03DD] <= 8 && g_ram[0x03DD] > s_max_flash) s_max_flash = g_ram[0x03DD];
-        if (g_ram[0x0430] <= 4 && g_ram[0x0430] > s_max_fade) s_max_fade = g_ram[0x0430];
+        if (!s_death_frame && g_ram[FLASH_STEP] == 0xFF && g_cpu.s == 0xFA) s_death_frame = frame;
+        if (g_ram[FLASH_STEP] <= 8 && g_ram[FLASH_STEP] > s_max_flash) s_max_flash = g_ram[FLASH_STEP];
+        if (g_ram[FADE_LEVEL] <= 4 && g_ram[FADE_LEVEL] > s_max_fade) s_max_fade = g_ram[FADE_LEVEL];
         if (g_cpu.s < s_min_s) s_min_s = g_cpu.s;
-        if (s_death_frame && !s_back_frame && g_ram[0x0024] == 4 && g_ram[0x0013] == 1 && g_cpu.s == 0xFF) s_back_frame = frame;
+        if (s_death_frame && !s_back_frame && g_ram[MAP_AREA] == 4 && g_ram[NMI_DISPLAY_ON] == 1 && g_cpu.s == 0xFF) s_back_frame = frame;
     }
     return s_back_frame && frame >= s_back_frame + 3;
 }
@@ -195,11 +196,11 @@ TEST_F(FlowTest, DeathRunsItsLoopEffectAndFadeThenContinuesAtTheSpawnPoint) {
     EXPECT_EQ(s_max_fade, 4);
     EXPECT_EQ(s_min_s, 0xFA) << "five selections on the 6502 stack";
     for (int i = 0; i < 5; i++) EXPECT_EQ(ram((uint16_t)(0x03BD + i)), 0x11 * (i + 1));
-    EXPECT_EQ(ram(0x0438), 0);
-    EXPECT_EQ(ram(0x0431), 0x50);
-    EXPECT_EQ(ram(0x03D5), FLOW_SPAWN_AREA[2]);
-    EXPECT_EQ(ram(0x000E), 0);
-    EXPECT_EQ(ram(0x00FA), 0x0E) << "music of the building after the death music";
+    EXPECT_EQ(ram(PLAYER_DEAD), 0);
+    EXPECT_EQ(ram(PLAYER_LIFE), 0x50);
+    EXPECT_EQ(ram(RETURN_POINT), FLOW_SPAWN_AREA[2]);
+    EXPECT_EQ(ram(OBJECTS_SUSPENDED), 0);
+    EXPECT_EQ(ram(MUSIC_REQUEST), 0x0E) << "music of the building after the death music";
     expect_no_own_misses();
 }
 
@@ -209,8 +210,8 @@ struct AreaCheck {
 };
 void expect_area(int area, int screen) {
     const int bank = FLOW_AREA_BANK[area];
-    EXPECT_EQ(ram(0x0024), area);
-    EXPECT_EQ(ram(0x008C), bank);
+    EXPECT_EQ(ram(MAP_AREA), area);
+    EXPECT_EQ(ram(AREA_BANK), bank);
     EXPECT_EQ(ram16(0x007A), 0x8000 + flow_room_table_off(FLOW_AREA_INDEX[area]));
     EXPECT_EQ(ram16(0x008A), 0x8000 + flow_neighbor_off(area));
     expect_room(flow_room_id(bank, FLOW_AREA_INDEX[area], screen));
@@ -219,74 +220,74 @@ void expect_area(int area, int screen) {
 
 void run_transitions() {
     flow_boot();
-    g_ram[0x0E] = 0;
+    g_ram[OBJECTS_SUSPENDED] = 0;
     // Another area.
-    g_ram[0x0024] = 2;
-    g_ram[0x0064] = 3;
-    g_ram[0x0065] = 5;
-    g_ram[0x006C] = 0x48;
+    g_ram[MAP_AREA] = 2;
+    g_ram[ENTER_SCREEN] = 3;
+    g_ram[ENTER_PALETTE] = 5;
+    g_ram[ENTER_POS] = 0x48;
     func_DACD();
     {
         SCOPED_TRACE("another area");
         expect_area(2, 3);
-        EXPECT_EQ(ram(0x0063), 3);
-        EXPECT_EQ(ram(0x0095), FLOW_AREA_CHR[2]);
-        EXPECT_EQ(ram(0x03D1), FLOW_AREA_MUSIC[2]);
-        EXPECT_EQ(ram(0x00FA), FLOW_AREA_MUSIC[2]);
-        EXPECT_EQ(ram(0x03D0), 5);
-        EXPECT_EQ(ram(0x00A1), 0x40);
-        EXPECT_EQ(ram(0x009E), 0x80);
-        EXPECT_EQ(ram(0x0013), 1) << "display on";
+        EXPECT_EQ(ram(MAP_SCREEN), 3);
+        EXPECT_EQ(ram(CHR_BLOCK), FLOW_AREA_CHR[2]);
+        EXPECT_EQ(ram(MUSIC_CUR), FLOW_AREA_MUSIC[2]);
+        EXPECT_EQ(ram(MUSIC_REQUEST), FLOW_AREA_MUSIC[2]);
+        EXPECT_EQ(ram(BG_PALETTE_NO), 5);
+        EXPECT_EQ(ram(PLAYER_Y), 0x40);
+        EXPECT_EQ(ram(PLAYER_X), 0x80);
+        EXPECT_EQ(ram(NMI_DISPLAY_ON), 1) << "display on";
     }
     // Same area, another room.
-    g_ram[0x0064] = 5;
-    g_ram[0x0065] = 6;
-    g_ram[0x006C] = 0x3C;
+    g_ram[ENTER_SCREEN] = 5;
+    g_ram[ENTER_PALETTE] = 6;
+    g_ram[ENTER_POS] = 0x3C;
     func_DAA0();
     {
         SCOPED_TRACE("same area");
         expect_area(2, 5);
-        EXPECT_EQ(ram(0x0063), 5);
-        EXPECT_EQ(ram(0x03D0), 6);
-        EXPECT_EQ(ram(0x00A1), 0x30);
-        EXPECT_EQ(ram(0x009E), 0xC0);
+        EXPECT_EQ(ram(MAP_SCREEN), 5);
+        EXPECT_EQ(ram(BG_PALETTE_NO), 6);
+        EXPECT_EQ(ram(PLAYER_Y), 0x30);
+        EXPECT_EQ(ram(PLAYER_X), 0xC0);
     }
     // Into the building area, from a position off the 16-pixel grid.
-    g_ram[0x009E] = 0xC7;
-    g_ram[0x00A1] = 0x3B;
-    g_ram[0x03DA] = 6;
-    g_ram[0x03D9] = 7;
-    g_ram[0x0064] = 2;
-    g_ram[0x0065] = 0x12;
-    g_ram[0x006C] = 0x9E;
-    g_ram[0x03D1] = 0x0E;
-    g_ram[0x03BD] = 3;
+    g_ram[PLAYER_X] = 0xC7;
+    g_ram[PLAYER_Y] = 0x3B;
+    g_ram[BUILDING_SCREEN] = 6;
+    g_ram[BUILDING_CHR_BLOCK] = 7;
+    g_ram[ENTER_SCREEN] = 2;
+    g_ram[ENTER_PALETTE] = 0x12;
+    g_ram[ENTER_POS] = 0x9E;
+    g_ram[MUSIC_CUR] = 0x0E;
+    g_ram[SEL_WEAPON] = 3;
     func_DAAF();
     {
         SCOPED_TRACE("into the building area");
         expect_area(4, 2);
-        EXPECT_EQ(ram(0x0063), 6) << "map_screen = building_screen";
-        EXPECT_EQ(ram(0x0095), 7);
-        EXPECT_EQ(ram(0x03C8), 0xFF);
-        EXPECT_EQ(ram(0x00FA), 0x0E);
-        EXPECT_EQ(ram(0x03D5), 2);
+        EXPECT_EQ(ram(MAP_SCREEN), 6) << "map_screen = building_screen";
+        EXPECT_EQ(ram(CHR_BLOCK), 7);
+        EXPECT_EQ(ram(WEAPON_SHOWN), 0xFF);
+        EXPECT_EQ(ram(MUSIC_REQUEST), 0x0E);
+        EXPECT_EQ(ram(RETURN_POINT), 2);
         EXPECT_EQ(ram(0x03D6), 5);
         EXPECT_EQ(ram(0x03D7), 6);
         EXPECT_EQ(ram(0x03D8), 0x3C);
     }
     // Back out: the 16-pixel cell where the player entered.
-    g_ram[0x03D1] = 0x23;
+    g_ram[MUSIC_CUR] = 0x23;
     func_DABE();
     {
         SCOPED_TRACE("out of the building area");
         expect_area(2, 5);
-        EXPECT_EQ(ram(0x0063), 5);
-        EXPECT_EQ(ram(0x03D0), 6);
-        EXPECT_EQ(ram(0x00A1), 0x30);
-        EXPECT_EQ(ram(0x009E), 0xC0);
-        EXPECT_EQ(ram(0x03C8), 3) << "weapon shown again";
-        EXPECT_EQ(ram(0x00FA), 0x23);
-        EXPECT_EQ(ram(0x0095), FLOW_AREA_CHR[2]);
+        EXPECT_EQ(ram(MAP_SCREEN), 5);
+        EXPECT_EQ(ram(BG_PALETTE_NO), 6);
+        EXPECT_EQ(ram(PLAYER_Y), 0x30);
+        EXPECT_EQ(ram(PLAYER_X), 0xC0);
+        EXPECT_EQ(ram(WEAPON_SHOWN), 3) << "weapon shown again";
+        EXPECT_EQ(ram(MUSIC_REQUEST), 0x23);
+        EXPECT_EQ(ram(CHR_BLOCK), FLOW_AREA_CHR[2]);
     }
 }
 }  // namespace
@@ -301,10 +302,10 @@ void (*s_stage_entry)();
 int s_stage_in;
 void run_stage() {
     flow_boot();
-    g_ram[0x0E] = 0;
-    g_ram[0x0435] = (uint8_t)s_stage_in;
-    g_ram[0x0064] = 4;
-    g_ram[0x006C] = 0x55;
+    g_ram[OBJECTS_SUSPENDED] = 0;
+    g_ram[STAGE_INDEX] = (uint8_t)s_stage_in;
+    g_ram[ENTER_SCREEN] = 4;
+    g_ram[ENTER_POS] = 0x55;
     s_stage_entry();
 }
 }  // namespace
@@ -322,14 +323,14 @@ TEST_F(FlowTest, StageTransitionsEnterTheStagesAreaAndTheMainLoop) {
         s_stop = 40;
         flow_run(run_stage, stop_main_loop);
         const int area = FLOW_STAGE_AREA[c.stage_out];
-        EXPECT_EQ(ram(0x0435), c.stage_out);
+        EXPECT_EQ(ram(STAGE_INDEX), c.stage_out);
         expect_area(area, 4);
-        EXPECT_EQ(ram(0x0063), 4);
-        EXPECT_EQ(ram(0x0095), FLOW_AREA_CHR[area]);
-        EXPECT_EQ(ram(0x03D0), FLOW_AREA_PAL[area]);
-        EXPECT_EQ(ram(0x03D1), FLOW_AREA_MUSIC[area]);
-        EXPECT_EQ(ram(0x00A1), 0x50);
-        EXPECT_EQ(ram(0x009E), 0x50);
+        EXPECT_EQ(ram(MAP_SCREEN), 4);
+        EXPECT_EQ(ram(CHR_BLOCK), FLOW_AREA_CHR[area]);
+        EXPECT_EQ(ram(BG_PALETTE_NO), FLOW_AREA_PAL[area]);
+        EXPECT_EQ(ram(MUSIC_CUR), FLOW_AREA_MUSIC[area]);
+        EXPECT_EQ(ram(PLAYER_Y), 0x50);
+        EXPECT_EQ(ram(PLAYER_X), 0x50);
         EXPECT_EQ(g_cpu.s, 0xFF) << "main loop";
     }
 }

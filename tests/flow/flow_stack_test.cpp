@@ -7,6 +7,7 @@
 #include "runtime/game_stack.h"
 #include "runtime/nes.h"
 #include "tests/flow/flow_fixture.h"
+#include "game/ram.h"
 
 namespace {
 
@@ -23,14 +24,14 @@ int s_stable;
 std::vector<size_t> s_depths;
 int deaths_hook(int frame) {
     (void)frame;
-    if (g_cpu.s == 0xFA) g_ram[0x03DB] = 0xFF;  // death loop: this pass is the last
-    g_ram[0x03DC] = 0xFF;                         // every fade step carries
-    bool in_loop = g_cpu.s == 0xFF && g_ram[0x0013] == 1 && g_ram[0x0438] == 0 && g_ram[0x0024] == (s_deaths ? 4 : 0);
+    if (g_cpu.s == 0xFA) g_ram[FADE_RATE] = 0xFF;  // death loop: this pass is the last
+    g_ram[FADE_TIMER] = 0xFF;                         // every fade step carries
+    bool in_loop = g_cpu.s == 0xFF && g_ram[NMI_DISPLAY_ON] == 1 && g_ram[PLAYER_DEAD] == 0 && g_ram[MAP_AREA] == (s_deaths ? 4 : 0);
     s_stable = in_loop ? s_stable + 1 : 0;
     if (s_stable == 2) {
         s_depths.push_back(runtime_game_stack_depth());
         if (s_deaths == s_deaths_wanted) return 1;
-        g_ram[0x0438] = 1;
+        g_ram[PLAYER_DEAD] = 1;
         s_deaths++;
     }
     return 0;
@@ -70,8 +71,8 @@ TEST_F(FlowTest, DeathsGrowTheNativeStackAtAConstantRateThatFitsAHundredThousand
     EXPECT_LT(s_depths[0] + 100000 * per_death, GAME_STACK_SIZE / 2)
         << "100,000 deaths must fit the game stack with room to spare";
     // Still playing after the last one: the room of the spawn point.
-    EXPECT_EQ(g_ram[0x0024], 4);
-    EXPECT_EQ(g_ram[0x0431], 0x50);
+    EXPECT_EQ(g_ram[MAP_AREA], 4);
+    EXPECT_EQ(g_ram[PLAYER_LIFE], 0x50);
 }
 
 namespace {
@@ -79,14 +80,14 @@ size_t s_depth_call, s_depth_loop;
 int s_loop_stable;
 void run_stage_from_caller() {
     flow_boot();
-    g_ram[0x0E] = 0;
-    g_ram[0x0435] = 2;
+    g_ram[OBJECTS_SUSPENDED] = 0;
+    g_ram[STAGE_INDEX] = 2;
     s_depth_call = runtime_game_stack_depth();
     func_DADC();
 }
 int stage_hook(int frame) {
     (void)frame;
-    s_loop_stable = g_cpu.s == 0xFF && g_ram[0x0013] == 1 && g_ram[0x0024] == FLOW_STAGE_AREA[2] ? s_loop_stable + 1 : 0;
+    s_loop_stable = g_cpu.s == 0xFF && g_ram[NMI_DISPLAY_ON] == 1 && g_ram[MAP_AREA] == FLOW_STAGE_AREA[2] ? s_loop_stable + 1 : 0;
     if (s_loop_stable == 2) {
         s_depth_loop = runtime_game_stack_depth();
         return 1;

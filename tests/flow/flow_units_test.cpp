@@ -4,6 +4,7 @@
 #include "game/rooms/rooms.h"
 #include "runtime/nes.h"
 #include "tests/flow/flow_fixture.h"
+#include "game/ram.h"
 
 namespace {
 void vblank_far() { runtime_set_vblank_state(0, 0); }
@@ -16,12 +17,12 @@ TEST_F(FlowTest, ForcedPadValueFollowsPlayerX) {
                  {0x44, 0x02}, {0x43, 0x08}, {0x00, 0x08}};
     for (auto c : cases) {
         vblank_far();
-        g_ram[0x9E] = c.x;
-        g_ram[0x16] = g_ram[0x19] = 0x55;
+        g_ram[PLAYER_X] = c.x;
+        g_ram[PAD1_HELD] = g_ram[PAD1_PRESSED] = 0x55;
         func_DC23();
         EXPECT_EQ(g_cpu.a, c.pad) << std::hex << (int)c.x;
-        EXPECT_EQ(g_ram[0x16], c.pad);
-        EXPECT_EQ(g_ram[0x19], c.pad);
+        EXPECT_EQ(g_ram[PAD1_HELD], c.pad);
+        EXPECT_EQ(g_ram[PAD1_PRESSED], c.pad);
     }
 }
 
@@ -29,28 +30,28 @@ TEST_F(FlowTest, TileAnimationRotatesFourTilesThenWaitsTheTablesFrames) {
     vblank_far();
     // Outside area 2 with palette $0A nothing changes, counters included.
     for (auto [area, pal] : {std::pair{1, 0x0A}, std::pair{2, 0x0B}}) {
-        g_ram[0x24] = (uint8_t)area;
-        g_ram[0x03D0] = (uint8_t)pal;
-        g_ram[0x1D] = 0x02;
-        g_ram[0x1E] = 0x00;
-        g_ram[0x20] = 0x10;
+        g_ram[MAP_AREA] = (uint8_t)area;
+        g_ram[BG_PALETTE_NO] = (uint8_t)pal;
+        g_ram[TILE_ANIM_COUNT] = 0x02;
+        g_ram[TILE_ANIM_PHASE] = 0x00;
+        g_ram[XFER_QUEUE_WR] = 0x10;
         func_DFC5();
-        EXPECT_EQ(g_ram[0x1D], 0x02);
-        EXPECT_EQ(g_ram[0x1E], 0x00);
-        EXPECT_EQ(g_ram[0x20], 0x10);
+        EXPECT_EQ(g_ram[TILE_ANIM_COUNT], 0x02);
+        EXPECT_EQ(g_ram[TILE_ANIM_PHASE], 0x00);
+        EXPECT_EQ(g_ram[XFER_QUEUE_WR], 0x10);
     }
-    g_ram[0x24] = 2;
-    g_ram[0x03D0] = 0x0A;
-    g_ram[0x1D] = 0;
-    g_ram[0x1E] = 0;
-    g_ram[0x20] = 0xFE;  // the records wrap within the ring
+    g_ram[MAP_AREA] = 2;
+    g_ram[BG_PALETTE_NO] = 0x0A;
+    g_ram[TILE_ANIM_COUNT] = 0;
+    g_ram[TILE_ANIM_PHASE] = 0;
+    g_ram[XFER_QUEUE_WR] = 0xFE;  // the records wrap within the ring
     int frames_per_phase[8] = {};
     std::vector<uint8_t> queued;
     for (int f = 0; f < 4 + 3 + 4 + 256 + 4; f++) {
-        uint8_t before = g_ram[0x20];
+        uint8_t before = g_ram[XFER_QUEUE_WR];
         func_DFC5();
-        for (uint8_t i = before; i != g_ram[0x20]; i++) queued.push_back(g_ram[0x500 + i]);
-        frames_per_phase[g_ram[0x1E] & 7]++;
+        for (uint8_t i = before; i != g_ram[XFER_QUEUE_WR]; i++) queued.push_back(g_ram[0x500 + i]);
+        frames_per_phase[g_ram[TILE_ANIM_PHASE] & 7]++;
     }
     // Cycle 1: rotations on four frames, then waits of $E012[0], then
     // rotations, then $E012[1] = 0, which is 256 frames.
@@ -60,7 +61,7 @@ TEST_F(FlowTest, TileAnimationRotatesFourTilesThenWaitsTheTablesFrames) {
     EXPECT_EQ(queued.size(), (size_t)36) << "three cycles of four rotations";
     EXPECT_EQ(frames_per_phase[1], FLOW_TILE_WAITS[0]);
     EXPECT_EQ(frames_per_phase[3], 256);
-    EXPECT_EQ(g_ram[0x1E], 0x05);
+    EXPECT_EQ(g_ram[TILE_ANIM_PHASE], 0x05);
 }
 
 TEST_F(FlowTest, FadeStepAdvancesALevelOnEachCarry) {
@@ -79,15 +80,15 @@ TEST_F(FlowTest, FadeStepAdvancesALevelOnEachCarry) {
     };
     for (auto c : cases) {
         vblank_far();
-        g_ram[0x0430] = c.level;
-        g_ram[0x03DC] = c.timer;
-        g_ram[0x03DB] = c.rate;
-        g_ram[0x03D0] = 3;
-        g_ram[0x1F] = g_ram[0x20] = 0x40;
+        g_ram[FADE_LEVEL] = c.level;
+        g_ram[FADE_TIMER] = c.timer;
+        g_ram[FADE_RATE] = c.rate;
+        g_ram[BG_PALETTE_NO] = 3;
+        g_ram[XFER_QUEUE_RD] = g_ram[XFER_QUEUE_WR] = 0x40;
         func_DA42();
-        EXPECT_EQ(g_ram[0x0430], c.level_after) << (int)c.level << "/" << (int)c.timer;
-        EXPECT_EQ(g_ram[0x03DC], c.timer_after);
-        EXPECT_EQ(g_ram[0x20] != 0x40, c.queued) << "palette upload queued";
+        EXPECT_EQ(g_ram[FADE_LEVEL], c.level_after) << (int)c.level << "/" << (int)c.timer;
+        EXPECT_EQ(g_ram[FADE_TIMER], c.timer_after);
+        EXPECT_EQ(g_ram[XFER_QUEUE_WR] != 0x40, c.queued) << "palette upload queued";
     }
 }
 
@@ -95,9 +96,9 @@ namespace {
 int s_fade_frames;
 void run_fade_out() {
     flow_boot();
-    g_ram[0x0430] = 0xFF;
-    g_ram[0x03DC] = 0x00;
-    g_ram[0x03DB] = 0x00;
+    g_ram[FADE_LEVEL] = 0xFF;
+    g_ram[FADE_TIMER] = 0x00;
+    g_ram[FADE_RATE] = 0x00;
     func_DA2F();
 }
 int count_frames(int frame) {
@@ -108,7 +109,7 @@ int count_frames(int frame) {
 
 TEST_F(FlowTest, FadeOutEndsAtLevelFourAfterItsFrames) {
     flow_run(run_fade_out, count_frames);
-    EXPECT_EQ(g_ram[0x0430], 4);
+    EXPECT_EQ(g_ram[FADE_LEVEL], 4);
     // From fade_timer 0: carries after 6, 5, 5 and 5 steps of $32.
     EXPECT_GE(s_fade_frames, 20);
     EXPECT_LT(s_fade_frames, 30);
@@ -129,22 +130,22 @@ TEST_F(FlowTest, TileMaskStepWritesOneRecordPerFrameAndPausesBetweenSteps) {
     };
     for (auto c : cases) {
         vblank_far();
-        g_ram[0x03DD] = c.step;
-        g_ram[0x03DE] = c.sub;
-        g_ram[0x1A] = c.frame;
-        g_ram[0x20] = 0xFE;
+        g_ram[FLASH_STEP] = c.step;
+        g_ram[FLASH_SUB] = c.sub;
+        g_ram[FRAME_COUNTER] = c.frame;
+        g_ram[XFER_QUEUE_WR] = 0xFE;
         func_D9D6();
-        EXPECT_EQ(g_ram[0x03DD], c.step_after) << (int)c.step << "/" << (int)c.sub;
-        EXPECT_EQ(g_ram[0x03DE], c.sub_after);
+        EXPECT_EQ(g_ram[FLASH_STEP], c.step_after) << (int)c.step << "/" << (int)c.sub;
+        EXPECT_EQ(g_ram[FLASH_SUB], c.sub_after);
         if (c.record) {
             uint8_t sub = c.sub == 0xFF ? 0 : c.sub;
-            EXPECT_EQ(g_ram[0x20], 0x02) << "four bytes, wrapping in the ring";
+            EXPECT_EQ(g_ram[XFER_QUEUE_WR], 0x02) << "four bytes, wrapping in the ring";
             EXPECT_EQ(g_ram[0x5FE], 0xFA);
             EXPECT_EQ(g_ram[0x5FF], c.step);
-            EXPECT_EQ(g_ram[0x500], 0x00);
+            EXPECT_EQ(g_ram[XFER_QUEUE], 0x00);
             EXPECT_EQ(g_ram[0x501], FLOW_MASK_ADDRS[sub]);
         } else {
-            EXPECT_EQ(g_ram[0x20], 0xFE);
+            EXPECT_EQ(g_ram[XFER_QUEUE_WR], 0xFE);
         }
     }
 }

@@ -13,6 +13,7 @@
 #include "kit/loopback.h"
 #include "runtime/nes.h"
 #include "tools/debug_server.h"
+#include "game/ram.h"
 
 
 namespace {
@@ -68,8 +69,8 @@ protected:
 };
 
 TEST_F(DebugClient, VelmoriaState) {
-    g_ram[0x0012] = 0x01;
-    g_ram[0x00EB] = 0xAB;
+    g_ram[BANK_SWITCH_LOCK] = 0x01;
+    g_ram[CELL_ROW] = 0xAB;
     g_ram[0x0394] = 200;
     g_ram[0x0396] = 7;
     g_ram[0x035C] = 0x34;
@@ -115,8 +116,8 @@ TEST(GameDebugCmd, OtherCommandsGoToTheServersTable) {
 TEST(GameFrameRecord, FillsTheFirstFiveGameBytes) {
     static FrameRecord rec;
     memset(rec.game_data, 0xEE, sizeof rec.game_data);
-    g_ram[0x0012] = 1;
-    g_ram[0x00EB] = 2;
+    g_ram[BANK_SWITCH_LOCK] = 1;
+    g_ram[CELL_ROW] = 2;
     g_ram[0x0394] = 3;
     g_ram[0x035C] = 4;
     g_ram[0x035D] = 5;

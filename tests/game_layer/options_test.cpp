@@ -21,6 +21,7 @@
 #include "runtime/nes.h"
 #include "runtime/snapshot.h"
 #include "tools/debug_server.h"
+#include "game/ram.h"
 
 namespace {
 
@@ -303,18 +304,18 @@ TEST_F(StartUp, FrameHookInjectsTheMantra) {
     game_handle_arg("--password", "AB C");
     game_on_init();
     memset(g_ram + 0x600, 0xFF, 32);
-    g_ram[0x665] = 0;
-    g_ram[0x666] = 0;
-    g_ram[0x1F] = g_ram[0x20] = 0x40;
+    g_ram[MANTRA_CAPACITY] = 0;
+    g_ram[MANTRA_COUNT] = 0;
+    g_ram[XFER_QUEUE_RD] = g_ram[XFER_QUEUE_WR] = 0x40;
     game_on_frame(0);  // screen not open yet
-    EXPECT_EQ(g_ram[0x600], 0xFF);
-    g_ram[0x665] = 0x20;
+    EXPECT_EQ(g_ram[ROOM_MAP], 0xFF);
+    g_ram[MANTRA_CAPACITY] = 0x20;
     game_on_frame(1);
     std::string out = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(g_ram[0x600], 0);
+    EXPECT_EQ(g_ram[ROOM_MAP], 0);
     EXPECT_EQ(g_ram[0x602], 2);
-    EXPECT_EQ(g_ram[0x666], 3);
-    EXPECT_EQ(g_ram[0x20], 0x4C);
+    EXPECT_EQ(g_ram[MANTRA_COUNT], 3);
+    EXPECT_EQ(g_ram[XFER_QUEUE_WR], 0x4C);
     EXPECT_NE(out.find("[Password] Injected \"ABC\" (3 chars)\n"), std::string::npos) << out;
 }
 

@@ -23,6 +23,7 @@
 #include "tools/debug_server.h"
 #include "tools/record.h"
 #include "tools/script.h"
+#include "game/ram.h"
 
 
 namespace {
@@ -95,7 +96,7 @@ TEST_F(HostFrame, StepsInOrder) {
     g_ppustatus = 0x7F;
     vblank();
     const std::vector<std::string> want = {
-        "events", "input", "script_tick", "debug_poll", "ppustatus", "nmi_enable_log", "game_on_frame",
+        "events", "debug_poll", "input", "script_tick", "ppustatus", "nmi_enable_log", "game_on_frame",
         "nmi_inject", "game_post_nmi", "record_frame", "render", "screenshot", "script_exit", "frame_count",
         "present", "pace"};
     EXPECT_EQ(g_steps, want);
@@ -168,8 +169,8 @@ TEST_F(HostFrame, NmiDisabledAtTheNmiStepRunsItDirectly) {
 // A vertical blank forced inside the NMI runs the first part of a frame one
 // level deeper and stores 1 into RAM $001A and $0020 instead of an NMI.
 TEST_F(HostFrame, ForcedFrameInsideTheNmi) {
-    g_ram[0x001A] = 0x55;
-    g_ram[0x0020] = 0x66;
+    g_ram[FRAME_COUNTER] = 0x55;
+    g_ram[XFER_QUEUE_WR] = 0x66;
     g_inside_nmi = [] {
         g_steps.push_back("--nested--");
         maybe_trigger_vblank(TK_NESTED_VBLANK_CAP);
@@ -177,16 +178,16 @@ TEST_F(HostFrame, ForcedFrameInsideTheNmi) {
     };
     vblank();
     const std::vector<std::string> want = {
-        "events", "input", "script_tick", "debug_poll", "ppustatus", "nmi_enable_log", "game_on_frame",
+        "events", "debug_poll", "input", "script_tick", "ppustatus", "nmi_enable_log", "game_on_frame",
         "nmi_inject", "--nested--",
-        "events", "input", "script_tick", "debug_poll", "ppustatus", "nmi_enable_log", "game_on_frame",
+        "events", "debug_poll", "input", "script_tick", "ppustatus", "nmi_enable_log", "game_on_frame",
         "nmi_nested", "--back--",
         "game_post_nmi", "record_frame", "render", "screenshot", "script_exit", "frame_count", "present",
         "pace"};
     EXPECT_EQ(g_steps, want);
     EXPECT_EQ(g_nmi.calls, 1);
-    EXPECT_EQ(g_ram[0x001A], 1);
-    EXPECT_EQ(g_ram[0x0020], 1);
+    EXPECT_EQ(g_ram[FRAME_COUNTER], 1);
+    EXPECT_EQ(g_ram[XFER_QUEUE_WR], 1);
     EXPECT_EQ(g_frame_count, 1u);
     EXPECT_EQ(host_frame_callback_count(), 2u);
 }
@@ -233,7 +234,7 @@ TEST_F(HostFrame, DebugModeViews) {
     g_ppu_oam[5 * 4] = 238;
     g_ppu_oam[63 * 4] = 10;
     g_ppu_oam[7 * 4] = 239;  // not counted
-    g_ram[0x46] = 0x3C;
+    g_ram[BUILD_WORK] = 0x3C;
     s_debug_mode = 1;
     g_ppuctrl = 0x08;
     ::testing::internal::CaptureStdout();
@@ -319,7 +320,7 @@ TEST_F(HostFrame, QuitEventsExit) {
 TEST_F(HostFrame, SmokeFrameSkipsInputAndEndsTheRun) {
     s_smoke_frames = 2;
     vblank();
-    const std::vector<std::string> want = {"ppustatus", "nmi_enable_log", "game_on_frame", "nmi_inject",
+    const std::vector<std::string> want = {"debug_poll", "ppustatus", "nmi_enable_log", "game_on_frame", "nmi_inject",
                                            "game_post_nmi", "record_frame", "render", "smoke"};
     EXPECT_EQ(g_steps, want);
     EXPECT_EQ(g_frame_count, 1u);

@@ -4,6 +4,7 @@
 #include "game/kernel/kernel.h"
 #include "kernel_fixture.h"
 #include "runtime/nes.h"
+#include "game/ram.h"
 
 namespace {
 
@@ -49,14 +50,14 @@ class BankTest : public KernelTest {};
 }  // namespace
 
 TEST_F(BankTest, InitialisationMapsBank14InTheWorkingConfiguration) {
-    g_ram[0x12] = 5;
-    g_ram[0x0100] = 3;
+    g_ram[BANK_SWITCH_LOCK] = 5;
+    g_ram[CURRENT_PRG_BANK] = 3;
     kernel_vblank_far();
     func_CBBF();
     expect_mapped(14);
-    EXPECT_EQ(g_ram[0x0100], 14);
-    EXPECT_EQ(g_ram[0x11], 14);
-    EXPECT_EQ(g_ram[0x12], 0);
+    EXPECT_EQ(g_ram[CURRENT_PRG_BANK], 14);
+    EXPECT_EQ(g_ram[SAVED_PRG_BANK], 14);
+    EXPECT_EQ(g_ram[BANK_SWITCH_LOCK], 0);
     EXPECT_EQ(g_cpu.x, 14);
     EXPECT_EQ(g_cpu.a, 1);
     // The bus now reads bank 14 at $8000.
@@ -71,8 +72,8 @@ TEST_F(BankTest, MainSideSwitchResultsAndCost) {
     func_CC1A();
     EXPECT_EQ(t.elapsed(), 57u);
     expect_mapped(7);
-    EXPECT_EQ(g_ram[0x0100], 7);
-    EXPECT_EQ(g_ram[0x12], 0);
+    EXPECT_EQ(g_ram[CURRENT_PRG_BANK], 7);
+    EXPECT_EQ(g_ram[BANK_SWITCH_LOCK], 0);
     EXPECT_EQ(g_cpu.a, 1);
     EXPECT_EQ(g_cpu.x, 7);
     EXPECT_EQ(g_cpu.y, 0x5A);
@@ -96,7 +97,7 @@ TEST_F(BankTest, NmiSideSwitchByLockState) {
             nes_write(0xFFFF, 1);
             nes_write(0xFFFF, 1);
         }
-        g_ram[0x12] = c.lock_in;
+        g_ram[BANK_SWITCH_LOCK] = c.lock_in;
         g_cpu.x = c.bank;
         g_cpu.y = 0x33;
         KCycles t;
@@ -105,8 +106,8 @@ TEST_F(BankTest, NmiSideSwitchByLockState) {
             EXPECT_EQ(t.elapsed(), 45u);
         }
         expect_mapped(c.bank);
-        EXPECT_EQ(g_ram[0x0100], c.bank);
-        EXPECT_EQ(g_ram[0x12], c.lock_out);
+        EXPECT_EQ(g_ram[CURRENT_PRG_BANK], c.bank);
+        EXPECT_EQ(g_ram[BANK_SWITCH_LOCK], c.lock_out);
         EXPECT_EQ(g_cpu.a, c.bank >> 4);
         EXPECT_EQ(g_cpu.x, c.bank);
         EXPECT_EQ(g_cpu.y, 0x33);
@@ -118,7 +119,7 @@ TEST_F(BankTest, SaveAndRestoreKeepOneSlot) {
     g_cpu.x = 4;
     func_CC15();
     expect_mapped(4);
-    EXPECT_EQ(g_ram[0x11], 14);
+    EXPECT_EQ(g_ram[SAVED_PRG_BANK], 14);
     func_CCE7();
     expect_mapped(14);
     EXPECT_EQ(g_cpu.x, 14);
@@ -131,7 +132,7 @@ TEST_F(BankTest, SaveAndRestoreKeepOneSlot) {
     func_CC15();
     func_CCE7();
     expect_mapped(4);
-    EXPECT_EQ(g_ram[0x0100], 4);
+    EXPECT_EQ(g_ram[CURRENT_PRG_BANK], 4);
 }
 
 // An NMI (display-off path: two NMI-side switches around the sound ticks)
@@ -145,20 +146,20 @@ TEST_F(BankTest, LockRaceWithAnNmiAtEveryInstructionBoundary) {
         SCOPED_TRACE(testing::Message() << "NMI before instruction " << k << " (after " << j << " cycles)");
         kernel_bank_init();
         kernel_nmi_on();
-        g_ram[0x13] = 0;  // display-off path
-        const uint8_t frames = g_ram[0x1A];
+        g_ram[NMI_DISPLAY_ON] = 0;  // display-off path
+        const uint8_t frames = g_ram[FRAME_COUNTER];
         const uint64_t mark = kernel_miss_mark();
         g_cpu.x = 3;
         kernel_vblank_after(j);
         func_CC1A();
         kernel_vblank_far();
 
-        EXPECT_EQ(g_ram[0x1A], (uint8_t)(frames + 1)) << "the NMI ran once";
+        EXPECT_EQ(g_ram[FRAME_COUNTER], (uint8_t)(frames + 1)) << "the NMI ran once";
         expect_mapped(3);
-        EXPECT_EQ(g_ram[0x0100], 3);
+        EXPECT_EQ(g_ram[CURRENT_PRG_BANK], 3);
         EXPECT_EQ(g_cpu.x, 3);
         const bool after_check = k > CC1A_CHECK && k <= CC1A_DEC;
-        EXPECT_EQ(g_ram[0x12], after_check ? 2 : 0);
+        EXPECT_EQ(g_ram[BANK_SWITCH_LOCK], after_check ? 2 : 0);
         if (sound_missing) {
             std::vector<KMiss> s = kernel_sound_misses_since(mark);
             ASSERT_EQ(s.size(), 2u);
@@ -178,8 +179,8 @@ TEST_F(BankTest, SaveAndRestoreSurviveAnNmiAnywhere) {
             SCOPED_TRACE(testing::Message() << (which ? "func_CCE7" : "func_CC15") << " NMI after " << j);
             kernel_bank_init();
             kernel_nmi_on();
-            g_ram[0x13] = 0;
-            g_ram[0x11] = 9;
+            g_ram[NMI_DISPLAY_ON] = 0;
+            g_ram[SAVED_PRG_BANK] = 9;
             g_cpu.x = 2;
             kernel_vblank_after(j);
             if (which == 0) func_CC15();
@@ -187,9 +188,9 @@ TEST_F(BankTest, SaveAndRestoreSurviveAnNmiAnywhere) {
             kernel_vblank_far();
             const int want = which ? 9 : 2;
             expect_mapped(want);
-            EXPECT_EQ(g_ram[0x0100], want);
-            EXPECT_EQ(g_ram[0x11], which ? 9 : 14);
-            EXPECT_TRUE(g_ram[0x12] == 0 || g_ram[0x12] == 2);
+            EXPECT_EQ(g_ram[CURRENT_PRG_BANK], want);
+            EXPECT_EQ(g_ram[SAVED_PRG_BANK], which ? 9 : 14);
+            EXPECT_TRUE(g_ram[BANK_SWITCH_LOCK] == 0 || g_ram[BANK_SWITCH_LOCK] == 2);
         }
     }
 }
@@ -200,26 +201,26 @@ TEST_F(BankTest, SaveAndRestoreSurviveAnNmiAnywhere) {
 TEST_F(BankTest, LeftoverLockIsClearedByTheNextMainSideSwitch) {
     kernel_bank_init();
     kernel_nmi_on();
-    g_ram[0x13] = 0;
+    g_ram[NMI_DISPLAY_ON] = 0;
     int before_cmp = 0;
     for (int k = 0; k <= CC1A_CHECK; k++) before_cmp += CC1A_COSTS[k];
     g_cpu.x = 8;
     kernel_vblank_after(before_cmp);
     func_CC1A();
-    EXPECT_EQ(g_ram[0x12], 2);
+    EXPECT_EQ(g_ram[BANK_SWITCH_LOCK], 2);
     expect_mapped(8);
 
-    const uint8_t frames = g_ram[0x1A];
+    const uint8_t frames = g_ram[FRAME_COUNTER];
     kernel_vblank_after(3);  // due at the compare after the first load
     func_CA2E();             // waits through the next NMI
-    EXPECT_EQ(g_ram[0x1A], (uint8_t)(frames + 1));
-    EXPECT_EQ(g_ram[0x12], 4);
+    EXPECT_EQ(g_ram[FRAME_COUNTER], (uint8_t)(frames + 1));
+    EXPECT_EQ(g_ram[BANK_SWITCH_LOCK], 4);
     expect_mapped(8);
 
     kernel_vblank_far();
     g_cpu.x = 10;
     func_CC1A();
-    EXPECT_EQ(g_ram[0x12], 0);
+    EXPECT_EQ(g_ram[BANK_SWITCH_LOCK], 0);
     expect_mapped(10);
 }
 
@@ -247,7 +248,7 @@ namespace {
 // Stands in for the host frame: an NMI-side switch that only bumps the lock
 // and runs no instruction, so that only the main side's cycles count.
 void bump_lock_frame() {
-    if (g_ram[0x12] != 0) g_ram[0x12]++;
+    if (g_ram[BANK_SWITCH_LOCK] != 0) g_ram[BANK_SWITCH_LOCK]++;
 }
 }  // namespace
 
@@ -264,6 +265,6 @@ TEST_F(BankTest, OneRetryCost) {
     runtime_set_vblank_callback(nullptr);
     kernel_vblank_far();
     EXPECT_EQ(t.elapsed(), 4u + 42u + 99u + 53u);
-    EXPECT_EQ(g_ram[0x12], 0);
+    EXPECT_EQ(g_ram[BANK_SWITCH_LOCK], 0);
     expect_mapped(11);
 }

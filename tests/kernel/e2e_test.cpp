@@ -9,6 +9,7 @@
 #include "game/kernel/kernel.h"
 #include "kernel_fixture.h"
 #include "runtime/nes.h"
+#include "game/ram.h"
 
 // The program runs the reset through its two vertical-blank waits and the
 // set-up to the jump into the game flow, and ends with exit code 0: either
@@ -47,8 +48,8 @@ struct FrameSeen {
 std::vector<FrameSeen> s_seen;
 
 void on_frame(int frame) {
-    s_seen.push_back({g_ram[0x1A], g_ram[0x14]});
-    if (frame == 4) g_ram[0x13] = 1;  // as a display-on routine would
+    s_seen.push_back({g_ram[FRAME_COUNTER], g_ram[DISPLAY_OFF_FRAMES]});
+    if (frame == 4) g_ram[NMI_DISPLAY_ON] = 1;  // as a display-on routine would
 }
 
 class KernelFrames : public KernelTest {};
@@ -63,12 +64,12 @@ TEST_F(KernelFrames, SetUpThenFrameWaits) {
     func_CBBF();
     func_CA78();
     ASSERT_EQ(g_ppuctrl & 0x80, 0x80) << "the set-up turns NMIs on (through func_CB2F)";
-    ASSERT_EQ(g_ram[0x13], 0);
+    ASSERT_EQ(g_ram[NMI_DISPLAY_ON], 0);
 
     s_seen.clear();
     kernel_trace_install(0, 0);
     kernel_set_frame_hook(on_frame);
-    const uint8_t c0 = g_ram[0x1A];
+    const uint8_t c0 = g_ram[FRAME_COUNTER];
     func_CA25();
     ASSERT_EQ(s_seen.size(), 4u);
     const uint8_t off_before[] = {0, 1, 2, 2};
@@ -76,14 +77,14 @@ TEST_F(KernelFrames, SetUpThenFrameWaits) {
         EXPECT_EQ(s_seen[i].frame_counter, (uint8_t)(c0 + i)) << "frame " << i;
         EXPECT_EQ(s_seen[i].display_off_frames, off_before[i]) << "frame " << i;
     }
-    EXPECT_EQ(g_ram[0x1A], (uint8_t)(c0 + 4));
-    EXPECT_EQ(g_ram[0x10], 1);
+    EXPECT_EQ(g_ram[FRAME_COUNTER], (uint8_t)(c0 + 4));
+    EXPECT_EQ(g_ram[NMI_READY], 1);
     EXPECT_EQ(g_frame_count, 4u);
 
     for (int i = 1; i <= 3; i++) {
         func_CA25();
         EXPECT_EQ(g_frame_count, 4u + i);
-        EXPECT_EQ(g_ram[0x1A], (uint8_t)(c0 + 4 + i));
+        EXPECT_EQ(g_ram[FRAME_COUNTER], (uint8_t)(c0 + 4 + i));
         EXPECT_EQ(g_ppumask, 0x1E) << "the full path writes ppumask_shadow";
     }
 }

@@ -6,6 +6,7 @@
 #include "host/host_frame.h"
 #include "kit/dispatch_check.h"
 #include "runtime/nes.h"
+#include "game/ram.h"
 
 const uint8_t K_MASKS[8] = {0xFE, 0xFD, 0xFB, 0xF7, 0xEF, 0xDF, 0xBF, 0x7F};
 
@@ -45,7 +46,7 @@ void kernel_bank_init() {
 }
 
 void kernel_nmi_on() {
-    g_ram[0x0A] = 0x90;
+    g_ram[PPUCTRL_SHADOW] = 0x90;
     nes_write(0x2000, 0x90);
 }
 

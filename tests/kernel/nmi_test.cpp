@@ -6,6 +6,7 @@
 #include "game/kernel/kernel.h"
 #include "kernel_fixture.h"
 #include "runtime/nes.h"
+#include "game/ram.h"
 
 namespace {
 
@@ -21,17 +22,17 @@ protected:
         func_CC1A();
         for (int i = 0; i < 256; i++) g_ram[0x0700 + i] = (uint8_t)(i ^ 0x3C);
         memset(g_ppu_oam, 0, sizeof g_ppu_oam);
-        g_ram[0x0B] = 0x1E;  // ppumask_shadow
-        g_ram[0x0C] = 0x37;  // scroll_x
-        g_ram[0x0D] = 0x01;  // scroll_nt
-        g_ram[0x5A] = 0xFF;  // no status-bar split
-        g_ram[0x16] = 0x01;  // pad1_held from an earlier read
-        g_ram[0x19] = 0x01;
+        g_ram[PPUMASK_SHADOW] = 0x1E;  // ppumask_shadow
+        g_ram[SCROLL_X] = 0x37;  // scroll_x
+        g_ram[SCROLL_NT] = 0x01;  // scroll_nt
+        g_ram[STATUS_SPLIT] = 0xFF;  // no status-bar split
+        g_ram[PAD1_HELD] = 0x01;  // pad1_held from an earlier read
+        g_ram[PAD1_PRESSED] = 0x01;
         // One queued record: nametable $2044 gets 7, 8, 9.
         const uint8_t rec[] = {0x03, 0x20, 0x44, 7, 8, 9};
-        memcpy(&g_ram[0x0500], rec, sizeof rec);
-        g_ram[0x1F] = 0;
-        g_ram[0x20] = sizeof rec;
+        memcpy(&g_ram[XFER_QUEUE], rec, sizeof rec);
+        g_ram[XFER_QUEUE_RD] = 0;
+        g_ram[XFER_QUEUE_WR] = sizeof rec;
         kernel_trace_install(PAD1, PAD2);
         sound_missing = kernel_sound_driver_missing();
     }
@@ -40,7 +41,7 @@ protected:
     // registers, then the stack bytes the NMI left below S.
     void run_nmi() {
         mark = kernel_miss_mark();
-        frames_before = g_ram[0x1A];
+        frames_before = g_ram[FRAME_COUNTER];
         host_before = g_frame_count;
         g_cpu.x = 0x11;
         g_cpu.y = 0x22;
@@ -83,25 +84,25 @@ protected:
 }  // namespace
 
 TEST_F(NmiTest, DisplayOffPathCountsAndTicksSoundOnly) {
-    g_ram[0x13] = 0;  // nmi_display_on
-    g_ram[0x14] = 0;
+    g_ram[NMI_DISPLAY_ON] = 0;  // nmi_display_on
+    g_ram[DISPLAY_OFF_FRAMES] = 0;
     const uint8_t want_off_frames[] = {1, 2, 2};
     for (uint8_t want : want_off_frames) {
         nes_write(0x2001, 0x1E);
         run_nmi();
         EXPECT_EQ(g_frame_count, host_before + 1);
-        EXPECT_EQ(g_ram[0x1A], (uint8_t)(frames_before + 1));
-        EXPECT_EQ(g_ram[0x14], want);
+        EXPECT_EQ(g_ram[FRAME_COUNTER], (uint8_t)(frames_before + 1));
+        EXPECT_EQ(g_ram[DISPLAY_OFF_FRAMES], want);
         EXPECT_EQ(g_ppumask, 0x00);
         std::vector<KMiss> m = neighbours();
         EXPECT_EQ(find(m, 0xD61D), -1) << "no PPU work";
         expect_sound_ticks_in_bank5(m);
     }
     EXPECT_EQ(g_ppu_oam[5], 0) << "no sprite copy";
-    EXPECT_EQ(g_ram[0x1F], 0) << "the queue is not flushed";
-    EXPECT_EQ(g_ram[0x16], 0x01) << "no joypad read";
+    EXPECT_EQ(g_ram[XFER_QUEUE_RD], 0) << "the queue is not flushed";
+    EXPECT_EQ(g_ram[PAD1_HELD], 0x01) << "no joypad read";
     EXPECT_EQ(g_current_bank, 12);
-    EXPECT_EQ(g_ram[0x0100], 12);
+    EXPECT_EQ(g_ram[CURRENT_PRG_BANK], 12);
     // The handler saved A, X, Y below the two interrupt frames; its RTI
     // pulled the $0000 of func_NMI's frame.
     EXPECT_EQ(below_s(7), 0x11);
@@ -110,25 +111,25 @@ TEST_F(NmiTest, DisplayOffPathCountsAndTicksSoundOnly) {
 }
 
 TEST_F(NmiTest, LagPathServesThePpuButNotThePads) {
-    g_ram[0x13] = 1;
-    g_ram[0x10] = 1;  // the main loop has not come back yet
+    g_ram[NMI_DISPLAY_ON] = 1;
+    g_ram[NMI_READY] = 1;  // the main loop has not come back yet
     for (int dma = 0; dma < 2; dma++) {
         SCOPED_TRACE(dma ? "sprite copy requested" : "no sprite copy requested");
-        g_ram[0x1B] = (uint8_t)dma;
-        g_ram[0x1F] = 0;
+        g_ram[OAM_DMA_REQUEST] = (uint8_t)dma;
+        g_ram[XFER_QUEUE_RD] = 0;
         run_nmi();
-        EXPECT_EQ(g_ram[0x1A], (uint8_t)(frames_before + 1));
-        EXPECT_EQ(g_ram[0x10], 1);
-        EXPECT_EQ(g_ram[0x1B], 0);
+        EXPECT_EQ(g_ram[FRAME_COUNTER], (uint8_t)(frames_before + 1));
+        EXPECT_EQ(g_ram[NMI_READY], 1);
+        EXPECT_EQ(g_ram[OAM_DMA_REQUEST], 0);
         EXPECT_EQ(g_ppu_oam[5], dma ? (5 ^ 0x3C) : 0);
-        EXPECT_EQ(g_ram[0x1F], 6) << "the queue is flushed";
+        EXPECT_EQ(g_ram[XFER_QUEUE_RD], 6) << "the queue is flushed";
         EXPECT_EQ(g_ppu_nt[0x45], 8);
         EXPECT_EQ(g_ppumask, 0x1E);
         EXPECT_EQ(g_ppuctrl, 0x91) << "playfield PPUCTRL with scroll_nt bit 0";
         EXPECT_EQ(g_ppuscroll_x, 0x37);
         EXPECT_EQ(g_ppuscroll_y, 0);
-        EXPECT_EQ(g_ram[0x16], 0x01);
-        EXPECT_EQ(g_ram[0x19], 0x01);
+        EXPECT_EQ(g_ram[PAD1_HELD], 0x01);
+        EXPECT_EQ(g_ram[PAD1_PRESSED], 0x01);
         std::vector<KMiss> m = neighbours();
         if (sound_missing && find(m, 0xD61D) >= 0) {
             EXPECT_LT(find(m, 0xD61D), find(m, 0x8009)) << "the upload jobs run before the sound";
@@ -139,27 +140,27 @@ TEST_F(NmiTest, LagPathServesThePpuButNotThePads) {
 }
 
 TEST_F(NmiTest, FullPathHandshakeSpritesPpuSoundPads) {
-    g_ram[0x13] = 1;
-    g_ram[0x10] = 0;
-    g_ram[0x1B] = 1;
+    g_ram[NMI_DISPLAY_ON] = 1;
+    g_ram[NMI_READY] = 0;
+    g_ram[OAM_DMA_REQUEST] = 1;
     run_nmi();
     EXPECT_EQ(g_frame_count, host_before + 1);
-    EXPECT_EQ(g_ram[0x10], 1);
-    EXPECT_EQ(g_ram[0x1B], 0);
-    EXPECT_EQ(g_ram[0x1A], (uint8_t)(frames_before + 1));
-    EXPECT_EQ(0, memcmp(g_ppu_oam, &g_ram[0x0700], 256)) << "sprite buffer copied to OAM";
-    EXPECT_EQ(g_ram[0x1F], 6);
+    EXPECT_EQ(g_ram[NMI_READY], 1);
+    EXPECT_EQ(g_ram[OAM_DMA_REQUEST], 0);
+    EXPECT_EQ(g_ram[FRAME_COUNTER], (uint8_t)(frames_before + 1));
+    EXPECT_EQ(0, memcmp(g_ppu_oam, &g_ram[OAM_SHADOW], 256)) << "sprite buffer copied to OAM";
+    EXPECT_EQ(g_ram[XFER_QUEUE_RD], 6);
     EXPECT_EQ(g_ppumask, 0x1E);
     EXPECT_EQ(g_ppuctrl, 0x91);
     EXPECT_EQ(g_ppuscroll_x, 0x37);
     // Pads read from the controller bytes of this frame.
-    EXPECT_EQ(g_ram[0x18], 0x01);
-    EXPECT_EQ(g_ram[0x16], PAD1);
-    EXPECT_EQ(g_ram[0x17], PAD2);
-    EXPECT_EQ(g_ram[0x19], 0x80);
+    EXPECT_EQ(g_ram[PAD1_PREV], 0x01);
+    EXPECT_EQ(g_ram[PAD1_HELD], PAD1);
+    EXPECT_EQ(g_ram[PAD2_HELD], PAD2);
+    EXPECT_EQ(g_ram[PAD1_PRESSED], 0x80);
     expect_sound_ticks_in_bank5(neighbours());
     EXPECT_EQ(g_current_bank, 12);
-    EXPECT_EQ(g_ram[0x0100], 12);
+    EXPECT_EQ(g_ram[CURRENT_PRG_BANK], 12);
     // A, X, Y, then the interrupted bank, below the two interrupt frames.
     EXPECT_EQ(below_s(7), 0x11);
     EXPECT_EQ(below_s(8), 0x22);
@@ -167,9 +168,9 @@ TEST_F(NmiTest, FullPathHandshakeSpritesPpuSoundPads) {
     EXPECT_EQ(g_rti_target, 0x0000);
 
     // The next NMI before another wait is a lag frame.
-    g_ram[0x16] = 0;
+    g_ram[PAD1_HELD] = 0;
     run_nmi();
-    EXPECT_EQ(g_ram[0x16], 0) << "no joypad read on the lag path";
+    EXPECT_EQ(g_ram[PAD1_HELD], 0) << "no joypad read on the lag path";
 }
 
 // The status-bar split: PPUCTRL and scroll in force when the sprite-0 wait
@@ -189,13 +190,13 @@ TEST_F(NmiTest, StatusBarSplit) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        g_ram[0x13] = 1;
-        g_ram[0x10] = 0;
-        g_ram[0x5A] = c.status_split;
-        g_ram[0x5B] = c.split_variant;
-        g_ram[0x0A] = c.shadow;
-        g_ram[0x0C] = 0x37;
-        g_ram[0x0D] = 0x01;
+        g_ram[NMI_DISPLAY_ON] = 1;
+        g_ram[NMI_READY] = 0;
+        g_ram[STATUS_SPLIT] = c.status_split;
+        g_ram[SPLIT_VARIANT] = c.split_variant;
+        g_ram[PPUCTRL_SHADOW] = c.shadow;
+        g_ram[SCROLL_X] = 0x37;
+        g_ram[SCROLL_NT] = 0x01;
         nes_write(0x2000, c.shadow);
         g_ppuscroll_x_hud = 0x55;
         run_nmi();
@@ -211,17 +212,17 @@ TEST_F(NmiTest, StatusBarSplit) {
 // An NMI that lands inside a main-side switch still maps the sound bank for
 // its ticks and leaves the switch's bank mapped.
 TEST_F(NmiTest, NmiInsideAMainSideSwitch) {
-    g_ram[0x13] = 1;
-    g_ram[0x10] = 0;
+    g_ram[NMI_DISPLAY_ON] = 1;
+    g_ram[NMI_READY] = 0;
     const uint64_t m0 = kernel_miss_mark();
     g_cpu.x = 6;
     kernel_vblank_after(20);  // inside the five PRG stores
     func_CC1A();
     kernel_vblank_far();
-    EXPECT_EQ(g_ram[0x10], 1) << "the full path ran";
+    EXPECT_EQ(g_ram[NMI_READY], 1) << "the full path ran";
     EXPECT_EQ(g_current_bank, 6);
-    EXPECT_EQ(g_ram[0x0100], 6);
-    EXPECT_EQ(g_ram[0x12], 0);
+    EXPECT_EQ(g_ram[CURRENT_PRG_BANK], 6);
+    EXPECT_EQ(g_ram[BANK_SWITCH_LOCK], 0);
     if (sound_missing) {
         std::vector<KMiss> s = kernel_sound_misses_since(m0);
         ASSERT_EQ(s.size(), 2u);
@@ -258,4 +259,38 @@ TEST_F(NmiTest, ExitEntries) {
     EXPECT_EQ(g_cpu.a, 0x99);
     EXPECT_EQ(g_cpu.s, 0xF5);
     EXPECT_EQ(g_rti_target, 0x0000);
+}
+
+// Cycle totals of the three paths with the one queued record of the fixture
+// (the flush loop's back edges, the joypad read and the PPU work included),
+// pinned while the sound driver's ticks are still reported as misses (their
+// own cycles would otherwise be part of the totals).
+TEST_F(NmiTest, EachPathChargesItsInstructions) {
+    if (!sound_missing) GTEST_SKIP() << "the sound driver's ticks are part of the totals";
+    const struct {
+        const char* name;
+        uint8_t display_on, ready, records;
+        uint32_t cycles;
+    } cases[] = {
+        {"display off", 0, 0, 1, 201},
+        {"lag", 1, 1, 1, 556},
+        {"full", 1, 0, 1, 979},
+        {"full, two records", 1, 0, 2, 1087},
+    };
+    const uint8_t second[] = {0x02, 0x20, 0x60, 1, 2};
+    memcpy(&g_ram[XFER_QUEUE + 6], second, sizeof second);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        g_ram[NMI_DISPLAY_ON] = k.display_on;
+        g_ram[NMI_READY] = k.ready;
+        g_ram[DISPLAY_OFF_FRAMES] = 0;
+        g_ram[OAM_DMA_REQUEST] = 0;
+        g_ram[XFER_QUEUE_RD] = 0;
+        g_ram[XFER_QUEUE_WR] = k.records == 1 ? 6 : 11;
+        kernel_vblank_far();
+        KCycles c;
+        func_NMI();
+        EXPECT_EQ(c.elapsed(), k.cycles);
+        EXPECT_EQ(g_current_bank, 12);
+    }
 }

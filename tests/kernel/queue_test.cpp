@@ -6,11 +6,10 @@
 #include "game/kernel/kernel.h"
 #include "kernel_fixture.h"
 #include "runtime/nes.h"
+#include "game/ram.h"
 
 namespace {
 
-constexpr uint16_t RING = 0x0500;
-constexpr uint16_t RD = 0x1F, WR = 0x20;
 
 // Nametable byte with the game's vertical mirroring.
 uint8_t nt_byte(uint16_t a) { return g_ppu_nt[((a >> 10) & 1) * 0x400 + (a & 0x3FF)]; }
@@ -18,8 +17,8 @@ uint8_t nt_byte(uint16_t a) { return g_ppu_nt[((a >> 10) & 1) * 0x400 + (a & 0x3
 // Appends bytes at the write index and publishes them.
 void put(std::initializer_list<uint8_t> bytes) {
     for (uint8_t b : bytes) {
-        g_ram[RING + g_ram[WR]] = b;
-        g_ram[WR] = (uint8_t)(g_ram[WR] + 1);
+        g_ram[XFER_QUEUE + g_ram[XFER_QUEUE_WR]] = b;
+        g_ram[XFER_QUEUE_WR] = (uint8_t)(g_ram[XFER_QUEUE_WR] + 1);
     }
 }
 
@@ -40,9 +39,9 @@ protected:
     void SetUp() override {
         KernelTest::SetUp();
         kernel_bank_init();
-        g_ram[0x0A] = 0x10;  // ppuctrl_shadow without NMIs
+        g_ram[PPUCTRL_SHADOW] = 0x10;  // ppuctrl_shadow without NMIs
         nes_write(0x2000, 0x10);
-        g_ram[RD] = g_ram[WR] = 0;
+        g_ram[XFER_QUEUE_RD] = g_ram[XFER_QUEUE_WR] = 0;
     }
 };
 
@@ -61,8 +60,8 @@ TEST_F(QueueTest, RoomTest) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "rd " << int(c.rd) << " wr " << int(c.wr));
-        g_ram[RD] = c.rd;
-        g_ram[WR] = c.wr;
+        g_ram[XFER_QUEUE_RD] = c.rd;
+        g_ram[XFER_QUEUE_WR] = c.wr;
         func_CFD0();
         EXPECT_EQ(g_cpu.a, c.a);
         EXPECT_EQ(g_cpu.c, c.c);
@@ -71,30 +70,30 @@ TEST_F(QueueTest, RoomTest) {
 }
 
 TEST_F(QueueTest, OpenerWritesHeaderAndAddressAcrossTheWrap) {
-    g_ram[RD] = g_ram[WR] = 0xFE;
-    g_ram[0xE8] = 0xC5;
+    g_ram[XFER_QUEUE_RD] = g_ram[XFER_QUEUE_WR] = 0xFE;
+    g_ram[XFER_ADDR] = 0xC5;
     g_ram[0xE9] = 0x23;
     g_cpu.a = 0x83;
     g_cpu.y = 0x77;
     func_CFDC();
-    EXPECT_EQ(g_ram[RING + 0xFE], 0x83);
-    EXPECT_EQ(g_ram[RING + 0xFF], 0x23);
-    EXPECT_EQ(g_ram[RING + 0x00], 0xC5);
+    EXPECT_EQ(g_ram[XFER_QUEUE + 0xFE], 0x83);
+    EXPECT_EQ(g_ram[XFER_QUEUE + 0xFF], 0x23);
+    EXPECT_EQ(g_ram[XFER_QUEUE + 0x00], 0xC5);
     EXPECT_EQ(g_cpu.x, 0x01);
     EXPECT_EQ(g_cpu.a, 0xC5);
     EXPECT_EQ(g_cpu.y, 0x77);
-    EXPECT_EQ(g_ram[WR], 0xFE) << "the producer publishes the record itself";
+    EXPECT_EQ(g_ram[XFER_QUEUE_WR], 0xFE) << "the producer publishes the record itself";
     EXPECT_EQ(g_cpu.s, 0xFD) << "the header was pulled back off the stack";
 }
 
 TEST_F(QueueTest, EmptyQueueTouchesNoPpuRegister) {
     g_ppuctrl = 0x12;
     runtime_set_ppuaddr(0x2345);
-    g_ram[RD] = g_ram[WR] = 0x80;
+    g_ram[XFER_QUEUE_RD] = g_ram[XFER_QUEUE_WR] = 0x80;
     func_CF3C();
     EXPECT_EQ(g_ppuctrl, 0x12);
     EXPECT_EQ(runtime_get_ppuaddr(), 0x2345);
-    EXPECT_EQ(g_ram[RD], 0x80);
+    EXPECT_EQ(g_ram[XFER_QUEUE_RD], 0x80);
 }
 
 // How many records one call copies, by record sizes and what follows.
@@ -113,7 +112,7 @@ TEST_F(QueueTest, FlushBounds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        g_ram[RD] = g_ram[WR] = 0;
+        g_ram[XFER_QUEUE_RD] = g_ram[XFER_QUEUE_WR] = 0;
         std::vector<uint8_t> ends;
         uint16_t addr = 0x2000;
         for (size_t i = 0; i < c.lens.size(); i++) {
@@ -123,10 +122,10 @@ TEST_F(QueueTest, FlushBounds) {
                 put_data(addr, c.lens[i], (uint8_t)(i * 16 + 1));
             }
             addr = (uint16_t)(addr + 0x80);
-            ends.push_back(g_ram[WR]);
+            ends.push_back(g_ram[XFER_QUEUE_WR]);
         }
         func_CF3C();
-        EXPECT_EQ(g_ram[RD], ends[c.first_call - 1]);
+        EXPECT_EQ(g_ram[XFER_QUEUE_RD], ends[c.first_call - 1]);
         addr = 0x2000;
         for (int i = 0; i < c.first_call; i++, addr = (uint16_t)(addr + 0x80)) {
             EXPECT_TRUE(data_at(addr, c.lens[i], (uint8_t)(i * 16 + 1))) << "record " << i;
@@ -140,7 +139,7 @@ TEST_F(QueueTest, FlushBounds) {
 }
 
 TEST_F(QueueTest, VerticalThenHorizontalRecord) {
-    g_ram[0x0A] = 0x90;
+    g_ram[PPUCTRL_SHADOW] = 0x90;
     put_data(0x2041, 4, 0xA0, true);
     put_data(0x2400, 3, 0xB0);
     func_CF3C();
@@ -149,16 +148,16 @@ TEST_F(QueueTest, VerticalThenHorizontalRecord) {
     EXPECT_TRUE(data_at(0x2400, 3, 0xB0));
     // PPUCTRL keeps the last record's value: the shadow with bit 2 clear.
     EXPECT_EQ(g_ppuctrl, 0x90);
-    EXPECT_EQ(g_ram[RD], g_ram[WR]);
+    EXPECT_EQ(g_ram[XFER_QUEUE_RD], g_ram[XFER_QUEUE_WR]);
 }
 
 TEST_F(QueueTest, RecordWrapsFromTheRingEnd) {
-    g_ram[RD] = g_ram[WR] = 0xFD;
+    g_ram[XFER_QUEUE_RD] = g_ram[XFER_QUEUE_WR] = 0xFD;
     put_data(0x2105, 6, 0x61);
-    EXPECT_EQ(g_ram[WR], 0x06);
+    EXPECT_EQ(g_ram[XFER_QUEUE_WR], 0x06);
     func_CF3C();
     EXPECT_TRUE(data_at(0x2105, 6, 0x61));
-    EXPECT_EQ(g_ram[RD], 0x06);
+    EXPECT_EQ(g_ram[XFER_QUEUE_RD], 0x06);
 }
 
 TEST_F(QueueTest, PaletteCommand) {
@@ -174,7 +173,7 @@ TEST_F(QueueTest, PaletteCommand) {
         EXPECT_EQ(g_ppu_pal[i], want) << "entry " << i;
     }
     EXPECT_EQ(runtime_get_ppuaddr(), 0x0000);
-    EXPECT_EQ(g_ram[RD], 1) << "only the command ran";
+    EXPECT_EQ(g_ram[XFER_QUEUE_RD], 1) << "only the command ran";
     EXPECT_EQ(g_cpu.x, 0x20);
     EXPECT_EQ(g_cpu.y, 0x00);
     func_CF3C();
@@ -186,7 +185,7 @@ TEST_F(QueueTest, NoOpCommandsConsumeOneByteEach) {
     for (int i = 1; i <= 4; i++) {
         runtime_set_ppuaddr(0x1357);
         func_CF3C();
-        EXPECT_EQ(g_ram[RD], i);
+        EXPECT_EQ(g_ram[XFER_QUEUE_RD], i);
         EXPECT_EQ(runtime_get_ppuaddr(), 0x1357);
     }
 }
@@ -202,7 +201,7 @@ TEST_F(QueueTest, RotateCommandTurnsATileRightByOnePixel) {
             EXPECT_EQ(g_chr_ram[0x0120 + k], want) << "pass " << n << " byte " << k;
         }
     }
-    EXPECT_EQ(g_ram[RD], g_ram[WR]);
+    EXPECT_EQ(g_ram[XFER_QUEUE_RD], g_ram[XFER_QUEUE_WR]);
     EXPECT_EQ(g_chr_ram[0x0130], 0x00) << "nothing written past the tile";
 }
 
@@ -214,26 +213,26 @@ TEST_F(QueueTest, MaskCommandAndsWithTheMaskTable) {
     func_CF3C();
     for (int k = 0; k < 16; k++) EXPECT_EQ(g_chr_ram[0x0340 + k], K_MASKS[(16 - k + p) & 7]) << "byte " << k;
     EXPECT_EQ(g_chr_ram[0x0350], 0xEE);
-    EXPECT_EQ(g_ram[RD], 4);
+    EXPECT_EQ(g_ram[XFER_QUEUE_RD], 4);
     // The command's scratch bytes are left changed.
-    EXPECT_EQ(g_ram[0x06], 0);
-    EXPECT_EQ(g_ram[0x08], p);
+    EXPECT_EQ(g_ram[TMP2], 0);
+    EXPECT_EQ(g_ram[PTR2], p);
 }
 
 TEST_F(QueueTest, DrainAndWaitForEmpty) {
     for (int i = 0; i < 13; i++) put_data((uint16_t)(0x2000 + i * 32), 14, (uint8_t)(i * 16));
     func_CFFB();
-    EXPECT_EQ(g_ram[RD], g_ram[WR]);
+    EXPECT_EQ(g_ram[XFER_QUEUE_RD], g_ram[XFER_QUEUE_WR]);
     for (int i = 0; i < 13; i++) EXPECT_TRUE(data_at((uint16_t)(0x2000 + i * 32), 14, (uint8_t)(i * 16)));
-    EXPECT_EQ(g_cpu.a, g_ram[WR]);
+    EXPECT_EQ(g_cpu.a, g_ram[XFER_QUEUE_WR]);
     func_CFF4();
-    EXPECT_EQ(g_cpu.a, g_ram[WR]);
+    EXPECT_EQ(g_cpu.a, g_ram[XFER_QUEUE_WR]);
 }
 
 TEST_F(QueueTest, IncrementOne) {
-    g_ram[0x0A] = 0x9C;
+    g_ram[PPUCTRL_SHADOW] = 0x9C;
     func_CF2B();
-    EXPECT_EQ(g_ram[0x0A], 0x98);
+    EXPECT_EQ(g_ram[PPUCTRL_SHADOW], 0x98);
     EXPECT_EQ(g_ppuctrl, 0x98);
     EXPECT_EQ(g_cpu.a, 0x98);
 }
@@ -242,23 +241,23 @@ TEST_F(QueueTest, IncrementOne) {
 // flushed part of the queue, then opens its record.
 TEST_F(QueueTest, ProducerWaitsForTheNmiToMakeRoom) {
     for (int i = 0; i < 13; i++) put_data((uint16_t)(0x2000 + i * 32), 14, (uint8_t)(i * 16));
-    ASSERT_EQ(g_ram[WR], 221);  // 35 bytes free: no room
+    ASSERT_EQ(g_ram[XFER_QUEUE_WR], 221);  // 35 bytes free: no room
     kernel_nmi_on();
-    g_ram[0x13] = 1;  // display on
-    g_ram[0x10] = 1;  // lag path: the main loop is busy
-    g_ram[0x5A] = 0xFF;
-    const uint8_t frames = g_ram[0x1A];
-    g_ram[0xE8] = 0x00;
+    g_ram[NMI_DISPLAY_ON] = 1;  // display on
+    g_ram[NMI_READY] = 1;  // lag path: the main loop is busy
+    g_ram[STATUS_SPLIT] = 0xFF;
+    const uint8_t frames = g_ram[FRAME_COUNTER];
+    g_ram[XFER_ADDR] = 0x00;
     g_ram[0xE9] = 0x27;
     g_cpu.a = 0x05;
     kernel_vblank_after(1000);
     func_CFDC();
     kernel_vblank_far();
-    EXPECT_EQ(g_ram[0x1A], (uint8_t)(frames + 1));
-    EXPECT_EQ(g_ram[RD], 4 * 17) << "one flush: four records, the fourth crossing 48 bytes";
+    EXPECT_EQ(g_ram[FRAME_COUNTER], (uint8_t)(frames + 1));
+    EXPECT_EQ(g_ram[XFER_QUEUE_RD], 4 * 17) << "one flush: four records, the fourth crossing 48 bytes";
     EXPECT_TRUE(data_at(0x2060, 14, 0x30));
-    EXPECT_EQ(g_ram[RING + 221], 0x05);
-    EXPECT_EQ(g_ram[RING + 222], 0x27);
-    EXPECT_EQ(g_ram[RING + 223], 0x00);
+    EXPECT_EQ(g_ram[XFER_QUEUE + 221], 0x05);
+    EXPECT_EQ(g_ram[XFER_QUEUE + 222], 0x27);
+    EXPECT_EQ(g_ram[XFER_QUEUE + 223], 0x00);
     EXPECT_EQ(g_cpu.x, 224);
 }

@@ -7,6 +7,7 @@
 #include "game/kernel/kernel.h"
 #include "kernel_fixture.h"
 #include "runtime/nes.h"
+#include "game/ram.h"
 
 namespace {
 
@@ -142,13 +143,13 @@ TEST_F(ResetTest, SoftReset) {
         // could have left (no upload job pending); otherwise the whole of
         // RAM holds the fill pattern.
         if (c.vblank_after >= 0) memset(g_ram, 0, 0xFC);
-        g_ram[0x12] = 0;  // no switch in progress
+        g_ram[BANK_SWITCH_LOCK] = 0;  // no switch in progress
         g_cpu.x = 12;
         func_CC1A();
-        g_ram[0x13] = 1;
-        g_ram[0x10] = 1;
-        g_ram[0x5A] = 0xFF;
-        g_ram[0x20] = g_ram[0x1F];
+        g_ram[NMI_DISPLAY_ON] = 1;
+        g_ram[NMI_READY] = 1;
+        g_ram[STATUS_SPLIT] = 0xFF;
+        g_ram[XFER_QUEUE_WR] = g_ram[XFER_QUEUE_RD];
         g_cpu.s = 0x80;
         if (c.vblank_after >= 0) kernel_vblank_after(c.vblank_after);
         else kernel_vblank_far();

@@ -3,6 +3,7 @@
 #include "game/kernel/kernel.h"
 #include "kernel_fixture.h"
 #include "runtime/nes.h"
+#include "game/ram.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ protected:
         KernelTest::SetUp();
         kernel_bank_init();
         kernel_nmi_on();
-        g_ram[0x5A] = 0xFF;
+        g_ram[STATUS_SPLIT] = 0xFF;
     }
 };
 
@@ -21,24 +22,24 @@ protected:
 // Each wait returns after exactly one host frame whose NMI took the full
 // path and read the pads of that frame.
 TEST_F(SyncTest, WaitForFrameAcrossHostFrames) {
-    g_ram[0x13] = 1;
+    g_ram[NMI_DISPLAY_ON] = 1;
     kernel_trace_install(0x08, 0);
     kernel_vblank_after(100);
     for (int i = 1; i <= 5; i++) {
         const uint64_t host = g_frame_count;
-        const uint8_t frames = g_ram[0x1A];
+        const uint8_t frames = g_ram[FRAME_COUNTER];
         g_cpu.x = 0x44;
         g_cpu.y = 0x55;
         func_CA25();
         EXPECT_EQ(g_frame_count, host + 1) << "call " << i;
-        EXPECT_EQ(g_ram[0x1A], (uint8_t)(frames + 1));
-        EXPECT_EQ(g_ram[0x10], 1);
+        EXPECT_EQ(g_ram[FRAME_COUNTER], (uint8_t)(frames + 1));
+        EXPECT_EQ(g_ram[NMI_READY], 1);
         EXPECT_EQ(g_cpu.a, 1);
         EXPECT_EQ(g_cpu.z, 0);
         EXPECT_EQ(g_cpu.x, 0x44);
         EXPECT_EQ(g_cpu.y, 0x55);
-        EXPECT_EQ(g_ram[0x16], 0x08);
-        EXPECT_EQ(g_ram[0x19], i == 1 ? 0x08 : 0x00) << "pressed only on the first read";
+        EXPECT_EQ(g_ram[PAD1_HELD], 0x08);
+        EXPECT_EQ(g_ram[PAD1_PRESSED], i == 1 ? 0x08 : 0x00) << "pressed only on the first read";
     }
     EXPECT_EQ(kernel_host_frames(), 5);
 }
@@ -47,13 +48,13 @@ TEST_F(SyncTest, WaitForFrameAcrossHostFrames) {
 // to 0 and so needs the next full NMI: an NMI that comes due before the
 // clear finds nmi_ready set and takes the lag path.
 TEST_F(SyncTest, WaitForFrameIgnoresTheEarlierHandshake) {
-    g_ram[0x13] = 1;
-    g_ram[0x10] = 1;
+    g_ram[NMI_DISPLAY_ON] = 1;
+    g_ram[NMI_READY] = 1;
     kernel_trace_install(0x40, 0);
     kernel_vblank_after(0);  // due at the wait's first instruction
     func_CA25();
     EXPECT_EQ(kernel_host_frames(), 2);
-    EXPECT_EQ(g_ram[0x16], 0x40) << "the second, full NMI read the pads";
+    EXPECT_EQ(g_ram[PAD1_HELD], 0x40) << "the second, full NMI read the pads";
 }
 
 // The frame-tick wait returns after an NMI of any path.
@@ -66,10 +67,10 @@ TEST_F(SyncTest, WaitForTickAfterEveryPath) {
     kernel_trace_install(0, 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        g_ram[0x13] = c.display_on;
-        g_ram[0x10] = c.ready;
+        g_ram[NMI_DISPLAY_ON] = c.display_on;
+        g_ram[NMI_READY] = c.ready;
         const int host = kernel_host_frames();
-        const uint8_t frames = g_ram[0x1A];
+        const uint8_t frames = g_ram[FRAME_COUNTER];
         g_cpu.x = 0x01;
         g_cpu.y = 0x02;
         kernel_vblank_after(500);
@@ -97,15 +98,15 @@ TEST_F(SyncTest, JoypadBytes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        g_ram[0x16] = c.held_before;
+        g_ram[PAD1_HELD] = c.held_before;
         g_controller1_buttons = c.pad1;
         g_controller2_buttons = c.pad2;
         g_cpu.y = 0x99;
         func_CA35();
-        EXPECT_EQ(g_ram[0x18], c.held_before);
-        EXPECT_EQ(g_ram[0x16], c.held);
-        EXPECT_EQ(g_ram[0x17], c.pad2);
-        EXPECT_EQ(g_ram[0x19], c.pressed);
+        EXPECT_EQ(g_ram[PAD1_PREV], c.held_before);
+        EXPECT_EQ(g_ram[PAD1_HELD], c.held);
+        EXPECT_EQ(g_ram[PAD2_HELD], c.pad2);
+        EXPECT_EQ(g_ram[PAD1_PRESSED], c.pressed);
         EXPECT_EQ(g_cpu.a, c.pressed);
         EXPECT_EQ(g_cpu.x, 0);
         EXPECT_EQ(g_cpu.y, 0x99);
@@ -127,30 +128,30 @@ TEST_F(SyncTest, JoypadSecondDataLineCounts) {
     const Case cases[] = {{0x40, 0x0A}, {0x41, 0x0B}, {0x42, 0x0B}, {0x43, 0x0B}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "port byte " << int(c.port));
-        g_ram[0x16] = 0x05;
-        g_ram[0x18] = 0x00;
+        g_ram[PAD1_HELD] = 0x05;
+        g_ram[PAD1_PREV] = 0x00;
         g_cpu.a = c.port;
         g_cpu.x = 1;  // the last pass of port 1
         g_controller2_buttons = 0;
         func_CA4C();
-        EXPECT_EQ(g_ram[0x16], c.want);
+        EXPECT_EQ(g_ram[PAD1_HELD], c.want);
     }
 }
 
 TEST_F(SyncTest, RandomSequenceFromTheMappedBanksFirstPage) {
-    g_ram[0xDA] = 0xFE;  // close to the wrap
-    g_ram[0x16] = 0x00;
+    g_ram[RANDOM_INDEX] = 0xFE;  // close to the wrap
+    g_ram[PAD1_HELD] = 0x00;
     for (int n = 0; n < 256; n++) {
         const uint8_t idx = (uint8_t)(0xFE + n);
-        if (n == 128) g_ram[0x16] = 0x81;  // buttons held mix in
+        if (n == 128) g_ram[PAD1_HELD] = 0x81;  // buttons held mix in
         func_CA6E();
-        const uint8_t want = (uint8_t)(k_bank_byte(14, idx) ^ g_ram[0x16]);
+        const uint8_t want = (uint8_t)(k_bank_byte(14, idx) ^ g_ram[PAD1_HELD]);
         ASSERT_EQ(g_cpu.a, want) << "call " << n;
         ASSERT_EQ(g_cpu.x, idx);
         ASSERT_EQ(g_cpu.z, (uint8_t)(idx + 1) == 0);
         ASSERT_EQ(g_cpu.n, (uint8_t)(idx + 1) >> 7);
     }
-    EXPECT_EQ(g_ram[0xDA], 0xFE) << "a whole cycle";
+    EXPECT_EQ(g_ram[RANDOM_INDEX], 0xFE) << "a whole cycle";
     // The bytes are those of whatever bank is mapped.
     g_cpu.x = 3;
     func_CC1A();
@@ -161,7 +162,7 @@ TEST_F(SyncTest, RandomSequenceFromTheMappedBanksFirstPage) {
 TEST_F(SyncTest, AlternateEntriesStartWithTheRegistersFound) {
     // func_CA30: the compare with A as found; a differing count returns at
     // once.
-    g_ram[0x1A] = 9;
+    g_ram[FRAME_COUNTER] = 9;
     g_cpu.a = 8;
     KCycles t;
     func_CA30();
@@ -169,16 +170,16 @@ TEST_F(SyncTest, AlternateEntriesStartWithTheRegistersFound) {
     EXPECT_EQ(g_cpu.a, 8);
 
     // func_CA65: only the pressed-buttons step.
-    g_ram[0x16] = 0x31;
-    g_ram[0x18] = 0x11;
+    g_ram[PAD1_HELD] = 0x31;
+    g_ram[PAD1_PREV] = 0x11;
     func_CA65();
-    EXPECT_EQ(g_ram[0x19], 0x20);
+    EXPECT_EQ(g_ram[PAD1_PRESSED], 0x20);
     EXPECT_EQ(g_cpu.a, 0x20);
 
     // func_CA60: the rotate of port 2's last pass (carry as found).
-    g_ram[0x17] = 0x00;
+    g_ram[PAD2_HELD] = 0x00;
     g_cpu.c = 1;
     g_cpu.x = 1;
     func_CA60();
-    EXPECT_EQ(g_ram[0x17], 0x01);
+    EXPECT_EQ(g_ram[PAD2_HELD], 0x01);
 }

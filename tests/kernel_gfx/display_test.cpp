@@ -11,6 +11,7 @@
 #include "host/host_frame.h"
 #include "kernel_gfx/gfx_fixture.h"
 #include "runtime/nes.h"
+#include "game/ram.h"
 
 namespace {
 
@@ -42,11 +43,11 @@ protected:
     bool start_frames() {
         gfx_set_ppuctrl(0x80);
         if (!gfx_nmi_counts_frames()) return false;
-        g_ram[0x0B] = 0x1E;
+        g_ram[PPUMASK_SHADOW] = 0x1E;
         nes_write(0x2001, 0x1E);
-        g_ram[0x13] = 1;
-        g_ram[0x10] = 1;
-        g_ram[0x5A] = 0xFF;
+        g_ram[NMI_DISPLAY_ON] = 1;
+        g_ram[NMI_READY] = 1;
+        g_ram[STATUS_SPLIT] = 0xFF;
         host_frame_set_trace(record_mask);
         return true;
     }
@@ -57,21 +58,21 @@ protected:
 
 TEST_F(Display, ScreenOffWithEmptyQueueTakesExactlyTwoDisplayOffFrames) {
     NEED_NMI();
-    g_ram[0x5B] = 1;
+    g_ram[SPLIT_VARIANT] = 1;
     g_cpu.x = 0x12;
     g_cpu.y = 0x34;
-    uint8_t fc = g_ram[0x1A];
+    uint8_t fc = g_ram[FRAME_COUNTER];
     uint64_t frames = gfx_frames();
     uint8_t s = g_cpu.s;
 
     func_CAF7();
 
     EXPECT_EQ(gfx_frames() - frames, 2u);
-    EXPECT_EQ(g_ram[0x1A], (uint8_t)(fc + 2));
+    EXPECT_EQ(g_ram[FRAME_COUNTER], (uint8_t)(fc + 2));
     EXPECT_EQ(s_masks, (std::vector<uint8_t>{0x00, 0x00}));  // PPUMASK 0 from the first
-    EXPECT_EQ(g_ram[0x14], 2);
-    EXPECT_EQ(g_ram[0x13], 0);
-    EXPECT_EQ(g_ram[0x5B], 0);
+    EXPECT_EQ(g_ram[DISPLAY_OFF_FRAMES], 2);
+    EXPECT_EQ(g_ram[NMI_DISPLAY_ON], 0);
+    EXPECT_EQ(g_ram[SPLIT_VARIANT], 0);
     EXPECT_EQ(g_cpu.a, 2);
     EXPECT_EQ(g_cpu.x, 0x12);
     EXPECT_EQ(g_cpu.y, 0x34);
@@ -85,15 +86,15 @@ TEST_F(Display, ScreenOffDrainsTheQueueBeforeTheDisplayGoesOff) {
     // One data record: 2 bytes to $2041.
     const uint8_t rec[] = {0x02, 0x20, 0x41, 0xAB, 0xCD};
     for (int i = 0; i < 5; i++) g_ram[0x500 + i] = rec[i];
-    g_ram[0x1F] = 0;
-    g_ram[0x20] = 5;
+    g_ram[XFER_QUEUE_RD] = 0;
+    g_ram[XFER_QUEUE_WR] = 5;
     uint64_t frames = gfx_frames();
 
     func_CAF7();
 
     EXPECT_EQ(gfx_ppu_peek(0x2041), 0xAB);
     EXPECT_EQ(gfx_ppu_peek(0x2042), 0xCD);
-    EXPECT_EQ(g_ram[0x1F], g_ram[0x20]);
+    EXPECT_EQ(g_ram[XFER_QUEUE_RD], g_ram[XFER_QUEUE_WR]);
     EXPECT_EQ(gfx_frames() - frames, 3u);
     EXPECT_EQ(s_masks, (std::vector<uint8_t>{0x1E, 0x00, 0x00}));
 }
@@ -108,27 +109,27 @@ TEST_F(Display, DisplayOnLeavesPpumaskToTheNextNmi) {
         ASSERT_TRUE(gfx_boot(display_cart()));
         s_masks.clear();
         NEED_NMI();
-        g_ram[0x13] = 0;  // as screen off leaves it
+        g_ram[NMI_DISPLAY_ON] = 0;  // as screen off leaves it
         nes_write(0x2001, 0x00);
 
         k.fn();
         EXPECT_EQ(g_ppumask, 0x00);
-        EXPECT_EQ(g_ram[0x13], 1);
-        EXPECT_EQ(g_ram[0x5A], k.status_split);
-        EXPECT_EQ(g_ram[0x25], k.oam_slot);
+        EXPECT_EQ(g_ram[NMI_DISPLAY_ON], 1);
+        EXPECT_EQ(g_ram[STATUS_SPLIT], k.status_split);
+        EXPECT_EQ(g_ram[OAM_SLOT], k.oam_slot);
         EXPECT_EQ(g_cpu.a, 1);
         EXPECT_EQ(g_cpu.y, 0);
 
-        g_ram[0x5A] = 0xFF;  // keep the NMI off the split wait
+        g_ram[STATUS_SPLIT] = 0xFF;  // keep the NMI off the split wait
         ASSERT_TRUE(gfx_run_frame());
         EXPECT_EQ(g_ppumask, 0x1E);
     }
 }
 
 TEST_F(Display, NmiOnSetsBit7OfShadowAndPpuctrl) {
-    g_ram[0x0A] = 0x10;
+    g_ram[PPUCTRL_SHADOW] = 0x10;
     func_CB2F();
-    EXPECT_EQ(g_ram[0x0A], 0x90);
+    EXPECT_EQ(g_ram[PPUCTRL_SHADOW], 0x90);
     EXPECT_EQ(g_ppuctrl, 0x90);
     EXPECT_EQ(g_cpu.a, 0x90);
 }
@@ -146,7 +147,7 @@ TEST_F(Display, NametableClearFillsBothTablesAndAttributes) {
     }
     EXPECT_EQ(gfx_ppu_peek(0x1FFF), 0x99);
     EXPECT_EQ(gfx_ppu_addr() & 0x3FFF, 0x2800);  // last write at $27FF
-    EXPECT_EQ(g_ram[0x23], 0x20);
+    EXPECT_EQ(g_ram[TMP4], 0x20);
     EXPECT_EQ(g_cpu.a, 0x55);
     EXPECT_EQ(g_cpu.x, 0);
     EXPECT_EQ(g_cpu.y, 0);
@@ -182,8 +183,8 @@ TEST_F(Display, PpuFillCountsAsTheLoopsDo) {
 void fill_sprites() {
     for (int i = 0; i < 256; i++) g_ram[0x700 + i] = (uint8_t)(i ^ 0x5A);
     for (int a = 0x33; a <= 0x39; a++) g_ram[a] = 0x77;
-    g_ram[0x25] = 0x77;
-    g_ram[0x5B] = 0x42;
+    g_ram[OAM_SLOT] = 0x77;
+    g_ram[SPLIT_VARIANT] = 0x42;
 }
 
 TEST_F(Display, SpriteClearHidesSpritesWithAndWithoutTheSplitSprite) {
@@ -202,26 +203,26 @@ TEST_F(Display, SpriteClearHidesSpritesWithAndWithoutTheSplitSprite) {
         for (const Flip& f : flips) {
             SCOPED_TRACE(k.name);
             fill_sprites();
-            g_ram[0x1C] = f.before;
+            g_ram[OAM_FLIP] = f.before;
             g_cpu.x = 0x3C;
 
             k.fn();
 
-            EXPECT_EQ(g_ram[0x5A], k.status_split);
-            EXPECT_EQ(g_ram[0x5B], k.split_variant);
-            EXPECT_EQ(g_ram[0x1C], f.after) << std::hex << int(f.before);
+            EXPECT_EQ(g_ram[STATUS_SPLIT], k.status_split);
+            EXPECT_EQ(g_ram[SPLIT_VARIANT], k.split_variant);
+            EXPECT_EQ(g_ram[OAM_FLIP], f.after) << std::hex << int(f.before);
             for (int a : {0x33, 0x34, 0x35, 0x37, 0x38, 0x39}) EXPECT_EQ(g_ram[a], 0) << std::hex << a;
             EXPECT_EQ(g_ram[0x36], 0x77);
             int first = 0;
             if (k.split >= 0) {
-                EXPECT_EQ(g_ram[0x25], 1);
-                EXPECT_EQ(g_ram[0x700], SPLIT_Y[k.split]);
+                EXPECT_EQ(g_ram[OAM_SLOT], 1);
+                EXPECT_EQ(g_ram[OAM_SHADOW], SPLIT_Y[k.split]);
                 EXPECT_EQ(g_ram[0x701], 0x7F);
                 EXPECT_EQ(g_ram[0x702], 0x23);
                 EXPECT_EQ(g_ram[0x703], SPLIT_X[k.split]);
                 first = 1;
             } else {
-                EXPECT_EQ(g_ram[0x25], 0);
+                EXPECT_EQ(g_ram[OAM_SLOT], 0);
             }
             for (int i = first * 4; i < 256; i++) {
                 uint8_t want = (i & 3) == 0 ? 0xF0 : (uint8_t)(i ^ 0x5A);
@@ -238,18 +239,18 @@ TEST_F(Display, SpriteClearWithFrameWaitCopiesTheHiddenBufferToOam) {
     NEED_NMI();
     fill_sprites();
     memset(g_ppu_oam, 0x11, sizeof g_ppu_oam);
-    g_ram[0x1B] = 0;
+    g_ram[OAM_DMA_REQUEST] = 0;
     g_cpu.x = 0x3C;
-    uint8_t fc = g_ram[0x1A];
+    uint8_t fc = g_ram[FRAME_COUNTER];
     uint64_t frames = gfx_frames();
 
     func_CB9A();
 
     EXPECT_EQ(gfx_frames() - frames, 1u);
     EXPECT_EQ(g_cpu.a, fc);
-    EXPECT_EQ(g_ram[0x1A], (uint8_t)(fc + 1));
-    EXPECT_EQ(g_ram[0x1B], 0);  // the lag NMI's copy took the request
-    EXPECT_EQ(0, memcmp(g_ppu_oam, &g_ram[0x700], 256));
+    EXPECT_EQ(g_ram[FRAME_COUNTER], (uint8_t)(fc + 1));
+    EXPECT_EQ(g_ram[OAM_DMA_REQUEST], 0);  // the lag NMI's copy took the request
+    EXPECT_EQ(0, memcmp(g_ppu_oam, &g_ram[OAM_SHADOW], 256));
     EXPECT_EQ(g_ppu_oam[0], SPLIT_Y[0]);
     EXPECT_EQ(g_ppu_oam[4], 0xF0);
     EXPECT_EQ(g_cpu.y, 0);
@@ -272,7 +273,7 @@ TEST_F(Display, SpriteOrderSwapTradesTheHalvesAndUndoesItself) {
     EXPECT_EQ(g_cpu.s, s);
 
     func_CBA8();
-    EXPECT_EQ(0, memcmp(orig, &g_ram[0x700], 256));
+    EXPECT_EQ(0, memcmp(orig, &g_ram[OAM_SHADOW], 256));
 }
 
 }  // namespace

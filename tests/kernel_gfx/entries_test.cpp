@@ -15,6 +15,7 @@
 #include "kit/cartridge.h"
 #include "kit/dispatch_check.h"
 #include "runtime/nes.h"
+#include "game/ram.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ protected:
 
 TEST_F(Entries, D060BranchesOnTheZeroFlagAsFound) {
     // Z clear: the copy tail with Y = 15 into the background half.
-    g_ram[0x08] = 0x20;
+    g_ram[PTR2] = 0x20;
     g_ram[0x09] = 0x80;
     g_cpu.y = 0x0F;
     g_cpu.z = 0;
@@ -46,13 +47,13 @@ TEST_F(Entries, D060BranchesOnTheZeroFlagAsFound) {
     g_cpu.a = 1;
     g_cpu.z = 1;
     ASSERT_EQ(call_by_address(0xD060), 1);
-    EXPECT_EQ(g_ram[0x3D4], 1);
+    EXPECT_EQ(g_ram[SPR_PALETTE_NO], 1);
     for (int i = 0; i < 16; i++) EXPECT_EQ(g_ram[0x2A3 + i], gfx_cart_byte(cart, 11, (uint16_t)(0x81D0 + i)));
 }
 
 TEST_F(Entries, D088LoopsBackThroughTheDispatcher) {
     // BPL taken with N clear: one more pass at $D081 with X and Y as found.
-    g_ram[0x08] = 0x40;
+    g_ram[PTR2] = 0x40;
     g_ram[0x09] = 0x80;
     for (int i = 0; i < 32; i++) g_ram[0x293 + i] = 0x3D;
     push(GFX_CALLER_BANK);  // the tail pulls the caller's bank
@@ -71,15 +72,15 @@ TEST_F(Entries, D088LoopsBackThroughTheDispatcher) {
 
 TEST_F(Entries, CB7DStoresTheSplitSpriteXAsFound) {
     for (int i = 0; i < 256; i++) g_ram[0x700 + i] = 0x11;
-    g_ram[0x1C] = 0x00;
-    g_ram[0x5A] = 0x33;
+    g_ram[OAM_FLIP] = 0x00;
+    g_ram[STATUS_SPLIT] = 0x33;
     g_cpu.a = 0x5A;
     ASSERT_EQ(call_by_address(0xCB7D), 1);
     EXPECT_EQ(g_ram[0x703], 0x5A);
-    EXPECT_EQ(g_ram[0x700], 0x11);
+    EXPECT_EQ(g_ram[OAM_SHADOW], 0x11);
     for (int n = 1; n < 64; n++) EXPECT_EQ(g_ram[0x700 + 4 * n], 0xF0) << n;
-    EXPECT_EQ(g_ram[0x1C], 0x80);
-    EXPECT_EQ(g_ram[0x5A], 0x33);
+    EXPECT_EQ(g_ram[OAM_FLIP], 0x80);
+    EXPECT_EQ(g_ram[STATUS_SPLIT], 0x33);
 }
 
 TEST_F(Entries, CD94TakesTheCarryAsFound) {
@@ -96,13 +97,13 @@ TEST_F(Entries, CD94TakesTheCarryAsFound) {
         ASSERT_TRUE(gfx_boot(c));
         push(GFX_CALLER_BANK);
         gfx_map_bank(6);
-        g_ram[0x02] = 0x00;
+        g_ram[PTR0] = 0x00;
         g_ram[0x03] = 0x81;
-        g_ram[0x38B] = 0x38;
+        g_ram[SPAWN_TYPE] = 0x38;
         g_cpu.a = 0x38;
         g_cpu.c = k.carry;
         ASSERT_EQ(call_by_address(0xCD94), 1);
-        EXPECT_EQ(g_ram[0x96] | g_ram[0x97] << 8, k.tiles) << int(k.carry);
+        EXPECT_EQ(g_ram[OBJ_TILES_PTR] | g_ram[0x97] << 8, k.tiles) << int(k.carry);
         EXPECT_EQ(g_ram[0x9B], 4);
         EXPECT_EQ(g_current_bank, GFX_CALLER_BANK);
     }
@@ -113,8 +114,8 @@ TEST_F(Entries, CEAELoopsBackToTheCopyThroughTheDispatcher) {
     for (int a = 0x0400; a < 0x0700; a++) g_chr_ram[a] = 0xEE;
     push(GFX_CALLER_BANK);
     gfx_map_bank(8);
-    g_ram[0x00] = 2;
-    g_ram[0x02] = 0x00;
+    g_ram[TMP0] = 2;
+    g_ram[PTR0] = 0x00;
     g_ram[0x03] = 0x92;
     nes_write(0x2006, 0x05);
     nes_write(0x2006, 0x00);
@@ -122,7 +123,7 @@ TEST_F(Entries, CEAELoopsBackToTheCopyThroughTheDispatcher) {
     ASSERT_EQ(call_by_address(0xCEAE), 1);
     for (int i = 0; i < 256; i++) ASSERT_EQ(g_chr_ram[0x0500 + i], gfx_cart_byte(cart, 8, (uint16_t)(0x9200 + i))) << i;
     EXPECT_EQ(g_chr_ram[0x0600], 0xEE);
-    EXPECT_EQ(g_ram[0x00], 0);
+    EXPECT_EQ(g_ram[TMP0], 0);
     EXPECT_EQ(g_current_bank, GFX_CALLER_BANK);
 }
 

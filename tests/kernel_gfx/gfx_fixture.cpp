@@ -2,6 +2,7 @@
 
 #include "host/host_frame.h"
 #include "runtime/nes.h"
+#include "game/ram.h"
 
 TkCart gfx_cart() { return tk_cart_new(16, 0, 1, 0xFF); }
 
@@ -14,7 +15,7 @@ static void mmc1_serial(uint16_t addr, uint8_t value) {
 }
 
 void gfx_map_bank(int bank) {
-    g_ram[0x100] = (uint8_t)bank;
+    g_ram[CURRENT_PRG_BANK] = (uint8_t)bank;
     mmc1_serial(0xFFFF, (uint8_t)bank);
 }
 
@@ -32,7 +33,7 @@ bool gfx_boot(const TkCart& c, int bank) {
 }
 
 void gfx_set_ppuctrl(uint8_t ctrl) {
-    g_ram[0x0A] = ctrl;
+    g_ram[PPUCTRL_SHADOW] = ctrl;
     nes_write(0x2000, ctrl);
 }
 
@@ -45,14 +46,14 @@ bool gfx_run_frame() {
 }
 
 bool gfx_nmi_counts_frames() {
-    uint8_t on = g_ram[0x13], off = g_ram[0x14], fc = g_ram[0x1A];
-    g_ram[0x13] = 0;
-    g_ram[0x14] = 0;
+    uint8_t on = g_ram[NMI_DISPLAY_ON], off = g_ram[DISPLAY_OFF_FRAMES], fc = g_ram[FRAME_COUNTER];
+    g_ram[NMI_DISPLAY_ON] = 0;
+    g_ram[DISPLAY_OFF_FRAMES] = 0;
     bool ran = gfx_run_frame();
-    bool counted = ran && g_ram[0x1A] == (uint8_t)(fc + 1);
-    g_ram[0x13] = on;
-    g_ram[0x14] = off;
-    g_ram[0x1A] = fc;
+    bool counted = ran && g_ram[FRAME_COUNTER] == (uint8_t)(fc + 1);
+    g_ram[NMI_DISPLAY_ON] = on;
+    g_ram[DISPLAY_OFF_FRAMES] = off;
+    g_ram[FRAME_COUNTER] = fc;
     return counted;
 }
 

@@ -7,14 +7,13 @@
 #include "game/text/text.h"
 #include "kernel_gfx/gfx_fixture.h"
 #include "runtime/nes.h"
+#include "game/ram.h"
 
 namespace {
 
 // Priorities of effects 0-28 at $F388.
 constexpr uint8_t PRIO[29] = {2, 1, 3, 3, 5, 9, 0, 3, 8, 4, 2, 7, 7, 6, 1, 0,
                               9, 9, 2, 3, 4, 5, 6, 7, 8, 1, 0, 0xFF, 0x80};
-constexpr uint16_t SFX_NUMBER = 0x00FB;
-constexpr uint16_t SFX_HELD = 0x0121;
 
 TkCart sound_cart() {
     TkCart c = gfx_cart();
@@ -110,7 +109,7 @@ TEST_F(Sound, KernelRequestKeepsXAndY) {
 
         func_D0E4();
 
-        EXPECT_EQ(g_ram[0x436], k.n);
+        EXPECT_EQ(g_ram[SOUND_ARG_TMP], k.n);
         EXPECT_EQ(g_ram[SFX_NUMBER], k.plays ? k.n : 0x85);
         EXPECT_EQ(g_ram[SFX_HELD], 1);
         EXPECT_EQ(g_cpu.x, k.x);

@@ -8,6 +8,7 @@
 #include "game/kernel/kernel.h"
 #include "kernel_gfx/gfx_fixture.h"
 #include "runtime/nes.h"
+#include "game/ram.h"
 
 namespace {
 
@@ -68,12 +69,12 @@ protected:
 
     void expect_caller_bank() {
         EXPECT_EQ(g_current_bank, GFX_CALLER_BANK);
-        EXPECT_EQ(g_ram[0x100], GFX_CALLER_BANK);
+        EXPECT_EQ(g_ram[CURRENT_PRG_BANK], GFX_CALLER_BANK);
     }
     static int bank_of(int type) { return type < 0x37 ? LOW_BANK : HIGH_BANK; }
     static void set_type(int type) {
-        g_ram[0x38B] = (uint8_t)type;
-        g_ram[0x386] = (uint8_t)bank_of(type);
+        g_ram[SPAWN_TYPE] = (uint8_t)type;
+        g_ram[OBJ_GFX_BANK] = (uint8_t)bank_of(type);
     }
 };
 
@@ -85,8 +86,8 @@ TEST_F(Upload, ObjectTilesGoIntoTheQueueOneRecordPerTile) {
 
     func_CDB5();
 
-    EXPECT_EQ(g_ram[0x9A], 0x90);
-    ASSERT_EQ(g_ram[0x20], 3 * 19);
+    EXPECT_EQ(g_ram[OBJ_TILES_WORK], 0x90);
+    ASSERT_EQ(g_ram[XFER_QUEUE_WR], 3 * 19);
     for (int k = 0; k < 3; k++) {
         const uint8_t* r = &g_ram[0x500 + 19 * k];
         EXPECT_EQ(r[0], 0x10);
@@ -95,10 +96,10 @@ TEST_F(Upload, ObjectTilesGoIntoTheQueueOneRecordPerTile) {
         for (int j = 0; j < 16; j++)
             ASSERT_EQ(r[3 + j], tile_byte(LOW_BANK, (uint16_t)(tiles_of(3) + 16 * k + j))) << k << "/" << j;
     }
-    EXPECT_EQ(g_ram[0x98] | g_ram[0x99] << 8, 0x0930);
-    EXPECT_EQ(g_ram[0x96] | g_ram[0x97] << 8, tiles_of(3) + 48);
+    EXPECT_EQ(g_ram[CHR_LOAD_PTR] | g_ram[0x99] << 8, 0x0930);
+    EXPECT_EQ(g_ram[OBJ_TILES_PTR] | g_ram[0x97] << 8, tiles_of(3) + 48);
     EXPECT_EQ(g_ram[0x9B], 0);
-    EXPECT_EQ(g_ram[0x1F], 0);  // nothing consumed: NMIs are off
+    EXPECT_EQ(g_ram[XFER_QUEUE_RD], 0);  // nothing consumed: NMIs are off
     EXPECT_EQ(g_cpu.s, s);
     expect_caller_bank();
 }
@@ -110,17 +111,17 @@ TEST_F(Upload, FirstTileNumberWrapsInsideThePatternTable) {
         uint8_t tile;
     } cases[] = {{0x0900, 0x90}, {0x1000, 0x00}, {0x0FF0, 0xFF}, {0x1230, 0x23}};
     for (const Case& k : cases) {
-        g_ram[0x98] = (uint8_t)k.cursor;
+        g_ram[CHR_LOAD_PTR] = (uint8_t)k.cursor;
         g_ram[0x99] = (uint8_t)(k.cursor >> 8);
-        g_ram[0x20] = g_ram[0x1F] = 0x40;
+        g_ram[XFER_QUEUE_WR] = g_ram[XFER_QUEUE_RD] = 0x40;
         set_type(5);
 
         func_CDB5();
 
-        EXPECT_EQ(g_ram[0x9A], k.tile) << std::hex << k.cursor;
+        EXPECT_EQ(g_ram[OBJ_TILES_WORK], k.tile) << std::hex << k.cursor;
         EXPECT_EQ(g_ram[0x9B], 0);
-        EXPECT_EQ(g_ram[0x20], 0x40);  // nothing queued
-        EXPECT_EQ(g_ram[0x98] | g_ram[0x99] << 8, k.cursor);
+        EXPECT_EQ(g_ram[XFER_QUEUE_WR], 0x40);  // nothing queued
+        EXPECT_EQ(g_ram[CHR_LOAD_PTR] | g_ram[0x99] << 8, k.cursor);
         expect_caller_bank();
     }
 }
@@ -136,8 +137,8 @@ TEST_F(Upload, LocateReadsThePointerTableOfTheTypesRange) {
 
         func_CD78();
 
-        EXPECT_EQ(g_ram[0x02] | g_ram[0x03] << 8, k.table) << std::hex << k.type;
-        EXPECT_EQ(g_ram[0x96] | g_ram[0x97] << 8, tiles_of(k.type)) << std::hex << k.type;
+        EXPECT_EQ(g_ram[PTR0] | g_ram[0x03] << 8, k.table) << std::hex << k.type;
+        EXPECT_EQ(g_ram[OBJ_TILES_PTR] | g_ram[0x97] << 8, tiles_of(k.type)) << std::hex << k.type;
         int count = -1;
         for (const TypeCount& tc : COUNTS)
             if (tc.type == k.type) count = tc.count;
@@ -151,23 +152,23 @@ TEST_F(Upload, LocateReadsThePointerTableOfTheTypesRange) {
 TEST_F(Upload, ObjectTilesReachPatternMemoryThroughTheNmi) {
     gfx_set_ppuctrl(0x80);
     if (!gfx_nmi_counts_frames()) GTEST_SKIP() << "waits on the game's NMI handler func_C999 counting frames";
-    g_ram[0x13] = 1;     // display on
-    g_ram[0x10] = 1;     // lag NMIs: flush without the joypads
-    g_ram[0x5A] = 0xFF;  // no split
+    g_ram[NMI_DISPLAY_ON] = 1;     // display on
+    g_ram[NMI_READY] = 1;     // lag NMIs: flush without the joypads
+    g_ram[STATUS_SPLIT] = 0xFF;  // no split
     for (int a = 0x0900; a < 0x0A00; a++) g_chr_ram[a] = 0xEE;
     func_CD6F();
     set_type(0x40);  // 14 tiles: more than the queue holds at once
     uint64_t frames = gfx_frames();
 
     func_CDB5();
-    for (int i = 0; i < 10 && g_ram[0x1F] != g_ram[0x20]; i++) ASSERT_TRUE(gfx_run_frame());
+    for (int i = 0; i < 10 && g_ram[XFER_QUEUE_RD] != g_ram[XFER_QUEUE_WR]; i++) ASSERT_TRUE(gfx_run_frame());
 
-    EXPECT_EQ(g_ram[0x1F], g_ram[0x20]);
+    EXPECT_EQ(g_ram[XFER_QUEUE_RD], g_ram[XFER_QUEUE_WR]);
     EXPECT_GE(gfx_frames() - frames, 5u);  // at most three tiles per NMI
     for (int i = 0; i < 14 * 16; i++)
         ASSERT_EQ(g_chr_ram[0x0900 + i], tile_byte(HIGH_BANK, (uint16_t)(tiles_of(0x40) + i))) << i;
     EXPECT_EQ(g_chr_ram[0x0900 + 14 * 16], 0xEE);
-    EXPECT_EQ(g_ram[0x98] | g_ram[0x99] << 8, 0x0900 + 14 * 16);
+    EXPECT_EQ(g_ram[CHR_LOAD_PTR] | g_ram[0x99] << 8, 0x0900 + 14 * 16);
     expect_caller_bank();
 }
 
@@ -188,7 +189,7 @@ TEST_F(Upload, AreaBlockCopiesItsPagesAndOneByteMore) {
     for (const Block& b : BLOCKS) {
         SCOPED_TRACE(b.n);
         for (int a = 0; a < 0x2000; a++) g_chr_ram[a] = 0xEE;
-        g_ram[0x95] = (uint8_t)b.n;
+        g_ram[CHR_BLOCK] = (uint8_t)b.n;
         gfx_set_ppuctrl(0x84);  // increment 32 until the routine sets +1
 
         func_CEB8();
@@ -201,7 +202,7 @@ TEST_F(Upload, AreaBlockCopiesItsPagesAndOneByteMore) {
         if (start > 0) {
             EXPECT_EQ(g_chr_ram[start - 1], 0xEE);
         }
-        EXPECT_EQ(g_ram[0x0A], 0x80);
+        EXPECT_EQ(g_ram[PPUCTRL_SHADOW], 0x80);
         EXPECT_EQ(g_ppuctrl, 0x80);
         expect_caller_bank();
     }

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <string>
 #include <vector>
+#include "game/ram.h"
 
 namespace {
 
@@ -156,18 +157,18 @@ TEST_F(TextOverride, QueuePatternsRewriteTileData) {
     text_override_register_ascii("CAT", "D", ascii_encode);   // shorter: padded with $20
     text_override_register_ascii("OX", "FROG", ascii_encode);  // longer: cut
     uint8_t wr = 0xF8;
-    g_ram[0x1F] = wr;
+    g_ram[XFER_QUEUE_RD] = wr;
     queue_record(wr, {0x00, 0x3F, 0x00});                          // palette command: stepped over
     queue_record(wr, {0x06, 0x20, 0x40, 'O', 'X', 'C', 'A', 'T', 'C'});  // wraps from $05FF to $0500
     queue_record(wr, {0x02, 0x21, 0x00, 'C', 'A'});                // shorter than the pattern
-    g_ram[0x20] = wr;
+    g_ram[XFER_QUEUE_WR] = wr;
     text_override_apply();
     std::vector<uint8_t> data;
     for (int i = 0; i < 6; i++) data.push_back(g_ram[0x500 + (uint8_t)(0xFB + 3 + i)]);
     EXPECT_EQ(data, (std::vector<uint8_t>{'F', 'R', 'D', 0x20, 0x20, 'C'}));
     EXPECT_EQ(g_ram[0x500 + (uint8_t)(0xFB + 9 + 3)], 'C');
-    EXPECT_EQ(g_ram[0x1F], 0xF8);
-    EXPECT_EQ(g_ram[0x20], wr);
+    EXPECT_EQ(g_ram[XFER_QUEUE_RD], 0xF8);
+    EXPECT_EQ(g_ram[XFER_QUEUE_WR], wr);
 }
 
 TEST_F(TextOverride, PatternRegistrationChecks) {

@@ -446,20 +446,23 @@ TEST(PpuRegs, TraceOpenFailureIsSilent) {
     ppu_write_reg(0x2001, 0);  // no file: nothing happens
 }
 
-TEST(PpuRegs, PaletteProbeReportsOnce) {
+// Register writes report nothing of their own: no palette, address or
+// pattern-write probes at fixed frames or values.
+TEST(PpuRegs, RegisterWritesPrintNothing) {
     ppu_fresh();
-    g_frame_count = 3;
     recomp_stack_push("func_D090");
     testing::internal::CaptureStderr();
-    set_addr(0x3F00);
-    ppu_write_reg(0x2007, 0xBA);
-    set_addr(0x3F00);
-    ppu_write_reg(0x2007, 0xBA);  // already $BA: no report
+    for (uint64_t frame : {3ull, 194ull, 200ull}) {
+        g_frame_count = frame;
+        set_addr(0x3F00);
+        ppu_write_reg(0x2007, 0xBA);
+        set_addr(0x0123);
+        ppu_write_reg(0x2007, 0x55);
+    }
     std::string err = testing::internal::GetCapturedStderr();
     recomp_stack_pop();
-    EXPECT_EQ(err.find("\n!!! PAL[0] = $BA at frame 3, ppuaddr=$3F00, val=$BA, S=$"), 0u) << err;
-    EXPECT_NE(err.find("  [0] func_D090\n"), std::string::npos);
-    EXPECT_EQ(err.find("PAL[0]", err.find("PAL[0]") + 1), std::string::npos);
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(g_ppu_pal[0], 0xBA);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "game/rooms/rooms.h"
 #include "rooms_fixture.h"
 #include "runtime/nes.h"
+#include "game/ram.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ protected:
         rooms_map_bank(3);
         // Block id of cell (r, c): distinct, palettes 0-3 varying by cell.
         for (int i = 0; i < 256; i++) g_ram[0x600 + i] = (uint8_t)(i * 5 + 1);
-        memset(&g_ram[0x73], 0, 4);
+        memset(&g_ram[NT_ROW_PENDING], 0, 4);
     }
 };
 
@@ -47,12 +48,12 @@ TEST_F(BuildTest, TileColumnTakesTheHalfOfBuildColX) {
     };
     for (const ColCase& k : cases) {
         SCOPED_TRACE(k.name);
-        memset(&g_ram[0x200], 0xEE, 30);
-        g_ram[0x74] = 0;
-        g_ram[0x45] = k.x;
-        g_ram[0x59] = k.nt;
+        memset(&g_ram[NT_COL_BUF], 0xEE, 30);
+        g_ram[NT_COL_PENDING] = 0;
+        g_ram[BUILD_COL_X] = k.x;
+        g_ram[BUILD_NT_HI] = k.nt;
         k.entry();
-        EXPECT_EQ(g_ram[0x74], 1);
+        EXPECT_EQ(g_ram[NT_COL_PENDING], 1);
         EXPECT_EQ(addr16(0x4C), k.addr);
         for (int r = 0; r < 15; r++) {
             uint8_t id = cell(r, k.block_col);
@@ -82,11 +83,11 @@ TEST_F(BuildTest, TileRowTakesTheHalfOfBuildRowY) {
     };
     for (const RowCase& k : cases) {
         SCOPED_TRACE(k.name);
-        g_ram[0x73] = 0;
-        g_ram[0x44] = k.y;
-        g_ram[0x59] = k.nt;
+        g_ram[NT_ROW_PENDING] = 0;
+        g_ram[BUILD_ROW_Y] = k.y;
+        g_ram[BUILD_NT_HI] = k.nt;
         k.entry();
-        EXPECT_EQ(g_ram[0x73], 1);
+        EXPECT_EQ(g_ram[NT_ROW_PENDING], 1);
         EXPECT_EQ(addr16(0x4E), k.addr);
         for (int c = 0; c < 16; c++) {
             uint8_t id = cell(k.block_row, c);
@@ -109,11 +110,11 @@ TEST_F(BuildTest, AttributeRowMergesItsHalfIntoTheShadow) {
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         for (int i = 0; i < 64; i++) g_ram[k.shadow + i] = (uint8_t)(0x5A ^ i);
-        g_ram[0x44] = k.y;
-        g_ram[0x59] = k.nt;
+        g_ram[BUILD_ROW_Y] = k.y;
+        g_ram[BUILD_NT_HI] = k.nt;
         func_D3A6();
-        ASSERT_EQ(g_ram[0x75], 1);
-        g_ram[0x75] = 0;
+        ASSERT_EQ(g_ram[ATTR_ROW_PENDING], 1);
+        g_ram[ATTR_ROW_PENDING] = 0;
         int arow = k.block_row / 2 + 1;
         uint8_t keep = (k.block_row & 1) ? 0x0F : 0xF0;
         EXPECT_EQ(addr16(0x52), (uint16_t)((k.nt & 1 ? 0x27C0 : 0x23C0) + arow * 8));
@@ -137,11 +138,11 @@ TEST_F(BuildTest, AttributeColumnMergesItsHalfIntoTheShadow) {
         SCOPED_TRACE(block_col);
         for (int i = 0; i < 64; i++) g_ram[R_SHADOW1 + i] = (uint8_t)(0xA5 ^ (i * 3));
         g_ram[0x289] = 0xEE;  // attr_col_buf byte 7: rebuilt, not merged
-        g_ram[0x45] = (uint8_t)(block_col * 16 + 2);
-        g_ram[0x59] = 0;  // +1 on the right: the nametable at $2400
-        g_ram[0x76] = 0;
+        g_ram[BUILD_COL_X] = (uint8_t)(block_col * 16 + 2);
+        g_ram[BUILD_NT_HI] = 0;  // +1 on the right: the nametable at $2400
+        g_ram[ATTR_COL_PENDING] = 0;
         func_D4DC();
-        ASSERT_EQ(g_ram[0x76], 1);
+        ASSERT_EQ(g_ram[ATTR_COL_PENDING], 1);
         int i0 = block_col / 2 + 8;
         EXPECT_EQ(addr16(0x50), (uint16_t)(0x27C0 + i0));
         uint8_t keep = (block_col & 1) ? 0x33 : 0xCC;
@@ -172,11 +173,11 @@ TEST_F(BuildTest, PositionsWithNothingDueChangeOnlyBuildHalf) {
     for (const auto& k : cases) {
         SCOPED_TRACE(k.value);
         g_ram[k.pos] = k.value;
-        g_ram[0x6E] = 1;
+        g_ram[BUILD_HALF] = 1;
         std::vector<uint8_t> before(g_ram, g_ram + 0x800);
         k.entry();
-        EXPECT_EQ(g_ram[0x6E], 0);
-        g_ram[0x6E] = 1;
+        EXPECT_EQ(g_ram[BUILD_HALF], 0);
+        g_ram[BUILD_HALF] = 1;
         EXPECT_EQ(0, memcmp(before.data(), g_ram, 0x800));
     }
 }

@@ -4,6 +4,7 @@
 #include "game/rooms/rooms.h"
 #include "rooms_fixture.h"
 #include "runtime/nes.h"
+#include "game/ram.h"
 
 namespace {
 
@@ -39,15 +40,15 @@ std::vector<uint8_t> reference_decode(const std::vector<uint8_t>& s, const uint8
 
 TEST_F(DecodeTest, MissingRoomClearsTheMapAndLeavesTheDecoderAlone) {
     rooms_start({});
-    memset(&g_ram[0x600], 0x77, 256);
+    memset(&g_ram[ROOM_MAP], 0x77, 256);
     const uint8_t state[5] = {1, 2, 3, 4, 5};
-    memcpy(&g_ram[0x5C], state, 5);
-    g_ram[0x08] = 0x12;
+    memcpy(&g_ram[MAP_DEC_STATE], state, 5);
+    g_ram[PTR2] = 0x12;
     g_ram[0x09] = 0x34;
     decode(0xFF);
     for (int i = 0; i < 256; i++) ASSERT_EQ(g_ram[0x600 + i], 0) << i;
-    EXPECT_EQ(0, memcmp(&g_ram[0x5C], state, 5));
-    EXPECT_EQ(g_ram[0x08], 0x12);
+    EXPECT_EQ(0, memcmp(&g_ram[MAP_DEC_STATE], state, 5));
+    EXPECT_EQ(g_ram[PTR2], 0x12);
     EXPECT_EQ(g_ram[0x09], 0x34);
     EXPECT_EQ(g_cpu.a, 0);
     EXPECT_EQ(g_cpu.x, 0);
@@ -65,7 +66,7 @@ TEST_F(DecodeTest, AllLiteralStreamWrapsItsInputIndex) {
     for (size_t i = 256; i < 320; i++) w.streams[3][i] = (uint8_t)~w.streams[3][i - 256];
     rooms_start(w);
     uint8_t prior[256] = {};
-    memcpy(&g_ram[0x600], prior, 256);
+    memcpy(&g_ram[ROOM_MAP], prior, 256);
     decode(3);
     std::vector<uint8_t> want = reference_decode(w.streams[3], prior);
     for (int n = 0; n < 256; n++) ASSERT_EQ(g_ram[0x600 + n], want[(size_t)n]) << "cell " << n;
@@ -95,7 +96,7 @@ TEST_F(DecodeTest, CopyCodesReadTheMapAsItStands) {
         rooms_start(w);
         uint8_t prior[256];
         for (int i = 0; i < 256; i++) prior[i] = (uint8_t)(i ^ 0xA5);
-        memcpy(&g_ram[0x600], prior, 256);
+        memcpy(&g_ram[ROOM_MAP], prior, 256);
         decode(1);
         for (int n = 0; n < 0xF0; n++) {
             uint8_t want;
@@ -115,7 +116,7 @@ TEST_F(DecodeTest, MixedStreamAndIdAliasing) {
     // Ids 5 and 133 select the same word of the room table.
     for (int id : {5, 133}) {
         SCOPED_TRACE(id);
-        memset(&g_ram[0x600], 0xEE, 256);
+        memset(&g_ram[ROOM_MAP], 0xEE, 256);
         decode(id);
         for (int n = 0; n < 256; n++) ASSERT_EQ(g_ram[0x600 + n], rooms_striped_cell(5, n)) << n;
         EXPECT_EQ(g_ram[0x5D], 0);  // output index wrapped
@@ -126,14 +127,14 @@ TEST_F(DecodeTest, MixedStreamAndIdAliasing) {
 TEST_F(DecodeTest, TerrainAttributesPackTwoLowNibblesPerByte) {
     rooms_start({});
     rooms_map_bank(9);
-    memset(&g_ram[0x43C], 0xEE, 128);
-    g_ram[0x4BC] = 0x5A;  // just past tile_attr
+    memset(&g_ram[TILE_ATTR], 0xEE, 128);
+    g_ram[MATH_REGS] = 0x5A;  // just past tile_attr
     func_D276();
     for (int b = 0; b < 128; b++) {
         uint8_t want = (uint8_t)((r_attr_src(2 * b) & 0x0F) | (r_attr_src(2 * b + 1) << 4));
         ASSERT_EQ(g_ram[0x43C + b], want) << b;
     }
-    EXPECT_EQ(g_ram[0x4BC], 0x5A);
+    EXPECT_EQ(g_ram[MATH_REGS], 0x5A);
     EXPECT_EQ(rooms_mapped_bank(), 9);
 }
 

@@ -7,6 +7,7 @@
 #include "host/host_frame.h"
 #include "rooms_fixture.h"
 #include "runtime/nes.h"
+#include "game/ram.h"
 
 namespace {
 
@@ -53,16 +54,16 @@ TEST_F(DrawTest, WholeRoomLandsInTheFirstNametable) {
     w.neighbours[9] = {0xFF, 0xFF, 0xFF, 0xFF};
     rooms_start(w);
     memset(&g_ram[R_SHADOW0], 0xFF, 64);
-    memset(&g_ram[0x73], 1, 4);  // stale jobs are dropped
-    g_ram[0x77] = 3;
-    g_ram[0x63] = 9;
+    memset(&g_ram[NT_ROW_PENDING], 1, 4);  // stale jobs are dropped
+    g_ram[PPU_JOB_NEXT] = 3;
+    g_ram[MAP_SCREEN] = 9;
     rooms_map_bank(14);
     func_D0F6();
 
-    EXPECT_EQ(g_ram[0x0C], 0);
-    EXPECT_EQ(g_ram[0x0D], 2);
-    EXPECT_EQ(g_ram[0x57], 0);
-    EXPECT_EQ(g_ram[0x54], 0xFF);
+    EXPECT_EQ(g_ram[SCROLL_X], 0);
+    EXPECT_EQ(g_ram[SCROLL_NT], 2);
+    EXPECT_EQ(g_ram[SCROLL_Y], 0);
+    EXPECT_EQ(g_ram[SCROLL_DIR], 0xFF);
     for (int f = 0; f < 4; f++) EXPECT_EQ(g_ram[0x73 + f], 0) << f;
     EXPECT_EQ(rooms_mapped_bank(), 14);
     for (int n = 0; n < 256; n++) ASSERT_EQ(g_ram[0x600 + n], n < 0xF0 ? want[n] : 0) << n;
@@ -110,19 +111,19 @@ TEST_F(DrawTest, VisibleScrollUploadsOneJobPerFrame) {
     w.streams[9] = rooms_encode(varied_room(want));
     w.neighbours[9] = {0xFF, 0xFF, 0xFF, 0xFF};
     rooms_start(w);
-    g_ram[0x13] = 1;     // nmi_display_on
-    g_ram[0x5A] = 0xFF;  // no status-bar split
-    g_ram[0x0A] = 0x90;
+    g_ram[NMI_DISPLAY_ON] = 1;     // nmi_display_on
+    g_ram[STATUS_SPLIT] = 0xFF;  // no status-bar split
+    g_ram[PPUCTRL_SHADOW] = 0x90;
     nes_write(0x2000, 0x90);
-    g_ram[0x0C] = 0;
-    g_ram[0x0D] = 0;  // the new room arrives in the nametable at $2400
-    g_ram[0x63] = 9;
+    g_ram[SCROLL_X] = 0;
+    g_ram[SCROLL_NT] = 0;  // the new room arrives in the nametable at $2400
+    g_ram[MAP_SCREEN] = 9;
     g_cpu.x = 1;
     func_D127();
     s_frames.clear();
     host_frame_set_trace(trace);
     int frames = 0;
-    while (!(g_ram[0x54] & 0x80) && frames < 100) {
+    while (!(g_ram[SCROLL_DIR] & 0x80) && frames < 100) {
         func_CA25();
         for (int i = 0; i < 4; i++) func_D2E7();
         frames++;

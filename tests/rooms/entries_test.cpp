@@ -10,6 +10,7 @@
 #include "kit/cartridge.h"
 #include "kit/dispatch_check.h"
 #include "runtime/nes.h"
+#include "game/ram.h"
 
 namespace {
 
@@ -22,10 +23,10 @@ TEST_F(EntriesTest, DecodeResumesAtTheLoopHeadAndAtTheCellStore) {
     rooms_map_bank(R_AREA_BANK);
     for (uint16_t entry : {0xD210, 0xD244}) {
         SCOPED_TRACE(entry);
-        memset(&g_ram[0x600], 0xEE, 256);
+        memset(&g_ram[ROOM_MAP], 0xEE, 256);
         // A decode of room 4 stopped before cell 0: stream pointer and
         // indexes at the start.
-        g_ram[0x08] = (uint8_t)R_STREAMS;
+        g_ram[PTR2] = (uint8_t)R_STREAMS;
         g_ram[0x09] = R_STREAMS >> 8;
         g_ram[0x5D] = g_ram[0x5E] = g_ram[0x5F] = 0;
         uint16_t first = 0xD210;
@@ -44,7 +45,7 @@ TEST_F(EntriesTest, DecodeResumesAtTheLoopHeadAndAtTheCellStore) {
 
 TEST_F(EntriesTest, RowFifteenClearAndRtsEntries) {
     rooms_start({});
-    memset(&g_ram[0x600], 0x33, 256);
+    memset(&g_ram[ROOM_MAP], 0x33, 256);
     EXPECT_EQ(call_by_address(0xD24D), 1);
     for (int n = 0; n < 256; n++) ASSERT_EQ(g_ram[0x600 + n], n >= 0xF0 ? 0 : 0x33) << n;
     std::vector<uint8_t> before(g_ram, g_ram + 0x800);
@@ -59,48 +60,48 @@ TEST_F(EntriesTest, RowFifteenClearAndRtsEntries) {
 
 TEST_F(EntriesTest, JobRunnerEntryKeepsTheSearchCount) {
     rooms_start({});
-    memset(&g_ram[0x73], 0, 4);
-    g_ram[0x75] = 1;  // job 2 pending
-    g_ram[0x77] = 0;
-    g_ram[0x06] = 1;  // two flags to look at: 0 and 1
+    memset(&g_ram[NT_ROW_PENDING], 0, 4);
+    g_ram[ATTR_ROW_PENDING] = 1;  // job 2 pending
+    g_ram[PPU_JOB_NEXT] = 0;
+    g_ram[TMP2] = 1;  // two flags to look at: 0 and 1
     EXPECT_EQ(call_by_address(0xD621), 1);
-    EXPECT_EQ(g_ram[0x75], 1);
-    EXPECT_EQ(g_ram[0x06], 0xFF);
-    g_ram[0x06] = 2;  // three: 0, 1 and 2
+    EXPECT_EQ(g_ram[ATTR_ROW_PENDING], 1);
+    EXPECT_EQ(g_ram[TMP2], 0xFF);
+    g_ram[TMP2] = 2;  // three: 0, 1 and 2
     call_by_address(0xD621);
-    EXPECT_EQ(g_ram[0x75], 0);
-    EXPECT_EQ(g_ram[0x77], 3);
+    EXPECT_EQ(g_ram[ATTR_ROW_PENDING], 0);
+    EXPECT_EQ(g_ram[PPU_JOB_NEXT], 3);
 }
 
 TEST_F(EntriesTest, ChainSearchLoopsBackThroughTheDispatcher) {
     rooms_start({});
     // Entered at the branch with the compare of entry 0 failed: the search
     // goes on at $D6D4 with X = 1.
-    g_ram[0x00] = 0x20;  // map index
+    g_ram[TMP0] = 0x20;  // map index
     g_ram[0x620] = R_CHAIN[2];
     g_cpu.a = R_CHAIN[2];
     g_cpu.x = 0;
     g_cpu.z = 0;
     EXPECT_EQ(call_by_address(0xD6D7), 1);
     EXPECT_EQ(g_ram[0x620], R_CHAIN[3]);
-    EXPECT_EQ(g_ram[0x3C9], R_CHAIN[3]);
+    EXPECT_EQ(g_ram[DRAW_TILE], R_CHAIN[3]);
 }
 
 TEST_F(EntriesTest, LoaderTailSetsTheSpriteStart) {
     rooms_start({});
     rooms_map_bank(7);
-    g_ram[0x11] = 13;  // saved bank
-    g_ram[0x54] = 1;
-    g_ram[0xA1] = 0x77;
+    g_ram[SAVED_PRG_BANK] = 13;  // saved bank
+    g_ram[SCROLL_DIR] = 1;
+    g_ram[PLAYER_Y] = 0x77;
     EXPECT_EQ(call_by_address(0xD1BE), 1);
     EXPECT_EQ(rooms_mapped_bank(), 13);
-    EXPECT_EQ(g_ram[0xB3], 0x77);
-    EXPECT_EQ(g_ram[0xB2], R_SPR_START[1]);
+    EXPECT_EQ(g_ram[PLAYER_SPR_Y], 0x77);
+    EXPECT_EQ(g_ram[PLAYER_SPR_X], R_SPR_START[1]);
     g_cpu.a = 0x12;
     g_cpu.x = 0;
     EXPECT_EQ(call_by_address(0xD1CE), 1);
-    EXPECT_EQ(g_ram[0xB3], 0x12);
-    EXPECT_EQ(g_ram[0xB2], R_SPR_START[0]);
+    EXPECT_EQ(g_ram[PLAYER_SPR_Y], 0x12);
+    EXPECT_EQ(g_ram[PLAYER_SPR_X], R_SPR_START[0]);
 }
 
 // Every routine and alternate entry of $D0F6-$D8AE is a case of the

@@ -4,6 +4,7 @@
 #include "game/rooms/rooms.h"
 #include "rooms_fixture.h"
 #include "runtime/nes.h"
+#include "game/ram.h"
 
 namespace {
 
@@ -19,11 +20,11 @@ RoomsWorld cross_world() {
 
 TEST_F(LoadTest, LoadsTheRoomLastAndCopiesEachNeighboursEdge) {
     rooms_start(cross_world());
-    g_ram[0x63] = 2;
+    g_ram[MAP_SCREEN] = 2;
     g_cpu.x = 1;
     func_D127();
     const uint8_t nb[4] = {1, 3, 4, 5};
-    EXPECT_EQ(0, memcmp(&g_ram[0x66], nb, 4));
+    EXPECT_EQ(0, memcmp(&g_ram[NEIGHBOR_ROOM], nb, 4));
     for (int n = 0; n < 256; n++) ASSERT_EQ(g_ram[0x600 + n], rooms_striped_cell(2, n)) << n;
     for (int k = 0; k < 16; k++) {
         SCOPED_TRACE(k);
@@ -41,8 +42,8 @@ TEST_F(LoadTest, MissingNeighboursGiveZeroEdges) {
     w.streams[7] = rooms_encode(rooms_striped(7));
     w.neighbours[7] = {0xFF, 0xFF, 0xFF, 0xFF};
     rooms_start(w);
-    memset(&g_ram[0x3E6], 0x99, 64);
-    g_ram[0x63] = 7;
+    memset(&g_ram[EDGE_LEFT], 0x99, 64);
+    g_ram[MAP_SCREEN] = 7;
     g_cpu.x = 0;
     func_D127();
     for (int i = 0; i < 64; i++) ASSERT_EQ(g_ram[0x3E6 + i], 0) << i;
@@ -57,7 +58,7 @@ TEST_F(LoadTest, NeighbourRecordOfAHighRoomNumber) {
     // What an 8-bit offset would find: (70 * 4) & $FF = $18, room 6's record.
     w.neighbours[6] = {1, 1, 1, 1};
     rooms_start(w);
-    g_ram[0x63] = 70;
+    g_ram[MAP_SCREEN] = 70;
     g_cpu.x = 1;
     func_D127();
     for (int i = 0; i < 4; i++) EXPECT_EQ(g_ram[0x66 + i], 0xFF) << i;
@@ -68,7 +69,7 @@ TEST_F(LoadTest, EntryBankIsMappedAgain) {
         SCOPED_TRACE(bank);
         rooms_start(cross_world());
         rooms_map_bank(bank);
-        g_ram[0x63] = 2;
+        g_ram[MAP_SCREEN] = 2;
         g_cpu.x = 1;
         func_D127();
         EXPECT_EQ(rooms_mapped_bank(), bank);
@@ -92,20 +93,20 @@ TEST_F(LoadTest, ScrollStartStateByDirection) {
     for (const StartCase& k : cases) {
         SCOPED_TRACE((int)k.dir);
         rooms_start(cross_world());
-        g_ram[0x9E] = px;
-        g_ram[0xA1] = py;
-        g_ram[0xB4] = 9;
-        g_ram[0x0C] = 0;
-        g_ram[0x0D] = 6;
-        g_ram[0x63] = 2;
+        g_ram[PLAYER_X] = px;
+        g_ram[PLAYER_Y] = py;
+        g_ram[SCROLL_STEP] = 9;
+        g_ram[SCROLL_X] = 0;
+        g_ram[SCROLL_NT] = 6;
+        g_ram[MAP_SCREEN] = 2;
         g_cpu.x = k.dir;
         func_D127();
-        EXPECT_EQ(g_ram[0x54], k.dir);
-        EXPECT_EQ(g_ram[0xB2], k.spr_x);
-        EXPECT_EQ(g_ram[0xB3], k.spr_y);
-        EXPECT_EQ(g_ram[0xB4], 0);
-        EXPECT_EQ(g_ram[0x45], 0);  // build_col_x = scroll_x, also for vertical scrolls
-        EXPECT_EQ(g_ram[0x59], 6);  // build_nt_hi = scroll_nt
+        EXPECT_EQ(g_ram[SCROLL_DIR], k.dir);
+        EXPECT_EQ(g_ram[PLAYER_SPR_X], k.spr_x);
+        EXPECT_EQ(g_ram[PLAYER_SPR_Y], k.spr_y);
+        EXPECT_EQ(g_ram[SCROLL_STEP], 0);
+        EXPECT_EQ(g_ram[BUILD_COL_X], 0);  // build_col_x = scroll_x, also for vertical scrolls
+        EXPECT_EQ(g_ram[BUILD_NT_HI], 6);  // build_nt_hi = scroll_nt
     }
 }
 

@@ -6,6 +6,7 @@
 #include "game/rooms/rooms.h"
 #include "rooms_fixture.h"
 #include "runtime/nes.h"
+#include "game/ram.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ class RedrawTest : public RoomsTest {
 protected:
     void SetUp() override {
         rooms_start({});
-        g_ram[0x1F] = g_ram[0x20] = 0x40;  // queue empty, not at the ring start
+        g_ram[XFER_QUEUE_RD] = g_ram[XFER_QUEUE_WR] = 0x40;  // queue empty, not at the ring start
     }
 };
 
@@ -57,8 +58,8 @@ TEST_F(RedrawTest, BlockGoesOutAsThreeRecords) {
         SCOPED_TRACE(k.name);
         const uint8_t id = 0x2E;  // palette 2 in every quarter of its byte
         for (int i = 0; i < 64; i++) g_ram[k.shadow + i] = (uint8_t)(0x1B + i);
-        g_ram[0x0D] = k.nt;
-        uint8_t from = g_ram[0x20];
+        g_ram[SCROLL_NT] = k.nt;
+        uint8_t from = g_ram[XFER_QUEUE_WR];
         rooms_map_bank(12);
         g_cpu.a = id;
         g_cpu.x = k.index;
@@ -66,8 +67,8 @@ TEST_F(RedrawTest, BlockGoesOutAsThreeRecords) {
         EXPECT_EQ(g_cpu.a, k.index);
         EXPECT_EQ(g_cpu.x, k.index);
         EXPECT_EQ(rooms_mapped_bank(), 12);
-        EXPECT_EQ(g_ram[0x3C9], id);
-        std::vector<Record> rec = queued(from, g_ram[0x20]);
+        EXPECT_EQ(g_ram[DRAW_TILE], id);
+        std::vector<Record> rec = queued(from, g_ram[XFER_QUEUE_WR]);
         ASSERT_EQ(rec.size(), 3u);
         EXPECT_EQ(rec[0].header, 2);
         EXPECT_EQ(rec[0].addr, k.nt_addr);
@@ -82,7 +83,7 @@ TEST_F(RedrawTest, BlockGoesOutAsThreeRecords) {
         EXPECT_EQ(rec[2].data, (std::vector<uint8_t>{merged}));
         for (int i = 0; i < 64; i++)
             EXPECT_EQ(g_ram[k.shadow + i], i == k.attr_index ? merged : (uint8_t)(0x1B + i)) << i;
-        g_ram[0x1F] = g_ram[0x20];  // as if flushed
+        g_ram[XFER_QUEUE_RD] = g_ram[XFER_QUEUE_WR];  // as if flushed
     }
 }
 
@@ -96,21 +97,21 @@ TEST_F(RedrawTest, ChangingTileBecomesItsSuccessor) {
     for (const auto& k : cases) {
         SCOPED_TRACE((int)k.found);
         g_ram[0x634] = k.found;
-        g_ram[0xB7] = k.found;
-        uint8_t from = g_ram[0x20];
+        g_ram[PROBE_RESULT] = k.found;
+        uint8_t from = g_ram[XFER_QUEUE_WR];
         g_cpu.x = 0x34;
         func_D6CE();
         EXPECT_EQ(g_ram[0x634], k.becomes);
-        EXPECT_EQ(g_ram[0x3C9], k.becomes);
-        std::vector<Record> rec = queued(from, g_ram[0x20]);
+        EXPECT_EQ(g_ram[DRAW_TILE], k.becomes);
+        std::vector<Record> rec = queued(from, g_ram[XFER_QUEUE_WR]);
         ASSERT_EQ(rec.size(), 3u);
         EXPECT_EQ(rec[0].data[0], r_tl(k.becomes));
-        g_ram[0x1F] = g_ram[0x20];
+        g_ram[XFER_QUEUE_RD] = g_ram[XFER_QUEUE_WR];
     }
 }
 
 TEST_F(RedrawTest, MapChangeKeepsXAndY) {
-    g_ram[0x3CE] = 0x41;
+    g_ram[MAP_CHANGE] = 0x41;
     g_ram[0x3CF] = 0x97;
     g_cpu.x = 0x12;
     g_cpu.y = 0x34;
@@ -118,7 +119,7 @@ TEST_F(RedrawTest, MapChangeKeepsXAndY) {
     EXPECT_EQ(g_ram[0x697], 0x41);
     EXPECT_EQ(g_cpu.x, 0x12);
     EXPECT_EQ(g_cpu.y, 0x34);
-    EXPECT_EQ(queued(g_ram[0x1F], g_ram[0x20]).size(), 3u);
+    EXPECT_EQ(queued(g_ram[XFER_QUEUE_RD], g_ram[XFER_QUEUE_WR]).size(), 3u);
 }
 
 // Frames counted by the host while a routine waits.
@@ -129,16 +130,16 @@ struct Wall {
 
 Wall push_wall(uint8_t flags, uint8_t stage, uint8_t screen, int dir) {
     g_ram[0x42D] = flags;
-    g_ram[0x435] = stage;
-    g_ram[0x63] = screen;
-    g_ram[0xD5] = 0x45;
-    g_ram[0xD4] = 1;
+    g_ram[STAGE_INDEX] = stage;
+    g_ram[MAP_SCREEN] = screen;
+    g_ram[BLOCK_POS] = 0x45;
+    g_ram[BLOCK_EVENT] = 1;
     rooms_nmi_on_display_off();
-    uint8_t from = g_ram[0x20];
+    uint8_t from = g_ram[XFER_QUEUE_WR];
     uint64_t f0 = g_frame_count;
     g_cpu.x = (uint8_t)dir;
     func_D6F5();
-    Wall w{g_frame_count - f0, queued(from, g_ram[0x20])};
+    Wall w{g_frame_count - f0, queued(from, g_ram[XFER_QUEUE_WR])};
     nes_write(0x2000, 0);
     return w;
 }
@@ -159,14 +160,14 @@ TEST_F(RedrawTest, PushedWallOpensThenDrawsThePassage) {
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         rooms_start({});
-        memset(&g_ram[0x600], 0x01, 0xD0);
+        memset(&g_ram[ROOM_MAP], 0x01, 0xD0);
         Wall w = push_wall(k.flags, k.stage, k.screen, k.dir);
         // The frame waits themselves (30 + 7 x 4, or 7 x 4), within one
         // frame for the frame that was already under way.
         EXPECT_GE(w.frames, k.frames);
         EXPECT_LE(w.frames, k.frames + 1);
         uint8_t second = (uint8_t)(0x45 + (k.dir == 0 ? 1 : -1));
-        EXPECT_EQ(g_ram[0xD5], second);
+        EXPECT_EQ(g_ram[BLOCK_POS], second);
         // Both columns end as the first one began.
         EXPECT_EQ(g_ram[0x645], R_WALL[0]);
         EXPECT_EQ(g_ram[0x655], R_WALL[1]);
@@ -184,9 +185,9 @@ TEST_F(RedrawTest, PushedWallOpensThenDrawsThePassage) {
         EXPECT_EQ(w.records[2 * 3].data, (std::vector<uint8_t>{r_tl(R_WALL[2]), r_tr(R_WALL[2])}));
         EXPECT_EQ(w.records[6 * 3].data, (std::vector<uint8_t>{r_tl(R_PASSAGE), r_tr(R_PASSAGE)}));
         EXPECT_EQ((g_ram[0x42D] & 0x20) != 0, k.flag_after);
-        EXPECT_EQ(g_ram[0xD4], 0);
+        EXPECT_EQ(g_ram[BLOCK_EVENT], 0);
         EXPECT_EQ(g_ram[0xD9], 0);
-        EXPECT_EQ(g_ram[0xD8], 0x92);
+        EXPECT_EQ(g_ram[PASSAGE_WORK], 0x92);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "game/kernel/kernel.h"
 #include "host/host_frame.h"
 #include "runtime/nes.h"
+#include "game/ram.h"
 
 const uint8_t R_COPY_OFFSETS[3] = {0xFF, 0xF0, 0xEF};
 const uint8_t R_SPR_START[4] = {0xE0, 0x10, 0xC0, 0x28};
@@ -103,7 +104,7 @@ void rooms_area_pointers() {
         g_ram[p[0]] = (uint8_t)p[1];
         g_ram[p[0] + 1] = (uint8_t)(p[1] >> 8);
     }
-    g_ram[0x8C] = R_AREA_BANK;
+    g_ram[AREA_BANK] = R_AREA_BANK;
 }
 
 void rooms_start(const RoomsWorld& w) {
@@ -116,7 +117,7 @@ void rooms_start(const RoomsWorld& w) {
     func_CBBF();
     rooms_vblank_far();
     rooms_area_pointers();
-    g_ram[0x54] = 0xFF;
+    g_ram[SCROLL_DIR] = 0xFF;
 }
 
 void rooms_map_bank(int bank) {
@@ -124,7 +125,7 @@ void rooms_map_bank(int bank) {
     func_CC1A();
 }
 
-uint8_t rooms_mapped_bank() { return g_ram[0x100]; }
+uint8_t rooms_mapped_bank() { return g_ram[CURRENT_PRG_BANK]; }
 
 uint8_t rooms_ppu_peek(uint16_t addr) {
     nes_read(0x2002);
@@ -135,8 +136,8 @@ uint8_t rooms_ppu_peek(uint16_t addr) {
 }
 
 void rooms_nmi_on_display_off() {
-    g_ram[0x13] = 0;
-    g_ram[0x0A] = 0x80;
+    g_ram[NMI_DISPLAY_ON] = 0;
+    g_ram[PPUCTRL_SHADOW] = 0x80;
     nes_write(0x2000, 0x80);
 }
 

@@ -6,6 +6,7 @@
 #include "game/rooms/rooms.h"
 #include "rooms_fixture.h"
 #include "runtime/nes.h"
+#include "game/ram.h"
 
 namespace {
 
@@ -21,11 +22,11 @@ RoomsWorld one_room() {
 // Room 2 loaded and a scroll started in `dir` from a room boundary.
 void start_scroll(int dir, uint8_t nt) {
     rooms_start(one_room());
-    g_ram[0x0C] = 0;
-    g_ram[0x0D] = nt;
-    g_ram[0x57] = 0;
-    g_ram[0x58] = 3;
-    g_ram[0x63] = 2;
+    g_ram[SCROLL_X] = 0;
+    g_ram[SCROLL_NT] = nt;
+    g_ram[SCROLL_Y] = 0;
+    g_ram[SCROLL_Y_HI] = 3;
+    g_ram[MAP_SCREEN] = 2;
     g_cpu.x = (uint8_t)dir;
     func_D127();
 }
@@ -39,7 +40,7 @@ bool tile_attr_loaded() {
 TEST_F(ScrollTest, NoScrollIsANoOp) {
     rooms_start(one_room());
     rooms_map_bank(9);
-    g_ram[0x54] = 0xFF;
+    g_ram[SCROLL_DIR] = 0xFF;
     std::vector<uint8_t> before(g_ram, g_ram + 0x800);
     func_D2E7();
     EXPECT_EQ(0, memcmp(before.data(), g_ram, 0x800));
@@ -57,20 +58,20 @@ struct Tally {
 // step as the job runner would.
 Tally run_to_end(int limit) {
     Tally t;
-    memset(&g_ram[0x43C], 0xEE, 128);
-    while (!(g_ram[0x54] & 0x80) && t.steps < limit) {
+    memset(&g_ram[TILE_ATTR], 0xEE, 128);
+    while (!(g_ram[SCROLL_DIR] & 0x80) && t.steps < limit) {
         EXPECT_FALSE(tile_attr_loaded()) << "terrain reloaded before the last step, step " << t.steps;
         func_D2E7();
         t.steps++;
         int raised = 0;
         for (int f = 0; f < 4; f++) raised += g_ram[0x73 + f] != 0;
         if (raised > 1) t.multi++;
-        bool other = g_ram[0x59] != g_ram[0x0D];
-        if (g_ram[0x73]) t.tile_rows++;
-        if (g_ram[0x74]) { t.tile_cols++; t.cols_other_nt += other; }
-        if (g_ram[0x75]) t.attr_rows++;
-        if (g_ram[0x76]) { t.attr_cols++; t.cols_other_nt += other; }
-        memset(&g_ram[0x73], 0, 4);
+        bool other = g_ram[BUILD_NT_HI] != g_ram[SCROLL_NT];
+        if (g_ram[NT_ROW_PENDING]) t.tile_rows++;
+        if (g_ram[NT_COL_PENDING]) { t.tile_cols++; t.cols_other_nt += other; }
+        if (g_ram[ATTR_ROW_PENDING]) t.attr_rows++;
+        if (g_ram[ATTR_COL_PENDING]) { t.attr_cols++; t.cols_other_nt += other; }
+        memset(&g_ram[NT_ROW_PENDING], 0, 4);
     }
     EXPECT_TRUE(tile_attr_loaded());
     return t;
@@ -110,13 +111,13 @@ TEST_F(ScrollTest, EachDirectionRunsItsStepsAndBuilds) {
             EXPECT_EQ(t.tile_cols + t.attr_cols, 0);
         }
         EXPECT_EQ(t.cols_other_nt, k.other_nt);
-        EXPECT_EQ(g_ram[0x54], 0xFF);
-        EXPECT_EQ(g_ram[0x0C], k.end_x);
-        EXPECT_EQ(g_ram[0x0D], k.end_nt);
-        EXPECT_EQ(g_ram[0x45], k.end_bx);
-        EXPECT_EQ(g_ram[0x59], k.end_bh);
-        EXPECT_EQ(g_ram[0x57], k.end_y);
-        EXPECT_EQ(g_ram[0x58], k.end_yhi);
+        EXPECT_EQ(g_ram[SCROLL_DIR], 0xFF);
+        EXPECT_EQ(g_ram[SCROLL_X], k.end_x);
+        EXPECT_EQ(g_ram[SCROLL_NT], k.end_nt);
+        EXPECT_EQ(g_ram[BUILD_COL_X], k.end_bx);
+        EXPECT_EQ(g_ram[BUILD_NT_HI], k.end_bh);
+        EXPECT_EQ(g_ram[SCROLL_Y], k.end_y);
+        EXPECT_EQ(g_ram[SCROLL_Y_HI], k.end_yhi);
         EXPECT_EQ(rooms_mapped_bank(), 14);
     }
 }
@@ -124,30 +125,30 @@ TEST_F(ScrollTest, EachDirectionRunsItsStepsAndBuilds) {
 TEST_F(ScrollTest, LeftScrollMovesOnlyTheBuildPositionAtFirst) {
     start_scroll(0, 5);
     func_D2E7();
-    EXPECT_EQ(g_ram[0x0C], 0xFF);
-    EXPECT_EQ(g_ram[0x0D], 4);
-    EXPECT_EQ(g_ram[0x45], 0xFF);
+    EXPECT_EQ(g_ram[SCROLL_X], 0xFF);
+    EXPECT_EQ(g_ram[SCROLL_NT], 4);
+    EXPECT_EQ(g_ram[BUILD_COL_X], 0xFF);
     for (int i = 0; i < 4; i++) func_D2E7();
-    EXPECT_EQ(g_ram[0x0C], 0xFF);
-    EXPECT_EQ(g_ram[0x45], 0xFB);
+    EXPECT_EQ(g_ram[SCROLL_X], 0xFF);
+    EXPECT_EQ(g_ram[BUILD_COL_X], 0xFB);
     func_D2E7();
-    EXPECT_EQ(g_ram[0x0C], 0xFE);
-    EXPECT_EQ(g_ram[0x45], 0xFA);
+    EXPECT_EQ(g_ram[SCROLL_X], 0xFE);
+    EXPECT_EQ(g_ram[BUILD_COL_X], 0xFA);
 }
 
 TEST_F(ScrollTest, VerticalPositionsAtStartAndEnd) {
     start_scroll(2, 0);
     func_D2E7();
-    EXPECT_EQ(g_ram[0x57], 0xCF);
-    EXPECT_EQ(g_ram[0x44], 0xCF);
+    EXPECT_EQ(g_ram[SCROLL_Y], 0xCF);
+    EXPECT_EQ(g_ram[BUILD_ROW_Y], 0xCF);
     start_scroll(3, 0);
     for (int i = 0; i < 207; i++) func_D2E7();
-    EXPECT_EQ(g_ram[0x57], 0xCF);
-    EXPECT_EQ(g_ram[0x54], 3);
+    EXPECT_EQ(g_ram[SCROLL_Y], 0xCF);
+    EXPECT_EQ(g_ram[SCROLL_DIR], 3);
     func_D2E7();
-    EXPECT_EQ(g_ram[0x57], 0x00);
-    EXPECT_EQ(g_ram[0x58], 4);
-    EXPECT_EQ(g_ram[0x54], 0xFF);
+    EXPECT_EQ(g_ram[SCROLL_Y], 0x00);
+    EXPECT_EQ(g_ram[SCROLL_Y_HI], 4);
+    EXPECT_EQ(g_ram[SCROLL_DIR], 0xFF);
 }
 
 bool player_step_missing() {
@@ -167,9 +168,9 @@ TEST_F(ScrollTest, BlankScrollRunsToTheEnd) {
         bool counting = player_step_missing();
         uint64_t mark = g_dispatch_miss_count;
         func_D2CE();
-        EXPECT_EQ(g_ram[0x54], 0xFF);
-        EXPECT_EQ(g_ram[0x0C], 0);
-        EXPECT_EQ(g_ram[0x57], 0);
+        EXPECT_EQ(g_ram[SCROLL_DIR], 0xFF);
+        EXPECT_EQ(g_ram[SCROLL_X], 0);
+        EXPECT_EQ(g_ram[SCROLL_Y], 0);
         for (int f = 0; f < 4; f++) EXPECT_EQ(g_ram[0x73 + f], 0) << f;  // every job ran
         // One player step per pass (while the player's routine still reports
         // itself as missing, its reports count the passes).

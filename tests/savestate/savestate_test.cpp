@@ -155,8 +155,6 @@ TEST_F(SaveStateTest, BadFilesAreRefusedAndLeaveTheMachineUntouched) {
         return f;
     };
     auto cut = [&](size_t n) { return std::vector<uint8_t>(image.begin(), image.begin() + n); };
-    std::vector<uint8_t> longer = image;
-    longer.push_back(0);
     const size_t m = 14649;
     const struct {
         const char* name;
@@ -170,7 +168,6 @@ TEST_F(SaveStateTest, BadFilesAreRefusedAndLeaveTheMachineUntouched) {
         {"version 2", with(4, {2}), "Version mismatch"},
         {"short block", cut(5 + 100), "Truncated data"},
         {"one byte short", cut(14700), "Truncated data"},
-        {"one byte long", longer, "Oversized"},
         {"other mapper", with(m, {4, 0, 0, 0}), "Mapper mismatch"},
         {"bank past the image", with(m + 16, {8, 0, 0, 0}), "out of range"},
         {"negative bank", with(m + 16, {0xFF, 0xFF, 0xFF, 0xFF}), "out of range"},
@@ -189,6 +186,33 @@ TEST_F(SaveStateTest, BadFilesAreRefusedAndLeaveTheMachineUntouched) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(savestate_load((dir + "/missing.sav").c_str()), 0);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("[SaveState] Cannot open: "), std::string::npos);
+}
+
+// A file with bytes after its block loads; the extra bytes are ignored.
+TEST_F(SaveStateTest, BytesAfterTheBlockAreIgnored) {
+    scramble(1);
+    std::string good = dir + "/good.sav";
+    ASSERT_EQ(savestate_save(good.c_str()), 1);
+    auto saved = take_image();
+    std::vector<uint8_t> image = tk_read_file(good);
+    for (size_t extra : {size_t(1), size_t(4096)}) {
+        SCOPED_TRACE(extra);
+        std::vector<uint8_t> longer = image;
+        longer.insert(longer.end(), extra, 0xA5);
+        std::string path = tk_write_file(dir + "/long.sav", longer);
+        scramble(2);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(savestate_load(path.c_str()), 1);
+        testing::internal::GetCapturedStdout();
+        auto loaded = take_image();
+        expect_same(*saved, *loaded);
+        scramble(3);
+        const char* err = nullptr;
+        EXPECT_EQ(savestate_apply_buffer(longer.data(), longer.size(), &err), 1);
+        EXPECT_STREQ(err, "ok");
+        auto applied = take_image();
+        expect_same(*saved, *applied);
+    }
 }
 
 TEST_F(SaveStateTest, FailedSaveKeepsThePreviousFile) {

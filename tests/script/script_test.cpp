@@ -11,6 +11,7 @@
 #include "runtime/machine.h"
 #include "runtime/ppu/zapper.h"
 #include "tools/script.h"
+#include "game/ram.h"
 
 namespace {
 
@@ -193,11 +194,11 @@ TEST(ScriptTick, WaitRam8SatisfiedOrTimedOut) {
     load("WAIT_RAM8 0x20 07\nHOLD A\nWAIT 100\n");
     run_frames(1, 10);
     EXPECT_EQ(script_get_buttons(), 0);
-    g_ram[0x20] = 7;
+    g_ram[XFER_QUEUE_WR] = 7;
     run_frames(11, 11);
     EXPECT_EQ(script_get_buttons(), 0x80);
     // Never satisfied: gives up 1,801 frames after it began.
-    g_ram[0x20] = 0;
+    g_ram[XFER_QUEUE_WR] = 0;
     load("WAIT_RAM8 0x20 07\nHOLD A\nWAIT 100\n");
     testing::internal::CaptureStderr();
     run_frames(1, 1801);
@@ -218,7 +219,7 @@ TEST(ScriptTick, RamCommandsAndDump) {
     script_tick(0, g_ram);
     fflush(stdout);
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(g_ram[0x123], 0x5A);
+    EXPECT_EQ(g_ram[CHANNEL_HOLD], 0x5A);
     EXPECT_EQ(g_sram[0x1FFF], 0x66);
     EXPECT_NE(out.find("[Script] WRITE_SRAM8 $7FFF=66\n"), std::string::npos);
     EXPECT_NE(out.find("[Script] DUMP_RAM $7F8-817:\n  $7F8: A0 A1 A2 A3 A4 A5 A6 A7\n"), std::string::npos) << out;

@@ -1,0 +1,128 @@
+#!/usr/bin/env python3
+"""Cases of the listing checker: a body that fits, and one fault per case.
+
+Usage: listing_check_test.py path/to/listing_check.py
+"""
+import os
+import subprocess
+import sys
+import tempfile
+
+CHECKER = sys.argv[1]
+
+RAM_H = """#pragma once
+#include <cstdint>
+constexpr uint16_t MAP_AREA = 0x0024;
+constexpr uint16_t STAGE_INDEX = 0x0435;
+"""
+
+# Every construct the checker must follow, laid out at the right addresses.
+GOOD = r"""
+#include "game/ram.h"
+constexpr uint16_t AREA_TABLE = 0xC130;
+static void body_C100(uint16_t entry) {
+    switch (entry) {
+    case 0xC104: goto L_C104;
+    default: break;
+    }
+    lda_imm(0x00);         // C100  LDA #$00
+    ldx_imm(0x08);         // C102  LDX #$08
+L_C104:
+    dex();                 // C104  DEX
+    sta_absx(0x0300);      // C105  STA $0300,X
+    BNE_BACK(L_C104);      // C108  BNE $C104
+    lda_zp(MAP_AREA);      // C10A  LDA $24
+    BEQ(L_C113);           // C10C  BEQ $C113
+    asl_acc();             // C10E  ASL A
+    lda_absy(AREA_TABLE);  // C10F  LDA $C130,Y
+    RTS();                 // C112  RTS
+L_C113:
+    FAR_CALL(12, func_8242_b12);  // C113  JSR $F859 .db 12 .dw $8241
+    sta_abs(STAGE_INDEX + 1);     // C119  STA $0436
+    lda_indy(0x02);        // C11C  LDA ($02),Y
+    if (entry == 0xC100) JMP_LOCAL(L_C104);  // C11E  JMP $C104
+    JMP(func_C104);
+    // table $C121: 14 bytes
+    RTS();                 // C12F  RTS          (code after a table)
+}
+void func_C100() { ENTER(func_C100); body_C100(0xC100); }
+void func_C104() { ENTER(func_C104); body_C100(0xC104); }
+
+void func_C130() {
+    ENTER(func_C130);
+    JSR(func_C100);        // C130  JSR $C100
+    JMP_IND(0x00E8);       // C133  JMP ($00E8)
+}
+"""
+
+# (name, replaced text, replacement, expected text in the output)
+FAULTS = [
+    ("length", "lda_zp(MAP_AREA);      // C10A", "lda_abs(MAP_AREA);     // C10A",
+     "lda_abs is mode abs, its comment says zp"),
+    ("address", "// C10E  ASL A", "// C10F  ASL A", "asl_acc stands at $C10E, its comment says $C10F"),
+    ("mnemonic", "// C104  DEX", "// C104  INX", "dex is DEX, its comment says INX"),
+    ("operand", "lda_zp(MAP_AREA);      // C10A  LDA $24", "lda_zp(MAP_AREA);      // C10A  LDA $25",
+     "its comment says $25"),
+    ("label", "    asl_acc();             // C10E  ASL A\n", "    asl_acc();             // C10E  ASL A\n    nop();\n",
+     "label L_C113 stands at $C114"),
+    ("entry", "case 0xC104: goto L_C104;", "case 0xC104: goto L_C113;", "entry func_C104 starts body_C100 at $C113"),
+    ("direction", "BEQ(L_C113);           // C10C", "BEQ_BACK(L_C113);      // C10C", "goes forward"),
+    ("table", "// table $C121: 14 bytes", "// table $C122: 13 bytes", "table $C122: the code before it ends at $C121"),
+    ("table length", "// table $C121: 14 bytes", "// table $C121: 13 bytes", "RTS stands at $C12E, its comment says $C12F"),
+    ("far bank", "FAR_CALL(12, func_8242_b12);", "FAR_CALL(14, func_8242_b12);", "FAR_CALL maps bank 14"),
+    ("far word", ".dw $8241", ".dw $8242", "its comment's word is $8242"),
+    ("jsr target", "JSR(func_C100);        // C130", "JSR(func_C104);        // C130", "JSR goes to $C104"),
+    ("alternative", "    JMP(func_C104);\n", "    RTS();\n", "alternative RTS of the JMP at $C11E"),
+    ("bare address", "lda_zp(MAP_AREA);      // C10A", "lda_zp(0x24);          // C10A",
+     "the byte has a name, MAP_AREA"),
+    ("jmp ind", "// C133  JMP ($00E8)", "// C133  JMP $00E8", "JMP_IND is JMP (ind)"),
+]
+
+
+def run(src, extra=()):
+    with tempfile.TemporaryDirectory() as root:
+        os.makedirs(os.path.join(root, "game", "t"))
+        with open(os.path.join(root, "game", "ram.h"), "w") as f:
+            f.write(RAM_H)
+        with open(os.path.join(root, "game", "t", "t.cpp"), "w") as f:
+            f.write(src)
+        p = subprocess.run([sys.executable, CHECKER, "--root", root, *extra],
+                           capture_output=True, text=True)
+        return p.returncode, p.stdout + p.stderr
+
+
+def main():
+    failed = 0
+    rc, out = run(GOOD)
+    if rc != 0:
+        print("the good body fails:\n" + out)
+        failed += 1
+    if "0 mismatches" not in out:
+        print("unexpected output for the good body:\n" + out)
+        failed += 1
+    for name, old, new, want in FAULTS:
+        if old not in GOOD:
+            print(f"case {name}: fixture text not found")
+            failed += 1
+            continue
+        rc, out = run(GOOD.replace(old, new, 1))
+        if rc == 0 or want not in out or "t.cpp:" not in out:
+            print(f"case {name}: expected a failure with '{want}', got rc={rc}:\n{out}")
+            failed += 1
+    # The allow list reports but does not fail.
+    with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as f:
+        f.write("body_C100\n")
+        allow = f.name
+    try:
+        rc, out = run(GOOD.replace("// C104  DEX", "// C104  INX"), ("--allow", allow))
+        if rc != 0 or "(allowed)" not in out:
+            print(f"allow list: rc={rc}\n{out}")
+            failed += 1
+    finally:
+        os.unlink(allow)
+    print(f"{len(FAULTS) + 2} cases, {failed} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
