@@ -1,6 +1,7 @@
 #include "kernel_fixture.h"
 
 #include <cstring>
+#include <string>
 
 #include "game/kernel/kernel.h"
 #include "host/host_frame.h"
@@ -68,10 +69,11 @@ std::vector<KMiss> kernel_sound_misses_since(uint64_t mark) {
     return out;
 }
 
+// The build lists the miss-reporting bodies of entries without a definition
+// (tests run in the build directory); asking there runs no driver code.
 bool kernel_sound_driver_missing() {
-    uint64_t mark = kernel_miss_mark();
-    call_by_address(0x8009);
-    return g_dispatch_miss_count != mark;
+    const std::string missing = tk_read_text("generated/dispatch_missing.cpp");
+    return missing.find("void func_8009_b5()") != std::string::npos;
 }
 
 static uint8_t s_pad1, s_pad2;
