@@ -273,6 +273,7 @@ constexpr uint16_t MAP_CHANGE = 0x03CE;  // also given as $03CF
 constexpr uint16_t BG_PALETTE_NO = 0x03D0;  // also given as $03D7
 constexpr uint16_t MUSIC_CUR = 0x03D1;
 constexpr uint16_t MUSIC_SAVED = 0x03D2;
+constexpr uint16_t SPR_PALETTE_SAVED = 0x03D3;
 constexpr uint16_t SPR_PALETTE_NO = 0x03D4;
 constexpr uint16_t RETURN_POINT = 0x03D5;
 constexpr uint16_t BUILDING_CHR_BLOCK = 0x03D9;

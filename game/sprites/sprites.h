@@ -78,4 +78,6 @@ void func_F1D0();
 void func_F1F1();
 void func_F228();
 
+// Called here before their owner lands.
+
 // ---- end of declarations ----
