@@ -23,6 +23,8 @@ Rules:
     declared in several headers is one entry (callers of other subsystems
     may re-declare what they use);
   * the same entry defined in two sources is an error;
+  * a window address that several banks declare keeps its bank switch even
+    while only one of them is defined (the others are misses);
   * --strict fails when any declared entry has no definition.
 """
 
@@ -179,9 +181,12 @@ def main():
 
     fixed = sorted((e for e in entries.values() if e.fixed and e.defined), key=lambda e: e.addr)
     window = defaultdict(list)
+    declared_banks = defaultdict(set)  # every bank that declares a window address, defined or not
     for e in entries.values():
-        if not e.fixed and is_live(e):
-            window[e.addr].append(e)
+        if not e.fixed:
+            declared_banks[e.addr].add(e.bank)
+            if is_live(e):
+                window[e.addr].append(e)
 
     def decls(names):
         out = []
@@ -212,7 +217,9 @@ def main():
     t.append("    switch (addr) {")
     for addr in sorted(window):
         group = sorted(window[addr], key=lambda e: e.bank)
-        if len(group) == 1:
+        # An address that another bank also declares keeps the bank switch
+        # while that bank's routine is missing: it must not run this one.
+        if len(group) == 1 and len(declared_banks[addr]) == 1:
             t.append("    case 0x%04X: %s%s(); return 1;" % (addr, q, callee[group[0].name]))
         else:
             t.append("    case 0x%04X:" % addr)

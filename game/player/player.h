@@ -20,6 +20,11 @@ void func_EE0D();
 
 // ---- terrain queries, frame update, collision, walking, jump and fall, ladders, attack, doors, exits, player sprite ----
 
+// Called from the object core before their owner lands.
+void func_E86C();
+void func_E87C();
+void func_E887();
+void func_E8C3();
 
 // ---- equipment graphics, special states and object searches ----
 

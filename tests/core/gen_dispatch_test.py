@@ -104,6 +104,17 @@ class Table(unittest.TestCase):
         self.assertIn("bank 14: 2 entries", out)
         self.assertIn("fixed bank: 1 entries", out)
 
+    def test_window_address_of_a_bank_not_built_yet_keeps_the_switch(self):
+        h = "void func_8003_b5();\nvoid func_8003_b14();\nvoid func_8006_b14();\n"
+        rc, out, t, m = run({"a.h": h}, {"a.cpp": defs("func_8003_b14", "func_8006_b14")})
+        self.assertEqual(rc, 0, out)
+        shared = t[t.index("case 0x8003:"):t.index("case 0x8006:")]
+        self.assertIn("switch (g_current_bank)", shared)
+        self.assertIn("case 14: func_8003_b14(); return 1;", shared)
+        self.assertNotIn("case 5:", shared)
+        self.assertIn("case 0x8006: func_8006_b14(); return 1;", t)
+        self.assertIn("void func_8003_b5() { nes_log_dispatch_miss(0x8003); }", m)
+
     def test_bank15_window_entry_uses_the_fixed_routine(self):
         h = "void func_8123_b14();\nvoid func_8123_b15();\nvoid func_C123();\n"
         rc, out, t, m = run({"a.h": h}, {"a.cpp": defs("func_8123_b14", "func_C123")})
