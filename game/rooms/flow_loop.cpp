@@ -27,17 +27,6 @@
 #include "game/text/text.h"
 #include "runtime/translate.h"
 
-// JSR $C88F: the four effect timers, which the 6502 code runs through one
-// routine; inlined here with that routine's call and return charges.
-static void effect_timers() {
-    maybe_trigger_vblank(6);  // JSR $C88F
-    JSR(func_C5EB);
-    JSR(func_C59D);
-    JSR(func_C89B);
-    JSR(func_C8B4);
-    maybe_trigger_vblank(6);  // RTS
-}
-
 // ---------------------------------------------------------------------------
 // $DB26: new game, running on into the main loop $DB45, which this body
 // carries; entries $DB45, $DB86, $DB8D, $DBB2, $DBCA, $DBD0. Never returns.
@@ -79,7 +68,7 @@ L_DB45:
     JSR_ADDR(0xBA5B);      // DB5F  JSR $BA5B    magic projectile
     JSR(func_C478);        // DB62  JSR $C478    item use
     JSR_ADDR(0x8000);      // DB65  JSR $8000    object loop
-    effect_timers();       // DB68  JSR $C88F
+    JSR(func_C88F);        // DB68  JSR $C88F    effect timers
     JSR(func_DFC5);        // DB6B  JSR $DFC5    tile animation
     JSR(func_E016);        // DB6E  JSR $E016    Select menu
     JSR(func_EF4B);        // DB71  JSR $EF4B    special state
@@ -172,7 +161,7 @@ L_DBF1:
     JSR_ADDR(0xBA5B);      // DC0B  JSR $BA5B
     JSR(func_C478);        // DC0E  JSR $C478
     JSR_ADDR(0x8000);      // DC11  JSR $8000
-    effect_timers();       // DC14  JSR $C88F
+    JSR(func_C88F);        // DC14  JSR $C88F
     JSR(func_DFC5);        // DC17  JSR $DFC5
     JSR(func_E016);        // DC1A  JSR $E016
     JSR(func_EF4B);        // DC1D  JSR $EF4B
