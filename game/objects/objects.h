@@ -150,6 +150,16 @@ void func_A8CE_b14();
 void func_A8D6_b14();
 
 
+// Player-attached sprites and equipment resets.
+void func_B7D5_b14();
+void func_B880_b14();
+void func_B927_b14();
+void func_B960_b14();
+void func_B9B7_b14();
+void func_B9ED_b14();
+void func_BA48_b14();
+void func_BA4B_b14();
+
 // ---- hits and contact, transform and drops, magic projectile ----
 
 void func_8151_b14();

@@ -108,6 +108,16 @@ inline FlowImage flow_image() {
     flow_put(im, F, 0xDF4C, FLOW_AREA_PAL, 8);
     flow_put(im, F, 0xDF5C, FLOW_AREA_MUSIC, 8);
     flow_put(im, F, 0xE012, FLOW_TILE_WAITS, 4);
+    // The player's terrain: every attribute solid, so that the player's
+    // update leaves the player standing where each transition put it.
+    for (int a = 0; a < 16; a++) flow_at(im, F, (uint16_t)(0xE8D9 + a)) = 0x01;
+    // Exit tiles lead nowhere: every area's room-exit and area-exit list is
+    // the empty list at $EB2E.
+    flow_at(im, F, 0xEB2E) = 0xFF;
+    for (int a = 0; a < 8; a++) {
+        flow_put_word(im, F, (uint16_t)(0xEA37 + 2 * a), 0xEB2E);
+        flow_put_word(im, F, (uint16_t)(0xEA9C + 2 * a), 0xEB2E);
+    }
 
     // Vectors: NMI, RESET, IRQ (the lone RTI).
     flow_put(im, F, 0xFFFA, {0x99, 0xC9, 0x13, 0xC9, 0xD5, 0xC9});
