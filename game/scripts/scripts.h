@@ -154,5 +154,68 @@ void func_FCA7();
 
 // ---- event-script operations, title screen, password screen, opening and ending ----
 
+// Operations: jump and ending ($82AB, $82AE), messages ($82C5-$831E),
+// pay, receive and the money compare ($8321-$839E, $8525-$857F, $87DC),
+// item with icon, shop and refusal test ($839F-$84E4), meters, flags and
+// tests ($8580-$8736), sale and price lookup ($8660-$8717), mantra display
+// ($8737, $8757).
+void func_82AB_b12();
+void func_82AE_b12();
+void func_82C5_b12();
+void func_82D9_b12();
+void func_82EF_b12();
+void func_8308_b12();
+void func_830B_b12();
+void func_8321_b12();
+void func_835B_b12();
+void func_837C_b12();
+void func_837E_b12();
+void func_8381_b12();
+void func_8391_b12();
+void func_839F_b12();
+void func_83D8_b12();
+void func_8471_b12();
+void func_8482_b12();
+void func_8525_b12();
+void func_8537_b12();
+void func_8544_b12();
+void func_8547_b12();
+void func_854A_b12();
+void func_8558_b12();
+void func_8560_b12();
+void func_8574_b12();
+void func_8580_b12();
+void func_858D_b12();
+void func_8590_b12();
+void func_859B_b12();
+void func_85A0_b12();
+void func_85A3_b12();
+void func_85A5_b12();
+void func_85A9_b12();
+void func_85AF_b12();
+void func_85BC_b12();
+void func_85D1_b12();
+void func_85E6_b12();
+void func_85F6_b12();
+void func_861F_b12();
+void func_8630_b12();
+void func_8657_b12();
+void func_8660_b12();
+void func_86CB_b12();
+void func_86D4_b12();
+void func_8704_b12();
+void func_8718_b12();
+void func_8726_b12();
+void func_8737_b12();
+void func_8757_b12();
+void func_87DC_b12();
+
+// Ending sequence.
+void func_A932_b12();
+
+// Mantra codec entries these routines call.
+void func_96E5_b12();
+void func_96F1_b12();
+
 
 // ---- end of declarations ----
