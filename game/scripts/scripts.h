@@ -214,8 +214,6 @@ void func_87DC_b12();
 void func_A932_b12();
 
 // Mantra codec entries these routines call.
-void func_96E5_b12();
-void func_96F1_b12();
 
 
 // ---- end of declarations ----
