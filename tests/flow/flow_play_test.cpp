@@ -142,15 +142,9 @@ TEST_F(FlowTest, ContinuePlacesThePlayerInTheSpawnPointsBuilding) {
         EXPECT_EQ(ram(PLAYER_LIFE), 0x50);
         EXPECT_EQ(ram(MAGIC_POINTS), 0x50);
         EXPECT_EQ(ram(0x042D), 0xEF);
-<<<<<<< HEAD
-        EXPECT_EQ(ram(PLAYER_STATE), 0xBF);
+        EXPECT_EQ(ram(PLAYER_STATE) & 0x40, 0) << "facing left";
         EXPECT_EQ(ram(MAP_AREA), 4) << "building area";
         EXPECT_EQ(ram(MAP_SCREEN), FLOW_SPAWN_BSCREEN[sp]) << "map_screen names the building";
-=======
-        EXPECT_EQ(ram(0x00A4) & 0x40, 0) << "facing left";
-        EXPECT_EQ(ram(0x0024), 4) << "building area";
-        EXPECT_EQ(ram(0x0063), FLOW_SPAWN_BSCREEN[sp]) << "map_screen names the building";
->>>>>>> issue-20
         expect_room(flow_room_id(FLOW_AREA_BANK[4], FLOW_AREA_INDEX[4], 1));
         EXPECT_EQ(ram(RETURN_POINT), area);
         EXPECT_EQ(ram(0x03D6), FLOW_SPAWN_SCREEN[sp]);
