@@ -163,6 +163,10 @@ inline FlowImage flow_image() {
         flow_at(im, 3, (uint16_t)(0x8800 + id)) = (uint8_t)(0x55 * (id & 3));  // palette byte
         for (int k = 1; k < 5; k++) flow_at(im, 3, (uint16_t)(0x8800 + k * 0x100 + id)) = (uint8_t)(id + k);
     }
+    // Bank 11: every area's placement table points at one screen list whose
+    // screen 0 has no placement data (high byte $FF).
+    for (int a = 0; a < 8; a++) flow_put_word(im, 11, (uint16_t)(0x8210 + 2 * a), 0x9000);
+    flow_put_word(im, 11, 0x9000, 0xFFFF);
     return im;
 }
 

@@ -12,12 +12,6 @@
 
 namespace {
 
-bool on_shadow_stack(const char* name) {
-    for (int i = 0; i < g_recomp_stack_top && i < RECOMP_STACK_DEPTH; i++)
-        if (!strcmp(g_recomp_stack[i], name)) return true;
-    return false;
-}
-
 void run_reset() { func_RESET(); }
 
 // ---- far calls of the death sequence ----
@@ -67,7 +61,8 @@ int s_setup_frame, s_checked;
 bool s_queue_empty_at_transition;
 
 int drain_hook(int frame) {
-    if (frame == 30 && on_shadow_stack("func_DB26")) {
+    // A main-loop pass: the start area loaded, the display on, S = $FF.
+    if (frame == 30 && g_ram[AREA_BANK] != 0 && g_ram[NMI_DISPLAY_ON] == 1 && g_cpu.s == 0xFF) {
         s_setup_frame = frame;
         // Twenty one-byte records: more than three NMIs' worth of records.
         uint8_t wr = g_ram[XFER_QUEUE_WR];
@@ -77,11 +72,14 @@ int drain_hook(int frame) {
         }
         g_ram[XFER_QUEUE_WR] = wr;
         g_ram[SCROLL_DIR] = 3;  // the player left the room downwards
+        // The transition's slot reset sets chr_load_ptr to $0900: the sign
+        // that the drain is over and the transition has begun.
+        g_ram[CHR_LOAD_PTR] = 0x00;
+        g_ram[CHR_LOAD_PTR + 1] = 0x00;
         return 0;
     }
-    // The first wait of the blank transition: the queue must be empty.
-    if (s_setup_frame && !s_checked && g_ram[SCROLL_DIR] < 0x80 && on_shadow_stack("func_CA25") &&
-        !on_shadow_stack("func_CFF4")) {
+    // The first wait of the transition: the queue must be empty.
+    if (s_setup_frame && !s_checked && g_ram[CHR_LOAD_PTR + 1] == 0x09) {
         s_checked = frame;
         s_queue_empty_at_transition = g_ram[XFER_QUEUE_RD] == g_ram[XFER_QUEUE_WR];
     }

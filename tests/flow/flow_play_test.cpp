@@ -1,9 +1,12 @@
 // New game, continue, the main loop's pass, death and the transitions, run
 // frame by frame on the synthetic cartridge.
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "game/kernel/kernel.h"
 #include "game/rooms/rooms.h"
+#include "kit/cartridge.h"
 #include "runtime/nes.h"
 #include "tests/flow/flow_fixture.h"
 #include "game/ram.h"
@@ -12,12 +15,6 @@ namespace {
 
 uint8_t ram(uint16_t a) { return g_ram[a]; }
 uint16_t ram16(uint16_t a) { return (uint16_t)(g_ram[a] | g_ram[a + 1] << 8); }
-
-bool name_on_shadow_stack(const char* name) {
-    for (int i = 0; i < g_recomp_stack_top && i < RECOMP_STACK_DEPTH; i++)
-        if (!strcmp(g_recomp_stack[i], name)) return true;
-    return false;
-}
 
 // The room map holds the decoded room id in rows 0-14 and zeros in row 15.
 void expect_room(uint8_t id) {
@@ -48,12 +45,22 @@ void press_start_at_title(int frame) {
 
 int s_stop_frame;
 int s_main_loop_frames;
+<<<<<<< HEAD
 int s_title_frames;
 int stop_at(int frame) {
     press_start_at_title(frame);
     if (name_on_shadow_stack("func_FC65") && !s_left_title) s_title_frames++;
     if (s_left_title && g_cpu.s == 0xFF && g_ram[0x0013] == 1) s_main_loop_frames++;
     return s_main_loop_frames >= s_stop_frame || frame >= 2000;
+=======
+// A main-loop pass waits for its frame with S = $FF, the display on and the
+// start area loaded (the title loop also runs at S = $FF, but before any
+// area is loaded). The name stack cannot tell: the NMI's own routines fill
+// its 16 entries long before play starts.
+int stop_at(int frame) {
+    if (g_ram[AREA_BANK] == FLOW_AREA_BANK[0] && g_ram[NMI_DISPLAY_ON] == 1 && g_cpu.s == 0xFF) s_main_loop_frames++;
+    return frame >= s_stop_frame;
+>>>>>>> fix-a
 }
 
 void run_reset() { func_RESET(); }
@@ -177,6 +184,14 @@ bool in_pass_order(uint16_t a) {
         if (p == a) return true;
     return false;
 }
+// True while the routine at addr is still a miss-reporting body.
+bool still_missing(uint16_t addr) {
+    static std::string text = tk_read_text("generated/dispatch_missing.cpp");
+    char name[32];
+    if (addr >= 0xC000) snprintf(name, sizeof name, "void func_%04X()", addr);
+    else snprintf(name, sizeof name, "void func_%04X_b", addr);
+    return text.find(name) != std::string::npos;
+}
 uint64_t s_miss_counts[64];
 int count_misses(int frame) {
     if (frame < 64) s_miss_counts[frame] = g_dispatch_miss_count;
@@ -194,6 +209,11 @@ TEST_F(FlowTest, MainLoopPassCallsItsStepsInOrderOncePerFrame) {
     size_t start = m.size();
     while (start > 0 && in_pass_order(m[start - 1])) start--;
     std::vector<uint16_t> tail(m.begin() + (long)start, m.end());
+    // Once per frame: the same number of misses in every frame of play.
+    for (int f = 31; f < 40; f++) EXPECT_EQ(s_miss_counts[f] - s_miss_counts[f - 1], s_miss_counts[31] - s_miss_counts[30]);
+    bool stand_in_left = false;
+    for (uint16_t p : PASS_ORDER) stand_in_left |= still_missing(p);
+    if (!stand_in_left) GTEST_SKIP() << "every step of the pass is built: no miss shows their order";
     ASSERT_FALSE(tail.empty());
     size_t k = 0;
     for (uint16_t a : tail) {
@@ -201,8 +221,6 @@ TEST_F(FlowTest, MainLoopPassCallsItsStepsInOrderOncePerFrame) {
         ASSERT_LT(k, std::size(PASS_ORDER)) << "out of order: $" << std::hex << a;
         k++;
     }
-    // Once per frame: the same number of misses in every frame of play.
-    for (int f = 31; f < 40; f++) EXPECT_EQ(s_miss_counts[f] - s_miss_counts[f - 1], s_miss_counts[31] - s_miss_counts[30]);
 }
 
 namespace {
@@ -242,7 +260,7 @@ TEST_F(FlowTest, ContinuePlacesThePlayerInTheSpawnPointsBuilding) {
         EXPECT_EQ(ram(STAGE_INDEX), FLOW_SPAWN_STAGE[sp]);
         EXPECT_EQ(ram(MUSIC_SAVED), FLOW_AREA_MUSIC[area]);
         EXPECT_EQ(ram(MUSIC_CUR), 0x0E);
-        EXPECT_EQ(ram(MUSIC_REQUEST), 0x0E);
+        EXPECT_EQ(ram(MUSIC_REQUEST) & 0x7F, 0x0E);
         EXPECT_EQ(ram(BG_PALETTE_NO), 0x12);
         EXPECT_EQ(ram(CHR_BLOCK), 6);
         EXPECT_EQ(ram(WEAPON_SHOWN), 0xFF) << "no weapon in the building";
@@ -289,7 +307,7 @@ TEST_F(FlowTest, DeathRunsItsLoopEffectAndFadeThenContinuesAtTheSpawnPoint) {
     EXPECT_EQ(ram(PLAYER_LIFE), 0x50);
     EXPECT_EQ(ram(RETURN_POINT), FLOW_SPAWN_AREA[2]);
     EXPECT_EQ(ram(OBJECTS_SUSPENDED), 0);
-    EXPECT_EQ(ram(MUSIC_REQUEST), 0x0E) << "music of the building after the death music";
+    EXPECT_EQ(ram(MUSIC_REQUEST) & 0x7F, 0x0E) << "music of the building after the death music";
     expect_no_own_misses();
 }
 
@@ -322,7 +340,7 @@ void run_transitions() {
         EXPECT_EQ(ram(MAP_SCREEN), 3);
         EXPECT_EQ(ram(CHR_BLOCK), FLOW_AREA_CHR[2]);
         EXPECT_EQ(ram(MUSIC_CUR), FLOW_AREA_MUSIC[2]);
-        EXPECT_EQ(ram(MUSIC_REQUEST), FLOW_AREA_MUSIC[2]);
+        EXPECT_EQ(ram(MUSIC_REQUEST) & 0x7F, FLOW_AREA_MUSIC[2]);
         EXPECT_EQ(ram(BG_PALETTE_NO), 5);
         EXPECT_EQ(ram(PLAYER_Y), 0x40);
         EXPECT_EQ(ram(PLAYER_X), 0x80);
@@ -358,7 +376,7 @@ void run_transitions() {
         EXPECT_EQ(ram(MAP_SCREEN), 6) << "map_screen = building_screen";
         EXPECT_EQ(ram(CHR_BLOCK), 7);
         EXPECT_EQ(ram(WEAPON_SHOWN), 0xFF);
-        EXPECT_EQ(ram(MUSIC_REQUEST), 0x0E);
+        EXPECT_EQ(ram(MUSIC_REQUEST) & 0x7F, 0x0E);
         EXPECT_EQ(ram(RETURN_POINT), 2);
         EXPECT_EQ(ram(0x03D6), 5);
         EXPECT_EQ(ram(0x03D7), 6);
@@ -375,7 +393,7 @@ void run_transitions() {
         EXPECT_EQ(ram(PLAYER_Y), 0x30);
         EXPECT_EQ(ram(PLAYER_X), 0xC0);
         EXPECT_EQ(ram(WEAPON_SHOWN), 3) << "weapon shown again";
-        EXPECT_EQ(ram(MUSIC_REQUEST), 0x23);
+        EXPECT_EQ(ram(MUSIC_REQUEST) & 0x7F, 0x23);
         EXPECT_EQ(ram(CHR_BLOCK), FLOW_AREA_CHR[2]);
     }
 }

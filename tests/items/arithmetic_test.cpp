@@ -24,6 +24,7 @@ TEST_F(ItemsTest, LifeAndMagicAddsStopAtEightyAfterAnEightBitSum) {
         {80, 176, 0},   // 256 wraps to 0
     };
     start();
+    nmi_on();  // the meters' records need the frame to take them off the queue
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << int(k.have) << " + " << int(k.add));
         ram(PLAYER_LIFE) = k.have;
