@@ -45,22 +45,16 @@ void press_start_at_title(int frame) {
 
 int s_stop_frame;
 int s_main_loop_frames;
-<<<<<<< HEAD
 int s_title_frames;
+// A main-loop pass waits for its frame with S = $FF, the display on and the
+// start area loaded (the title loop also runs at S = $FF, but before any
+// area is loaded).
 int stop_at(int frame) {
     press_start_at_title(frame);
     if (name_on_shadow_stack("func_FC65") && !s_left_title) s_title_frames++;
-    if (s_left_title && g_cpu.s == 0xFF && g_ram[0x0013] == 1) s_main_loop_frames++;
+    if (s_left_title && g_ram[AREA_BANK] == FLOW_AREA_BANK[0] && g_ram[NMI_DISPLAY_ON] == 1 && g_cpu.s == 0xFF)
+        s_main_loop_frames++;
     return s_main_loop_frames >= s_stop_frame || frame >= 2000;
-=======
-// A main-loop pass waits for its frame with S = $FF, the display on and the
-// start area loaded (the title loop also runs at S = $FF, but before any
-// area is loaded). The name stack cannot tell: the NMI's own routines fill
-// its 16 entries long before play starts.
-int stop_at(int frame) {
-    if (g_ram[AREA_BANK] == FLOW_AREA_BANK[0] && g_ram[NMI_DISPLAY_ON] == 1 && g_cpu.s == 0xFF) s_main_loop_frames++;
-    return frame >= s_stop_frame;
->>>>>>> fix-a
 }
 
 void run_reset() { func_RESET(); }
