@@ -71,15 +71,16 @@ TEST_F(FrameTest, LiveSlotsRunFromSevenDownAndNegativeTypesAreSkipped) {
     const uint8_t types[8] = {0x00, 0xFF, 0x80, 0x10, 0xFE, 0xC4, 0x90, 0x64};
     for (int s = 0; s < 8; s++) {
         slot(C_TYPE, s) = types[s];
-        slot(C_KNOCK, s) = 0x00;  // knock-back step: a miss at $8151 per live slot
+        slot(C_KNOCK, s) = 0x00;  // knock-back kind 0 with one frame left:
+        slot(C_KTIME, s) = 0x01;  // the step of a live slot ends it
     }
     ram(0x0033) = 0x55;
-    uint64_t mark = core_mark();
     EXPECT_EQ(call_by_address(0x8000), 1);
-    std::vector<uint8_t> order;
-    for (const CoreMiss& m : core_misses(mark))
-        if (m.addr == 0x8151) order.push_back(m.x);
-    EXPECT_EQ(order, (std::vector<uint8_t>{7, 3, 0}));
+    for (int s = 0; s < 8; s++) {
+        bool live = types[s] < 0x80;
+        EXPECT_EQ(slot(C_KNOCK, s), live ? 0xFF : 0x00) << "slot " << s;
+        EXPECT_EQ(slot(C_KTIME, s), live ? 0x00 : 0x01) << "slot " << s;
+    }
     for (int s = 0; s < 8; s++) EXPECT_EQ(slot(C_FLAGS, s) & 0x40, types[s] < 0x80 ? 0x40 : 0) << "slot " << s;
     EXPECT_EQ(ram(0x0378), 0);
     EXPECT_EQ(g_cpu.x, 0xFF);
@@ -159,12 +160,13 @@ TEST_F(FrameTest, LoopTailContinuesWithTheNextSlotThroughTheDispatcher) {
     slot(C_TYPE, 3) = 0x07;
     slot(C_TYPE, 1) = 0x07;
     slot(C_KNOCK, 1) = 0x00;
+    slot(C_KTIME, 1) = 0x02;
     ram(0x0378) = 3;
     g_cpu.x = 3;
-    uint64_t mark = core_mark();
     EXPECT_EQ(call_by_address(0x8040), 1);
     EXPECT_EQ(slot(C_FLAGS, 3) & 0x40, 0x40);  // slot 3 dispatched
-    EXPECT_EQ(window_misses(mark), (std::vector<uint16_t>{0x8151}));  // slot 1 knocked back
+    EXPECT_EQ(slot(C_KTIME, 1), 0x01);         // slot 1 knocked back one frame
+    EXPECT_EQ(slot(C_KNOCK, 1), 0x00);
     EXPECT_EQ(slot(C_FLAGS, 1) & 0x40, 0x40);
     EXPECT_EQ(ram(0x0378), 0);
     EXPECT_EQ(g_cpu.x, 0xFF);
