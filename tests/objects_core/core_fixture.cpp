@@ -1,5 +1,7 @@
 #include "core_fixture.h"
 
+#include "draw_probe.h"
+
 #include "game/kernel/kernel.h"
 #include "host/host_frame.h"
 #include "kit/dispatch_check.h"
@@ -19,6 +21,7 @@ void core_start(const CoreCart& cart) {
     uint8_t sol[16];
     for (int a = 0; a < 16; a++) sol[a] = core_solidity(a);
     tk_cart_put_bytes(c, 15, 0xE8D9, sol, 16);
+    probe_cart(c);
     tk_cart_set_vectors(c, 0xC999, 0xC913, 0xC9D5);
     ASSERT_TRUE(tk_machine_start(c));
     g_turbo = 1;

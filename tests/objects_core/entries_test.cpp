@@ -52,8 +52,8 @@ TEST_F(EntryTest, SoundDriverAddressesRunTheObjectLoopOnlyInBankFourteen) {
     for (uint16_t a : {0x8000, 0x8003}) {
         g_current_bank = 5;
         uint64_t mark = core_mark();
-        EXPECT_EQ(call_by_address(a), 0) << std::hex << a;  // bank 5's routine, not the object loop
-        EXPECT_EQ(core_miss_addrs(mark), (std::vector<uint16_t>{a}));
+        EXPECT_EQ(call_by_address(a), 1) << std::hex << a;  // bank 5's routine (the sound driver)
+        EXPECT_TRUE(core_miss_addrs(mark).empty()) << std::hex << a;
         g_current_bank = 14;
     }
     EXPECT_EQ(ram(0x0383), 0x10);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core_fixture.h"
+#include "draw_probe.h"
 #include "game/objects/objects.h"
 
 namespace {
@@ -70,15 +71,16 @@ TEST_F(FrameTest, LiveSlotsRunFromSevenDownAndNegativeTypesAreSkipped) {
     const uint8_t types[8] = {0x00, 0xFF, 0x80, 0x10, 0xFE, 0xC4, 0x90, 0x64};
     for (int s = 0; s < 8; s++) {
         slot(C_TYPE, s) = types[s];
-        slot(C_KNOCK, s) = 0x00;  // knock-back step: a miss at $8151 per live slot
+        slot(C_KNOCK, s) = 0x00;  // knock-back kind 0 with one frame left:
+        slot(C_KTIME, s) = 0x01;  // the step of a live slot ends it
     }
     ram(0x0033) = 0x55;
-    uint64_t mark = core_mark();
     EXPECT_EQ(call_by_address(0x8000), 1);
-    std::vector<uint8_t> order;
-    for (const CoreMiss& m : core_misses(mark))
-        if (m.addr == 0x8151) order.push_back(m.x);
-    EXPECT_EQ(order, (std::vector<uint8_t>{7, 3, 0}));
+    for (int s = 0; s < 8; s++) {
+        bool live = types[s] < 0x80;
+        EXPECT_EQ(slot(C_KNOCK, s), live ? 0xFF : 0x00) << "slot " << s;
+        EXPECT_EQ(slot(C_KTIME, s), live ? 0x00 : 0x01) << "slot " << s;
+    }
     for (int s = 0; s < 8; s++) EXPECT_EQ(slot(C_FLAGS, s) & 0x40, types[s] < 0x80 ? 0x40 : 0) << "slot " << s;
     EXPECT_EQ(ram(0x0378), 0);
     EXPECT_EQ(g_cpu.x, 0xFF);
@@ -158,12 +160,13 @@ TEST_F(FrameTest, LoopTailContinuesWithTheNextSlotThroughTheDispatcher) {
     slot(C_TYPE, 3) = 0x07;
     slot(C_TYPE, 1) = 0x07;
     slot(C_KNOCK, 1) = 0x00;
+    slot(C_KTIME, 1) = 0x02;
     ram(0x0378) = 3;
     g_cpu.x = 3;
-    uint64_t mark = core_mark();
     EXPECT_EQ(call_by_address(0x8040), 1);
     EXPECT_EQ(slot(C_FLAGS, 3) & 0x40, 0x40);  // slot 3 dispatched
-    EXPECT_EQ(window_misses(mark), (std::vector<uint16_t>{0x8151}));  // slot 1 knocked back
+    EXPECT_EQ(slot(C_KTIME, 1), 0x01);         // slot 1 knocked back one frame
+    EXPECT_EQ(slot(C_KNOCK, 1), 0x00);
     EXPECT_EQ(slot(C_FLAGS, 1) & 0x40, 0x40);
     EXPECT_EQ(ram(0x0378), 0);
     EXPECT_EQ(g_cpu.x, 0xFF);
@@ -284,12 +287,12 @@ TEST_F(FrameTest, DrawObjectAddsTheTypesFirstMetasprite) {
     g_cpu.x = 3;
     g_cpu.a = 0x15;
     g_cpu.c = 1;  // the carry is cleared before the add
-    uint64_t mark = core_mark();
+    ram(0x0033) = 0;
+    ram(0x0027) = 0x30;
+    ram(0x0028) = 0x40;
+    probe_reset();
     EXPECT_EQ(call_by_address(0x8C8E), 1);
-    auto m = core_misses(mark);
-    ASSERT_EQ(m.size(), 1u);
-    EXPECT_EQ(m[0].addr, 0xF057);
-    EXPECT_EQ(m[0].a, 0x05);  // $15 + $F0 mod 256
+    EXPECT_EQ(probe_tiles(), (std::vector<uint8_t>{0x05}));  // $15 + $F0 mod 256
 }
 
 class DrawTest : public FrameTest {
@@ -308,13 +311,15 @@ protected:
         ram(0x0027) = 0x80;
         ram(0x0028) = 0x70;
     }
-    std::vector<uint8_t> drawn(uint64_t mark, std::vector<uint8_t>* tops = nullptr) {
+    // Metasprite numbers drawn since probe_reset (the tile number less
+    // first_add, the sprite_tile_add of the first draw; the renderer clears
+    // it), and the attributes they were drawn with.
+    std::vector<uint8_t> drawn(uint8_t first_add = 0, std::vector<uint8_t>* attrs = nullptr) {
         std::vector<uint8_t> a;
-        for (const CoreMiss& m : core_misses(mark))
-            if (m.addr == 0xF057) {
-                a.push_back(m.a);
-                if (tops) tops->push_back(m.top);
-            }
+        for (const ProbeDraw& d : probe_draws()) {
+            a.push_back((uint8_t)(d.tile - (a.empty() ? first_add : 0)));
+            if (attrs) attrs->push_back(d.attr);
+        }
         return a;
     }
 };
@@ -336,10 +341,10 @@ TEST_F(DrawTest, TripleDrawsThreePiecesOnEvenFramesOnly) {
         ram(0x0028) = 0x70;
         ram(0x0033) = 0x07;
         g_cpu.x = 2;
-        uint64_t mark = core_mark();
+        probe_reset();
         EXPECT_EQ(call_by_address(0x822E), 1);
         const std::vector<uint8_t> pieces = k.drawn ? std::vector<uint8_t>{0x40, 0x41, 0x42} : std::vector<uint8_t>{};
-        EXPECT_EQ(drawn(mark), pieces);
+        EXPECT_EQ(drawn(), pieces);
         EXPECT_EQ(ram(0x0028), k.last_y);
         EXPECT_EQ(ram(0x0027), 0x80);
         EXPECT_EQ(ram(0x0033), 0);
@@ -353,23 +358,23 @@ TEST_F(DrawTest, CrossDrawsTheCentreAndFourSatellites) {
     ram(0x0383) = 0x06;
     slot(C_T1, 2) = 0x03;  // offset 12
     g_cpu.x = 2;
-    uint64_t mark = core_mark();
-    std::vector<uint8_t> tops;
+    probe_reset();
+    std::vector<uint8_t> attrs;
     EXPECT_EQ(call_by_address(0x828B), 1);
-    EXPECT_EQ(drawn(mark, &tops), (std::vector<uint8_t>{0x40, 0x54, 0x53, 0x52, 0x51}));
-    // Satellites 3, 2, 1, 0 with the satellite number on the stack.
-    EXPECT_EQ(std::vector<uint8_t>(tops.begin() + 1, tops.end()), (std::vector<uint8_t>{3, 2, 1, 0}));
+    EXPECT_EQ(drawn(0, &attrs), (std::vector<uint8_t>{0x40, 0x54, 0x53, 0x52, 0x51}));
+    // Satellites 3, 2, 1, 0, each with its own attribute (flip bits kept).
+    EXPECT_EQ(std::vector<uint8_t>(attrs.begin() + 1, attrs.end()), (std::vector<uint8_t>{0xC0, 0x80, 0x40, 0x00}));
     // The last one, satellite 0, sits 12 px to the left (sign $FF).
     EXPECT_EQ(ram(0x0027), 0x74);
     EXPECT_EQ(ram(0x0028), 0x70);
-    EXPECT_EQ(ram(0x0029), 0x01);
+    EXPECT_EQ(ram(0x0029), 0x00);  // the renderer keeps only the flip bits
     EXPECT_EQ(g_cpu.y, 0xFF);
     EXPECT_EQ(g_cpu.s, 0xFD);
 
     ram(0x0383) = 0x07;
-    mark = core_mark();
+    probe_reset();
     EXPECT_EQ(call_by_address(0x828B), 1);
-    EXPECT_TRUE(drawn(mark).empty());
+    EXPECT_TRUE(drawn().empty());
 }
 
 TEST_F(DrawTest, CrossPieceEnteredAloneFinishesTheSatellites) {
@@ -379,9 +384,9 @@ TEST_F(DrawTest, CrossPieceEnteredAloneFinishesTheSatellites) {
     ram(0x0028) = 0x68;
     g_cpu.y = 2;
     g_cpu.x = 2;
-    uint64_t mark = core_mark();
+    probe_reset();
     EXPECT_EQ(call_by_address(0x82D1), 1);
-    EXPECT_EQ(drawn(mark), (std::vector<uint8_t>{0x53, 0x52, 0x51}));
+    EXPECT_EQ(drawn(), (std::vector<uint8_t>{0x53, 0x52, 0x51}));
     EXPECT_EQ(ram(0x0027), 0x78);
 }
 

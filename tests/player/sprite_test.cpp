@@ -5,11 +5,13 @@
 #include "game/objects/objects.h"
 #include "game/player/player.h"
 #include "game/ram.h"
+#include "draw_probe.h"
 #include "player_fixture.h"
 
 namespace {
 
 void sprite_cart(TkCart& c) {
+    probe_cart(c);
     uint8_t base[8], reach[8];
     for (int k = 0; k < 8; k++) {
         base[k] = (uint8_t)(0x10 * k);
@@ -46,13 +48,12 @@ protected:
         g_ram[SEL_ARMOR] = 2;
         g_ram[SEL_SHIELD] = 1;
     }
-    // Metasprite numbers handed to the renderer by one call of fn.
+    // Tiles the renderer placed in one call of fn: the metasprite number
+    // plus the sprite_tile_add of the draw.
     std::vector<uint8_t> drawn(void (*fn)()) {
-        uint64_t mark = player_miss_mark();
+        probe_reset();
         fn();
-        std::vector<uint8_t> out;
-        for (const DispatchMissEntry& e : player_misses_since(mark, 0xF039)) out.push_back(e.a);
-        return out;
+        return probe_tiles();
     }
 };
 
@@ -130,13 +131,13 @@ TEST_F(SpriteTest, WeaponBoxFromTheOffsetTables) {
     // Standing, facing right: pose 2, x offset [2 * 2 + 1] = -4, y offset $0A.
     auto d = drawn(func_B7D6_b14);
     ASSERT_EQ(d.size(), 1u);
-    EXPECT_EQ(d[0], 0x42);
+    EXPECT_EQ(d[0], 0x42 + 0x12);  // metasprite $42, tile add $12
     const uint8_t box[6] = {0x3C, 0x01, 0x02, 0x01, 0x0C, 0x0E};
     for (int i = 0; i < 6; i++) EXPECT_EQ(g_ram[ATTACK_BOX + i], box[i]) << i;
     EXPECT_EQ(g_ram[SPRITE_X], 0x3C);
     EXPECT_EQ(g_ram[SPRITE_Y], 0x02);
     EXPECT_EQ(g_ram[SPRITE_ATTR], 0x40);
-    EXPECT_EQ(g_ram[SPRITE_ATTR_ADD], 0x12);
+    EXPECT_EQ(g_ram[SPRITE_ATTR_ADD], 0x00);  // used by the draw and cleared
     // The box crosses to the previous screen: $CE/$CF written, the rest kept,
     // nothing drawn.
     memset(&g_ram[ATTACK_BOX + 2], 0x66, 4);
@@ -166,10 +167,10 @@ TEST_F(SpriteTest, ShieldBesideThePlayer) {
             EXPECT_EQ(g_ram[ATTACHED_SPRITE_POS], 0x99);
             continue;
         }
-        EXPECT_EQ(d[0], 0x52);  // pose 2
+        EXPECT_EQ(d[0], 0x52 + 0x30);  // pose 2, tile add $30
         EXPECT_EQ(g_ram[ATTACHED_SPRITE_POS], 0x4A);
         EXPECT_EQ(g_ram[ATTACHED_SPRITE_POS + 1], 0x58);
-        EXPECT_EQ(g_ram[SPRITE_ATTR_ADD], 0x30);
+        EXPECT_EQ(g_ram[SPRITE_ATTR_ADD], 0x00);  // used by the draw and cleared
     }
 }
 
