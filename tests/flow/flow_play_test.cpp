@@ -16,6 +16,12 @@ namespace {
 uint8_t ram(uint16_t a) { return g_ram[a]; }
 uint16_t ram16(uint16_t a) { return (uint16_t)(g_ram[a] | g_ram[a + 1] << 8); }
 
+bool name_on_shadow_stack(const char* name) {
+    for (int i = 0; i < g_recomp_stack_top && i < RECOMP_STACK_DEPTH; i++)
+        if (!strcmp(g_recomp_stack[i], name)) return true;
+    return false;
+}
+
 // The room map holds the decoded room id in rows 0-14 and zeros in row 15.
 void expect_room(uint8_t id) {
     int wrong = 0;
