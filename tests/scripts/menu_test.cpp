@@ -81,7 +81,7 @@ TEST_F(MenuTest, InsideABuildingEveryChoiceIsRefused) {
     func_8A93_b12();
     EXPECT_EQ(g_ram[SEL_MAGIC], 0xFF);
     EXPECT_EQ(g_ram[INV_COUNT + 3], 1);
-    EXPECT_EQ(g_ram[SFX_NUMBER], 0x0D);
+    EXPECT_EQ(g_ram[SFX_NUMBER] & 0x7F, 0x0D);  // the sound driver marks it taken
     expect_rect(2, 6, 22, 20);
 }
 
@@ -92,7 +92,7 @@ TEST_F(MenuTest, MagicIsEquippedThroughItsOwnStore) {
     func_8A93_b12();
     EXPECT_EQ(g_ram[SEL_MAGIC], 2);
     EXPECT_EQ(g_ram[INV_COUNT + 3], 0);
-    EXPECT_EQ(g_ram[SFX_NUMBER], 0x08);
+    EXPECT_EQ(g_ram[SFX_NUMBER] & 0x7F, 0x08);  // the sound driver marks it taken
 }
 
 TEST_F(MenuTest, PossessionTest) {
