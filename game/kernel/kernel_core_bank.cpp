@@ -9,6 +9,7 @@
 // inside the charge of any instruction) can fall between any two of them.
 #include "game/kernel/kernel.h"
 #include "game/ram.h"
+#include "runtime/nes_regs.h"
 #include "runtime/translate.h"
 
 // Bank initialisation after reset:
@@ -29,38 +30,38 @@ void func_CBBF() {
 static void body_CBD0(uint16_t entry) {
     if (entry == 0xCC0D) goto L_CC0D;
     lda_imm(0xFF);         // CBD0  LDA #$FF
-    sta_abs(0xFFFF);       // CBD2  STA $FFFF    CHR bank 1
+    sta_abs(MMC1_PRG);       // CBD2  STA $FFFF    CHR bank 1
     lda_imm(0x0E);         // CBD5  LDA #$0E
-    sta_abs(0x9FFF);       // CBD7  STA $9FFF    control, five stores
+    sta_abs(MMC1_CONTROL);       // CBD7  STA $9FFF    control, five stores
     lsr_acc();             // CBDA  LSR A
-    sta_abs(0x9FFF);       // CBDB  STA $9FFF
+    sta_abs(MMC1_CONTROL);       // CBDB  STA $9FFF
     lsr_acc();             // CBDE  LSR A
-    sta_abs(0x9FFF);       // CBDF  STA $9FFF
+    sta_abs(MMC1_CONTROL);       // CBDF  STA $9FFF
     lsr_acc();             // CBE2  LSR A
-    sta_abs(0x9FFF);       // CBE3  STA $9FFF
+    sta_abs(MMC1_CONTROL);       // CBE3  STA $9FFF
     lsr_acc();             // CBE6  LSR A
-    sta_abs(0x9FFF);       // CBE7  STA $9FFF
+    sta_abs(MMC1_CONTROL);       // CBE7  STA $9FFF
     lda_imm(0x00);         // CBEA  LDA #$00
-    sta_abs(0xBFFF);       // CBEC  STA $BFFF
+    sta_abs(MMC1_CHR0);       // CBEC  STA $BFFF
     lsr_acc();             // CBEF  LSR A
-    sta_abs(0xBFFF);       // CBF0  STA $BFFF
+    sta_abs(MMC1_CHR0);       // CBF0  STA $BFFF
     lsr_acc();             // CBF3  LSR A
-    sta_abs(0xBFFF);       // CBF4  STA $BFFF
+    sta_abs(MMC1_CHR0);       // CBF4  STA $BFFF
     lsr_acc();             // CBF7  LSR A
-    sta_abs(0xBFFF);       // CBF8  STA $BFFF
+    sta_abs(MMC1_CHR0);       // CBF8  STA $BFFF
     lsr_acc();             // CBFB  LSR A
-    sta_abs(0xBFFF);       // CBFC  STA $BFFF
+    sta_abs(MMC1_CHR0);       // CBFC  STA $BFFF
     lda_imm(0x00);         // CBFF  LDA #$00
-    sta_abs(0xDFFF);       // CC01  STA $DFFF
+    sta_abs(MMC1_CHR1);       // CC01  STA $DFFF
     lsr_acc();             // CC04  LSR A
-    sta_abs(0xDFFF);       // CC05  STA $DFFF
+    sta_abs(MMC1_CHR1);       // CC05  STA $DFFF
     lsr_acc();             // CC08  LSR A
-    sta_abs(0xDFFF);       // CC09  STA $DFFF
+    sta_abs(MMC1_CHR1);       // CC09  STA $DFFF
     lsr_acc();             // CC0C  LSR A
 L_CC0D:
-    sta_abs(0xDFFF);       // CC0D  STA $DFFF
+    sta_abs(MMC1_CHR1);       // CC0D  STA $DFFF
     lsr_acc();             // CC10  LSR A
-    sta_abs(0xDFFF);       // CC11  STA $DFFF
+    sta_abs(MMC1_CHR1);       // CC11  STA $DFFF
     RTS();                 // CC14  RTS
 }
 
@@ -84,50 +85,50 @@ L_CC1D:
     lda_imm(0x01);         // CC1D  LDA #$01     retry point
     sta_zp(BANK_SWITCH_LOCK);  // CC1F  STA $12      lock = 1
     txa();                 // CC21  TXA
-    sta_abs(0xFFFF);       // CC22  STA $FFFF    PRG register, five stores
+    sta_abs(MMC1_PRG);       // CC22  STA $FFFF    PRG register, five stores
     lsr_acc();             // CC25  LSR A
-    sta_abs(0xFFFF);       // CC26  STA $FFFF
+    sta_abs(MMC1_PRG);       // CC26  STA $FFFF
     lsr_acc();             // CC29  LSR A
-    sta_abs(0xFFFF);       // CC2A  STA $FFFF
+    sta_abs(MMC1_PRG);       // CC2A  STA $FFFF
     lsr_acc();             // CC2D  LSR A
-    sta_abs(0xFFFF);       // CC2E  STA $FFFF
+    sta_abs(MMC1_PRG);       // CC2E  STA $FFFF
     lsr_acc();             // CC31  LSR A
-    sta_abs(0xFFFF);       // CC32  STA $FFFF
+    sta_abs(MMC1_PRG);       // CC32  STA $FFFF
     lda_zp(BANK_SWITCH_LOCK);  // CC35  LDA $12
     cmp_imm(0x01);         // CC37  CMP #$01
     BEQ(L_CC82);           // CC39  BEQ $CC82
     lda_imm(0xFF);         // CC3B  LDA #$FF
-    sta_abs(0xFFFF);       // CC3D  STA $FFFF
+    sta_abs(MMC1_PRG);       // CC3D  STA $FFFF
     lda_imm(0x0E);         // CC40  LDA #$0E
-    sta_abs(0x9FFF);       // CC42  STA $9FFF
+    sta_abs(MMC1_CONTROL);       // CC42  STA $9FFF
     lsr_acc();             // CC45  LSR A
-    sta_abs(0x9FFF);       // CC46  STA $9FFF
+    sta_abs(MMC1_CONTROL);       // CC46  STA $9FFF
     lsr_acc();             // CC49  LSR A
-    sta_abs(0x9FFF);       // CC4A  STA $9FFF
+    sta_abs(MMC1_CONTROL);       // CC4A  STA $9FFF
     lsr_acc();             // CC4D  LSR A
-    sta_abs(0x9FFF);       // CC4E  STA $9FFF
+    sta_abs(MMC1_CONTROL);       // CC4E  STA $9FFF
     lsr_acc();             // CC51  LSR A
-    sta_abs(0x9FFF);       // CC52  STA $9FFF
+    sta_abs(MMC1_CONTROL);       // CC52  STA $9FFF
     lda_imm(0x00);         // CC55  LDA #$00
-    sta_abs(0xBFFF);       // CC57  STA $BFFF
+    sta_abs(MMC1_CHR0);       // CC57  STA $BFFF
     lsr_acc();             // CC5A  LSR A
-    sta_abs(0xBFFF);       // CC5B  STA $BFFF
+    sta_abs(MMC1_CHR0);       // CC5B  STA $BFFF
     lsr_acc();             // CC5E  LSR A
-    sta_abs(0xBFFF);       // CC5F  STA $BFFF
+    sta_abs(MMC1_CHR0);       // CC5F  STA $BFFF
     lsr_acc();             // CC62  LSR A
-    sta_abs(0xBFFF);       // CC63  STA $BFFF
+    sta_abs(MMC1_CHR0);       // CC63  STA $BFFF
     lsr_acc();             // CC66  LSR A
-    sta_abs(0xBFFF);       // CC67  STA $BFFF
+    sta_abs(MMC1_CHR0);       // CC67  STA $BFFF
     lda_imm(0x00);         // CC6A  LDA #$00
-    sta_abs(0xDFFF);       // CC6C  STA $DFFF
+    sta_abs(MMC1_CHR1);       // CC6C  STA $DFFF
     lsr_acc();             // CC6F  LSR A
-    sta_abs(0xDFFF);       // CC70  STA $DFFF
+    sta_abs(MMC1_CHR1);       // CC70  STA $DFFF
     lsr_acc();             // CC73  LSR A
-    sta_abs(0xDFFF);       // CC74  STA $DFFF
+    sta_abs(MMC1_CHR1);       // CC74  STA $DFFF
     lsr_acc();             // CC77  LSR A
-    sta_abs(0xDFFF);       // CC78  STA $DFFF
+    sta_abs(MMC1_CHR1);       // CC78  STA $DFFF
     lsr_acc();             // CC7B  LSR A
-    sta_abs(0xDFFF);       // CC7C  STA $DFFF
+    sta_abs(MMC1_CHR1);       // CC7C  STA $DFFF
     JMP_LOCAL(L_CC1D);     // CC7F  JMP $CC1D
 L_CC82:
     dec_zp(BANK_SWITCH_LOCK);  // CC82  DEC $12
@@ -155,54 +156,54 @@ static void body_CC85(uint16_t entry) {
     BEQ(L_CCD2);           // CC8A  BEQ $CCD2    no main-side switch in progress
     inc_zp(BANK_SWITCH_LOCK);  // CC8C  INC $12      tell it that it was interrupted
     lda_imm(0xFF);         // CC8E  LDA #$FF
-    sta_abs(0xFFFF);       // CC90  STA $FFFF    mapper reset: drops its partial bits
+    sta_abs(MMC1_PRG);       // CC90  STA $FFFF    mapper reset: drops its partial bits
     lda_imm(0x0E);         // CC93  LDA #$0E
-    sta_abs(0x9FFF);       // CC95  STA $9FFF    control
+    sta_abs(MMC1_CONTROL);       // CC95  STA $9FFF    control
     lsr_acc();             // CC98  LSR A
-    sta_abs(0x9FFF);       // CC99  STA $9FFF
+    sta_abs(MMC1_CONTROL);       // CC99  STA $9FFF
     lsr_acc();             // CC9C  LSR A
 L_CC9D:
-    sta_abs(0x9FFF);       // CC9D  STA $9FFF
+    sta_abs(MMC1_CONTROL);       // CC9D  STA $9FFF
     lsr_acc();             // CCA0  LSR A
-    sta_abs(0x9FFF);       // CCA1  STA $9FFF
+    sta_abs(MMC1_CONTROL);       // CCA1  STA $9FFF
     lsr_acc();             // CCA4  LSR A
-    sta_abs(0x9FFF);       // CCA5  STA $9FFF
+    sta_abs(MMC1_CONTROL);       // CCA5  STA $9FFF
     lda_imm(0x00);         // CCA8  LDA #$00
-    sta_abs(0xBFFF);       // CCAA  STA $BFFF    CHR bank 0
+    sta_abs(MMC1_CHR0);       // CCAA  STA $BFFF    CHR bank 0
     lsr_acc();             // CCAD  LSR A
-    sta_abs(0xBFFF);       // CCAE  STA $BFFF
+    sta_abs(MMC1_CHR0);       // CCAE  STA $BFFF
 L_CCB1:
     lsr_acc();             // CCB1  LSR A
 L_CCB2:
-    sta_abs(0xBFFF);       // CCB2  STA $BFFF
+    sta_abs(MMC1_CHR0);       // CCB2  STA $BFFF
     lsr_acc();             // CCB5  LSR A
-    sta_abs(0xBFFF);       // CCB6  STA $BFFF
+    sta_abs(MMC1_CHR0);       // CCB6  STA $BFFF
 L_CCB9:
     lsr_acc();             // CCB9  LSR A
 L_CCBA:
-    sta_abs(0xBFFF);       // CCBA  STA $BFFF
+    sta_abs(MMC1_CHR0);       // CCBA  STA $BFFF
 L_CCBD:
     lda_imm(0x00);         // CCBD  LDA #$00
-    sta_abs(0xDFFF);       // CCBF  STA $DFFF    CHR bank 1, five stores
+    sta_abs(MMC1_CHR1);       // CCBF  STA $DFFF    CHR bank 1, five stores
     lsr_acc();             // CCC2  LSR A
-    sta_abs(0xDFFF);       // CCC3  STA $DFFF
+    sta_abs(MMC1_CHR1);       // CCC3  STA $DFFF
     lsr_acc();             // CCC6  LSR A
-    sta_abs(0xDFFF);       // CCC7  STA $DFFF
+    sta_abs(MMC1_CHR1);       // CCC7  STA $DFFF
     lsr_acc();             // CCCA  LSR A
-    sta_abs(0xDFFF);       // CCCB  STA $DFFF
+    sta_abs(MMC1_CHR1);       // CCCB  STA $DFFF
     lsr_acc();             // CCCE  LSR A
-    sta_abs(0xDFFF);       // CCCF  STA $DFFF
+    sta_abs(MMC1_CHR1);       // CCCF  STA $DFFF
 L_CCD2:
     txa();                 // CCD2  TXA
-    sta_abs(0xFFFF);       // CCD3  STA $FFFF
+    sta_abs(MMC1_PRG);       // CCD3  STA $FFFF
     lsr_acc();             // CCD6  LSR A
-    sta_abs(0xFFFF);       // CCD7  STA $FFFF
+    sta_abs(MMC1_PRG);       // CCD7  STA $FFFF
     lsr_acc();             // CCDA  LSR A
-    sta_abs(0xFFFF);       // CCDB  STA $FFFF
+    sta_abs(MMC1_PRG);       // CCDB  STA $FFFF
     lsr_acc();             // CCDE  LSR A
-    sta_abs(0xFFFF);       // CCDF  STA $FFFF
+    sta_abs(MMC1_PRG);       // CCDF  STA $FFFF
     lsr_acc();             // CCE2  LSR A
-    sta_abs(0xFFFF);       // CCE3  STA $FFFF
+    sta_abs(MMC1_PRG);       // CCE3  STA $FFFF
 L_CCE6:
     RTS();                 // CCE6  RTS
 }
