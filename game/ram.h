@@ -255,6 +255,7 @@ constexpr uint16_t CONTACT_SPARE = 0x038C;
 constexpr uint16_t PALETTE_TAG = 0x038D;
 constexpr uint16_t EXPERIENCE = 0x0390;
 constexpr uint16_t MONEY = 0x0392;  // also given as $0394
+constexpr uint16_t UNUSED_0396 = 0x0396;
 constexpr uint16_t LIFE_SHOWN = 0x0399;
 constexpr uint16_t MAGIC_POINTS = 0x039A;
 constexpr uint16_t ATTACHED_SPRITE_POS = 0x039B;

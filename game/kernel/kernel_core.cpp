@@ -9,6 +9,9 @@
 #include "runtime/nes_regs.h"
 #include "runtime/translate.h"
 
+// The first page of the mapped bank, the source of the random bytes.
+constexpr uint16_t RANDOM_PAGE = 0x8000;
+
 // Wait for the next full NMI:
 void func_CA25() {
     ENTER(func_CA25);
@@ -93,7 +96,7 @@ void func_CA65() { ENTER(func_CA65); body_CA35(0xCA65); }
 void func_CA6E() {
     ENTER(func_CA6E);
     ldx_zp(RANDOM_INDEX);  // CA6E  LDX $DA      random_index
-    lda_absx(0x8000);      // CA70  LDA $8000,X
+    lda_absx(RANDOM_PAGE);  // CA70  LDA $8000,X
     eor_zp(PAD1_HELD);     // CA73  EOR $16      pad1_held
     inc_zp(RANDOM_INDEX);  // CA75  INC $DA
     RTS();                 // CA77  RTS

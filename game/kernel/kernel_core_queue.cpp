@@ -10,6 +10,11 @@
 #include "runtime/nes_regs.h"
 #include "runtime/translate.h"
 
+// Mask bytes of the tile mask command (bank 15, eight entries).
+constexpr uint16_t TILE_MASKS = 0xCD33;
+// Queue commands: seven words of routine address - 1, by command number.
+constexpr uint16_t XFER_COMMANDS = 0xCFBC;
+
 // Tile mask, record [$FA, p, high, low]: byte k of the tile ANDed with the
 // table byte at $CD33 + ((16 - k + p) & 7).
 static void body_CCEC(uint16_t entry) {
@@ -49,7 +54,7 @@ L_CD20:
     tax();                 // CD20  TAX
 L_CD21:
     pla();                 // CD21  PLA
-    and_absx(0xCD33);      // CD22  AND $CD33,X  mask table
+    and_absx(TILE_MASKS);      // CD22  AND $CD33,X  mask table
     sta_abs(PPUDATA);      // CD25  STA $2007
     ldx_zp(TMP3);          // CD28  LDX $07
     inx();                 // CD2A  INX
@@ -144,9 +149,9 @@ static void body_CF3C(uint16_t entry) {
     inc_zp(XFER_QUEUE_RD);  // CF4E  INC $1F      skip the header
     asl_acc();             // CF50  ASL A
     tay();                 // CF51  TAY
-    lda_absy(0xCFBD);      // CF52  LDA $CFBD,Y
+    lda_absy(XFER_COMMANDS + 1);      // CF52  LDA $CFBD,Y
     pha();                 // CF55  PHA
-    lda_absy(0xCFBC);      // CF56  LDA $CFBC,Y
+    lda_absy(XFER_COMMANDS);      // CF56  LDA $CFBC,Y
     pha();                 // CF59  PHA
     RTS_TABLE();           // CF5A  RTS          to the command routine
 L_CF5B:

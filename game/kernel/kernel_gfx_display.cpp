@@ -18,6 +18,10 @@
 #include "runtime/nes_regs.h"
 #include "runtime/translate.h"
 
+// Y and X of the split sprite 0, by status_split (bank 15).
+constexpr uint16_t SPLIT_SPRITE_Y = 0xCB96;
+constexpr uint16_t SPLIT_SPRITE_X = 0xCB98;
+
 // ---------------------------------------------------------------------------
 // $CAB5: PPUADDR = A (high), X (low).
 // ---------------------------------------------------------------------------
@@ -184,13 +188,13 @@ L_CB53:
     BMI(L_CB82);       // CB65  BMI $CB82
     inc_zp(OAM_SLOT);      // CB67  INC $25      sprite 0 reserved
     tay();             // CB69  TAY
-    lda_absy(0xCB96);  // CB6A  LDA $CB96,Y
+    lda_absy(SPLIT_SPRITE_Y);  // CB6A  LDA $CB96,Y
     sta_abs(OAM_SHADOW);   // CB6D  STA $0700
     lda_imm(0x7F);     // CB70  LDA #$7F
     sta_abs(OAM_SHADOW + 1);  // CB72  STA $0701
     lda_imm(0x23);     // CB75  LDA #$23
     sta_abs(OAM_SHADOW + 2);   // CB77  STA $0702
-    lda_absy(0xCB98);  // CB7A  LDA $CB98,Y
+    lda_absy(SPLIT_SPRITE_X);  // CB7A  LDA $CB98,Y
 L_CB7D:
     sta_abs(OAM_SHADOW + 3);   // CB7D  STA $0703
     ldy_imm(0x04);     // CB80  LDY #$04

@@ -17,6 +17,11 @@
 #include "game/text/text.h"
 #include "runtime/translate.h"
 
+// Tag byte of each background palette (bank 11), and the amount each fade
+// level takes off a colour (bank 15, by fade_level).
+constexpr uint16_t PALETTE_TAGS = 0x81F0;
+constexpr uint16_t FADE_SUBTRAHENDS = 0xD0E0;
+
 // ---------------------------------------------------------------------------
 // $D005: background palette 4, upload queued.
 // ---------------------------------------------------------------------------
@@ -87,7 +92,7 @@ L_D03F:
 L_D040:
     ldx_imm(0x0B);     // D040  LDX #$0B
     JSR(func_CC1A);    // D042  JSR $CC1A
-    lda_absy(0x81F0);  // D045  LDA $81F0,Y
+    lda_absy(PALETTE_TAGS);  // D045  LDA $81F0,Y
     sta_abs(PALETTE_TAG);  // D048  STA $038D    palette_tag
     pla();             // D04B  PLA
 L_D04C:
@@ -246,7 +251,7 @@ L_D0C8:
 L_D0CA:
     sec();             // D0CA  SEC
 L_D0CB:
-    sbc_absx(0xD0E0);  // D0CB  SBC $D0E0,X
+    sbc_absx(FADE_SUBTRAHENDS);  // D0CB  SBC $D0E0,X
     BCS(L_D0D2);       // D0CE  BCS $D0D2
 L_D0D0:
     lda_imm(0x0F);     // D0D0  LDA #$0F

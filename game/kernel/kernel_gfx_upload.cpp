@@ -18,6 +18,18 @@
 #include "runtime/nes_regs.h"
 #include "runtime/translate.h"
 
+// In an object graphics bank: the offset of its table of tile offsets, one
+// per object type. In bank 8: the offset of the fixed tile set.
+constexpr uint16_t OBJ_TILE_TABLE = 0x8000;
+constexpr uint16_t FIXED_TILES = 0x8008;
+// Bank 15: tiles per object type, by spawn_type; for each area tile block
+// (chr_block) its source in bank 4, its pattern-memory page and its size in
+// pages.
+constexpr uint16_t OBJ_TILE_COUNTS = 0xCE1B;
+constexpr uint16_t CHR_BLOCK_SOURCES = 0xCF07;
+constexpr uint16_t CHR_BLOCK_PAGES = 0xCF19;
+constexpr uint16_t CHR_BLOCK_SIZES = 0xCF22;
+
 // ---------------------------------------------------------------------------
 // $CD6F: chr_load_ptr = $0900.
 // ---------------------------------------------------------------------------
@@ -44,10 +56,10 @@ static void body_CD78(uint16_t entry) {
     pha();             // CD7B  PHA
     ldx_abs(OBJ_GFX_BANK);  // CD7C  LDX $0386
     JSR(func_CC1A);    // CD7F  JSR $CC1A
-    lda_abs(0x8000);   // CD82  LDA $8000
+    lda_abs(OBJ_TILE_TABLE);  // CD82  LDA $8000
 L_CD85:
     sta_zp(PTR0);          // CD85  STA $02
-    lda_abs(0x8001);   // CD87  LDA $8001
+    lda_abs(OBJ_TILE_TABLE + 1);  // CD87  LDA $8001
     clc();             // CD8A  CLC
     adc_imm(0x80);     // CD8B  ADC #$80
     sta_zp(PTR0 + 1);      // CD8D  STA $03
@@ -68,7 +80,7 @@ L_CD98:
     sta_zp(OBJ_TILES_PTR + 1);  // CDA4  STA $97
     lda_abs(SPAWN_TYPE);   // CDA6  LDA $038B
     tay();             // CDA9  TAY
-    lda_absy(0xCE1B);  // CDAA  LDA $CE1B,Y
+    lda_absy(OBJ_TILE_COUNTS);  // CDAA  LDA $CE1B,Y
     sta_zp(OBJ_TILES_WORK + 1);  // CDAD  STA $9B
     pla();             // CDAF  PLA
     tax();             // CDB0  TAX
@@ -190,9 +202,9 @@ static void body_CE80(uint16_t entry) {
     pha();             // CE83  PHA
     ldx_imm(0x08);     // CE84  LDX #$08
     JSR(func_CC1A);    // CE86  JSR $CC1A
-    lda_abs(0x8008);   // CE89  LDA $8008
+    lda_abs(FIXED_TILES);  // CE89  LDA $8008
     sta_zp(PTR0);          // CE8C  STA $02
-    lda_abs(0x8009);   // CE8E  LDA $8009
+    lda_abs(FIXED_TILES + 1);  // CE8E  LDA $8009
     clc();             // CE91  CLC
     adc_imm(0x80);     // CE92  ADC #$80
     sta_zp(PTR0 + 1);      // CE94  STA $03
@@ -233,18 +245,18 @@ void func_CEB8() {
     lda_zp(CHR_BLOCK);     // CEB8  LDA $95      chr_block
     asl_acc();         // CEBA  ASL A
     tay();             // CEBB  TAY
-    lda_absy(0xCF07);  // CEBC  LDA $CF07,Y
+    lda_absy(CHR_BLOCK_SOURCES);  // CEBC  LDA $CF07,Y
     sta_zp(CHR_BLOCK_PTR);  // CEBF  STA $93
-    lda_absy(0xCF08);  // CEC1  LDA $CF08,Y
+    lda_absy(CHR_BLOCK_SOURCES + 1);  // CEC1  LDA $CF08,Y
     sta_zp(CHR_BLOCK_PTR + 1);  // CEC4  STA $94
     JSR(func_CF2B);    // CEC6  JSR $CF2B    PPU increment +1
     ldy_zp(CHR_BLOCK);     // CEC9  LDY $95
-    lda_absy(0xCF19);  // CECB  LDA $CF19,Y
+    lda_absy(CHR_BLOCK_PAGES);  // CECB  LDA $CF19,Y
     sta_abs(PPUADDR);      // CECE  STA $2006
     lda_imm(0x00);     // CED1  LDA #$00
     sta_abs(PPUADDR);      // CED3  STA $2006
     sta_zp(PTR2);          // CED6  STA $08
-    lda_absy(0xCF22);  // CED8  LDA $CF22,Y
+    lda_absy(CHR_BLOCK_SIZES);  // CED8  LDA $CF22,Y
     sta_zp(PTR2 + 1);      // CEDB  STA $09
     lda_abs(CURRENT_PRG_BANK);  // CEDD  LDA $0100
     pha();             // CEE0  PHA

@@ -23,6 +23,10 @@
 #include "game/scripts/scripts.h"
 #include "runtime/translate.h"
 
+// Low bytes of the pattern-memory addresses of the eight tiles of a flash
+// step, by flash_sub (bank 15; the first byte is the RTS of $D9D6).
+constexpr uint16_t FLASH_TILE_LOW = 0xDA21;
+
 // ---------------------------------------------------------------------------
 // $D8EC: the death sequence; never returns (JMP $DB0A).
 // ---------------------------------------------------------------------------
@@ -214,7 +218,7 @@ L_D9ED:
     sta_absx(XFER_QUEUE);  // D9FE  STA $0500,X
     inx();                 // DA01  INX
     ldy_abs(FLASH_SUB);    // DA02  LDY $03DE
-    lda_absy(0xDA21);      // DA05  LDA $DA21,Y  tile address low
+    lda_absy(FLASH_TILE_LOW);      // DA05  LDA $DA21,Y  tile address low
     sta_absx(XFER_QUEUE);  // DA08  STA $0500,X
     inx();                 // DA0B  INX
     stx_zp(XFER_QUEUE_WR);  // DA0C  STX $20      publish

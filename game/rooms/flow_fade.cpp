@@ -15,6 +15,9 @@
 #include "game/rooms/rooms.h"
 #include "runtime/translate.h"
 
+// Wait lengths in frames of the tile animation, four entries (bank 15).
+constexpr uint16_t TILE_ANIM_WAITS = 0xE012;
+
 // ---------------------------------------------------------------------------
 // $DA2F: fade out: fade_level = 0, one step per frame until level 4.
 // ---------------------------------------------------------------------------
@@ -123,7 +126,7 @@ L_E004:
     lsr_acc();             // E008  LSR A
     and_imm(0x03);         // E009  AND #$03
     tax();                 // E00B  TAX
-    lda_absx(0xE012);      // E00C  LDA $E012,X  wait length
+    lda_absx(TILE_ANIM_WAITS);      // E00C  LDA $E012,X  wait length
     sta_zp(TILE_ANIM_COUNT);  // E00F  STA $1D
 L_E011:
     RTS();                 // E011  RTS

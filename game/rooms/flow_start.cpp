@@ -23,6 +23,14 @@
 #include "game/text/text.h"
 #include "runtime/translate.h"
 
+// Spawn-point tables of bank 15, indexed by spawn_point.
+constexpr uint16_t SPAWN_AREA = 0xDDAD;
+constexpr uint16_t SPAWN_PLAYER_X = 0xDDB5;
+constexpr uint16_t SPAWN_PLAYER_Y = 0xDDBD;
+constexpr uint16_t SPAWN_BUILDING_SCREEN = 0xDDC5;
+constexpr uint16_t SPAWN_STAGE = 0xDDCD;
+constexpr uint16_t SPAWN_SCREEN = 0xDDD5;
+
 // ---------------------------------------------------------------------------
 // $DA6A: reset tail; never returns (JMP $FC65, the title loop).
 // ---------------------------------------------------------------------------
@@ -101,21 +109,21 @@ void func_DB0A() {
 static void body_DD61(uint16_t entry) {
     if (entry == 0xDD8D) goto L_DD8D;
     ldx_abs(SPAWN_POINT);  // DD61  LDX $0439    spawn_point
-    lda_absx(0xDDD5);      // DD64  LDA $DDD5,X
+    lda_absx(SPAWN_SCREEN);      // DD64  LDA $DDD5,X
     sta_zp(MAP_SCREEN);    // DD67  STA $63      map_screen
-    lda_absx(0xDDCD);      // DD69  LDA $DDCD,X
+    lda_absx(SPAWN_STAGE);      // DD69  LDA $DDCD,X
     sta_abs(STAGE_INDEX);  // DD6C  STA $0435    stage_index
-    lda_absx(0xDDB5);      // DD6F  LDA $DDB5,X
+    lda_absx(SPAWN_PLAYER_X);      // DD6F  LDA $DDB5,X
     sta_zp(PLAYER_X);      // DD72  STA $9E      player_x
-    lda_absx(0xDDBD);      // DD74  LDA $DDBD,X
+    lda_absx(SPAWN_PLAYER_Y);      // DD74  LDA $DDBD,X
     sta_zp(PLAYER_Y);      // DD77  STA $A1      player_y
-    lda_absx(0xDDC5);      // DD79  LDA $DDC5,X
+    lda_absx(SPAWN_BUILDING_SCREEN);      // DD79  LDA $DDC5,X
     sta_abs(BUILDING_SCREEN);  // DD7C  STA $03DA    building_screen
-    ldy_absx(0xDDAD);      // DD7F  LDY $DDAD,X  the spawn point's area
+    ldy_absx(SPAWN_AREA);      // DD7F  LDY $DDAD,X  the spawn point's area
     sty_zp(MAP_AREA);      // DD82  STY $24      map_area
-    lda_absy(0xDF4C);      // DD84  LDA $DF4C,Y
+    lda_absy(AREA_PALETTE_TABLE);      // DD84  LDA $DF4C,Y
     sta_abs(BG_PALETTE_NO);  // DD87  STA $03D0    bg_palette_no
-    lda_absy(0xDF5C);      // DD8A  LDA $DF5C,Y
+    lda_absy(AREA_MUSIC_TABLE);      // DD8A  LDA $DF5C,Y
 L_DD8D:
     sta_abs(MUSIC_SAVED);  // DD8D  STA $03D2    music_saved
     lda_imm(0x12);         // DD90  LDA #$12
@@ -192,11 +200,11 @@ L_DEAE:
     lda_imm(0x10);         // DEAE  LDA #$10
     sta_abs(PLAYER_LIFE);  // DEB0  STA $0431    player_life
     ldx_zp(MAP_AREA);      // DEB3  LDX $24
-    lda_absx(0xDF34);      // DEB5  LDA $DF34,X
+    lda_absx(AREA_BANK_TABLE);      // DEB5  LDA $DF34,X
     sta_zp(AREA_BANK);     // DEB8  STA $8C      area_bank
     ldx_zp(AREA_BANK);     // DEBA  LDX $8C
     JSR(func_CC15);        // DEBC  JSR $CC15    map it, previous bank saved
-    lda_absx(0xDF3C);      // DEBF  LDA $DF3C,X  indexed by the bank number
+    lda_absx(AREA_DATA_TABLE);      // DEBF  LDA $DF3C,X  indexed by the bank number
     JSR(func_DC78);        // DEC2  JSR $DC78    area pointers
     JSR(func_CCE7);        // DEC5  JSR $CCE7    saved bank back
     lda_imm(0x00);         // DEC8  LDA #$00
@@ -205,15 +213,15 @@ L_DEAE:
     sta_zp(ENTER_SCREEN);  // DECE  STA $64      enter_screen
 L_DED0:
     ldx_zp(MAP_AREA);      // DED0  LDX $24
-    lda_absx(0xDF44);      // DED2  LDA $DF44,X
+    lda_absx(AREA_CHR_BLOCK_TABLE);      // DED2  LDA $DF44,X
     sta_zp(CHR_BLOCK);     // DED5  STA $95      chr_block
     JSR(func_CEB8);        // DED7  JSR $CEB8    pattern block
     lda_imm(0x00);         // DEDA  LDA #$00
     JSR(func_D062);        // DEDC  JSR $D062    sprite palette 0
     ldx_zp(MAP_AREA);      // DEDF  LDX $24
-    lda_absx(0xDF4C);      // DEE1  LDA $DF4C,X
+    lda_absx(AREA_PALETTE_TABLE);      // DEE1  LDA $DF4C,X
     sta_zp(ENTER_PALETTE);  // DEE4  STA $65      enter_palette
-    lda_absx(0xDF5C);      // DEE6  LDA $DF5C,X
+    lda_absx(AREA_MUSIC_TABLE);      // DEE6  LDA $DF5C,X
     sta_zp(MUSIC_REQUEST);  // DEE9  STA $FA      music_request
     sta_abs(MUSIC_CUR);    // DEEB  STA $03D1    music_cur
 L_DEEE:

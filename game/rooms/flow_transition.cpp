@@ -31,6 +31,14 @@
 #include "game/text/text.h"
 #include "runtime/translate.h"
 
+// Area of each stage, by stage_index (bank 15).
+constexpr uint16_t STAGE_AREA_TABLE = 0xDAFE;
+// Start of the area bank: the offsets of the area's room pointer tables,
+// one word per room-table number.
+constexpr uint16_t ROOM_TABLES = 0x8000;
+// Start of bank 3: the offset of the table of AreaRecord offsets.
+constexpr uint16_t AREA_RECORDS = 0x8000;
+
 // ---------------------------------------------------------------------------
 // The four returning transitions: screen off, loader, display on, one NMI,
 // JMP $C28D (objects' tiles, queue drained). $DAA6 enters at the display-on.
@@ -83,7 +91,7 @@ static void body_DADC(uint16_t entry) {
     if (entry == 0xDAE7) goto L_DAE7;
     JSR(func_CAF7);        // DADC  JSR $CAF7
     ldx_abs(STAGE_INDEX);  // DADF  LDX $0435    stage_index
-    lda_absx(0xDAFE);      // DAE2  LDA $DAFE,X
+    lda_absx(STAGE_AREA_TABLE);      // DAE2  LDA $DAFE,X
     sta_zp(MAP_AREA);      // DAE5  STA $24      map_area
 L_DAE7:
     JSR(func_DEF5);        // DAE7  JSR $DEF5
@@ -139,9 +147,9 @@ static void body_DC78(uint16_t entry) {
     asl_acc();             // DC78  ASL A
 L_DC79:
     tay();                 // DC79  TAY
-    lda_absy(0x8000);      // DC7A  LDA $8000,Y  room table of the area
+    lda_absy(ROOM_TABLES);  // DC7A  LDA $8000,Y  room table of the area
     sta_zp(ROOM_TABLE_PTR);  // DC7D  STA $7A
-    lda_absy(0x8001);      // DC7F  LDA $8001,Y
+    lda_absy(ROOM_TABLES + 1);  // DC7F  LDA $8001,Y
     clc();                 // DC82  CLC
     adc_imm(0x80);         // DC83  ADC #$80
 L_DC85:
@@ -151,9 +159,9 @@ L_DC85:
     ldx_imm(0x03);         // DC8B  LDX #$03
 L_DC8D:
     JSR(func_CC1A);        // DC8D  JSR $CC1A    bank 3
-    lda_abs(0x8000);       // DC90  LDA $8000    the area table
+    lda_abs(AREA_RECORDS);  // DC90  LDA $8000    the area table
     sta_zp(PTR0);          // DC93  STA $02
-    lda_abs(0x8001);       // DC95  LDA $8001
+    lda_abs(AREA_RECORDS + 1);  // DC95  LDA $8001
     clc();                 // DC98  CLC
     adc_imm(0x80);         // DC99  ADC #$80
     sta_zp(PTR0 + 1);      // DC9B  STA $03
@@ -376,13 +384,13 @@ L_DE10:
     lda_imm(0x04);         // DE33  LDA #$04
     sta_zp(MAP_AREA);      // DE35  STA $24      map_area = 4
     ldx_zp(MAP_AREA);      // DE37  LDX $24
-    lda_absx(0xDF34);      // DE39  LDA $DF34,X
+    lda_absx(AREA_BANK_TABLE);      // DE39  LDA $DF34,X
     sta_zp(AREA_BANK);     // DE3C  STA $8C      area_bank
 L_DE3E:
     ldx_zp(AREA_BANK);     // DE3E  LDX $8C
     JSR(func_CC15);        // DE40  JSR $CC15
     ldx_zp(MAP_AREA);      // DE43  LDX $24
-    lda_absx(0xDF3C);      // DE45  LDA $DF3C,X
+    lda_absx(AREA_DATA_TABLE);      // DE45  LDA $DF3C,X
     JSR(func_DC78);        // DE48  JSR $DC78
     JSR(func_CCE7);        // DE4B  JSR $CCE7
     lda_abs(BUILDING_CHR_BLOCK);  // DE4E  LDA $03D9    building_chr_block
@@ -417,18 +425,18 @@ static void body_DE66(uint16_t entry) {
     lda_abs(RETURN_POINT);  // DE71  LDA $03D5    return point: area
     sta_zp(MAP_AREA);      // DE74  STA $24
     tax();                 // DE76  TAX
-    lda_absx(0xDF34);      // DE77  LDA $DF34,X
+    lda_absx(AREA_BANK_TABLE);      // DE77  LDA $DF34,X
     sta_zp(AREA_BANK);     // DE7A  STA $8C      area_bank
     tax();                 // DE7C  TAX
     JSR(func_CC15);        // DE7D  JSR $CC15
     ldx_zp(MAP_AREA);      // DE80  LDX $24
-    lda_absx(0xDF3C);      // DE82  LDA $DF3C,X
+    lda_absx(AREA_DATA_TABLE);      // DE82  LDA $DF3C,X
 L_DE85:
     JSR(func_DC78);        // DE85  JSR $DC78
     JSR(func_CCE7);        // DE88  JSR $CCE7
     ldx_zp(MAP_AREA);      // DE8B  LDX $24
 L_DE8D:
-    lda_absx(0xDF44);      // DE8D  LDA $DF44,X
+    lda_absx(AREA_CHR_BLOCK_TABLE);      // DE8D  LDA $DF44,X
     sta_zp(CHR_BLOCK);     // DE90  STA $95      chr_block
     JSR(func_CEB8);        // DE92  JSR $CEB8
     lda_abs(RETURN_POINT + 1);  // DE95  LDA $03D6
@@ -452,27 +460,27 @@ static void body_DEF5(uint16_t entry) {
     if (entry == 0xDF29) goto L_DF29;
     JSR(func_E0AA);        // DEF5  JSR $E0AA    player movement reset
     ldx_zp(MAP_AREA);      // DEF8  LDX $24
-    lda_absx(0xDF34);      // DEFA  LDA $DF34,X
+    lda_absx(AREA_BANK_TABLE);      // DEFA  LDA $DF34,X
     sta_zp(AREA_BANK);     // DEFD  STA $8C
     ldx_zp(AREA_BANK);     // DEFF  LDX $8C
     JSR(func_CC15);        // DF01  JSR $CC15
     ldx_zp(MAP_AREA);      // DF04  LDX $24
-    lda_absx(0xDF3C);      // DF06  LDA $DF3C,X
+    lda_absx(AREA_DATA_TABLE);      // DF06  LDA $DF3C,X
     JSR(func_DC78);        // DF09  JSR $DC78
     JSR(func_CCE7);        // DF0C  JSR $CCE7
     lda_zp(ENTER_SCREEN);  // DF0F  LDA $64
     sta_zp(MAP_SCREEN);    // DF11  STA $63      map_screen = enter_screen
     ldx_zp(MAP_AREA);      // DF13  LDX $24
-    lda_absx(0xDF44);      // DF15  LDA $DF44,X
+    lda_absx(AREA_CHR_BLOCK_TABLE);      // DF15  LDA $DF44,X
     sta_zp(CHR_BLOCK);     // DF18  STA $95
     JSR(func_CEB8);        // DF1A  JSR $CEB8
     lda_imm(0x00);         // DF1D  LDA #$00
     JSR(func_D062);        // DF1F  JSR $D062
     ldx_zp(MAP_AREA);      // DF22  LDX $24
-    lda_absx(0xDF4C);      // DF24  LDA $DF4C,X
+    lda_absx(AREA_PALETTE_TABLE);      // DF24  LDA $DF4C,X
     sta_zp(ENTER_PALETTE);  // DF27  STA $65      enter_palette
 L_DF29:
-    lda_absx(0xDF5C);      // DF29  LDA $DF5C,X
+    lda_absx(AREA_MUSIC_TABLE);      // DF29  LDA $DF5C,X
     sta_zp(MUSIC_REQUEST);  // DF2C  STA $FA      music_request
     sta_abs(MUSIC_CUR);    // DF2E  STA $03D1    music_cur
     JMP(func_DD46);        // DF31  JMP $DD46
@@ -493,12 +501,12 @@ static void body_DF64(uint16_t entry) {
     default: break;
     }
     ldx_zp(MAP_AREA);      // DF64  LDX $24
-    lda_absx(0xDF34);      // DF66  LDA $DF34,X
+    lda_absx(AREA_BANK_TABLE);      // DF66  LDA $DF34,X
     sta_zp(AREA_BANK);     // DF69  STA $8C
     ldx_zp(AREA_BANK);     // DF6B  LDX $8C
     JSR(func_CC15);        // DF6D  JSR $CC15
     ldx_zp(MAP_AREA);      // DF70  LDX $24
-    lda_absx(0xDF3C);      // DF72  LDA $DF3C,X
+    lda_absx(AREA_DATA_TABLE);      // DF72  LDA $DF3C,X
     JSR(func_DC78);        // DF75  JSR $DC78
     JSR(func_CCE7);        // DF78  JSR $CCE7
     lda_zp(ENTER_SCREEN);  // DF7B  LDA $64
@@ -506,12 +514,12 @@ L_DF7D:
     sta_zp(MAP_SCREEN);    // DF7D  STA $63      map_screen = enter_screen
 L_DF7F:
     ldx_zp(MAP_AREA);      // DF7F  LDX $24
-    lda_absx(0xDF5C);      // DF81  LDA $DF5C,X
+    lda_absx(AREA_MUSIC_TABLE);      // DF81  LDA $DF5C,X
     sta_zp(MUSIC_REQUEST);  // DF84  STA $FA      music_request
 L_DF86:
     sta_abs(MUSIC_CUR);    // DF86  STA $03D1    music_cur
     ldx_zp(MAP_AREA);      // DF89  LDX $24
-    lda_absx(0xDF44);      // DF8B  LDA $DF44,X
+    lda_absx(AREA_CHR_BLOCK_TABLE);      // DF8B  LDA $DF44,X
     sta_zp(CHR_BLOCK);     // DF8E  STA $95
     JSR(func_CEB8);        // DF90  JSR $CEB8
     lda_imm(0x00);         // DF93  LDA #$00

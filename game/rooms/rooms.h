@@ -2,6 +2,21 @@
 // Declares every entry for the dispatcher and for calls from other subsystems.
 #pragma once
 
+#include <cstdint>
+
+// Cartridge tables of bank 15 that several files of the rooms code read.
+// Per-area tables, by map_area: the area's bank, its area-data index, its
+// pattern block, its background palette and its music.
+constexpr uint16_t AREA_BANK_TABLE = 0xDF34;
+constexpr uint16_t AREA_DATA_TABLE = 0xDF3C;
+constexpr uint16_t AREA_CHR_BLOCK_TABLE = 0xDF44;
+constexpr uint16_t AREA_PALETTE_TABLE = 0xDF4C;
+constexpr uint16_t AREA_MUSIC_TABLE = 0xDF5C;
+// The address of attr_shadow of nametable n: low byte at ATTR_SHADOW_LO + n,
+// high byte at ATTR_SHADOW_HI + n.
+constexpr uint16_t ATTR_SHADOW_LO = 0xD4CF;
+constexpr uint16_t ATTR_SHADOW_HI = 0xD4D1;
+
 // ---- room loading, map decompression, nametable builders, scroll engine, upload jobs, block redraws ----
 
 // Room loading and the whole-room draw ($D0F6-$D1EA).

@@ -9,6 +9,16 @@
 #include "game/rooms/rooms.h"
 #include "runtime/translate.h"
 
+// Tables of bank 15, by scroll direction (X = 0 up or left, 1 down or
+// right): the offset added to build_row_y for the block row, and the
+// offsets added to build_col_x and (with its carry) build_nt_hi for the
+// column and its nametable. The palette bits of a block's quarter of an
+// attribute byte are kept by QUARTER_MASKS + quarter.
+constexpr uint16_t ROW_OFFSET_TABLE = 0xD4CB;
+constexpr uint16_t QUARTER_MASKS = 0xD4D3;
+constexpr uint16_t COL_OFFSET_TABLE = 0xD619;
+constexpr uint16_t COL_NT_OFFSET_TABLE = 0xD61B;
+
 // Attribute row entry:
 void func_D38E() {
     ENTER(func_D38E);
@@ -51,7 +61,12 @@ L_D3AD:
 void func_D3A6() { ENTER(func_D3A6); body_D3A6(0xD3A6); }
 void func_D3AD() { ENTER(func_D3AD); body_D3A6(0xD3AD); }
 
-// Row builder; with build_half = 1 it goes on to the attribute row $D445:
+// Row builder; with build_half = 1 it goes on to the attribute row $D445.
+// The Part gives the row builder as prose; its entries at $D3EA, $D3EF and
+// $D427 and the attribute row at $D445 fix the layout. The tile path jumps
+// to its loop at $D3EA over bytes it does not run. The row address starts
+// with $08 in its high byte, which the two shifts turn into the nametable's
+// $20, and its first shift is done in A.
 static void body_D3BA(uint16_t entry) {
     switch (entry) {
     case 0xD3EA: goto L_D3EA;
@@ -61,10 +76,10 @@ static void body_D3BA(uint16_t entry) {
     }
     lda_zp(BUILD_ROW_Y);   // D3BA  LDA $44
     clc();                 // D3BC  CLC
-    adc_absx(0xD4CB);      // D3BD  ADC $D4CB,X  block row offset by direction
+    adc_absx(ROW_OFFSET_TABLE);  // D3BD  ADC $D4CB,X  block row offset by direction
     sta_zp(TMP0);          // D3C0  STA $00
     and_imm(0xF0);         // D3C2  AND #$F0
-    sta_zp(BUILD_WORK + 2);          // D3C4  STA $48      block row * 16
+    sta_zp(BUILD_WORK + 2);  // D3C4  STA $48      block row * 16
     sta_zp(PTR2);          // D3C6  STA $08      ptr2 = that row of room_map
     lda_imm(0x06);         // D3C8  LDA #$06
     sta_zp(PTR2 + 1);      // D3CA  STA $09
@@ -73,62 +88,63 @@ static void body_D3BA(uint16_t entry) {
     JMP(func_D445);        // D3D0  JMP $D445
 L_D3D3:
     ldy_imm(0x00);         // D3D3  LDY #$00
+    JMP_LOCAL(L_D3EA);     // D3D5  JMP $D3EA
+    // table $D3D8: 18 bytes
 L_D3EA:
-    sty_zp(TMP2);          // D3D5  STY $06      block column
-    lda_indy(PTR2);        // D3D7  LDA ($08),Y  block id
-    tay();                 // D3D9  TAY
+    sty_zp(TMP2);          // D3EA  STY $06      block column
+    lda_indy(PTR2);        // D3EC  LDA ($08),Y  block id
+    tay();                 // D3EE  TAY
 L_D3EF:
-    lda_indy(MTILE_TL_PTR);  // D3DA  LDA ($80),Y  top-left
-    sta_zp(BLOCK_TILES);   // D3DC  STA $6F
-    lda_indy(MTILE_TR_PTR);  // D3DE  LDA ($82),Y  top-right
-    sta_zp(BLOCK_TILES + 1);  // D3E0  STA $70
-    lda_indy(MTILE_BL_PTR);  // D3E2  LDA ($84),Y  bottom-left
-    sta_zp(BLOCK_TILES + 2);          // D3E4  STA $71
-    lda_indy(MTILE_BR_PTR);  // D3E6  LDA ($86),Y  bottom-right
-    sta_zp(BLOCK_TILES + 3);          // D3E8  STA $72
-    lda_zp(BUILD_ROW_Y);   // D3EA  LDA $44
-    and_imm(0x08);         // D3EC  AND #$08
-    lsr_acc();             // D3EE  LSR A
-    lsr_acc();             // D3EF  LSR A
-    tax();                 // D3F0  TAX          0 upper half, 2 lower half
-    lda_zp(TMP2);          // D3F1  LDA $06
-    asl_acc();             // D3F3  ASL A
-    tay();                 // D3F4  TAY
-    lda_zpx(BLOCK_TILES);  // D3F5  LDA $6F,X
-    sta_absy(NT_ROW_BUF);  // D3F7  STA $0220,Y  nt_row_buf
-    lda_zpx(BLOCK_TILES + 1);  // D3FA  LDA $70,X
-    sta_absy(NT_ROW_BUF + 1);  // D3FC  STA $0221,Y
-    ldy_zp(TMP2);          // D3FF  LDY $06
-    iny();                 // D401  INY
-    cpy_imm(0x10);         // D402  CPY #$10
-    BNE_BACK_ENTRY(entry <= 0xD3EA, L_D3EA, 0xD3EA);  // D404  BNE $D3EA
-    lda_zp(BUILD_ROW_Y);   // D406  LDA $44
-    and_imm(0xF8);         // D408  AND #$F8
-    sta_zp(NT_ROW_ADDR);   // D40A  STA $4E
-    lda_imm(0x00);         // D40C  LDA #$00
-    sta_zp(NT_ROW_ADDR + 1);  // D40E  STA $4F
-    asl_zp(NT_ROW_ADDR);   // D410  ASL $4E      tile row * 32, 16 bits
-    rol_zp(NT_ROW_ADDR + 1);  // D412  ROL $4F
+    lda_indy(MTILE_TL_PTR);  // D3EF  LDA ($80),Y  top-left
+    sta_zp(BLOCK_TILES);   // D3F1  STA $6F
+    lda_indy(MTILE_TR_PTR);  // D3F3  LDA ($82),Y  top-right
+    sta_zp(BLOCK_TILES + 1);  // D3F5  STA $70
+    lda_indy(MTILE_BL_PTR);  // D3F7  LDA ($84),Y  bottom-left
+    sta_zp(BLOCK_TILES + 2);  // D3F9  STA $71
+    lda_indy(MTILE_BR_PTR);  // D3FB  LDA ($86),Y  bottom-right
+    sta_zp(BLOCK_TILES + 3);  // D3FD  STA $72
+    lda_zp(BUILD_ROW_Y);   // D3FF  LDA $44
+    and_imm(0x08);         // D401  AND #$08
+    lsr_acc();             // D403  LSR A
+    lsr_acc();             // D404  LSR A
+    tax();                 // D405  TAX          0 upper half, 2 lower half
+    lda_zp(TMP2);          // D406  LDA $06
+    asl_acc();             // D408  ASL A
+    tay();                 // D409  TAY
+    lda_zpx(BLOCK_TILES);  // D40A  LDA $6F,X
+    sta_absy(NT_ROW_BUF);  // D40C  STA $0220,Y  nt_row_buf
+    lda_zpx(BLOCK_TILES + 1);  // D40F  LDA $70,X
+    sta_absy(NT_ROW_BUF + 1);  // D411  STA $0221,Y
+    ldy_zp(TMP2);          // D414  LDY $06
+    iny();                 // D416  INY
+    cpy_imm(0x10);         // D417  CPY #$10
+    BNE_BACK_ENTRY(entry <= 0xD3EA, L_D3EA, 0xD3EA);  // D419  BNE $D3EA
+    lda_zp(BUILD_ROW_Y);   // D41B  LDA $44
+    and_imm(0xF8);         // D41D  AND #$F8
+    asl_acc();             // D41F  ASL A        tile row * 32, 16 bits
+    sta_zp(NT_ROW_ADDR);   // D420  STA $4E
+    lda_imm(0x08);         // D422  LDA #$08     shifted into the $20 of the nametable
+    rol_acc();             // D424  ROL A
+    sta_zp(NT_ROW_ADDR + 1);  // D425  STA $4F
 L_D427:
-    asl_zp(NT_ROW_ADDR);   // D414  ASL $4E
-    rol_zp(NT_ROW_ADDR + 1);  // D416  ROL $4F
-    lda_zp(NT_ROW_ADDR);   // D418  LDA $4E
-    clc();                 // D41A  CLC
-    adc_imm(0x80);         // D41B  ADC #$80     below the status bar
-    sta_zp(NT_ROW_ADDR);   // D41D  STA $4E
-    lda_zp(NT_ROW_ADDR + 1);  // D41F  LDA $4F
-    adc_imm(0x00);         // D421  ADC #$00
-    sta_zp(NT_ROW_ADDR + 1);  // D423  STA $4F
-    lda_zp(BUILD_NT_HI);   // D425  LDA $59
-    and_imm(0x01);         // D427  AND #$01
-    asl_acc();             // D429  ASL A
-    asl_acc();             // D42A  ASL A
-    ora_imm(0x20);         // D42B  ORA #$20
-    ora_zp(NT_ROW_ADDR + 1);  // D42D  ORA $4F
-    sta_zp(NT_ROW_ADDR + 1);  // D42F  STA $4F      nt_row_addr
-    lda_imm(0x01);         // D431  LDA #$01
-    sta_zp(NT_ROW_PENDING);  // D433  STA $73      nt_row_pending
-    RTS();                 // D435  RTS
+    asl_zp(NT_ROW_ADDR);   // D427  ASL $4E
+    rol_zp(NT_ROW_ADDR + 1);  // D429  ROL $4F
+    lda_zp(NT_ROW_ADDR);   // D42B  LDA $4E
+    clc();                 // D42D  CLC
+    adc_imm(0x80);         // D42E  ADC #$80     below the status bar
+    sta_zp(NT_ROW_ADDR);   // D430  STA $4E
+    BCC(L_D436);           // D432  BCC $D436
+    inc_zp(NT_ROW_ADDR + 1);  // D434  INC $4F
+L_D436:
+    lda_zp(BUILD_NT_HI);   // D436  LDA $59
+    and_imm(0x01);         // D438  AND #$01
+    asl_acc();             // D43A  ASL A
+    asl_acc();             // D43B  ASL A
+    ora_zp(NT_ROW_ADDR + 1);  // D43C  ORA $4F
+    sta_zp(NT_ROW_ADDR + 1);  // D43E  STA $4F      nt_row_addr
+    lda_imm(0x01);         // D440  LDA #$01
+    sta_zp(NT_ROW_PENDING);  // D442  STA $73      nt_row_pending
+    RTS();                 // D444  RTS
 }
 
 void func_D3BA() { ENTER(func_D3BA); body_D3BA(0xD3BA); }
@@ -173,7 +189,7 @@ L_D458:
     ora_zp(TMP1);          // D465  ORA $01
     tay();                 // D467  TAY          quadrant
     pla();                 // D468  PLA
-    and_absy(0xD4D3);      // D469  AND $D4D3,Y
+    and_absy(QUARTER_MASKS);      // D469  AND $D4D3,Y
     sta_zp(TMP0);          // D46C  STA $00
     txa();                 // D46E  TXA
     lsr_acc();             // D46F  LSR A
@@ -215,10 +231,10 @@ L_D49D:
     asl_acc();             // D4A3  ASL A
     ora_imm(0x23);         // D4A4  ORA #$23
     sta_zp(ATTR_ROW_ADDR + 1);  // D4A6  STA $53
-    lda_absx(0xD4CF);      // D4A8  LDA $D4CF,X  attr_shadow of the nametable
+    lda_absx(ATTR_SHADOW_LO);      // D4A8  LDA $D4CF,X  attr_shadow of the nametable
     sta_zp(PTR2);          // D4AB  STA $08
 L_D4AD:
-    lda_absx(0xD4D1);      // D4AD  LDA $D4D1,X
+    lda_absx(ATTR_SHADOW_HI);      // D4AD  LDA $D4D1,X
     sta_zp(PTR2 + 1);      // D4B0  STA $09
     ldx_imm(0x00);         // D4B2  LDX #$00
 L_D4B4:
@@ -283,7 +299,11 @@ void func_D4F0() {
     RTS();                 // D502  RTS
 }
 
-// Column builder, tiles or (from $D587) attributes by build_half:
+// Column builder, tiles or (from $D587) attributes by build_half. The Part
+// gives it as prose; its entries fix the layout: the tile-column loop runs
+// from $D52C to its branch at $D565, so the row count is tested on Y (2r,
+// still in Y from the buffer stores) and the clear of r before the loop is
+// addressed absolutely, followed by a CLC.
 static void body_D503(uint16_t entry) {
     switch (entry) {
     case 0xD520: goto L_D520;
@@ -305,10 +325,10 @@ static void body_D503(uint16_t entry) {
     }
     lda_zp(BUILD_COL_X);   // D503  LDA $45
     clc();                 // D505  CLC
-    adc_absx(0xD619);      // D506  ADC $D619,X  column offset by direction
+    adc_absx(COL_OFFSET_TABLE);      // D506  ADC $D619,X  column offset by direction
     sta_zp(TMP0);          // D509  STA $00
     lda_zp(BUILD_NT_HI);   // D50B  LDA $59
-    adc_absx(0xD61B);      // D50D  ADC $D61B,X
+    adc_absx(COL_NT_OFFSET_TABLE);      // D50D  ADC $D61B,X
     sta_zp(BUILD_WORK + 1);  // D510  STA $47      the column's nametable
     lda_zp(TMP0);          // D512  LDA $00
     lsr_acc();             // D514  LSR A
@@ -324,41 +344,41 @@ L_D520:
     lda_zp(BUILD_HALF);    // D522  LDA $6E
     BNE(L_D587);           // D524  BNE $D587
     lda_imm(0x00);         // D526  LDA #$00
-    sta_zp(TMP2);          // D528  STA $06      block row r
+    sta_abs(TMP2);         // D528  STA $0006    block row r
+    clc();                 // D52B  CLC
 L_D52C:
-    ldy_zp(BUILD_WORK);    // D52A  LDY $46
-    lda_indy(PTR2);        // D52C  LDA ($08),Y
-    tay();                 // D52E  TAY
-    lda_indy(MTILE_TL_PTR);  // D52F  LDA ($80),Y  top-left
-    sta_zp(BLOCK_TILES);   // D531  STA $6F
-    lda_indy(MTILE_BL_PTR);  // D533  LDA ($84),Y  bottom-left
-    sta_zp(BLOCK_TILES + 1);  // D535  STA $70
-    lda_indy(MTILE_TR_PTR);  // D537  LDA ($82),Y  top-right
-    sta_zp(BLOCK_TILES + 2);          // D539  STA $71
-    lda_indy(MTILE_BR_PTR);  // D53B  LDA ($86),Y  bottom-right
-    sta_zp(BLOCK_TILES + 3);          // D53D  STA $72
-    lda_zp(BUILD_COL_X);   // D53F  LDA $45
-    and_imm(0x08);         // D541  AND #$08
-    lsr_acc();             // D543  LSR A
-    lsr_acc();             // D544  LSR A
-    tax();                 // D545  TAX          0 left half, 2 right half
-    lda_zp(TMP2);          // D546  LDA $06
-    asl_acc();             // D548  ASL A
-    tay();                 // D549  TAY
-    lda_zpx(BLOCK_TILES);  // D54A  LDA $6F,X
-    sta_absy(NT_COL_BUF);  // D54C  STA $0200,Y  nt_col_buf
-    lda_zpx(BLOCK_TILES + 1);  // D54F  LDA $70,X
-    sta_absy(NT_COL_BUF + 1);  // D551  STA $0201,Y
-    lda_zp(PTR2);          // D554  LDA $08
-    clc();                 // D556  CLC
-    adc_imm(0x10);         // D557  ADC #$10
-    sta_zp(PTR2);          // D559  STA $08
-    BCC(L_D55F);           // D55B  BCC $D55F
-    inc_zp(PTR2 + 1);      // D55D  INC $09
-L_D55F:
-    inc_zp(TMP2);          // D55F  INC $06
-    lda_zp(TMP2);          // D561  LDA $06
-    cmp_imm(0x0F);         // D563  CMP #$0F
+    ldy_zp(BUILD_WORK);    // D52C  LDY $46
+    lda_indy(PTR2);        // D52E  LDA ($08),Y
+    tay();                 // D530  TAY
+    lda_indy(MTILE_TL_PTR);  // D531  LDA ($80),Y  top-left
+    sta_zp(BLOCK_TILES);   // D533  STA $6F
+    lda_indy(MTILE_BL_PTR);  // D535  LDA ($84),Y  bottom-left
+    sta_zp(BLOCK_TILES + 1);  // D537  STA $70
+    lda_indy(MTILE_TR_PTR);  // D539  LDA ($82),Y  top-right
+    sta_zp(BLOCK_TILES + 2);          // D53B  STA $71
+    lda_indy(MTILE_BR_PTR);  // D53D  LDA ($86),Y  bottom-right
+    sta_zp(BLOCK_TILES + 3);          // D53F  STA $72
+    lda_zp(BUILD_COL_X);   // D541  LDA $45
+    and_imm(0x08);         // D543  AND #$08
+    lsr_acc();             // D545  LSR A
+    lsr_acc();             // D546  LSR A
+    tax();                 // D547  TAX          0 left half, 2 right half
+    lda_zp(TMP2);          // D548  LDA $06
+    asl_acc();             // D54A  ASL A
+    tay();                 // D54B  TAY
+    lda_zpx(BLOCK_TILES);  // D54C  LDA $6F,X
+    sta_absy(NT_COL_BUF);  // D54E  STA $0200,Y  nt_col_buf
+    lda_zpx(BLOCK_TILES + 1);  // D551  LDA $70,X
+    sta_absy(NT_COL_BUF + 1);  // D553  STA $0201,Y
+    lda_zp(PTR2);          // D556  LDA $08
+    clc();                 // D558  CLC
+    adc_imm(0x10);         // D559  ADC #$10
+    sta_zp(PTR2);          // D55B  STA $08
+    BCC(L_D561);           // D55D  BCC $D561
+    inc_zp(PTR2 + 1);      // D55F  INC $09
+L_D561:
+    inc_zp(TMP2);          // D561  INC $06
+    cpy_imm(0x1C);         // D563  CPY #$1C     Y = 2r: until row 14 is done
 L_D565:
     BNE_BACK_ENTRY(entry <= 0xD52C, L_D52C, 0xD52C);  // D565  BNE $D52C
     asl_zp(BUILD_WORK);    // D567  ASL $46      tile column of the left half
@@ -408,7 +428,7 @@ L_D5A6:
     ora_zp(TMP1);          // D5A6  ORA $01      quadrant
     tay();                 // D5A8  TAY
     lda_zp(TMP0);          // D5A9  LDA $00
-    and_absy(0xD4D3);      // D5AB  AND $D4D3,Y
+    and_absy(QUARTER_MASKS);      // D5AB  AND $D4D3,Y
 L_D5AE:
     pha();                 // D5AE  PHA
 L_D5AF:
@@ -453,9 +473,9 @@ L_D5D5:
     asl_acc();             // D5E9  ASL A
     ora_imm(0x23);         // D5EA  ORA #$23
     sta_zp(ATTR_COL_ADDR + 1);  // D5EC  STA $51
-    lda_absx(0xD4CF);      // D5EE  LDA $D4CF,X
+    lda_absx(ATTR_SHADOW_LO);      // D5EE  LDA $D4CF,X
     sta_zp(PTR2);          // D5F1  STA $08
-    lda_absx(0xD4D1);      // D5F3  LDA $D4D1,X
+    lda_absx(ATTR_SHADOW_HI);      // D5F3  LDA $D4D1,X
     sta_zp(PTR2 + 1);      // D5F6  STA $09
     ldx_imm(0x00);         // D5F8  LDX #$00
 L_D5FA:

@@ -10,6 +10,9 @@
 #include "game/rooms/rooms.h"
 #include "runtime/translate.h"
 
+// Offsets of the three copy codes, added to the output index (bank 15).
+constexpr uint16_t COPY_OFFSETS = 0xD273;
+
 // Clear room_map (the id $FF of a missing room):
 void func_D1EB() {
     ENTER(func_D1EB);
@@ -42,9 +45,9 @@ static void body_D1F6(uint16_t entry) {
     adc_imm(0x80);         // D204  ADC #$80     offset to window address
     sta_zp(PTR2 + 1);      // D206  STA $09
     lda_imm(0x00);         // D208  LDA #$00
-    sta_zp(0x5E);          // D20A  STA $5E      input index
+    sta_zp(MAP_DEC_STATE + 2);          // D20A  STA $5E      input index
     sta_zp(MAP_DEC_STATE + 1);  // D20C  STA $5D      output index
-    sta_zp(0x5F);          // D20E  STA $5F      bit count
+    sta_zp(MAP_DEC_STATE + 3);          // D20E  STA $5F      bit count
 L_D210:
     lda_imm(0x00);         // D210  LDA #$00     next item
     sta_zp(MAP_DEC_STATE);  // D212  STA $5C
@@ -59,7 +62,7 @@ L_D210:
     tax();                 // D226  TAX
     lda_zp(MAP_DEC_STATE + 1);  // D227  LDA $5D
     clc();                 // D229  CLC
-    adc_absx(0xD273);      // D22A  ADC $D273,X  copy offset
+    adc_absx(COPY_OFFSETS);      // D22A  ADC $D273,X  copy offset
     tax();                 // D22D  TAX
     lda_absx(ROOM_MAP);    // D22E  LDA $0600,X
     JMP_LOCAL(L_D244);     // D231  JMP $D244
@@ -96,21 +99,21 @@ void func_D24D() { ENTER(func_D24D); body_D1F6(0xD24D); }
 // Next stream bit into the carry (X kept):
 static void body_D258(uint16_t entry) {
     if (entry == 0xD265) goto L_D265;
-    lda_zp(0x5F);          // D258  LDA $5F      bit count
+    lda_zp(MAP_DEC_STATE + 3);          // D258  LDA $5F      bit count
     BNE(L_D262);           // D25A  BNE $D262
-    ldy_zp(0x5E);          // D25C  LDY $5E      input index
+    ldy_zp(MAP_DEC_STATE + 2);          // D25C  LDY $5E      input index
     lda_indy(PTR2);        // D25E  LDA ($08),Y
-    sta_zp(0x60);          // D260  STA $60      current byte
+    sta_zp(MAP_DEC_STATE + 4);          // D260  STA $60      current byte
 L_D262:
-    asl_zp(0x60);          // D262  ASL $60
+    asl_zp(MAP_DEC_STATE + 4);          // D262  ASL $60
     php();                 // D264  PHP
 L_D265:
-    inc_zp(0x5F);          // D265  INC $5F
-    lda_zp(0x5F);          // D267  LDA $5F
+    inc_zp(MAP_DEC_STATE + 3);          // D265  INC $5F
+    lda_zp(MAP_DEC_STATE + 3);          // D267  LDA $5F
     and_imm(0x07);         // D269  AND #$07
     BNE(L_D271);           // D26B  BNE $D271
-    sta_zp(0x5F);          // D26D  STA $5F
-    inc_zp(0x5E);          // D26F  INC $5E
+    sta_zp(MAP_DEC_STATE + 3);          // D26D  STA $5F
+    inc_zp(MAP_DEC_STATE + 2);          // D26F  INC $5E
 L_D271:
     plp();                 // D271  PLP
     RTS();                 // D272  RTS

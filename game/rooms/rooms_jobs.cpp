@@ -7,6 +7,11 @@
 #include "runtime/nes_regs.h"
 #include "runtime/translate.h"
 
+// Upload routine of each job, address - 1, split into low and high bytes
+// (bank 15, by job number).
+constexpr uint16_t JOB_TABLE_LO = 0xD64C;
+constexpr uint16_t JOB_TABLE_HI = 0xD650;
+
 // Job runner:
 static void body_D61D(uint16_t entry) {
     if (entry == 0xD621) goto L_D621;
@@ -35,9 +40,9 @@ L_D631:
     lda_zp(TMP2);          // D63D  LDA $06
     and_imm(0x03);         // D63F  AND #$03
     tax();                 // D641  TAX
-    lda_absx(0xD650);      // D642  LDA $D650,X
+    lda_absx(JOB_TABLE_HI);      // D642  LDA $D650,X
     pha();                 // D645  PHA
-    lda_absx(0xD64C);      // D646  LDA $D64C,X
+    lda_absx(JOB_TABLE_LO);      // D646  LDA $D64C,X
     pha();                 // D649  PHA
     RTS_TABLE();           // D64A  RTS          into the job's upload routine
 }

@@ -10,31 +10,42 @@
 #include "game/rooms/rooms.h"
 #include "runtime/translate.h"
 
-// Whole-room draw (display off):
+// Player sprite at the start of a room scroll (bank 15): X for a scroll
+// left and right, Y for a scroll up and down.
+constexpr uint16_t SCROLL_START_SPR_X = 0xD1E7;
+constexpr uint16_t SCROLL_START_SPR_Y = 0xD1E9;
+
+// Whole-room draw (display off). The Part gives this routine as prose; its
+// entry at $D100 and the loader at $D127 fix the layout. The clear of
+// build_work's nametable byte jumps on to the common stores at $D100 over
+// three bytes it does not run, and the second clear of scroll_x is
+// addressed absolutely.
 static void body_D0F6(uint16_t entry) {
     if (entry == 0xD100) goto L_D100;
     lda_imm(0x00);         // D0F6  LDA #$00
     sta_zp(BUILD_WORK + 1);  // D0F8  STA $47      build_work: column nametable
+    JMP_LOCAL(L_D100);     // D0FA  JMP $D100
+    // table $D0FD: 3 bytes
 L_D100:
-    sta_zp(SCROLL_Y);      // D0FA  STA $57      scroll_y
-    sta_zp(SCROLL_X);      // D0FC  STA $0C      scroll_x
-    sta_zp(SCROLL_NT);     // D0FE  STA $0D      scroll_nt
-    sta_zp(PPU_JOB_NEXT);  // D100  STA $77      ppu_job_next
-    sta_zp(NT_ROW_PENDING);  // D102  STA $73      the four job flags
-    sta_zp(NT_COL_PENDING);  // D104  STA $74
-    sta_zp(ATTR_ROW_PENDING);  // D106  STA $75
-    sta_zp(ATTR_COL_PENDING);  // D108  STA $76
-    sta_zp(SCROLL_X);      // D10A  STA $0C
-    lda_imm(0x01);         // D10C  LDA #$01
-    sta_zp(SCROLL_NT);     // D10E  STA $0D      scroll_nt = 1
-    ldx_imm(0x01);         // D110  LDX #$01
-    JSR(func_D127);        // D112  JSR $D127    load the room, scroll to the right
-L_D115:
-    JSR(func_D2E7);        // D115  JSR $D2E7    one scroll step
-    JSR(func_D61D);        // D118  JSR $D61D    one upload job, run directly
-    lda_zp(SCROLL_DIR);    // D11B  LDA $54
-    BPL_BACK(L_D115);      // D11D  BPL $D115    until the scroll has ended
-    RTS();                 // D11F  RTS
+    sta_zp(SCROLL_Y);      // D100  STA $57      scroll_y
+    sta_zp(SCROLL_X);      // D102  STA $0C      scroll_x
+    sta_zp(SCROLL_NT);     // D104  STA $0D      scroll_nt
+    sta_zp(PPU_JOB_NEXT);  // D106  STA $77      ppu_job_next
+    sta_zp(NT_ROW_PENDING);  // D108  STA $73      the four job flags
+    sta_zp(NT_COL_PENDING);  // D10A  STA $74
+    sta_zp(ATTR_ROW_PENDING);  // D10C  STA $75
+    sta_zp(ATTR_COL_PENDING);  // D10E  STA $76
+    sta_abs(SCROLL_X);     // D110  STA $000C
+    lda_imm(0x01);         // D113  LDA #$01
+    sta_zp(SCROLL_NT);     // D115  STA $0D      scroll_nt = 1
+    ldx_imm(0x01);         // D117  LDX #$01
+    JSR(func_D127);        // D119  JSR $D127    load the room, scroll to the right
+L_D11C:
+    JSR(func_D2E7);        // D11C  JSR $D2E7    one scroll step
+    JSR(func_D61D);        // D11F  JSR $D61D    one upload job, run directly
+    lda_zp(SCROLL_DIR);    // D122  LDA $54
+    BPL_BACK(L_D11C);      // D124  BPL $D11C    until the scroll has ended
+    RTS();                 // D126  RTS
 }
 
 void func_D0F6() { ENTER(func_D0F6); body_D0F6(0xD0F6); }
@@ -118,8 +129,8 @@ L_D189:
     JSR(func_D1F6);        // D19B  JSR $D1F6    upper neighbour
     ldx_imm(0xF0);         // D19E  LDX #$F0
 L_D1A0:
-    lda_absx(0x05D0);      // D1A0  LDA $05D0,X  row 12 ($06C0-$06CF)
-    sta_absx(0x0316);      // D1A3  STA $0316,X  edge_up
+    lda_absx(ROOM_MAP + 0xC0 - 0xF0);  // D1A0  LDA $05D0,X  row 12 ($06C0-$06CF)
+    sta_absx(EDGE_UP - 0xF0);  // D1A3  STA $0316,X  edge_up
     inx();                 // D1A6  INX
     BNE_BACK(L_D1A0);      // D1A7  BNE $D1A0
     lda_zp(NEIGHBOR_ROOM + 3);          // D1A9  LDA $69
@@ -127,8 +138,8 @@ L_D1A0:
 L_D1AE:
     ldx_imm(0xF0);         // D1AE  LDX #$F0
 L_D1B0:
-    lda_absx(0x0510);      // D1B0  LDA $0510,X  row 0 ($0600-$060F)
-    sta_absx(0x0326);      // D1B3  STA $0326,X  edge_down
+    lda_absx(ROOM_MAP - 0xF0);  // D1B0  LDA $0510,X  row 0 ($0600-$060F)
+    sta_absx(EDGE_DOWN - 0xF0);  // D1B3  STA $0326,X  edge_down
     inx();                 // D1B6  INX
     BNE_BACK(L_D1B0);      // D1B7  BNE $D1B0
     lda_zp(MAP_SCREEN);    // D1B9  LDA $63
@@ -145,7 +156,7 @@ L_D1BE:
 L_D1CE:
     sta_zp(PLAYER_SPR_Y);  // D1CE  STA $B3      player_spr_y = player_y
 L_D1D0:
-    lda_absx(0xD1E7);      // D1D0  LDA $D1E7,X
+    lda_absx(SCROLL_START_SPR_X);      // D1D0  LDA $D1E7,X
     sta_zp(PLAYER_SPR_X);  // D1D3  STA $B2      player_spr_x
     RTS();                 // D1D5  RTS
 L_D1D6:
@@ -155,7 +166,7 @@ L_D1D6:
     sty_zp(SCROLL_STEP);   // D1DC  STY $B4      scroll_step
     and_imm(0x01);         // D1DE  AND #$01
     tax();                 // D1E0  TAX
-    lda_absx(0xD1E9);      // D1E1  LDA $D1E9,X
+    lda_absx(SCROLL_START_SPR_Y);      // D1E1  LDA $D1E9,X
     sta_zp(PLAYER_SPR_Y);  // D1E4  STA $B3      player_spr_y
     RTS();                 // D1E6  RTS
 }

@@ -7,6 +7,21 @@
 #include "game/rooms/rooms.h"
 #include "runtime/translate.h"
 
+// Tables of bank 15: the block successor chain (a block found at position
+// 0-2 becomes the next entry, any other entry 3); the high byte of the
+// attribute table and of the nametable base, by nametable; the wall-opening
+// pattern (first column upper and lower, second column upper and lower) and
+// the step to its second column by direction; the passage block; the masks
+// that keep and that clear a block's quarter of an attribute byte.
+constexpr uint16_t SUCCESSOR_CHAIN = 0xD6EF;
+constexpr uint16_t ATTR_TABLE_HI = 0xD6F3;
+constexpr uint16_t OPENING_TILES = 0xD768;
+constexpr uint16_t OPENING_COLUMN_STEP = 0xD76C;
+constexpr uint16_t PASSAGE_BLOCK = 0xD7AF;
+constexpr uint16_t QUARTER_KEEP_MASKS = 0xD8A4;
+constexpr uint16_t QUARTER_CLEAR_MASKS = 0xD8A8;
+constexpr uint16_t NAMETABLE_HI = 0xD8EA;
+
 // Changing tile: probe_result becomes its successor in the chain at $D6EF:
 static void body_D6CE(uint16_t entry) {
     switch (entry) {
@@ -20,7 +35,7 @@ L_D6D0:
     ldx_imm(0x00);         // D6D0  LDX #$00
     lda_zp(PROBE_RESULT);  // D6D2  LDA $B7      probe_result
 L_D6D4:
-    cmp_absx(0xD6EF);      // D6D4  CMP $D6EF,X
+    cmp_absx(SUCCESSOR_CHAIN);      // D6D4  CMP $D6EF,X
 L_D6D7:
     BEQ(L_D6E0);           // D6D7  BEQ $D6E0
     inx();                 // D6D9  INX
@@ -30,7 +45,7 @@ L_D6D7:
 L_D6E0:
     inx();                 // D6E0  INX          found at i: entry i + 1
 L_D6E1:
-    lda_absx(0xD6EF);      // D6E1  LDA $D6EF,X
+    lda_absx(SUCCESSOR_CHAIN);      // D6E1  LDA $D6EF,X
     sta_abs(DRAW_TILE);    // D6E4  STA $03C9    draw_tile
     ldx_zp(TMP0);          // D6E7  LDX $00
     sta_absx(ROOM_MAP);    // D6E9  STA $0600,X  room_map
@@ -53,14 +68,14 @@ static void body_D6F5(uint16_t entry) {
 L_D6F6:
     pha();                 // D6F6  PHA
     ldx_zp(BLOCK_POS);     // D6F7  LDX $D5      block_pos
-    lda_abs(0xD768);       // D6F9  LDA $D768
+    lda_abs(OPENING_TILES);       // D6F9  LDA $D768
     sta_absx(ROOM_MAP);    // D6FC  STA $0600,X
     JSR(func_D7C5);        // D6FF  JSR $D7C5
     lda_zp(BLOCK_POS);     // D702  LDA $D5
     clc();                 // D704  CLC
     adc_imm(0x10);         // D705  ADC #$10
     tax();                 // D707  TAX
-    lda_abs(0xD769);       // D708  LDA $D769
+    lda_abs(OPENING_TILES + 1);       // D708  LDA $D769
     sta_absx(ROOM_MAP);    // D70B  STA $0600,X
     JSR(func_D7C5);        // D70E  JSR $D7C5
 L_D711:
@@ -68,16 +83,16 @@ L_D711:
     tax();                 // D712  TAX
     lda_zp(BLOCK_POS);     // D713  LDA $D5
     clc();                 // D715  CLC
-    adc_absx(0xD76C);      // D716  ADC $D76C,X  the second column
+    adc_absx(OPENING_COLUMN_STEP);      // D716  ADC $D76C,X  the second column
     sta_zp(BLOCK_POS);     // D719  STA $D5
     tax();                 // D71B  TAX
-    lda_abs(0xD76A);       // D71C  LDA $D76A
+    lda_abs(OPENING_TILES + 2);       // D71C  LDA $D76A
     sta_absx(ROOM_MAP);    // D71F  STA $0600,X
     JSR(func_D7C5);        // D722  JSR $D7C5    (returns A = X = the map index)
     clc();                 // D725  CLC
     adc_imm(0x10);         // D726  ADC #$10
     tax();                 // D728  TAX
-    lda_abs(0xD76B);       // D729  LDA $D76B
+    lda_abs(OPENING_TILES + 3);       // D729  LDA $D76B
     sta_absx(ROOM_MAP);    // D72C  STA $0600,X
     JSR(func_D7C5);        // D72F  JSR $D7C5
     lda_imm(0x07);         // D732  LDA #$07
@@ -94,14 +109,14 @@ L_D743:
     BNE_BACK(L_D743);      // D747  BNE $D743
 L_D749:
     ldx_zp(BLOCK_POS);     // D749  LDX $D5
-    lda_abs(0xD768);       // D74B  LDA $D768
+    lda_abs(OPENING_TILES);       // D74B  LDA $D768
     sta_absx(ROOM_MAP);    // D74E  STA $0600,X
     JSR(func_D7C5);        // D751  JSR $D7C5
     lda_zp(BLOCK_POS);     // D754  LDA $D5
     clc();                 // D756  CLC
     adc_imm(0x10);         // D757  ADC #$10
     tax();                 // D759  TAX
-    lda_abs(0xD769);       // D75A  LDA $D769
+    lda_abs(OPENING_TILES + 1);       // D75A  LDA $D769
     sta_absx(ROOM_MAP);    // D75D  STA $0600,X
     JSR(func_D7C5);        // D760  JSR $D7C5
     JMP(func_D76E);        // D763  JMP $D76E
@@ -139,7 +154,7 @@ L_D786:
     lda_imm(0x17);         // D78F  LDA #$17
     JSR(func_D0E4);        // D791  JSR $D0E4    sound effect
     ldx_zp(PASSAGE_WORK);  // D794  LDX $D8
-    lda_abs(0xD7AF);       // D796  LDA $D7AF    passage block
+    lda_abs(PASSAGE_BLOCK);       // D796  LDA $D7AF    passage block
     sta_absx(ROOM_MAP);    // D799  STA $0600,X
     JSR(func_D7C5);        // D79C  JSR $D7C5
     lda_zp(PASSAGE_WORK);  // D79F  LDA $D8
@@ -290,23 +305,23 @@ L_D853:
     ldy_abs(DRAW_TILE);    // D855  LDY $03C9
     lda_indy(MTILE_PAL_PTR);  // D858  LDA ($7E),Y  palette byte
     ldx_zp(TMP2);          // D85A  LDX $06
-    and_absx(0xD8A4);      // D85C  AND $D8A4,X  the block's quarter
+    and_absx(QUARTER_KEEP_MASKS);      // D85C  AND $D8A4,X  the block's quarter
     pha();                 // D85F  PHA
     lda_zp(SCROLL_NT);     // D860  LDA $0D
     and_imm(0x01);         // D862  AND #$01
     tax();                 // D864  TAX          shown nametable
-    lda_absx(0xD4CF);      // D865  LDA $D4CF,X
+    lda_absx(ATTR_SHADOW_LO);      // D865  LDA $D4CF,X
 L_D868:
     sta_zp(PTR0);          // D868  STA $02      ptr0 = its attr_shadow
-    lda_absx(0xD4D1);      // D86A  LDA $D4D1,X
+    lda_absx(ATTR_SHADOW_HI);      // D86A  LDA $D4D1,X
     sta_zp(PTR0 + 1);      // D86D  STA $03
-    lda_absx(0xD6F3);      // D86F  LDA $D6F3,X
+    lda_absx(ATTR_TABLE_HI);      // D86F  LDA $D6F3,X
     sta_abs(XFER_ADDR + 1);  // D872  STA $00E9
     ldy_abs(XFER_ADDR);     // D875  LDY $00E8
 L_D878:
     lda_indy(PTR0);        // D878  LDA ($02),Y
     ldx_zp(TMP2);          // D87A  LDX $06
-    and_absx(0xD8A8);      // D87C  AND $D8A8,X  clear the quarter
+    and_absx(QUARTER_CLEAR_MASKS);      // D87C  AND $D8A8,X  clear the quarter
     sta_zp(TMP0);          // D87F  STA $00
     pla();                 // D881  PLA
     ora_zp(TMP0);          // D882  ORA $00
@@ -358,7 +373,7 @@ L_D8AE:
     lda_zp(SCROLL_NT);     // D8C4  LDA $0D
     and_imm(0x01);         // D8C6  AND #$01
     tay();                 // D8C8  TAY
-    lda_absy(0xD8EA);      // D8C9  LDA $D8EA,Y  nametable base high byte
+    lda_absy(NAMETABLE_HI);      // D8C9  LDA $D8EA,Y  nametable base high byte
     ora_zp(XFER_ADDR + 1);  // D8CC  ORA $E9
     sta_zp(XFER_ADDR + 1);  // D8CE  STA $E9
     lda_zp(XFER_ADDR);     // D8D0  LDA $E8

@@ -12,14 +12,17 @@
 #include "game/text/text.h"
 #include "runtime/translate.h"
 
+// Priority byte of each sound effect, by effect number (bank 15).
+constexpr uint16_t SFX_PRIORITY = 0xF388;
+
 void func_F36F() {
     ENTER(func_F36F);
     cmp_imm(0x1D);     // F36F  CMP #$1D
     BCS(L_F387);       // F371  BCS $F387
     tax();             // F373  TAX
     ldy_abs(SFX_HELD);     // F374  LDY $0121    sfx_held
-    lda_absy(0xF388);  // F377  LDA $F388,Y
-    cmp_absx(0xF388);  // F37A  CMP $F388,X
+    lda_absy(SFX_PRIORITY);  // F377  LDA $F388,Y
+    cmp_absx(SFX_PRIORITY);  // F37A  CMP $F388,X
     BEQ(L_F385);       // F37D  BEQ $F385
     BCC(L_F385);       // F37F  BCC $F385
     stx_abs(SFX_HELD);     // F381  STX $0121    held back

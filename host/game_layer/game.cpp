@@ -223,22 +223,22 @@ void game_fill_frame_record(FrameRecord* record) {
     if (!record) return;
     record->game_data[0] = ram_at(BANK_SWITCH_LOCK);
     record->game_data[1] = ram_at(CELL_ROW);
-    record->game_data[2] = ram_at(0x0394);
-    record->game_data[3] = ram_at(0x035C);
-    record->game_data[4] = ram_at(0x035D);
+    record->game_data[2] = ram_at(MONEY + 2);
+    record->game_data[3] = ram_at(OBJ_SCRIPT_HI);
+    record->game_data[4] = ram_at(OBJ_SCRIPT_HI + 1);
 }
 
 int game_handle_debug_cmd(const char* cmd, int id, const char* line) {
     (void)line;
     if (!cmd) return 0;
     if (strcmp(cmd, "velmoria_state") == 0) {
-        unsigned gold = (unsigned)ram_at(0x035C) | ((unsigned)ram_at(0x035D) << 8);
+        unsigned gold = (unsigned)ram_at(OBJ_SCRIPT_HI) | ((unsigned)ram_at(OBJ_SCRIPT_HI + 1) << 8);
         int scroll_x = g_ppuscroll_x, scroll_y = g_ppuscroll_y;
         unsigned long long frame = (unsigned long long)g_frame_count;
         debug_server_send_fmt(
             "{\"id\":%d,\"ok\":true,\"game_mode\":\"0x%02X\",\"room\":\"0x%02X\",\"player_hp\":%d,"
             "\"player_max_hp\":%d,\"gold\":%d,\"scroll_x\":%d,\"scroll_y\":%d,\"frame\":%llu}",
-            id, ram_at(BANK_SWITCH_LOCK), ram_at(CELL_ROW), ram_at(0x0394), ram_at(0x0396), (int)gold, scroll_x,
+            id, ram_at(BANK_SWITCH_LOCK), ram_at(CELL_ROW), ram_at(MONEY + 2), ram_at(UNUSED_0396), (int)gold, scroll_x,
             scroll_y, frame);
         return 1;
     }

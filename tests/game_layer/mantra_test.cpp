@@ -8,10 +8,11 @@
 
 #include "host/game_layer/mantra.h"
 #include "runtime/recomp_stack.h"
+#include "game/ram.h"
 
 namespace {
 
-constexpr int ENTRY = 0x600, POS = 0x664, CAP = 0x665, COUNT = 0x666, Q = 0x500, RD = 0x1F, WR = 0x20;
+constexpr int ENTRY = MANTRA_ENTRY, POS = MANTRA_POS, CAP = MANTRA_CAPACITY, COUNT = MANTRA_COUNT, Q = XFER_QUEUE, RD = XFER_QUEUE_RD, WR = XFER_QUEUE_WR;
 
 // The shadow stack of the mantra screen's loop in its frame wait.
 void screen_waiting(const char* screen = "func_909D_b12", const char* inner = "func_CA25") {

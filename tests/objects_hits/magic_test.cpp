@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr uint16_t MX_FRAC = 0x02B5, MX = 0x02B6, MY_FRAC = 0x02B7, MY = 0x02B8, PHASE = 0x02B9, WAVE = 0x02BA;
+constexpr uint16_t MX_FRAC = MAGIC_STATE + 1, MX = MAGIC_STATE + 2, MY_FRAC = MAGIC_STATE + 3, MY = MAGIC_STATE + 4, PHASE = MAGIC_STATE + 5, WAVE = MAGIC_STATE + 6;
 
 TkCart projectile_cart() {
     TkCart c = hits_cart();

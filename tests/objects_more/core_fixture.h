@@ -12,13 +12,14 @@
 
 #include "kit/cartridge.h"
 #include "runtime/nes.h"
+#include "game/ram.h"
 
 // RAM of the object slots (element = base + slot).
-constexpr uint16_t C_X = 0x00BA, C_Y = 0x00C2, C_XF = 0x02BC, C_YF = 0x02C4, C_TYPE = 0x02CC, C_OP = 0x02D4,
-                   C_FLAGS = 0x02DC, C_STATE = 0x02E4, C_T1 = 0x02EC, C_T2 = 0x02F4, C_T3 = 0x02FC,
-                   C_SIZE = 0x0304, C_WORK = 0x030C, C_ATTR = 0x032C, C_KNOCK = 0x0334, C_KTIME = 0x033C,
-                   C_HP = 0x0344, C_HURT = 0x034C, C_SLO = 0x0354, C_SHI = 0x035C, C_STIMER = 0x0364,
-                   C_PARAM = 0x036C;
+constexpr uint16_t C_X = OBJ_X, C_Y = OBJ_Y, C_XF = OBJ_X_FRAC, C_YF = OBJ_Y_FRAC, C_TYPE = OBJ_TYPE, C_OP = OBJ_SCRIPT_OP,
+                   C_FLAGS = OBJ_FLAGS, C_STATE = OBJ_STATE, C_T1 = OBJ_TIMER1, C_T2 = OBJ_TIMER2, C_T3 = OBJ_TIMER3,
+                   C_SIZE = OBJ_SIZE, C_WORK = OBJ_WORK, C_ATTR = OBJ_ATTR, C_KNOCK = OBJ_KNOCK_KIND, C_KTIME = OBJ_KNOCK_TIME,
+                   C_HP = OBJ_HP, C_HURT = OBJ_HURT_TIMER, C_SLO = OBJ_SCRIPT_LO, C_SHI = OBJ_SCRIPT_HI, C_STIMER = OBJ_SCRIPT_TIMER,
+                   C_PARAM = OBJ_PARAM;
 
 // Terrain of the fixture: tile id t has attribute t & $0F; the solidity
 // table ($E8D9) gives attribute a the code a, except 0, 2 and 4 (free).

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr uint16_t M_DIR = 0x02B4, M_X = 0x02B6, M_Y = 0x02B8, M_PHASE = 0x02B9, M_MODE = 0x02BA;
+constexpr uint16_t M_DIR = MAGIC_STATE, M_X = MAGIC_STATE + 2, M_Y = MAGIC_STATE + 4, M_PHASE = MAGIC_STATE + 5, M_MODE = MAGIC_STATE + 6;
 
 class MagicPhaseTest : public CoreTest {};
 

@@ -182,4 +182,62 @@ TEST_F(BuildTest, PositionsWithNothingDueChangeOnlyBuildHalf) {
     }
 }
 
+// The row and column builders entered at their tile paths for every
+// position, nametable number and direction: the PPU address (the row's in
+// 16 bits with the nametable bits ORed into the high byte), the buffer, the
+// loop index and row pointer they leave, and the flag. The fixture's offset
+// tables are 0 but for $D61B[1] = 1 (a right scroll builds into the next
+// nametable).
+TEST_F(BuildTest, TilePathsAtEveryPosition) {
+    for (int dir = 0; dir < 2; dir++) {
+        for (int nt = 0; nt < 4; nt++) {
+            for (int y = 0; y < 256; y++) {
+                g_ram[BUILD_ROW_Y] = (uint8_t)y;
+                g_ram[BUILD_NT_HI] = (uint8_t)nt;
+                g_ram[BUILD_HALF] = 0;
+                g_ram[NT_ROW_PENDING] = 0;
+                g_cpu.x = (uint8_t)dir;
+                func_D3BA();
+                int shifted = (y & 0xF8) << 2;
+                int lo = (shifted & 0xFF) + 0x80;
+                int hi = ((shifted >> 8) + (lo >> 8)) | 0x20 | (nt & 1) << 2;
+                ASSERT_EQ(addr16(NT_ROW_ADDR), (hi << 8 | (lo & 0xFF))) << "row y " << y << " nt " << nt;
+                ASSERT_EQ(g_ram[NT_ROW_PENDING], 1);
+                ASSERT_EQ(g_ram[BUILD_WORK + 2], y & 0xF0);
+                ASSERT_EQ(addr16(PTR2), ROOM_MAP + (y & 0xF0));
+                ASSERT_EQ(g_ram[TMP2], 15);
+                int r = y >> 4;
+                for (int c = 0; c < 16; c += 5) {
+                    uint8_t id = cell(r, c);
+                    ASSERT_EQ(g_ram[NT_ROW_BUF + 2 * c], (y & 8) ? r_bl(id) : r_tl(id)) << y;
+                    ASSERT_EQ(g_ram[NT_ROW_BUF + 2 * c + 1], (y & 8) ? r_br(id) : r_tr(id)) << y;
+                }
+            }
+            for (int x = 0; x < 256; x++) {
+                g_ram[BUILD_COL_X] = (uint8_t)x;
+                g_ram[BUILD_NT_HI] = (uint8_t)nt;
+                g_ram[BUILD_HALF] = 0;
+                g_ram[NT_COL_PENDING] = 0;
+                g_cpu.x = (uint8_t)dir;
+                func_D503();
+                int col_nt = (nt + dir) & 0xFF;
+                int col = x >> 4;
+                int half = (x >> 3) & 1;
+                ASSERT_EQ(addr16(NT_COL_ADDR), ((0x20 | (col_nt & 1) << 2) << 8 | (0x80 + 2 * col + half)))
+                    << "column x " << x << " nt " << nt << " dir " << dir;
+                ASSERT_EQ(g_ram[NT_COL_PENDING], 1);
+                ASSERT_EQ(g_ram[BUILD_WORK + 1], col_nt);
+                ASSERT_EQ(addr16(PTR2), ROOM_MAP + 0xF0);
+                ASSERT_EQ(g_ram[TMP2], 15);
+                for (int rr = 0; rr < 15; rr++) {
+                    uint8_t id = cell(rr, col);
+                    ASSERT_EQ(g_ram[NT_COL_BUF + 2 * rr], half ? r_tr(id) : r_tl(id)) << x << " row " << rr;
+                    ASSERT_EQ(g_ram[NT_COL_BUF + 2 * rr + 1], half ? r_br(id) : r_bl(id)) << x << " row " << rr;
+                }
+                ASSERT_EQ(g_ram[ATTR_ROW_PENDING] | g_ram[ATTR_COL_PENDING], 0);
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -17,10 +17,11 @@
 #include <vector>
 
 #include "kit/cartridge.h"
+#include "game/ram.h"
 
 // RAM of the queue.
-constexpr uint16_t T_RING = 0x0500;
-constexpr uint8_t T_RD = 0x1F, T_WR = 0x20;
+constexpr uint16_t T_RING = XFER_QUEUE;
+constexpr uint8_t T_RD = XFER_QUEUE_RD, T_WR = XFER_QUEUE_WR;
 
 TkCart text_cart();
 // Fresh machine on c; bank 14 mapped; NMIs off; status split off.
