@@ -17,6 +17,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include "game/rooms/rooms.h"
+
 constexpr int FLOW_BANKS = 16;
 constexpr size_t FLOW_BANK_SIZE = 16384;
 
@@ -88,7 +90,7 @@ inline FlowImage flow_image() {
     flow_put(im, F, 0xD1E7, {0xF0, 0x00, 0xC0, 0x20});
     flow_put(im, F, 0xD273, {0xFF, 0xF0, 0x01});
     flow_put(im, F, 0xD4CB, {0x00, 0x00});
-    flow_put(im, F, 0xD4CF, {0x00, 0x40, 0x60, 0x60});
+    flow_put(im, F, ATTR_SHADOW_LO, {0x00, 0x40, 0x60, 0x60});
     flow_put(im, F, 0xD4D3, {0x03, 0x0C, 0x30, 0xC0});
     flow_put(im, F, 0xD619, {0xF0, 0x00, 0xFF, 0x01});
     flow_put(im, F, 0xD64C, {0x53, 0x72, 0x98, 0xB0, 0xD6, 0xD6, 0xD6, 0xD6});
@@ -102,11 +104,11 @@ inline FlowImage flow_image() {
     flow_put(im, F, 0xDDC5, FLOW_SPAWN_BSCREEN, 8);
     flow_put(im, F, 0xDDCD, FLOW_SPAWN_STAGE, 8);
     flow_put(im, F, 0xDDD5, FLOW_SPAWN_SCREEN, 8);
-    flow_put(im, F, 0xDF34, FLOW_AREA_BANK, 8);
-    flow_put(im, F, 0xDF3C, FLOW_AREA_INDEX, 8);
-    flow_put(im, F, 0xDF44, FLOW_AREA_CHR, 8);
-    flow_put(im, F, 0xDF4C, FLOW_AREA_PAL, 8);
-    flow_put(im, F, 0xDF5C, FLOW_AREA_MUSIC, 8);
+    flow_put(im, F, AREA_BANK_TABLE, FLOW_AREA_BANK, 8);
+    flow_put(im, F, AREA_DATA_TABLE, FLOW_AREA_INDEX, 8);
+    flow_put(im, F, AREA_CHR_BLOCK_TABLE, FLOW_AREA_CHR, 8);
+    flow_put(im, F, AREA_PALETTE_TABLE, FLOW_AREA_PAL, 8);
+    flow_put(im, F, AREA_MUSIC_TABLE, FLOW_AREA_MUSIC, 8);
     flow_put(im, F, 0xE012, FLOW_TILE_WAITS, 4);
     // The player's terrain: every attribute solid, so that the player's
     // update leaves the player standing where each transition put it.

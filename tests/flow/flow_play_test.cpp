@@ -69,8 +69,8 @@ void run_reset() { func_RESET(); }
 // game as the title's first choice starts it.
 void run_new_game() {
     flow_boot();
-    g_ram[0x0024] = 0;  // map_area
-    g_ram[0x0435] = 0;  // stage_index
+    g_ram[MAP_AREA] = 0;  // map_area
+    g_ram[STAGE_INDEX] = 0;  // stage_index
     call_by_address(0xB7AE);
     func_DA7D();
     func_DB26();
@@ -108,7 +108,7 @@ int to_continue(int frame) {
     bool in_screen = name_on_shadow_stack("func_909D_b12");
     if ((in_screen || name_on_shadow_stack("func_DB0A")) && !s_continued) {
         s_continued = true;
-        s_music_at_continue = g_ram[0x00FA];
+        s_music_at_continue = g_ram[MUSIC_REQUEST];
         if (in_screen)
             s_misses_at_continue.assign(1, 0x909D);
         else

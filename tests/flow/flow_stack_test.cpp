@@ -41,8 +41,8 @@ int deaths_hook(int frame) {
 // game as the title's first choice starts it.
 void run_new_game() {
     flow_boot();
-    g_ram[0x0024] = 0;  // map_area
-    g_ram[0x0435] = 0;  // stage_index
+    g_ram[MAP_AREA] = 0;  // map_area
+    g_ram[STAGE_INDEX] = 0;  // stage_index
     call_by_address(0xB7AE);
     func_DA7D();
     func_DB26();

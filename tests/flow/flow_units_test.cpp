@@ -140,10 +140,10 @@ TEST_F(FlowTest, TileMaskStepWritesOneRecordPerFrameAndPausesBetweenSteps) {
         if (c.record) {
             uint8_t sub = c.sub == 0xFF ? 0 : c.sub;
             EXPECT_EQ(g_ram[XFER_QUEUE_WR], 0x02) << "four bytes, wrapping in the ring";
-            EXPECT_EQ(g_ram[0x5FE], 0xFA);
-            EXPECT_EQ(g_ram[0x5FF], c.step);
+            EXPECT_EQ(g_ram[XFER_QUEUE + 0xFE], 0xFA);
+            EXPECT_EQ(g_ram[XFER_QUEUE + 0xFF], c.step);
             EXPECT_EQ(g_ram[XFER_QUEUE], 0x00);
-            EXPECT_EQ(g_ram[0x501], FLOW_MASK_ADDRS[sub]);
+            EXPECT_EQ(g_ram[XFER_QUEUE + 1], FLOW_MASK_ADDRS[sub]);
         } else {
             EXPECT_EQ(g_ram[XFER_QUEUE_WR], 0xFE);
         }

@@ -72,7 +72,7 @@ TEST_F(QueueTest, RoomTest) {
 TEST_F(QueueTest, OpenerWritesHeaderAndAddressAcrossTheWrap) {
     g_ram[XFER_QUEUE_RD] = g_ram[XFER_QUEUE_WR] = 0xFE;
     g_ram[XFER_ADDR] = 0xC5;
-    g_ram[0xE9] = 0x23;
+    g_ram[XFER_ADDR + 1] = 0x23;
     g_cpu.a = 0x83;
     g_cpu.y = 0x77;
     func_CFDC();
@@ -248,7 +248,7 @@ TEST_F(QueueTest, ProducerWaitsForTheNmiToMakeRoom) {
     g_ram[STATUS_SPLIT] = 0xFF;
     const uint8_t frames = g_ram[FRAME_COUNTER];
     g_ram[XFER_ADDR] = 0x00;
-    g_ram[0xE9] = 0x27;
+    g_ram[XFER_ADDR + 1] = 0x27;
     g_cpu.a = 0x05;
     kernel_vblank_after(1000);
     func_CFDC();

@@ -137,7 +137,7 @@ TEST_F(BuildTest, AttributeColumnMergesItsHalfIntoTheShadow) {
     for (int block_col : {0, 1, 14}) {
         SCOPED_TRACE(block_col);
         for (int i = 0; i < 64; i++) g_ram[R_SHADOW1 + i] = (uint8_t)(0xA5 ^ (i * 3));
-        g_ram[0x289] = 0xEE;  // attr_col_buf byte 7: rebuilt, not merged
+        g_ram[ATTR_COL_BUF + 7] = 0xEE;  // attr_col_buf byte 7: rebuilt, not merged
         g_ram[BUILD_COL_X] = (uint8_t)(block_col * 16 + 2);
         g_ram[BUILD_NT_HI] = 0;  // +1 on the right: the nametable at $2400
         g_ram[ATTR_COL_PENDING] = 0;
@@ -158,7 +158,7 @@ TEST_F(BuildTest, AttributeColumnMergesItsHalfIntoTheShadow) {
             EXPECT_EQ(g_ram[R_SHADOW1 + i], want) << i;
             EXPECT_EQ(g_ram[0x282 + k], want) << k;
         }
-        EXPECT_EQ(g_ram[0x289], contrib(14, block_col));  // block row 14 only
+        EXPECT_EQ(g_ram[ATTR_COL_BUF + 7], contrib(14, block_col));  // block row 14 only
     }
 }
 

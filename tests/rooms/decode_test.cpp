@@ -44,12 +44,12 @@ TEST_F(DecodeTest, MissingRoomClearsTheMapAndLeavesTheDecoderAlone) {
     const uint8_t state[5] = {1, 2, 3, 4, 5};
     memcpy(&g_ram[MAP_DEC_STATE], state, 5);
     g_ram[PTR2] = 0x12;
-    g_ram[0x09] = 0x34;
+    g_ram[PTR2 + 1] = 0x34;
     decode(0xFF);
     for (int i = 0; i < 256; i++) ASSERT_EQ(g_ram[0x600 + i], 0) << i;
     EXPECT_EQ(0, memcmp(&g_ram[MAP_DEC_STATE], state, 5));
     EXPECT_EQ(g_ram[PTR2], 0x12);
-    EXPECT_EQ(g_ram[0x09], 0x34);
+    EXPECT_EQ(g_ram[PTR2 + 1], 0x34);
     EXPECT_EQ(g_cpu.a, 0);
     EXPECT_EQ(g_cpu.x, 0);
 }
@@ -119,7 +119,7 @@ TEST_F(DecodeTest, MixedStreamAndIdAliasing) {
         memset(&g_ram[ROOM_MAP], 0xEE, 256);
         decode(id);
         for (int n = 0; n < 256; n++) ASSERT_EQ(g_ram[0x600 + n], rooms_striped_cell(5, n)) << n;
-        EXPECT_EQ(g_ram[0x5D], 0);  // output index wrapped
+        EXPECT_EQ(g_ram[MAP_DEC_STATE + 1], 0);  // output index wrapped
         EXPECT_EQ(rooms_mapped_bank(), R_AREA_BANK);
     }
 }

@@ -27,15 +27,15 @@ TEST_F(EntriesTest, DecodeResumesAtTheLoopHeadAndAtTheCellStore) {
         // A decode of room 4 stopped before cell 0: stream pointer and
         // indexes at the start.
         g_ram[PTR2] = (uint8_t)R_STREAMS;
-        g_ram[0x09] = R_STREAMS >> 8;
-        g_ram[0x5D] = g_ram[0x5E] = g_ram[0x5F] = 0;
+        g_ram[PTR2 + 1] = R_STREAMS >> 8;
+        g_ram[MAP_DEC_STATE + 1] = g_ram[MAP_DEC_STATE + 2] = g_ram[MAP_DEC_STATE + 3] = 0;
         uint16_t first = 0xD210;
         if (entry == 0xD244) {
             // Cell 0 already decoded into A; the stream has moved past it.
             g_cpu.a = rooms_striped_cell(4, 0);
-            g_ram[0x5E] = 1;
-            g_ram[0x5F] = 2;
-            g_ram[0x60] = (uint8_t)(w.streams[4][1] << 2);
+            g_ram[MAP_DEC_STATE + 2] = 1;
+            g_ram[MAP_DEC_STATE + 3] = 2;
+            g_ram[MAP_DEC_STATE + 4] = (uint8_t)(w.streams[4][1] << 2);
             first = 0xD244;
         }
         EXPECT_EQ(call_by_address(first), 1);
@@ -78,12 +78,12 @@ TEST_F(EntriesTest, ChainSearchLoopsBackThroughTheDispatcher) {
     // Entered at the branch with the compare of entry 0 failed: the search
     // goes on at $D6D4 with X = 1.
     g_ram[TMP0] = 0x20;  // map index
-    g_ram[0x620] = R_CHAIN[2];
+    g_ram[ROOM_MAP + 0x20] = R_CHAIN[2];
     g_cpu.a = R_CHAIN[2];
     g_cpu.x = 0;
     g_cpu.z = 0;
     EXPECT_EQ(call_by_address(0xD6D7), 1);
-    EXPECT_EQ(g_ram[0x620], R_CHAIN[3]);
+    EXPECT_EQ(g_ram[ROOM_MAP + 0x20], R_CHAIN[3]);
     EXPECT_EQ(g_ram[DRAW_TILE], R_CHAIN[3]);
 }
 

@@ -96,12 +96,12 @@ TEST_F(RedrawTest, ChangingTileBecomesItsSuccessor) {
     };
     for (const auto& k : cases) {
         SCOPED_TRACE((int)k.found);
-        g_ram[0x634] = k.found;
+        g_ram[ROOM_MAP + 0x34] = k.found;
         g_ram[PROBE_RESULT] = k.found;
         uint8_t from = g_ram[XFER_QUEUE_WR];
         g_cpu.x = 0x34;
         func_D6CE();
-        EXPECT_EQ(g_ram[0x634], k.becomes);
+        EXPECT_EQ(g_ram[ROOM_MAP + 0x34], k.becomes);
         EXPECT_EQ(g_ram[DRAW_TILE], k.becomes);
         std::vector<Record> rec = queued(from, g_ram[XFER_QUEUE_WR]);
         ASSERT_EQ(rec.size(), 3u);
@@ -169,8 +169,8 @@ TEST_F(RedrawTest, PushedWallOpensThenDrawsThePassage) {
         uint8_t second = (uint8_t)(0x45 + (k.dir == 0 ? 1 : -1));
         EXPECT_EQ(g_ram[BLOCK_POS], second);
         // Both columns end as the first one began.
-        EXPECT_EQ(g_ram[0x645], R_WALL[0]);
-        EXPECT_EQ(g_ram[0x655], R_WALL[1]);
+        EXPECT_EQ(g_ram[ROOM_MAP + 0x45], R_WALL[0]);
+        EXPECT_EQ(g_ram[ROOM_MAP + 0x55], R_WALL[1]);
         EXPECT_EQ(g_ram[0x600 + second], R_WALL[0]);
         EXPECT_EQ(g_ram[0x610 + second], R_WALL[1]);
         for (int i = 0; i < 0xD0; i++) {

@@ -1,6 +1,7 @@
 #include "rooms_fixture.h"
 
 #include "game/kernel/kernel.h"
+#include "game/rooms/rooms.h"
 #include "host/host_frame.h"
 #include "runtime/nes.h"
 #include "game/ram.h"
@@ -77,7 +78,7 @@ TkCart rooms_cart(const RoomsWorld& w) {
     tk_cart_put_bytes(c, 15, 0xD1E7, R_SPR_START, 4);
     tk_cart_put_bytes(c, 15, 0xD273, R_COPY_OFFSETS, 3);
     tk_cart_put(c, 15, 0xD4CB, {0x00, 0x00});
-    tk_cart_put(c, 15, 0xD4CF, {(uint8_t)R_SHADOW0, (uint8_t)R_SHADOW1, R_SHADOW0 >> 8, R_SHADOW1 >> 8});
+    tk_cart_put(c, 15, ATTR_SHADOW_LO, {(uint8_t)R_SHADOW0, (uint8_t)R_SHADOW1, R_SHADOW0 >> 8, R_SHADOW1 >> 8});
     tk_cart_put(c, 15, 0xD4D3, {0x03, 0x0C, 0x30, 0xC0});
     tk_cart_put(c, 15, 0xD619, {0x00, 0x00, 0x00, 0x01});
     tk_cart_put(c, 15, 0xD64C, {0x53, 0x72, 0x98, 0xB0, 0xD6, 0xD6, 0xD6, 0xD6});
