@@ -21,6 +21,8 @@
 // Y and X of the split sprite 0, by status_split (bank 15).
 constexpr uint16_t SPLIT_SPRITE_Y = 0xCB96;
 constexpr uint16_t SPLIT_SPRITE_X = 0xCB98;
+// Two more zero-page bytes that the sprite clear zeroes, $37-$38.
+constexpr uint16_t SPRITE_CLEAR_WORK = 0x0037;
 
 // ---------------------------------------------------------------------------
 // $CAB5: PPUADDR = A (high), X (low).
@@ -180,8 +182,8 @@ L_CB53:
     sty_zp(SPRITE_ATTR_ADD);  // CB55  STY $33      sprite_attr_add
     sty_zp(SPRITE_CLEAR_SPARE);  // CB57  STY $34
     sty_zp(SPRITE_CLEAR_SPARE + 1);  // CB59  STY $35
-    sty_zp(0x38);      // CB5B  STY $38
-    sty_zp(0x37);      // CB5D  STY $37
+    sty_zp(SPRITE_CLEAR_WORK + 1);  // CB5B  STY $38
+    sty_zp(SPRITE_CLEAR_WORK);  // CB5D  STY $37
     sty_zp(OAM_FULL);      // CB5F  STY $39      oam_full
     sty_zp(OAM_SLOT);      // CB61  STY $25      oam_slot
     lda_zp(STATUS_SPLIT);  // CB63  LDA $5A

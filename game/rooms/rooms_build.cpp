@@ -62,11 +62,10 @@ void func_D3A6() { ENTER(func_D3A6); body_D3A6(0xD3A6); }
 void func_D3AD() { ENTER(func_D3AD); body_D3A6(0xD3AD); }
 
 // Row builder; with build_half = 1 it goes on to the attribute row $D445.
-// The Part gives the row builder as prose; its entries at $D3EA, $D3EF and
-// $D427 and the attribute row at $D445 fix the layout. The tile path jumps
-// to its loop at $D3EA over bytes it does not run. The row address starts
-// with $08 in its high byte, which the two shifts turn into the nametable's
-// $20, and its first shift is done in A.
+// Its entries at $D3EA, $D3EF and $D427 and the attribute row at $D445 fix
+// the layout: the tile path jumps to its loop at $D3EA over bytes it does
+// not run; the row address starts with $08 in its high byte, which the two
+// shifts turn into the nametable's $20, and its first shift is done in A.
 static void body_D3BA(uint16_t entry) {
     switch (entry) {
     case 0xD3EA: goto L_D3EA;
@@ -299,11 +298,11 @@ void func_D4F0() {
     RTS();                 // D502  RTS
 }
 
-// Column builder, tiles or (from $D587) attributes by build_half. The Part
-// gives it as prose; its entries fix the layout: the tile-column loop runs
-// from $D52C to its branch at $D565, so the row count is tested on Y (2r,
-// still in Y from the buffer stores) and the clear of r before the loop is
-// addressed absolutely, followed by a CLC.
+// Column builder, tiles or (from $D587) attributes by build_half. Its
+// entries fix the layout: the tile-column loop runs from $D52C to its
+// branch at $D565, so the row count is tested on Y (2r, still in Y from the
+// buffer stores) and the clear of r before the loop is addressed absolutely,
+// followed by a CLC.
 static void body_D503(uint16_t entry) {
     switch (entry) {
     case 0xD520: goto L_D520;

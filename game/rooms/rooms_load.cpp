@@ -15,11 +15,10 @@
 constexpr uint16_t SCROLL_START_SPR_X = 0xD1E7;
 constexpr uint16_t SCROLL_START_SPR_Y = 0xD1E9;
 
-// Whole-room draw (display off). The Part gives this routine as prose; its
-// entry at $D100 and the loader at $D127 fix the layout. The clear of
-// build_work's nametable byte jumps on to the common stores at $D100 over
-// three bytes it does not run, and the second clear of scroll_x is
-// addressed absolutely.
+// Whole-room draw (display off). Its entry at $D100 and the loader at $D127
+// fix the layout: the clear of build_work's nametable byte jumps on to the
+// common stores at $D100 over three bytes it does not run, and the second
+// clear of scroll_x is addressed absolutely.
 static void body_D0F6(uint16_t entry) {
     if (entry == 0xD100) goto L_D100;
     lda_imm(0x00);         // D0F6  LDA #$00
