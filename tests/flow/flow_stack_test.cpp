@@ -71,9 +71,21 @@ TEST_F(FlowTest, DeathsGrowTheNativeStackAtAConstantRateThatFitsAHundredThousand
     flow_run(run_new_game, deaths_hook, 1);
     ASSERT_EQ(s_deaths, s_deaths_wanted);
     ASSERT_EQ(s_depths.size(), (size_t)s_deaths_wanted + 1);
-    // Frames are 16-byte aligned, so the rate repeats over two deaths.
-    const size_t per_two = s_depths[3] - s_depths[1];
-    for (size_t k = 3; k < s_depths.size(); k++) ASSERT_EQ(s_depths[k] - s_depths[k - 2], per_two) << k;
+    // Frames are 16-byte aligned, so the rate repeats over two deaths, and
+    // the samples after odd and after even deaths each lie on a line. Which
+    // instruction of the frame wait the sampled vertical blank interrupts
+    // depends on the cycles of everything before it, and that moves a sample
+    // by a frame or two of the helpers; the rate is taken over the whole run
+    // and every sample must stay within that much of its line.
+    const size_t n = s_depths.size();
+    const size_t last_odd = (n - 1) % 2 ? n - 1 : n - 2;
+    const size_t pairs = (last_odd - 1) / 2;
+    const size_t per_two = (s_depths[last_odd] - s_depths[1] + pairs / 2) / pairs;
+    for (size_t k = 1; k < n; k++) {
+        const size_t first = k % 2 ? 1 : 2;
+        const long line = (long)s_depths[first] + (long)((k - first) / 2 * per_two);
+        ASSERT_LE(labs((long)s_depths[k] - line), 64) << k;
+    }
     const size_t per_death = (per_two + 1) / 2;
     printf("[flow] native stack: %zu bytes at the first main loop, %zu bytes per death and continue\n", s_depths[0],
            per_death);
