@@ -188,6 +188,25 @@ TEST_F(ScreenTest, RefusedMantraBlinksUntilAThenTheFixedEntryIsAccepted) {
     EXPECT_NE(shown[0].first, shown[1].first);
 }
 
+TEST_F(ScreenTest, MantraTheDecoderRefusesIsRefusedToo) {
+    start();
+    // Five weapons: the check sum holds, the decoder finds the list too long.
+    progress_state();
+    g_ram[INV_COUNT] = 5;
+    std::vector<uint8_t> m = encode();
+    func_9570_b12();
+    Pad pad;
+    pad.idle(2);
+    for (uint8_t ch : m) pad.type(ch);
+    pad.type(CODE_END);
+    pad.idle(40);
+    EXPECT_FALSE(pw_run(func_909D_b12, pad)) << "the screen stays";
+    EXPECT_EQ(pw_sounds().back(), SFX_ERROR);
+    EXPECT_FALSE(pw_messages().empty()) << "the error message";
+    EXPECT_EQ(g_ram[SPAWN_POINT], 3) << "what the decoder wrote before it refused stays";
+    EXPECT_EQ(g_ram[INV_COUNT], 0) << "the long list's count is not written";
+}
+
 TEST_F(ScreenTest, AfterARefusalOnlyABringsThePromptBackAndEditingGoesOn) {
     start();
     std::vector<uint8_t> m = valid_mantra();
