@@ -38,39 +38,38 @@ L_A332:
 
 // ---------------------------------------------------------------------------
 // $A354: armour gate. Armour 3 worn or owned clears every slot on the first
-// frame; otherwise the object sleeps while an object of type $2E lives.
+// frame (with a loop of its own); otherwise the object sleeps while an object
+// of type $2E lives. The shield gate watches the same type, so once set up
+// this gate hands every frame's test over to it.
 // ---------------------------------------------------------------------------
 void func_A354_b14() {
     ENTER(func_A354_b14);
     JSR_ADDR(0xA885);          // A354  JSR $A885
-    BNE(L_A37B);               // A357  BNE $A37B
+    BNE_OUT(0xA384);           // A357  BNE $A384
     lda_abs(SEL_ARMOR);        // A359  LDA $03BE
     cmp_imm(0x03);             // A35C  CMP #$03
-    BEQ(L_A36D);               // A35E  BEQ $A36D
+    BEQ(L_A379);               // A35E  BEQ $A379
     ldy_abs(ARMOR_COUNT);      // A360  LDY $03C3
 L_A363:
     dey();                     // A363  DEY
-    BMI(L_A378);               // A364  BMI $A378
+    BMI(L_A36F);               // A364  BMI $A36F
     lda_absy(ARMOR_LIST);      // A366  LDA $03A1,Y
     cmp_imm(0x03);             // A369  CMP #$03
-    BNE_BACK(L_A363);          // A36B  BNE $A363
-L_A36D:
-    ldy_imm(0x07);             // A36D  LDY #$07
-    lda_imm(0xFF);             // A36F  LDA #$FF
-L_A371:
-    sta_absy(OBJ_TYPE);        // A371  STA $02CC,Y
-    dey();                     // A374  DEY
-    BPL_BACK(L_A371);          // A375  BPL $A371
-    RTS();                     // A377  RTS
-L_A378:
-    JSR_ADDR(0xA51B);          // A378  JSR $A51B
-L_A37B:
-    lda_imm(0x2E);             // A37B  LDA #$2E
-    JSR(func_EFE6);            // A37D  JSR $EFE6
-    BCS(L_A385);               // A380  BCS $A385
-    JMP_ADDR(0xA8BF);          // A382  JMP $A8BF
-L_A385:
-    JMP_ADDR(0xA8CE);          // A385  JMP $A8CE
+    BEQ(L_A379);               // A36B  BEQ $A379
+    BNE_BACK(L_A363);          // A36D  BNE $A363
+L_A36F:
+    lda_imm(0x00);             // A36F  LDA #$00
+    sta_absx(OBJ_STATE);       // A371  STA $02E4,X
+    JSR_ADDR(0xA894);          // A374  JSR $A894
+    BNE_OUT(0xA384);           // A377  BNE $A384
+L_A379:
+    ldy_imm(0x07);             // A379  LDY #$07
+    lda_imm(0xFF);             // A37B  LDA #$FF
+L_A37D:
+    sta_absy(OBJ_TYPE);        // A37D  STA $02CC,Y
+    dey();                     // A380  DEY
+    BPL_BACK(L_A37D);          // A381  BPL $A37D
+    RTS();                     // A383  RTS
 }
 
 // ---------------------------------------------------------------------------
@@ -78,7 +77,11 @@ L_A385:
 // the weapon gate also runs; $A3BE its return.
 // ---------------------------------------------------------------------------
 static void body_A384(uint16_t entry) {
-    if (entry == 0xA3B4) goto L_A3B4;
+    switch (entry) {
+    case 0xA3B4: goto L_A3B4;
+    case 0xA3BE: goto L_A3BE;
+    default: break;
+    }
     JSR_ADDR(0xA885);          // A384  JSR $A885
     BNE(L_A3A7);               // A387  BNE $A3A7
     lda_abs(SEL_SHIELD);       // A389  LDA $03BF
@@ -110,11 +113,13 @@ L_A3B8:
     sta_absy(OBJ_TYPE);        // A3B8  STA $02CC,Y
     dey();                     // A3BB  DEY
     BPL_BACK(L_A3B8);          // A3BC  BPL $A3B8
+L_A3BE:
     RTS();                     // A3BE  RTS
 }
 
 void func_A384_b14() { ENTER(func_A384_b14); body_A384(0xA384); }
 void func_A3B4_b14() { ENTER(func_A3B4_b14); body_A384(0xA3B4); }
+void func_A3BE_b14() { ENTER(func_A3BE_b14); body_A384(0xA3BE); }
 
 // ---------------------------------------------------------------------------
 // $A3BF: weapon gate on the weapon shown (so inside a building only the
@@ -123,42 +128,40 @@ void func_A3B4_b14() { ENTER(func_A3B4_b14); body_A384(0xA3B4); }
 void func_A3BF_b14() {
     ENTER(func_A3BF_b14);
     JSR_ADDR(0xA885);          // A3BF  JSR $A885
-    BNE(L_A3DE);               // A3C2  BNE $A3DE
+    BNE(L_A3E2);               // A3C2  BNE $A3E2
     lda_abs(WEAPON_SHOWN);     // A3C4  LDA $03C8
     cmp_imm(0x03);             // A3C7  CMP #$03
-    BEQ(L_A3D8);               // A3C9  BEQ $A3D8
+    BEQ_OUT_BACK(0xA3B4);      // A3C9  BEQ $A3B4
     ldy_abs(INV_COUNT);        // A3CB  LDY $03C2
 L_A3CE:
     dey();                     // A3CE  DEY
-    BMI(L_A3DB);               // A3CF  BMI $A3DB
+    BMI(L_A3DA);               // A3CF  BMI $A3DA
     lda_absy(WEAPON_LIST);     // A3D1  LDA $039D,Y
     cmp_imm(0x03);             // A3D4  CMP #$03
-    BNE_BACK(L_A3CE);          // A3D6  BNE $A3CE
-L_A3D8:
-    JMP_ADDR(0xA3B4);          // A3D8  JMP $A3B4
-L_A3DB:
-    JSR_ADDR(0xA51B);          // A3DB  JSR $A51B
-L_A3DE:
-    lda_imm(0x32);             // A3DE  LDA #$32
-    JSR(func_EFE6);            // A3E0  JSR $EFE6
-    BCS(L_A3E8);               // A3E3  BCS $A3E8
-    JMP_ADDR(0xA8BF);          // A3E5  JMP $A8BF
-L_A3E8:
-    JMP_ADDR(0xA8CE);          // A3E8  JMP $A8CE
+    BEQ_OUT_BACK(0xA3B4);      // A3D6  BEQ $A3B4
+    BNE_BACK(L_A3CE);          // A3D8  BNE $A3CE
+L_A3DA:
+    lda_imm(0x00);             // A3DA  LDA #$00
+    sta_absx(OBJ_STATE);       // A3DC  STA $02E4,X
+    JSR_ADDR(0xA894);          // A3DF  JSR $A894
+L_A3E2:
+    lda_imm(0x32);             // A3E2  LDA #$32
+    JSR(func_EFE6);            // A3E4  JSR $EFE6
+    BCS(L_A3EC);               // A3E7  BCS $A3EC
+    JMP_ADDR(0xA8BF);          // A3E9  JMP $A8BF
+L_A3EC:
+    JMP_ADDR(0xA8CE);          // A3EC  JMP $A8CE
 }
 
-// ---------------------------------------------------------------------------
-// The four event-flag gates: a flag already set on the first frame removes
-// the object; otherwise it sleeps while an object of the watched type lives.
-// ---------------------------------------------------------------------------
 // ---------------------------------------------------------------------------
 // The four event-flag gates: a flag already set on the first frame removes
 // the object (the flag is not read again later); otherwise it sleeps while
 // an object of the watched type lives.
 // ---------------------------------------------------------------------------
-// $A3EF: flag $042D bit 4, watches type $2D.
-void func_A3EF_b14() {
-    ENTER(func_A3EF_b14);
+// $A3EF: flag $042D bit 4, watches type $2D; $A400 is its set-up from the
+// store of A (0 on the way there) into obj_state.
+static void body_A3EF(uint16_t entry) {
+    if (entry == 0xA400) goto L_A400;
     JSR_ADDR(0xA885);          // A3EF  JSR $A885
     BNE(L_A406);               // A3F2  BNE $A406
     lda_abs(EVENT_FLAGS2);     // A3F4  LDA $042D
@@ -167,6 +170,7 @@ void func_A3EF_b14() {
     JMP_ADDR(0xA523);          // A3FB  JMP $A523
 L_A3FE:
     lda_imm(0x00);             // A3FE  LDA #$00
+L_A400:
     sta_absx(OBJ_STATE);       // A400  STA $02E4,X
     JSR_ADDR(0xA894);          // A403  JSR $A894
 L_A406:
@@ -177,6 +181,9 @@ L_A406:
 L_A410:
     JMP_ADDR(0xA8CE);          // A410  JMP $A8CE
 }
+
+void func_A3EF_b14() { ENTER(func_A3EF_b14); body_A3EF(0xA3EF); }
+void func_A400_b14() { ENTER(func_A400_b14); body_A3EF(0xA400); }
 
 // $A413: flag $042D bit 3, watches type $31.
 void func_A413_b14() {
@@ -244,9 +251,10 @@ L_A47C:
     JMP_ADDR(0xA8CE);          // A47C  JMP $A8CE
 }
 
-// $A47F: freed in the first frame in which $042C bit 2 is set.
-void func_A47F_b14() {
-    ENTER(func_A47F_b14);
+// $A47F: freed in the first frame in which $042C bit 2 is set; $A489 is
+// the return taken while the bit is clear.
+static void body_A47F(uint16_t entry) {
+    if (entry == 0xA489) goto L_A489;
     lda_abs(EVENT_FLAGS);      // A47F  LDA $042C
     and_imm(0x04);             // A482  AND #$04
     BEQ(L_A489);               // A484  BEQ $A489
@@ -254,6 +262,9 @@ void func_A47F_b14() {
 L_A489:
     RTS();                     // A489  RTS
 }
+
+void func_A47F_b14() { ENTER(func_A47F_b14); body_A47F(0xA47F); }
+void func_A489_b14() { ENTER(func_A489_b14); body_A47F(0xA489); }
 
 // ---------------------------------------------------------------------------
 // Counted objects: seven identical commands sharing behaviour_counter; of
@@ -338,8 +349,9 @@ L_A4F9:
     JMP_ADDR(0xA510);          // A4F9  JMP $A510
 }
 
-void func_A4FC_b14() {
-    ENTER(func_A4FC_b14);
+// $A4FC, the last copy; $A509 is its set-up of a kept object.
+static void body_A4FC(uint16_t entry) {
+    if (entry == 0xA509) goto L_A509;
     JSR_ADDR(0xA885);          // A4FC  JSR $A885
     BNE(L_A50C);               // A4FF  BNE $A50C
     JSR_ADDR(0xA529);          // A501  JSR $A529
@@ -351,20 +363,34 @@ L_A50C:
     JMP_ADDR(0xA510);          // A50C  JMP $A510
 }
 
+void func_A4FC_b14() { ENTER(func_A4FC_b14); body_A4FC(0xA4FC); }
+void func_A509_b14() { ENTER(func_A509_b14); body_A4FC(0xA509); }
+
 // ---------------------------------------------------------------------------
 // Flag-triggered transitions on $042D bits 0, 1 and 2: dormant in state 0
 // until the flag; then state 1 for 16 frames (obj_timer1 0-3 counted every
 // fourth frame) and state 2 for good. The three share the tail at $A59D;
-// $A5CB is the return taken while the change runs.
+// $A5CB is the return taken while the change runs. The entries at $A55B,
+// $A560 and $A56A run the first one's code (flag bit 0) from its first-frame
+// branch, its state test and its flag branch; $A5A5, $A5AA, $A5CC and $A5D1
+// run the shared tail from the instruction they name.
 // ---------------------------------------------------------------------------
 static void body_A558(uint16_t entry) {
     switch (entry) {
+    case 0xA55B: goto L_A55B;
+    case 0xA560: goto L_A560;
+    case 0xA56A: goto L_A56A;
     case 0xA56F: goto L_A56F;
     case 0xA586: goto L_A586;
+    case 0xA5A5: goto L_A5A5;
+    case 0xA5AA: goto L_A5AA;
     case 0xA5CB: goto L_A5CB;
+    case 0xA5CC: goto L_A5CC;
+    case 0xA5D1: goto L_A5D1;
     default: break;
     }
     JSR_ADDR(0xA885);          // A558  JSR $A885
+L_A55B:
     BNE(L_A560);               // A55B  BNE $A560
     JSR_ADDR(0xA51B);          // A55D  JSR $A51B
 L_A560:
@@ -372,6 +398,7 @@ L_A560:
     BNE(L_A59D);               // A563  BNE $A59D
     lda_abs(EVENT_FLAGS2);     // A565  LDA $042D
     and_imm(0x01);             // A568  AND #$01
+L_A56A:
     BNE(L_A59D);               // A56A  BNE $A59D
     JMP_ADDR(0xA8BF);          // A56C  JMP $A8BF
 L_A56F:
@@ -400,8 +427,10 @@ L_A59D:
     JSR_ADDR(0xA8CE);          // A59D  JSR $A8CE
     lda_absx(OBJ_STATE);       // A5A0  LDA $02E4,X
     BNE(L_A5B0);               // A5A3  BNE $A5B0
+L_A5A5:
     inc_absx(OBJ_STATE);       // A5A5  INC $02E4,X
     lda_imm(0x00);             // A5A8  LDA #$00
+L_A5AA:
     sta_absx(OBJ_TIMER1);      // A5AA  STA $02EC,X
     sta_absx(OBJ_TIMER2);      // A5AD  STA $02F4,X
 L_A5B0:
@@ -421,10 +450,18 @@ L_A5CB:
 L_A5CC:
     lda_imm(0x02);             // A5CC  LDA #$02
     sta_absx(OBJ_STATE);       // A5CE  STA $02E4,X
+L_A5D1:
     RTS();                     // A5D1  RTS
 }
 
 void func_A558_b14() { ENTER(func_A558_b14); body_A558(0xA558); }
 void func_A56F_b14() { ENTER(func_A56F_b14); body_A558(0xA56F); }
 void func_A586_b14() { ENTER(func_A586_b14); body_A558(0xA586); }
+void func_A55B_b14() { ENTER(func_A55B_b14); body_A558(0xA55B); }
+void func_A560_b14() { ENTER(func_A560_b14); body_A558(0xA560); }
+void func_A56A_b14() { ENTER(func_A56A_b14); body_A558(0xA56A); }
+void func_A5A5_b14() { ENTER(func_A5A5_b14); body_A558(0xA5A5); }
+void func_A5AA_b14() { ENTER(func_A5AA_b14); body_A558(0xA5AA); }
 void func_A5CB_b14() { ENTER(func_A5CB_b14); body_A558(0xA5CB); }
+void func_A5CC_b14() { ENTER(func_A5CC_b14); body_A558(0xA5CC); }
+void func_A5D1_b14() { ENTER(func_A5D1_b14); body_A558(0xA5D1); }

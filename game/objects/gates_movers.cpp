@@ -22,10 +22,15 @@ constexpr uint16_t WORK_Y_FRAC = OBJ_WORK + 24;    // $0324
 // ---------------------------------------------------------------------------
 // $9E6D: a block that drops with growing speed (index obj_timer2 up to $40,
 // 8 pixels a frame), bumps on landing with sound 7, shakes +2/-2 for five
-// frames and vanishes on the 15th frame of its wait.
+// frames and vanishes on the 15th frame of its wait. $9E85 enters at the
+// state choice (Y, not obj_state, decides), $9EE3 is its last return.
 // ---------------------------------------------------------------------------
-void func_9E6D_b14() {
-    ENTER(func_9E6D_b14);
+static void body_9E6D(uint16_t entry) {
+    switch (entry) {
+    case 0x9E85: goto L_9E85;
+    case 0x9EE3: goto L_9EE3;
+    default: break;
+    }
     JSR_ADDR(0xA885);          // 9E6D  JSR $A885
     BNE(L_9E80);               // 9E70  BNE $9E80
     lda_imm(0x00);             // 9E72  LDA #$00
@@ -36,6 +41,7 @@ void func_9E6D_b14() {
 L_9E80:
     ldy_absx(OBJ_STATE);       // 9E80  LDY $02E4,X
     BEQ(L_9E8B);               // 9E83  BEQ $9E8B
+L_9E85:
     dey();                     // 9E85  DEY
     BEQ(L_9EBC);               // 9E86  BEQ $9EBC
     dey();                     // 9E88  DEY
@@ -87,14 +93,19 @@ L_9EE3:
     RTS();                     // 9EE3  RTS
 }
 
+void func_9E6D_b14() { ENTER(func_9E6D_b14); body_9E6D(0x9E6D); }
+void func_9E85_b14() { ENTER(func_9E85_b14); body_9E6D(0x9E85); }
+void func_9EE3_b14() { ENTER(func_9EE3_b14); body_9E6D(0x9EE3); }
+
 // ---------------------------------------------------------------------------
 // $9F03: a glider in a four-state cycle (obj_state AND 3): 0 sinks while it
 // drifts sideways, with a speed that fades from just under 4 pixels; 1 hovers
 // facing the player and drops a type-$0A child every 16 frames; 2 rises back
-// the same way; 3 hovers without children. $9F86 is the hover count.
+// the same way; 3 hovers without children. $9F86 is the hover count, which
+// the hover of state 1 runs on into and state 3 jumps to.
 // ---------------------------------------------------------------------------
-void func_9F03_b14() {
-    ENTER(func_9F03_b14);
+static void body_9F03(uint16_t entry) {
+    if (entry == 0x9F86) goto L_9F86;
     JSR_ADDR(0xA885);          // 9F03  JSR $A885
     BNE(L_9F1D);               // 9F06  BNE $9F1D
     lda_imm(0x05);             // 9F08  LDA #$05
@@ -127,8 +138,8 @@ L_9F2F:
     ldy_imm(0x02);             // 9F47  LDY #$02
     JSR_ADDR(0x83D1);          // 9F49  JSR $83D1
     JSR_ADDR(0x85C4);          // 9F4C  JSR $85C4
-L_9F4F:
     BCS(L_9F5C);               // 9F4F  BCS $9F5C
+L_9F51:
     lda_absx(OBJ_TIMER2);      // 9F51  LDA $02F4,X
     sec();                     // 9F54  SEC
     sbc_imm(0x02);             // 9F55  SBC #$02
@@ -171,7 +182,8 @@ L_9F9B:
 L_9F9E:
     // State 2 is the mirror of state 0: the same sideways drift and fading
     // speed, moving up. It ends on a block or when the speed index runs out,
-    // with the hover count of state 3 loaded, and shares state 0's test.
+    // with the hover count of state 3 loaded, and shares state 0's count.
+    // Its code ends where the lone return at $9FC3 begins.
     lda_imm(0x00);             // 9F9E  LDA #$00
     sta_abs(MOVE_SPEED);       // 9FA0  STA $0374
     lda_imm(0x01);             // 9FA3  LDA #$01
@@ -184,16 +196,28 @@ L_9F9E:
     ldy_imm(0x02);             // 9FB6  LDY #$02
     JSR_ADDR(0x83D1);          // 9FB8  JSR $83D1
     JSR_ADDR(0x85C4);          // 9FBB  JSR $85C4
-    JMP_LOCAL(L_9F4F);         // 9FBE  JMP $9F4F
+    BCS_BACK(L_9F5C);          // 9FBE  BCS $9F5C
+    JMP_LOCAL(L_9F51);         // 9FC0  JMP $9F51
 }
+
+void func_9F03_b14() { ENTER(func_9F03_b14); body_9F03(0x9F03); }
+void func_9F86_b14() { ENTER(func_9F86_b14); body_9F03(0x9F86); }
 
 // ---------------------------------------------------------------------------
 // $9FE3: a pacer that faces the player and alternates an advance of 20
 // steps of 8 frames (step lengths from the ten-phase table at $A064, a child
 // in phases 3 and 8) with a pause of $1E frames. Music $0A on its first frame.
+// $A000, $A003, $A00A and $A029 enter at the end of the set-up, the music
+// request, the state test and the phase test.
 // ---------------------------------------------------------------------------
-void func_9FE3_b14() {
-    ENTER(func_9FE3_b14);
+static void body_9FE3(uint16_t entry) {
+    switch (entry) {
+    case 0xA000: goto L_A000;
+    case 0xA003: goto L_A003;
+    case 0xA00A: goto L_A00A;
+    case 0xA029: goto L_A029;
+    default: break;
+    }
     JSR_ADDR(0xA885);          // 9FE3  JSR $A885
     BNE(L_A007);               // 9FE6  BNE $A007
     lda_imm(0x06);             // 9FE8  LDA #$06
@@ -205,11 +229,14 @@ void func_9FE3_b14() {
     lda_imm(0x14);             // 9FF8  LDA #$14
     sta_absx(OBJ_TIMER1);      // 9FFA  STA $02EC,X
     JSR_ADDR(0x867B);          // 9FFD  JSR $867B
+L_A000:
     JSR_ADDR(0xA894);          // A000  JSR $A894
+L_A003:
     lda_imm(0x0A);             // A003  LDA #$0A
     sta_zp(MUSIC_REQUEST);     // A005  STA $FA
 L_A007:
     JSR_ADDR(0x867B);          // A007  JSR $867B
+L_A00A:
     lda_absx(OBJ_STATE);       // A00A  LDA $02E4,X
     lsr_acc();                 // A00D  LSR A
     BCS(L_A053);               // A00E  BCS $A053
@@ -249,13 +276,20 @@ L_A052:
 L_A053:
     JSR_ADDR(0x867B);          // A053  JSR $867B
     dec_absx(OBJ_TIMER1);      // A056  DEC $02EC,X
-    BNE_BACK(L_A052);          // A059  BNE $A052
+    BNE(L_A063);               // A059  BNE $A063
     inc_absx(OBJ_STATE);       // A05B  INC $02E4,X
     lda_imm(0x14);             // A05E  LDA #$14
     sta_absx(OBJ_TIMER1);      // A060  STA $02EC,X
+L_A063:
     RTS();                     // A063  RTS
     // table $A064: 10 bytes
 }
+
+void func_9FE3_b14() { ENTER(func_9FE3_b14); body_9FE3(0x9FE3); }
+void func_A000_b14() { ENTER(func_A000_b14); body_9FE3(0xA000); }
+void func_A003_b14() { ENTER(func_A003_b14); body_9FE3(0xA003); }
+void func_A00A_b14() { ENTER(func_A00A_b14); body_9FE3(0xA00A); }
+void func_A029_b14() { ENTER(func_A029_b14); body_9FE3(0xA029); }
 
 // $A11D: the edge runner under another command number.
 void func_A11D_b14() {
@@ -266,10 +300,15 @@ void func_A11D_b14() {
 // ---------------------------------------------------------------------------
 // $A154: a shot aimed at the player on its first frame at twice the unit
 // speed, keeping the horizontal direction it had; freed on the first blocked
-// move; obj_timer3 animates 0-2, stepped every fourth frame.
+// move; obj_timer3 animates 0-2, stepped every fourth frame. $A19D enters
+// at the store of the vertical speed's fraction, $A1C1 is its return.
 // ---------------------------------------------------------------------------
-void func_A154_b14() {
-    ENTER(func_A154_b14);
+static void body_A154(uint16_t entry) {
+    switch (entry) {
+    case 0xA19D: goto L_A19D;
+    case 0xA1C1: goto L_A1C1;
+    default: break;
+    }
     JSR_ADDR(0xA885);          // A154  JSR $A885
     BNE(L_A183);               // A157  BNE $A183
     lda_imm(0x00);             // A159  LDA #$00
@@ -299,6 +338,7 @@ L_A183:
     lda_absx(WORK_Y);          // A194  LDA $0314,X
     sta_abs(MOVE_SPEED_Y + 1); // A197  STA $0377
     lda_absx(WORK_Y_FRAC);     // A19A  LDA $0324,X
+L_A19D:
     sta_abs(MOVE_SPEED_Y);     // A19D  STA $0376
     JSR_ADDR(0x85C4);          // A1A0  JSR $85C4
     BCS(L_A1BC);               // A1A3  BCS $A1BC
@@ -319,16 +359,28 @@ L_A1C1:
     RTS();                     // A1C1  RTS
 }
 
+void func_A154_b14() { ENTER(func_A154_b14); body_A154(0xA154); }
+void func_A19D_b14() { ENTER(func_A19D_b14); body_A154(0xA19D); }
+void func_A1C1_b14() { ENTER(func_A1C1_b14); body_A154(0xA1C1); }
+
 // ---------------------------------------------------------------------------
 // $A246: a dropper that stays only when effect_timer1 was off ($80-$FF) on
-// its first frame; then one gravity step a frame.
+// its first frame; then one gravity step a frame. $A250 (free the slot),
+// $A256 (set up, then the step) and $A259 (the step) are the three ways the
+// dropper at $A25F goes on in this code.
 // ---------------------------------------------------------------------------
-void func_A246_b14() {
-    ENTER(func_A246_b14);
+static void body_A246(uint16_t entry) {
+    switch (entry) {
+    case 0xA250: goto L_A250;
+    case 0xA256: goto L_A256;
+    case 0xA259: goto L_A259;
+    default: break;
+    }
     JSR_ADDR(0xA885);          // A246  JSR $A885
     BNE(L_A259);               // A249  BNE $A259
     lda_abs(EFFECT_TIMER1);    // A24B  LDA $0427
     BMI(L_A256);               // A24E  BMI $A256
+L_A250:
     lda_imm(0xFF);             // A250  LDA #$FF
     sta_absx(OBJ_TYPE);        // A252  STA $02CC,X
     RTS();                     // A255  RTS
@@ -338,6 +390,11 @@ L_A259:
     JSR_ADDR(0x861F);          // A259  JSR $861F
     JMP_ADDR(0x864A);          // A25C  JMP $864A
 }
+
+void func_A246_b14() { ENTER(func_A246_b14); body_A246(0xA246); }
+void func_A250_b14() { ENTER(func_A250_b14); body_A246(0xA250); }
+void func_A256_b14() { ENTER(func_A256_b14); body_A246(0xA256); }
+void func_A259_b14() { ENTER(func_A259_b14); body_A246(0xA259); }
 
 // $A25F: the same dropper gated by effect_timer2, through $A246's code.
 void func_A25F_b14() {

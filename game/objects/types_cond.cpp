@@ -1,7 +1,6 @@
 // Object type code: conditional objects. The shared steps (skip while a
 // class-0 object lives, state 0 and initialised, free the slot, the
-// behaviour counter, the class-0 scan) and the tails of the conditional
-// objects from the instructions that the tables may name.
+// behaviour counter, the class-0 scan) that the presence gates call.
 //
 // obj_flags bit 4 = dormant (not drawn, not touched; the command still
 // runs), bit 6 = initialised. Bank 14: obj_class_table $B544.
@@ -13,38 +12,6 @@
 namespace {
 constexpr uint16_t OBJ_CLASS_TABLE = 0xB544;
 }  // namespace
-
-// $A3BE: the return that ends the clear-all loop.
-void func_A3BE_b14() {
-    ENTER(func_A3BE_b14);
-    RTS();                               // A3BE  RTS
-}
-
-// $A400: flag-and-type object from its state store: dormant while a type-$2D object exists.
-void func_A400_b14() {
-    ENTER(func_A400_b14);
-    sta_absx(OBJ_STATE);                 // A400  STA $02E4,X
-    JSR_ADDR(0xA894);                    // A403  JSR $A894
-    lda_imm(0x2D);                       // A406  LDA #$2D
-    JSR(func_EFE6);                      // A408  JSR $EFE6     find_object_type: carry clear = found
-    BCS(L_A410);                         // A40B  BCS $A410
-    JMP_ADDR(0xA8BF);                    // A40D  JMP $A8BF
-L_A410:
-    JMP_ADDR(0xA8CE);                    // A410  JMP $A8CE
-}
-
-// $A489: the return of the flag test that found the flag clear.
-void func_A489_b14() {
-    ENTER(func_A489_b14);
-    RTS();                               // A489  RTS
-}
-
-// $A509: counted object kept: state 0 and initialised, then dormant while a class-0 object lives.
-void func_A509_b14() {
-    ENTER(func_A509_b14);
-    JSR_ADDR(0xA51B);                    // A509  JSR $A51B
-    JMP_ADDR(0xA510);                    // A50C  JMP $A510
-}
 
 // $A510: skip_while_class0: dormant while a class-0 object lives, else awake.
 void func_A510_b14() {
@@ -131,71 +98,3 @@ void func_A53E_b14() { ENTER(func_A53E_b14); body_A53C(0xA53E); }
 void func_A549_b14() { ENTER(func_A549_b14); body_A53C(0xA549); }
 void func_A54F_b14() { ENTER(func_A54F_b14); body_A53C(0xA54F); }
 void func_A557_b14() { ENTER(func_A557_b14); body_A53C(0xA557); }
-
-// $A55B: appearing object (flag $042D bit 0) from its initialised test; $A560 the state test, $A56A the flag branch.
-static void body_A55B(uint16_t entry) {
-    switch (entry) {
-    case 0xA560: goto L_A560;
-    case 0xA56A: goto L_A56A;
-    default: break;
-    }
-    BNE(L_A560);                         // A55B  BNE $A560
-    JSR_ADDR(0xA51B);                    // A55D  JSR $A51B
-L_A560:
-    lda_absx(OBJ_STATE);                 // A560  LDA $02E4,X
-    BNE_OUT(0xA59D);                     // A563  BNE $A59D
-    lda_abs(EVENT_FLAGS + 1);            // A565  LDA $042D
-    and_imm(0x01);                       // A568  AND #$01
-L_A56A:
-    BNE_OUT(0xA59D);                     // A56A  BNE $A59D
-    JMP_ADDR(0xA8BF);                    // A56C  JMP $A8BF
-}
-
-void func_A55B_b14() { ENTER(func_A55B_b14); body_A55B(0xA55B); }
-void func_A560_b14() { ENTER(func_A560_b14); body_A55B(0xA560); }
-void func_A56A_b14() { ENTER(func_A56A_b14); body_A55B(0xA56A); }
-
-// $A59D: the appearing objects' shared tail: awake, then state 1 counting obj_timer1 0-3, then state 2; $A5A5, $A5AA, $A5CC, $A5D1 inside it.
-static void body_A59D(uint16_t entry) {
-    switch (entry) {
-    case 0xA5A5: goto L_A5A5;
-    case 0xA5AA: goto L_A5AA;
-    case 0xA5CC: goto L_A5CC;
-    case 0xA5D1: goto L_A5D1;
-    default: break;
-    }
-    JSR_ADDR(0xA8CE);                    // A59D  JSR $A8CE
-    lda_absx(OBJ_STATE);                 // A5A0  LDA $02E4,X
-    BNE(L_A5B0);                         // A5A3  BNE $A5B0
-L_A5A5:
-    inc_absx(OBJ_STATE);                 // A5A5  INC $02E4,X
-    lda_imm(0x00);                       // A5A8  LDA #$00
-L_A5AA:
-    sta_absx(OBJ_TIMER1);                // A5AA  STA $02EC,X
-    sta_absx(OBJ_TIMER2);                // A5AD  STA $02F4,X
-L_A5B0:
-    lda_absx(OBJ_STATE);                 // A5B0  LDA $02E4,X
-    cmp_imm(0x01);                       // A5B3  CMP #$01
-    BNE(L_A5CC);                         // A5B5  BNE $A5CC
-    inc_absx(OBJ_TIMER2);                // A5B7  INC $02F4,X
-    lda_absx(OBJ_TIMER2);                // A5BA  LDA $02F4,X
-    and_imm(0x03);                       // A5BD  AND #$03
-    BNE(L_A5CB);                         // A5BF  BNE $A5CB
-    inc_absx(OBJ_TIMER1);                // A5C1  INC $02EC,X
-    lda_absx(OBJ_TIMER1);                // A5C4  LDA $02EC,X
-    cmp_imm(0x04);                       // A5C7  CMP #$04
-    BCS(L_A5CC);                         // A5C9  BCS $A5CC
-L_A5CB:
-    RTS();                               // A5CB  RTS
-L_A5CC:
-    lda_imm(0x02);                       // A5CC  LDA #$02
-    sta_absx(OBJ_STATE);                 // A5CE  STA $02E4,X
-L_A5D1:
-    RTS();                               // A5D1  RTS
-}
-
-void func_A59D_b14() { ENTER(func_A59D_b14); body_A59D(0xA59D); }
-void func_A5A5_b14() { ENTER(func_A5A5_b14); body_A59D(0xA5A5); }
-void func_A5AA_b14() { ENTER(func_A5AA_b14); body_A59D(0xA5AA); }
-void func_A5CC_b14() { ENTER(func_A5CC_b14); body_A59D(0xA5CC); }
-void func_A5D1_b14() { ENTER(func_A5D1_b14); body_A59D(0xA5D1); }
