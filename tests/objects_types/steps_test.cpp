@@ -287,4 +287,52 @@ TEST_F(StepsTest, RiseClimbsToThirtyThenHandsOver) {
     }
 }
 
+TEST_F(StepsTest, FloatTurnsTowardThePlayerEverySixtyFourAndAlmostEveryCallVertically) {
+    start();
+    CORE_NEEDS_TERRAIN();
+    core_room({});
+    ram(PLAYER_X) = 0x40;  // left of the object
+    ram(PLAYER_Y) = 0x80;  // below it
+    const struct {
+        uint8_t t1, t2;
+        uint8_t t2_after, flags_after, y_after;
+    } cases[] = {
+        {0x3F, 0x26, 0x27, 0x40, 0x5F},  // a horizontal turn; $27 keeps the vertical direction
+        {0x10, 0x10, 0x00, 0xC1, 0x61},  // no horizontal turn; faces down and moves 1 px
+        {0x7F, 0xFF, 0x00, 0xC0, 0x61},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << "t1 " << int(k.t1) << " t2 " << int(k.t2));
+        slot(C_X, S) = 0x80;
+        slot(C_Y, S) = 0x60;
+        slot(C_YF, S) = 0;
+        slot(C_FLAGS, S) = 0x41;
+        slot(C_T1, S) = k.t1;
+        slot(C_T2, S) = k.t2;
+        types_run(0x8F9A);
+        EXPECT_EQ(slot(C_T1, S), (uint8_t)(k.t1 + 1));
+        EXPECT_EQ(slot(C_T2, S), k.t2_after);
+        EXPECT_EQ(slot(C_FLAGS, S), k.flags_after);
+        EXPECT_EQ(slot(C_Y, S), k.y_after);
+        EXPECT_EQ(ram(MOVE_SPEED_Y + 1), 1);
+        EXPECT_EQ(ram(MOVE_SPEED_Y), 0);
+    }
+}
+
+TEST_F(StepsTest, WaveWalkCountsItsTimerAndMovesUnderTwoPixels) {
+    start();
+    CORE_NEEDS_TERRAIN();
+    core_room({});
+    for (int t1 = 0; t1 < 256; t1 += 5) {
+        slot(C_X, S) = 0x80;
+        slot(C_XF, S) = 0;
+        slot(C_FLAGS, S) = 0x41;
+        slot(C_T1, S) = (uint8_t)t1;
+        types_run(0x9593);
+        ASSERT_EQ(slot(C_T1, S), (uint8_t)(t1 + 1));
+        ASSERT_LE(ram(MOVE_SPEED + 1), 1) << t1;
+        ASSERT_EQ(slot(C_X, S), 0x80 + ram(MOVE_SPEED + 1)) << t1;
+    }
+}
+
 }  // namespace
