@@ -368,4 +368,38 @@ TEST_F(DrawTest, ReturnBytesReturnAtOnce) {
     }
 }
 
+// Through the behaviour dispatch: the table word is the routine less one,
+// which for these routines is the return byte just before them.
+TEST(DrawDispatch, TableWordsThatNameTheReturnByteBeforeARoutineRunIt) {
+    const struct {
+        uint16_t routine;
+        uint8_t state, counter, t1;
+        int frame;
+    } cases[] = {
+        {0x921F, 3, 0x04, 0, 1},    {0x9261, 5, 0, 0, 2},     {0x90DF, 2, 0, 0x1E, 1},
+        {0x9513, 6, 0, 0, 6},       {0x961B, 1, 0x08, 0, 1},  {0x96EA, 3, 0x08, 0, 3},
+        {0x9CD0, 2, 0, 0x18, 3},    {0x9D94, 3, 0, 0, F_9DA5 + 2}, {0x98B3, 2, 0, 0x08, 6},
+        {0x9ADC, 0, 0, 0, 4},       {0xA1F5, 0, 0x0C, 0, 3},  {0x9FC4, 1, 0x18, 0, F_9FDF + 3},
+        {0x8D6E, 0, 0, 0, 0},       {0x8F18, 0, 0, 0x30, 0},  {0x9033, 0, 0, 0x08, 1},
+        {0x93AC, 0, 0x08, 0, 1},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << k.routine);
+        CoreCart cart = types_cart();
+        cart.word(0x8087, T_TYPE, k.routine);
+        core_start(cart);
+        slot(C_TYPE, T_SLOT) = T_TYPE;
+        slot(C_X, T_SLOT) = 0x50;
+        slot(C_Y, T_SLOT) = 0x60;
+        slot(C_STATE, T_SLOT) = k.state;
+        slot(C_T1, T_SLOT) = k.t1;
+        slot(C_FLAGS, T_SLOT) = 0x40;
+        ram(OBJ_FRAME_COUNTER) = k.counter;
+        const std::vector<uint8_t> frames = types_draw(0x8BD2);
+        ASSERT_FALSE(frames.empty());
+        EXPECT_EQ(frames[0], k.frame);
+        EXPECT_EQ(g_cpu.s, 0xFD);
+    }
+}
+
 }  // namespace
