@@ -309,6 +309,8 @@ L_9275:
     lsr_acc();                           // 9279  LSR A
     lsr_acc();                           // 927A  LSR A
     and_imm(0x01);                       // 927B  AND #$01
+    // runs on into $927D
+    JMP_ADDR(0x8C8E);                    // 927D  JMP $8C8E
 }
 
 // $927D: the shared jump to draw_object.

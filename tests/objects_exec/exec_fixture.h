@@ -1,73 +1,26 @@
-// Fixture of the motion-executor tests: a synthetic 16-bank MMC1 cartridge
-// whose bank 14 holds only the tables a test places, a fresh machine on it
-// with bank 14 mapped and NMIs off, and helpers for slots, table words and
-// the dispatch misses of routines that are not built yet.
+// Fixture of the motion-executor tests: the object tests' fixture of the
+// test kit under the names these tests use, and the executor set-up.
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
-#include "kit/cartridge.h"
-#include "runtime/nes.h"
-#include "game/ram.h"
+#include "kit/objects_fixture.h"
 
-// RAM of the object slots (element = base + slot).
-constexpr uint16_t C_X = OBJ_X, C_Y = OBJ_Y, C_XF = OBJ_X_FRAC, C_YF = OBJ_Y_FRAC, C_TYPE = OBJ_TYPE, C_OP = OBJ_SCRIPT_OP,
-                   C_FLAGS = OBJ_FLAGS, C_STATE = OBJ_STATE, C_T1 = OBJ_TIMER1, C_T2 = OBJ_TIMER2, C_T3 = OBJ_TIMER3,
-                   C_SIZE = OBJ_SIZE, C_WORK = OBJ_WORK, C_ATTR = OBJ_ATTR, C_KNOCK = OBJ_KNOCK_KIND, C_KTIME = OBJ_KNOCK_TIME,
-                   C_HP = OBJ_HP, C_HURT = OBJ_HURT_TIMER, C_SLO = OBJ_SCRIPT_LO, C_SHI = OBJ_SCRIPT_HI, C_STIMER = OBJ_SCRIPT_TIMER,
-                   C_PARAM = OBJ_PARAM;
+using ExCart = CoreCart;
+using ExMiss = CoreMiss;
+using ExTest = CoreTest;
 
-// Terrain of the fixture: tile id t has attribute t & $0F; the solidity
-// table ($E8D9) gives attribute a the code a, except 0, 2 and 4 (free).
-uint8_t ex_solidity(int attr);
-
-struct ExCart {
-    TkCart c = tk_cart_new(16);
-    void put(uint16_t addr, std::initializer_list<uint8_t> bytes);  // bank 14
-    void byte(uint16_t addr, uint8_t v);
-    // A return-address table word: target - 1 at base + 2 * index.
-    void word(uint16_t base, int index, uint16_t target);
-};
-
-// Fresh machine on the cartridge: bank 14 mapped, NMIs off, every slot
-// free, no portrait, no timed effect, S = $FD.
-void ex_start(const ExCart& cart);
-
-inline uint8_t& ram(uint16_t a) { return g_ram[a & 0x7FF]; }
-inline uint8_t& slot(uint16_t base, int s) { return ram((uint16_t)(base + s)); }
-
-// True once the routine at a fixed-bank address has a definition (the
-// terrain queries and other services come with other parts of the game).
-bool ex_built(uint16_t addr);
-// Skips the current test unless the terrain queries are built.
-#define EX_NEEDS_TERRAIN()                                                            \
-    do {                                                                                \
-        if (!ex_built(0xE86C) || !ex_built(0xE87C) || !ex_built(0xE887) ||       \
-            !ex_built(0xE8C3))                                                        \
-            GTEST_SKIP() << "the terrain queries are not built yet";                    \
-    } while (0)
-
-// A room map of free tiles with the given blocks set to tile id t.
-void ex_room(std::initializer_list<std::pair<int, uint8_t>> blocks);
-
-// Misses recorded since mark: address and the A and X registers at the miss.
-struct ExMiss {
-    uint16_t addr;
-    uint8_t a, x;
-    uint8_t top;  // the byte on top of the 6502 stack
-};
-uint64_t ex_mark();
-std::vector<ExMiss> ex_misses(uint64_t mark);
-std::vector<uint16_t> ex_miss_addrs(uint64_t mark);
-
-class ExTest : public ::testing::Test {
-protected:
-    void TearDown() override;
-};
+inline uint8_t ex_solidity(int attr) { return core_solidity(attr); }
+inline void ex_start(const ExCart& cart) { core_start(cart); }
+inline bool ex_built(uint16_t addr) { return core_built(addr); }
+#define EX_NEEDS_TERRAIN() CORE_NEEDS_TERRAIN()
+inline void ex_room(std::initializer_list<std::pair<int, uint8_t>> blocks) { core_room(blocks); }
+inline uint64_t ex_mark() { return core_mark(); }
+inline std::vector<ExMiss> ex_misses(uint64_t mark) { return core_misses(mark); }
+inline std::vector<uint16_t> ex_miss_addrs(uint64_t mark) { return core_miss_addrs(mark); }
 
 // Cartridge and object set-up shared by the executor tests: the decoders
 // in script_fetch_table, object sizes, triangle tables and ledge offsets;

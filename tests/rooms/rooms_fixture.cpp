@@ -5,6 +5,7 @@
 #include "host/host_frame.h"
 #include "runtime/nes.h"
 #include "game/ram.h"
+#include "kit/ppu_peek.h"
 
 const uint8_t R_COPY_OFFSETS[3] = {0xFF, 0xF0, 0xEF};
 const uint8_t R_SPR_START[4] = {0xE0, 0x10, 0xC0, 0x28};
@@ -128,13 +129,7 @@ void rooms_map_bank(int bank) {
 
 uint8_t rooms_mapped_bank() { return g_ram[CURRENT_PRG_BANK]; }
 
-uint8_t rooms_ppu_peek(uint16_t addr) {
-    nes_read(0x2002);
-    nes_write(0x2006, (uint8_t)(addr >> 8));
-    nes_write(0x2006, (uint8_t)addr);
-    nes_read(0x2007);
-    return nes_read(0x2007);
-}
+uint8_t rooms_ppu_peek(uint16_t addr) { return tk_ppu_peek(addr); }
 
 void rooms_nmi_on_display_off() {
     g_ram[NMI_DISPLAY_ON] = 0;

@@ -4,6 +4,7 @@
 #include "game/ram.h"
 #include "host/host_frame.h"
 #include "runtime/nes.h"
+#include "kit/ppu_peek.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -90,13 +91,7 @@ void scripts_pad(const std::vector<uint8_t>& presses) {
     host_frame_set_trace(pad_trace);
 }
 
-uint8_t scripts_ppu_peek(uint16_t addr) {
-    nes_read(0x2002);
-    nes_write(0x2006, (uint8_t)(addr >> 8));
-    nes_write(0x2006, (uint8_t)addr);
-    nes_read(0x2007);
-    return nes_read(0x2007);
-}
+uint8_t scripts_ppu_peek(uint16_t addr) { return tk_ppu_peek(addr); }
 
 void ScriptsTest::TearDown() {
     host_frame_set_trace(nullptr);

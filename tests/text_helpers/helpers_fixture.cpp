@@ -3,6 +3,7 @@
 #include "game/kernel/kernel.h"
 #include "host/host_frame.h"
 #include "runtime/nes.h"
+#include "kit/ppu_peek.h"
 
 TkCart helpers_cart() {
     TkCart c = tk_cart_new(16);
@@ -53,20 +54,9 @@ void h_map(int bank) {
 
 uint8_t h_mapped() { return nes_read(0x8000); }
 
-void h_ppu_fill(uint16_t addr, int count, uint8_t v) {
-    nes_read(0x2002);
-    nes_write(0x2006, (uint8_t)(addr >> 8));
-    nes_write(0x2006, (uint8_t)addr);
-    for (int i = 0; i < count; i++) nes_write(0x2007, v);
-}
+void h_ppu_fill(uint16_t addr, int count, uint8_t v) { tk_ppu_fill(addr, count, v); }
 
-uint8_t h_ppu_peek(uint16_t addr) {
-    nes_read(0x2002);
-    nes_write(0x2006, (uint8_t)(addr >> 8));
-    nes_write(0x2006, (uint8_t)addr);
-    nes_read(0x2007);
-    return nes_read(0x2007);
-}
+uint8_t h_ppu_peek(uint16_t addr) { return tk_ppu_peek(addr); }
 
 void HelpersTest::TearDown() {
     host_frame_set_trace(nullptr);

@@ -1,6 +1,6 @@
-#include "core_fixture.h"
+#include "kit/objects_fixture.h"
 
-#include "draw_probe.h"
+#include "kit/draw_probe.h"
 
 #include "game/kernel/kernel.h"
 #include "host/host_frame.h"
@@ -14,6 +14,15 @@ void CoreCart::byte(uint16_t addr, uint8_t v) { tk_cart_put(c, 14, addr, {v}); }
 void CoreCart::word(uint16_t base, int index, uint16_t target) {
     uint16_t w = (uint16_t)(target - 1);
     tk_cart_put(c, 14, (uint16_t)(base + 2 * index), {(uint8_t)w, (uint8_t)(w >> 8)});
+}
+
+void core_shape_tables(CoreCart& cart) {
+    cart.put(0xB4D1, {0x0F, 0x10, 0x20, 0x08, 0x0F, 0x0F, 0x0F});  // widths by size
+    cart.put(0xB4D8, {0x0F, 0x1F, 0x10, 0x08, 0x0F, 0x0F, 0x0F});  // heights by size
+    cart.put(0x83F7, {0x01, 0x03, 0x07, 0x0F, 0x1F, 0x3F, 0x7F, 0xFF});  // triangle masks
+    cart.put(0x83FF, {0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80, 0x00});  // fold bits
+    cart.put(0x8532, {0xFF, 0x10});  // ledge probe x: left, right
+    cart.put(0x861D, {0x00, 0x0F});
 }
 
 void core_start(const CoreCart& cart) {
