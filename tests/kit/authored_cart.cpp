@@ -60,6 +60,15 @@ const Glyph FONT[] = {
     {'R', {"##.", "#.#", "##.", "#.#", "#.#"}}, {'S', {".##", "#..", ".#.", "..#", "##."}},
     {'T', {"###", ".#.", ".#.", ".#.", ".#."}}, {'U', {"#.#", "#.#", "#.#", "#.#", "###"}},
     {'W', {"#.#", "#.#", "###", "###", "#.#"}}, {'Y', {"#.#", "#.#", ".#.", ".#.", ".#."}},
+    {'L', {"#..", "#..", "#..", "#..", "###"}}, {'P', {"##.", "#.#", "##.", "#..", "#.."}},
+    {'F', {"###", "#..", "##.", "#..", "#.."}}, {'V', {"#.#", "#.#", "#.#", "#.#", ".#."}},
+    {'X', {"#.#", "#.#", ".#.", "#.#", "#.#"}}, {'J', {"..#", "..#", "..#", "#.#", ".#."}},
+    {'Q', {".#.", "#.#", "#.#", "##.", ".##"}}, {'Z', {"###", "..#", ".#.", "#..", "###"}},
+    {'0', {"###", "#.#", "#.#", "#.#", "###"}}, {'1', {".#.", "##.", ".#.", ".#.", "###"}},
+    {'2', {"##.", "..#", ".#.", "#..", "###"}}, {'3', {"##.", "..#", ".#.", "..#", "##."}},
+    {'4', {"#.#", "#.#", "###", "..#", "..#"}}, {'5', {"###", "#..", "##.", "..#", "##."}},
+    {'6', {".##", "#..", "###", "#.#", "###"}}, {'7', {"###", "..#", ".#.", ".#.", ".#."}},
+    {'8', {"###", "#.#", "###", "#.#", "###"}}, {'9', {"###", "#.#", "###", "..#", "##."}},
 };
 
 std::vector<uint8_t> glyph_tile(const char* const rows[5], int colour) {
@@ -100,6 +109,26 @@ std::vector<uint8_t> tile_sheet() {
         std::vector<uint8_t> t = glyph_tile(g.rows, 1);
         memcpy(&s[(uint8_t)g.ch * 16], t.data(), 16);
     }
+    return s;
+}
+
+// The status bar's 60 patterns, which the window texts use too: $00
+// empty, $01-$0F frame pieces, the letters A-Z at $10-$29 and the digits at
+// $30-$39 (the window strings' character rule), solid colours at $3A-$3B.
+std::vector<uint8_t> status_sheet() {
+    std::vector<uint8_t> s(60 * 16, 0);
+    const char* frame_rows[8] = {"22222222", "20000002", "20000002", "20000002",
+                                 "20000002", "20000002", "20000002", "22222222"};
+    std::vector<uint8_t> frame = tile_from_rows(frame_rows);
+    for (int n = 1; n < 0x10; n++) memcpy(&s[n * 16], frame.data(), 16);
+    for (const Glyph& g : FONT) {
+        int n = g.ch >= 'A' ? g.ch - 'A' + 0x10 : g.ch - '0' + 0x30;
+        std::vector<uint8_t> t = glyph_tile(g.rows, 3);
+        memcpy(&s[n * 16], t.data(), 16);
+    }
+    std::vector<uint8_t> a = solid_tile(1), b = solid_tile(3);
+    memcpy(&s[0x3A * 16], a.data(), 16);
+    memcpy(&s[0x3B * 16], b.data(), 16);
     return s;
 }
 
@@ -267,7 +296,7 @@ void put_title(Image& m) {
     m.put(TILES, TITLE_TILES, std::vector<uint8_t>(sheet.begin(), sheet.begin() + 224 * 16));
     // The status bar's 60 patterns ($8140-$84FF) are also the sources of
     // the title's second and third uploads ($8240, $8440).
-    m.put(TILES, STATUS_PATTERNS, std::vector<uint8_t>(sheet.begin(), sheet.begin() + 60 * 16));
+    m.put(TILES, STATUS_PATTERNS, status_sheet());
     m.fill(TILES, TITLE_ATTRIBUTES, 64, 0x00);
     m.put(TILES, OPENING_TILES_A, std::vector<uint8_t>(sheet.begin(), sheet.begin() + 144 * 16));
     m.put(TILES, OPENING_TILES_B, std::vector<uint8_t>(sheet.begin(), sheet.begin() + 128 * 16));
@@ -340,12 +369,12 @@ void put_play_tiles(Image& m) {
         if (t == 0x7F) tile = solid_tile(1);
         m.put(FIXED_TILES, (uint16_t)(FIXED_TILES_DATA + 16 * (t - 0x40)), tile);
     }
-    // Area blocks: 16 tiles per block number for pattern tiles $40-$4F
-    // (past the status bar's $00-$3B); 0 empty, 1 solid colour 1, 2 brick in
+    // Area blocks: 16 tiles per block number for pattern tiles $80-$8F
+    // (past the status bar's $00-$3F and the text window's $40-$7F); 0 empty, 1 solid colour 1, 2 brick in
     // colour 2, 3 solid colour 3, the rest frames.
     for (int n = 0; n < 9; n++) {
         m.word(15, (uint16_t)(0xCF07 + 2 * n), (uint16_t)(0x8000 + n * 0x100));
-        m.at(15, (uint16_t)(0xCF19 + n)) = 0x14;
+        m.at(15, (uint16_t)(0xCF19 + n)) = 0x18;
         m.at(15, (uint16_t)(0xCF22 + n)) = 0x01;
     }
     for (int n = 0; n < 9; n++)
@@ -409,10 +438,10 @@ void ground_room(uint8_t cells[256]) {
 void put_world(Image& m) {
     // Blocks: tile, palette, terrain attribute (0 air, 1 solid, 3 door); the
     // wall is scenery the player walks in front of.
-    const uint8_t tile_of[4] = {0x40, 0x43, 0x41, 0x42};
+    const uint8_t tile_of[4] = {0x80, 0x83, 0x81, 0x82};
     const uint8_t terrain_of[4] = {0, 1, 3, 0};
     for (int id = 0; id < 256; id++) {
-        uint8_t t = id < 4 ? tile_of[id] : 0x44;
+        uint8_t t = id < 4 ? tile_of[id] : 0x84;
         m.at(AREA_DATA, (uint16_t)(BLOCK_PALETTE + id)) = 0;
         for (uint16_t tab : {BLOCK_TL, BLOCK_TR, BLOCK_BL, BLOCK_BR}) m.at(AREA_DATA, (uint16_t)(tab + id)) = t;
         m.at(AREA_DATA, (uint16_t)(BLOCK_TERRAIN + id)) = id < 4 ? terrain_of[id] : 0;
@@ -471,11 +500,208 @@ void put_world(Image& m) {
     m.put(15, 0xF8CB, {0x42, 0x4A, 0x52, 0x62, 0x6A, 0x72, 0x7A});
     m.put(15, 0xF8D2, {0x01, 0x00, 0x02, 0x00, 0x03, 0x00, 0x01, 0x01, 0x00, 0x02, 0x02, 0x00, 0x03, 0x03, 0x00, 0x0A, 0x00});
 
-    // Placement lists: every screen of every area an empty list.
-    const uint16_t screens = 0x9000, empty = 0x9800;
+    // Placement lists: every screen of every area an empty list, but the
+    // building's screen 0: the person and the shopkeeper with their scripts.
+    const uint16_t screens = 0x9000, empty = 0x9800, building = 0x9900;
     m.put(11, empty, {0xFF, 0xFF});
-    for (int a = 0; a < 8; a++) m.word(11, (uint16_t)(PLACEMENT_AREAS + 2 * a), screens);
-    for (int s = 0; s < 0x50; s++) m.word(11, (uint16_t)(screens + 2 * s), empty);
+    for (int a = 0; a < 8; a++) m.word(11, (uint16_t)(PLACEMENT_AREAS + 2 * a), a == 4 ? (uint16_t)(screens + 0x100) : screens);
+    for (int s = 0; s < 0x50; s++) {
+        m.word(11, (uint16_t)(screens + 2 * s), empty);
+        m.word(11, (uint16_t)(screens + 0x100 + 2 * s), s == 0 ? building : empty);
+    }
+    m.put(11, building, {AUTH_PERSON_TYPE, AUTH_PERSON_POS, AUTH_SHOPKEEPER_TYPE, AUTH_SHOPKEEPER_POS, 0xFF,
+                         AUTH_TALK_SCRIPT, AUTH_SHOP_SCRIPT, 0xFF});
+}
+
+// ---------------------------------------------------------------------------
+// Objects (bank 14 tables, bank 9 tiles): people of the building
+// ---------------------------------------------------------------------------
+
+constexpr int OBJECTS = 14;
+constexpr int OBJECT_TILES = 9;
+constexpr uint16_t TYPE_BEHAVIOUR = 0x8087, SPRITE_BASE = 0x8C9F, FACING_ATTR = 0x8C18, CONTACT_CLASS = 0x8958,
+                   OBJ_WIDTH = 0xB4D1, OBJ_HEIGHT = 0xB4D8, OBJ_SIZE = 0xB4DF, OBJ_CLASS = 0xB544, OBJ_HP = 0xB5A9,
+                   CONTACT_DAMAGE = 0xB6D7, OBJ_SCRIPTS = 0xAD2D, SCRIPT_EXEC = 0xA5E7, SCRIPT_FETCH = 0xA6D8;
+constexpr uint16_t OBJ_BOX = 0xB273, WEAPON_BOX = 0xB407;
+constexpr uint16_t OBJ_GFX_BANKS = 0xC259, OBJ_TILE_COUNT = 0xCE1B;
+constexpr uint16_t STILL_SCRIPT = 0xBF00;  // ours: the motion script that does nothing
+
+// Object classes, as our contact table assigns them.
+enum Class : uint8_t { C_HARMFUL = 0, C_PICKUP = 1, C_TALK = 2, C_ITEM = 3, C_TOUCH = 4, C_NOTHING = 5,
+                       C_HARMFUL_ONCE = 6, C_HARMFUL7 = 7 };
+
+void put_objects(Image& m) {
+    const uint16_t handlers[8] = {0x89AE, 0x8968, 0x897F, 0x88FB, 0x89EF, 0x8957, 0x8999, 0x89AE};
+    for (int c = 0; c < 8; c++) m.word(OBJECTS, (uint16_t)(CONTACT_CLASS + 2 * c), (uint16_t)(handlers[c] - 1));
+    m.put(OBJECTS, FACING_ATTR, {0x00, 0x40});
+    for (int k = 0; k < 7; k++) {
+        m.at(OBJECTS, (uint16_t)(OBJ_WIDTH + k)) = 0x10;
+        m.at(OBJECTS, (uint16_t)(OBJ_HEIGHT + k)) = 0x20;
+    }
+    m.at(OBJECTS, STILL_SCRIPT) = 0xFF;
+    m.put(OBJECTS, 0x8A71, {0x00, 0x00, 0x10, 0x20, 0x00, 0x00, 0x10, 0x20});
+    // Every type: draws nothing, does nothing, harms nothing, class 5.
+    for (int t = 0; t <= 0x64; t++) {
+        m.word(OBJECTS, (uint16_t)(TYPE_BEHAVIOUR + 2 * t), 0x8C98 - 1);
+        m.word(OBJECTS, (uint16_t)(OBJ_SCRIPTS + 2 * t), STILL_SCRIPT);
+        m.at(OBJECTS, (uint16_t)(SPRITE_BASE + t)) = 0;
+        m.at(OBJECTS, (uint16_t)(OBJ_SIZE + t)) = 0;
+        m.at(OBJECTS, (uint16_t)(OBJ_CLASS + t)) = C_NOTHING;
+        m.at(OBJECTS, (uint16_t)(OBJ_HP + t)) = 1;
+        m.at(OBJECTS, (uint16_t)(CONTACT_DAMAGE + t)) = 0;
+        m.at(15, (uint16_t)(OBJ_TILE_COUNT + t)) = 8;
+        // Boxes: the body 16 x 32 from the object's position, for the
+        // contact tests and for the weapon.
+        m.put(OBJECTS, (uint16_t)(OBJ_BOX + 4 * t), {0x00, 0x00, 0x10, 0x20});
+        m.put(OBJECTS, (uint16_t)(WEAPON_BOX + 2 * t), {0x10, 0x20});
+    }
+    // People: stand still facing the player's way in (behaviour $9287
+    // draws frame 2 in state 0), talk on Up.
+    for (uint8_t t : {AUTH_PERSON_TYPE, AUTH_SHOPKEEPER_TYPE}) {
+        m.word(OBJECTS, (uint16_t)(TYPE_BEHAVIOUR + 2 * t), 0x9287 - 1);
+        m.at(OBJECTS, (uint16_t)(SPRITE_BASE + t)) = (uint8_t)(t - 2);  // metasprite t of set 0
+        m.at(OBJECTS, (uint16_t)(OBJ_CLASS + t)) = C_TALK;
+    }
+    // The script tables: every command runs the bare return of the step
+    // (no executor of ours is used yet); every selector the end decoder.
+    for (int c = 0; c < 66; c++) m.word(OBJECTS, (uint16_t)(SCRIPT_EXEC + 2 * c), 0xA6AE - 1);
+    const uint16_t decoders[8] = {0xA6E8, 0xA6FF, 0xA72C, 0xA74C, 0xA772, 0xA7E5, 0xA84F, 0xA86E};
+    for (int d = 0; d < 8; d++) m.word(OBJECTS, (uint16_t)(SCRIPT_FETCH + 2 * d), (uint16_t)(decoders[d] - 1));
+
+    // Object tiles: bank 9 for both type ranges; every type the same eight
+    // tiles (a figure in colours 1-3), offsets from bank 9's table at $8010.
+    m.put(15, OBJ_GFX_BANKS, {OBJECT_TILES, OBJECT_TILES});
+    m.word(OBJECT_TILES, 0x8000, 0x0010);
+    for (int t = 0; t < 0x37; t++) m.word(OBJECT_TILES, (uint16_t)(0x8010 + 2 * t), 0x0100);
+    for (int k = 0; k < 8; k++) m.put(OBJECT_TILES, (uint16_t)(0x8100 + 16 * k), solid_tile(1 + (k % 3)));
+    // Set-0 metasprites of the people: two cells wide, four high, the
+    // type's tiles 0-7 (the renderer adds the slot's first tile).
+    uint16_t rec = 0x9100;
+    m.put(SPRITES, rec, {0x31, 0x00, 0x00, 0x10, 0x00, 0x00, 0x01, 0x00, 0x02, 0x00, 0x03, 0x00,
+                         0x04, 0x01, 0x05, 0x01, 0x06, 0x01, 0x07, 0x01});
+    for (uint8_t t : {AUTH_PERSON_TYPE, AUTH_SHOPKEEPER_TYPE}) m.word(SPRITES, (uint16_t)(SET_TABLE[0] + 2 * t), (uint16_t)(rec - 0x8000));
+}
+
+// ---------------------------------------------------------------------------
+// Event scripts, messages, items (banks 12, 13, 10)
+// ---------------------------------------------------------------------------
+
+constexpr int TEXT = 13;
+constexpr uint16_t FONT_GLYPHS = 0x8000, MESSAGE_LIST = 0x8300;
+constexpr uint16_t OPCODE_LO = 0x827B, OPCODE_HI = 0x8293, SCRIPT_LO = 0x9F6B, SCRIPT_HI = 0xA003;
+constexpr uint16_t CAPACITY = 0x847D, INV_LIST_LO = 0x9B29, INV_LIST_HI = 0x9B2E, NAME_LO = 0x9B33, NAME_HI = 0x9B38;
+constexpr uint16_t FLAG_ITEMS = 0x9ADD, FLAG_TAKE = 0x9AD5, FLAG_GIVE = 0x9AE5, FLAG_MASKS = 0x85E2;
+constexpr uint16_t ICON_POINTERS = 0xFC5B, ICON_PATTERNS = 0x8500;
+constexpr uint16_t SCRIPTS = 0xB000;     // ours
+constexpr uint16_t NAME_TABLES = 0xB400; // ours: five tables of 16-byte names
+constexpr uint16_t SHOP_LIST = 0xB3F0;   // ours
+
+// Opcodes, as our tables assign them.
+enum Op : uint8_t { OP_CLOSE = 0, OP_MESSAGE = 1, OP_ANSWER = 2, OP_YES_NO = 3, OP_YES_NO_JUMP = 4, OP_PAY = 5,
+                    OP_SPAWN_POINT = 6, OP_GIVE = 7, OP_SHOP = 8, OP_RECEIVE = 9, OP_MAGIC = 10, OP_LIFE = 11,
+                    OP_TEST_FLAG = 12, OP_SET_FLAG = 13, OP_TITLE = 14, OP_MONEY_ZERO = 15, OP_CHOICE = 16,
+                    OP_TAKE = 17, OP_SALE = 18, OP_OWNS = 19, OP_LEVEL = 20, OP_MANTRA = 21, OP_JUMP = 22,
+                    OP_ENDING = 23 };
+
+std::vector<uint8_t> msg(const std::string& t) {
+    std::vector<uint8_t> v;
+    for (char c : t) v.push_back(c == '\n' ? 0xFE : c == '|' ? 0xFC : (uint8_t)c);
+    v.push_back(0xFF);
+    return v;
+}
+
+void put_scripts(Image& m) {
+    const uint16_t handlers[24] = {0x82B4, 0x82C5, 0x82D9, 0x82EF, 0x8308, 0x835B, 0x8391, 0x839F,
+                                   0x83D8, 0x8525, 0x8580, 0x85AF, 0x85D1, 0x85E6, 0x85F6, 0x861F,
+                                   0x8630, 0x8657, 0x8660, 0x8718, 0x8726, 0x8737, 0x82AB, 0x82AE};
+    for (int k = 0; k < 24; k++) {
+        m.at(SCREENS, (uint16_t)(OPCODE_LO + k)) = (uint8_t)((handlers[k] - 1) & 0xFF);
+        m.at(SCREENS, (uint16_t)(OPCODE_HI + k)) = (uint8_t)((handlers[k] - 1) >> 8);
+    }
+    // Scripts: 0 closes at once (every number without a script of its own).
+    std::vector<std::vector<uint8_t>> scripts(4);
+    scripts[0] = {0x00, OP_CLOSE};
+    // 1: the person: a two-page question; yes gives the blade and money.
+    scripts[AUTH_TALK_SCRIPT] = {0x00, OP_YES_NO, AUTH_TALK_MESSAGE, OP_GIVE, AUTH_GIFT_ITEM,
+                                 OP_RECEIVE, AUTH_GIFT_MONEY & 0xFF, AUTH_GIFT_MONEY >> 8, OP_CLOSE};
+    // 2: the shop.
+    scripts[AUTH_SHOP_SCRIPT] = {0x00, OP_SHOP, SHOP_LIST & 0xFF, SHOP_LIST >> 8, OP_CLOSE};
+    // 3: the mantra.
+    scripts[AUTH_MANTRA_SCRIPT] = {0x00, OP_MANTRA, OP_CLOSE};
+    uint16_t at = SCRIPTS;
+    std::vector<uint16_t> addr(4);
+    for (size_t i = 0; i < scripts.size(); i++) {
+        addr[i] = at;
+        m.put(SCREENS, at, scripts[i]);
+        at = (uint16_t)(at + scripts[i].size());
+    }
+    for (int n = 0; n < 152; n++) {
+        uint16_t a = addr[n < 4 ? n : 0];
+        m.at(SCREENS, (uint16_t)(SCRIPT_LO + n)) = a & 0xFF;
+        m.at(SCREENS, (uint16_t)(SCRIPT_HI + n)) = a >> 8;
+    }
+    m.put(SCREENS, SHOP_LIST, {AUTH_SHOP_ITEM, AUTH_SHOP_PRICE & 0xFF, AUTH_SHOP_PRICE >> 8, 0xFF});
+
+    // Inventory: the lists of the five categories in RAM $039D-$03B4
+    // (4, 4, 4, 4 and 8 entries).
+    const uint16_t lists[5] = {0x039D, 0x03A1, 0x03A5, 0x03A9, 0x03AD};
+    for (int c = 0; c < 5; c++) {
+        m.at(SCREENS, (uint16_t)(INV_LIST_LO + c)) = lists[c] & 0xFF;
+        m.at(SCREENS, (uint16_t)(INV_LIST_HI + c)) = lists[c] >> 8;
+        m.at(SCREENS, (uint16_t)(CAPACITY + c)) = c == 4 ? 8 : 4;
+    }
+    // Flag items: their codes and masks.
+    m.put(SCREENS, FLAG_ITEMS, {0x80, 0x81, 0x82, 0x83, 0x92, 0x8A, 0x93, 0x94});
+    m.put(SCREENS, FLAG_GIVE, {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80});
+    m.put(SCREENS, FLAG_TAKE, {0xFE, 0xFD, 0xFB, 0xF7, 0xEF, 0xDF, 0xBF, 0x7F});
+    m.put(SCREENS, 0x84E5, {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80});
+    m.put(SCREENS, FLAG_MASKS, {0x01, 0x02, 0x04, 0x08});
+    // Item names: category c's table at NAME_TABLES + $200 c, 16 names of
+    // "CATEGORY N" each (length byte, then the characters).
+    const char* cat[5] = {"BLADE", "COAT", "GUARD", "SPELL", "THING"};
+    for (int c = 0; c < 5; c++) {
+        uint16_t t = (uint16_t)(NAME_TABLES + 0x200 * c);
+        m.at(SCREENS, (uint16_t)(NAME_LO + c)) = t & 0xFF;
+        m.at(SCREENS, (uint16_t)(NAME_HI + c)) = t >> 8;
+        for (int i = 0; i < 32; i++) {
+            std::string name = std::string(cat[c]) + " " + (char)('A' + (i % 26));
+            std::vector<uint8_t> ws = {(uint8_t)name.size()};
+            ws.insert(ws.end(), name.begin(), name.end());
+            m.put(SCREENS, (uint16_t)(t + 16 * i), ws);
+        }
+    }
+    // Icons: every icon of every group the four tiles 1, 2, 3, 1 of the
+    // icon patterns (bank 10 from $8500: tile n at $8500 + 16 n).
+    const uint16_t tables[5] = {0xB4A0, 0xB4B0, 0xB4C0, 0xB4D0, 0xB4E4};
+    for (int g = 0; g < 5; g++) {
+        m.at(15, (uint16_t)(ICON_POINTERS + g)) = tables[g] & 0xFF;
+        m.at(15, (uint16_t)(ICON_POINTERS + 5 + g)) = tables[g] >> 8;
+    }
+    for (uint16_t a = 0xB4A0; a < 0xB4E4 + 32 * 4; a = (uint16_t)(a + 4)) m.put(TILES, a, {1, 2, 3, 1});
+    for (int n = 0; n < 4; n++) m.put(TILES, (uint16_t)(ICON_PATTERNS + 16 * n), solid_tile(n));
+
+    // Font: 96 glyphs, one bit plane; our letters at their codes.
+    for (const Glyph& g : FONT) {
+        std::vector<uint8_t> t = glyph_tile(g.rows, 1);
+        m.put(TEXT, (uint16_t)(FONT_GLYPHS + 8 * (g.ch - 0x20)), std::vector<uint8_t>(t.begin(), t.begin() + 8));
+    }
+    // Messages 1-$14 (the numbers the scripts and the shop use).
+    std::vector<uint8_t> all;
+    for (int n = 1; n <= 0x14; n++) {
+        std::vector<uint8_t> v;
+        if (n == AUTH_TALK_MESSAGE)
+            v = msg("WELCOME TO THE\nROAD STRANGER|A BLADE FOR YOU\nTAKE IT YES NO");
+        else if (n == 3)
+            v = msg("NOT ENOUGH");
+        else if (n == 6)
+            v = msg("NO SALE");
+        else if (n == 0x14)
+            v = msg("BUY SOMETHING");
+        else
+            v = msg("HM");
+        all.insert(all.end(), v.begin(), v.end());
+    }
+    m.put(TEXT, MESSAGE_LIST, all);
 }
 
 }  // namespace
@@ -489,5 +715,7 @@ std::vector<uint8_t> authored_ines() {
     put_scenes(m);
     put_play_tiles(m);
     put_world(m);
+    put_objects(m);
+    put_scripts(m);
     return flow_ines(m.im);
 }

@@ -43,5 +43,16 @@ constexpr uint8_t AUTH_START_AREA_SONG = 2;  // area a plays song 2 + a
 constexpr uint8_t AUTH_BUILDING_SONG = 12 + 1;
 constexpr uint8_t AUTH_BUILDING_ENTER = 0x94;  // packed y / x of the player inside
 
+// Inside the building: a person who asks a two-page question and, on yes,
+// gives a blade and money; a shopkeeper who sells one coat.
+constexpr uint8_t AUTH_PERSON_TYPE = 0x28, AUTH_SHOPKEEPER_TYPE = 0x29;
+constexpr uint8_t AUTH_PERSON_POS = 0x96, AUTH_SHOPKEEPER_POS = 0x9B;  // y / 16, x / 16
+constexpr uint8_t AUTH_TALK_SCRIPT = 1, AUTH_SHOP_SCRIPT = 2, AUTH_MANTRA_SCRIPT = 3;
+constexpr uint8_t AUTH_TALK_MESSAGE = 1;
+constexpr uint8_t AUTH_GIFT_ITEM = 0x01;     // weapon 1
+constexpr uint16_t AUTH_GIFT_MONEY = 50;
+constexpr uint8_t AUTH_SHOP_ITEM = 0x22;     // armour 2
+constexpr uint16_t AUTH_SHOP_PRICE = 30;
+
 // RAM addresses the road checks.
 constexpr uint16_t AUTH_TITLE_CURSOR = 0x0687;

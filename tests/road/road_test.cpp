@@ -99,7 +99,8 @@ Picture decode_png(const std::vector<uint8_t>& f) {
 // ---------------------------------------------------------------------------
 
 // Checkpoint names in road order.
-const char* const CHECKPOINTS[] = {"title", "title_again", "opening", "new_game", "next_room", "building"};
+const char* const CHECKPOINTS[] = {"title",    "title_again", "opening",  "new_game", "next_room", "building",
+                                   "question", "given",       "shop_list", "bought"};
 
 struct Checkpoint {
     bool reached = false;
@@ -180,6 +181,39 @@ std::string road_script(const std::string& dir) {
     s.wait_ram(MAP_AREA, 0x04);
     s.wait(60);
     s.checkpoint("building");
+    // Up beside the person: the question's first page, A, the second page,
+    // A for yes: the gift (its icon and name until A) and the money.
+    s.line("HOLD RIGHT");
+    s.wait_ram(PLAYER_X, (uint8_t)((AUTH_PERSON_POS & 0x0F) * 16 - 10));
+    s.line("RELEASE RIGHT");
+    s.wait(4);
+    s.press("UP");
+    s.wait_ram(TEXT_WAIT, 0xFF);
+    s.checkpoint("question");
+    s.press("A");
+    s.wait_ram(MSG_ACTIVE, 0x00);
+    s.wait(20);
+    s.press("A");
+    s.wait(60);
+    s.press("A");
+    s.wait(120);
+    s.checkpoint("given");
+    // The shopkeeper: greeting, A, the list, A on its one entry: bought, the
+    // price counted off.
+    s.line("HOLD RIGHT");
+    s.wait_ram(PLAYER_X, (uint8_t)((AUTH_SHOPKEEPER_POS & 0x0F) * 16 - 8));
+    s.line("RELEASE RIGHT");
+    s.wait(4);
+    s.press("UP");
+    s.wait_ram(MSG_ACTIVE, 0x14);
+    s.wait_ram(MSG_ACTIVE, 0x00);
+    s.wait(10);
+    s.press("A");
+    s.wait(60);
+    s.checkpoint("shop_list");
+    s.press("A");
+    s.wait(300);
+    s.checkpoint("bought");
     s.line("EXIT 0");
     return s.text.str();
 }
@@ -372,6 +406,55 @@ TEST_F(Road, UpAtTheDoorEntersTheBuilding) {
     EXPECT_GE(c.shot.colours(0, y, 16, y + 16), 2);
     EXPECT_GE(c.shot.colours(240, y, 256, y + 16), 2);
     EXPECT_TRUE(c.shot.same_colour(64, y, 200, y + 16)) << "open room between them";
+}
+
+// The text window of the event scripts: 20 x 8 tiles at column 10, row 6
+// (the player stands low in the room), the text from column 12, row 8.
+constexpr int WIN_X = 10 * 8, WIN_Y = 6 * 8, TEXT_X = 12 * 8, TEXT_Y = 8 * 8;
+
+TEST_F(Road, UpBesideThePersonAsksTheQuestionInTheTextWindow) {
+    const Checkpoint& b = reach("building");
+    const Checkpoint& c = reach("question");
+    if (!c.shot.ok() || !b.shot.ok()) return;
+    EXPECT_EQ(ram(c, MSG_ACTIVE), AUTH_TALK_MESSAGE);
+    EXPECT_EQ(ram(c, TEXT_WAIT), 0xFF) << "the first page is full and waits for A";
+    EXPECT_EQ(ram(c, 0x0200), AUTH_TALK_SCRIPT) << "event_script_number";
+    // The window's frame stands where the room was open before; its first
+    // two text rows hold glyphs (two colours), its last two are empty.
+    EXPECT_TRUE(b.shot.same_colour(WIN_X + 8, WIN_Y + 8, WIN_X + 152, WIN_Y + 56));
+    EXPECT_FALSE(c.shot.same_colour(WIN_X, WIN_Y, WIN_X + 160, WIN_Y + 8)) << "the frame";
+    EXPECT_EQ(c.shot.colours(TEXT_X, TEXT_Y, TEXT_X + 128, TEXT_Y + 8), 2);
+    EXPECT_EQ(c.shot.colours(TEXT_X, TEXT_Y + 8, TEXT_X + 128, TEXT_Y + 16), 2);
+    EXPECT_TRUE(c.shot.same_colour(TEXT_X, TEXT_Y + 16, TEXT_X + 128, TEXT_Y + 32));
+}
+
+TEST_F(Road, YesGivesTheBladeAndTheMoney) {
+    const Checkpoint& q = reach("question");
+    const Checkpoint& c = reach("given");
+    if (!c.shot.ok()) return;
+    EXPECT_EQ(ram(q, INV_COUNT), 0);
+    EXPECT_EQ(ram(c, INV_COUNT), 1) << "one weapon";
+    EXPECT_EQ(ram(c, INV_LISTS), AUTH_GIFT_ITEM & 0x1F);
+    EXPECT_EQ(ram(c, MONEY) | ram(c, MONEY + 1) << 8 | ram(c, MONEY + 2) << 16, AUTH_GIFT_MONEY);
+    EXPECT_EQ(ram(c, MSG_ACTIVE), 0);
+}
+
+TEST_F(Road, TheShopListsItsOfferAndCountsThePriceOff) {
+    const Checkpoint& l = reach("shop_list");
+    const Checkpoint& c = reach("bought");
+    if (!c.shot.ok() || !l.shot.ok()) return;
+    // The list window (column 10, row 8, 20 x 20 tiles) over the room: the
+    // entry's icon (three colours) at column 12, row 10.
+    EXPECT_GE(l.shot.colours(12 * 8, 10 * 8, 14 * 8, 12 * 8), 3) << "the icon";
+    EXPECT_GE(l.shot.colours(15 * 8, 10 * 8, 23 * 8, 11 * 8), 2) << "the name";
+    EXPECT_EQ(ram(l, MONEY), AUTH_GIFT_MONEY);
+    EXPECT_EQ(ram(c, MONEY), AUTH_GIFT_MONEY - AUTH_SHOP_PRICE);
+    EXPECT_EQ(ram(c, MONEY + 1), 0);
+    EXPECT_EQ(ram(c, INV_COUNT + 1), 1) << "one armour";
+    EXPECT_EQ(ram(c, INV_LISTS + 4), AUTH_SHOP_ITEM & 0x1F);
+    EXPECT_NE(l.shot.hash(), c.shot.hash());
+    // The list window is gone again: the room between the walls is open.
+    EXPECT_TRUE(c.shot.same_colour(64, 64, 200, 96));
 }
 
 TEST_F(Road, TheSongsReachTheAudioOutput) {
