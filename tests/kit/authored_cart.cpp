@@ -227,7 +227,8 @@ constexpr uint16_t RECORDS = 0x9000;
 void put_metasprites(Image& m) {
     // Record A: one cell, the frame tile $10 + set, palette 0.
     // Record B (set 0, number $AD, the title cursor): the arrow tile.
-    // Record C (set 1, the player's body): two cells wide, four high.
+    // Record C (set 1, the player's body): two cells wide, four high, from
+    // 16 pixels left of the anchor (the player's sprite anchor is x + 16).
     uint16_t rec = RECORDS;
     for (int set = 0; set < 3; set++) {
         m.word(SPRITES, (uint16_t)(SET_WORDS + 2 * set), (uint16_t)(SET_TABLE[set] - 0x8000));
@@ -239,7 +240,7 @@ void put_metasprites(Image& m) {
     m.put(SPRITES, rec, {0x00, 0x00, 0x00, 0x08, 0x0A, 0x00});
     m.word(SPRITES, (uint16_t)(SET_TABLE[0] + 2 * 0xAD), (uint16_t)(rec - 0x8000));
     rec = (uint16_t)(rec + 6);
-    m.put(SPRITES, rec, {0x31, 0x00, 0x00, 0x10, 0x40, 0x00, 0x41, 0x00, 0x42, 0x00, 0x43, 0x00,
+    m.put(SPRITES, rec, {0x31, 0xF0, 0x00, 0x10, 0x40, 0x00, 0x41, 0x00, 0x42, 0x00, 0x43, 0x00,
                          0x44, 0x00, 0x45, 0x00, 0x46, 0x00, 0x47, 0x00});
     for (int n = 0; n < 0x40; n++) m.word(SPRITES, (uint16_t)(SET_TABLE[1] + 2 * n), (uint16_t)(rec - 0x8000));
     // The renderer's own tables in bank 15: cell offsets and behind masks.
@@ -509,8 +510,17 @@ void put_world(Image& m) {
         m.word(11, (uint16_t)(screens + 2 * s), empty);
         m.word(11, (uint16_t)(screens + 0x100 + 2 * s), s == 0 ? building : empty);
     }
-    m.put(11, building, {AUTH_PERSON_TYPE, AUTH_PERSON_POS, AUTH_SHOPKEEPER_TYPE, AUTH_SHOPKEEPER_POS, 0xFF,
-                         AUTH_TALK_SCRIPT, AUTH_SHOP_SCRIPT, 0xFF});
+    m.put(11, building, {AUTH_PERSON_TYPE, AUTH_PERSON_POS, AUTH_SHOPKEEPER_TYPE, AUTH_SHOPKEEPER_POS,
+                         AUTH_HAZARD_TYPE, AUTH_HAZARD_POS, 0xFF, AUTH_TALK_SCRIPT, AUTH_SHOP_SCRIPT, 0xFF});
+
+    // Spawn point 0, where a continue starts: inside the building, whose
+    // way out leads to the door's room of the start area.
+    m.put(15, 0xDDAD, {0x00});                   // area
+    m.put(15, 0xDDB5, {AUTH_DOOR_COL * 16 - 8}); // x on leaving
+    m.put(15, 0xDDBD, {AUTH_DOOR_ROW * 16});     // y on leaving
+    m.put(15, 0xDDC5, {0x01});                   // building screen 1: no objects
+    m.put(15, 0xDDCD, {0x00});                   // stage
+    m.put(15, 0xDDD5, {AUTH_DOOR_ROOM});         // screen of the area
 }
 
 // ---------------------------------------------------------------------------
@@ -562,6 +572,15 @@ void put_objects(Image& m) {
         m.at(OBJECTS, (uint16_t)(SPRITE_BASE + t)) = (uint8_t)(t - 2);  // metasprite t of set 0
         m.at(OBJECTS, (uint16_t)(OBJ_CLASS + t)) = C_TALK;
     }
+    // The hazard: stands at the building's far end and hurts on contact.
+    m.word(OBJECTS, (uint16_t)(TYPE_BEHAVIOUR + 2 * AUTH_HAZARD_TYPE), 0x9287 - 1);
+    m.at(OBJECTS, (uint16_t)(SPRITE_BASE + AUTH_HAZARD_TYPE)) = (uint8_t)(AUTH_HAZARD_TYPE - 2);
+    m.at(OBJECTS, (uint16_t)(OBJ_CLASS + AUTH_HAZARD_TYPE)) = C_HARMFUL;
+    m.at(OBJECTS, (uint16_t)(CONTACT_DAMAGE + AUTH_HAZARD_TYPE)) = AUTH_HAZARD_DAMAGE;
+    m.at(OBJECTS, (uint16_t)(OBJ_HP + AUTH_HAZARD_TYPE)) = 4;
+    // Its box reaches to the room's right edge: no way past it unhurt.
+    m.put(OBJECTS, (uint16_t)(OBJ_BOX + 4 * AUTH_HAZARD_TYPE), {0x00, 0x00, 0x30, 0x20});
+
     // The script tables: every command runs the bare return of the step
     // (no executor of ours is used yet); every selector the end decoder.
     for (int c = 0; c < 66; c++) m.word(OBJECTS, (uint16_t)(SCRIPT_EXEC + 2 * c), 0xA6AE - 1);
@@ -579,7 +598,8 @@ void put_objects(Image& m) {
     uint16_t rec = 0x9100;
     m.put(SPRITES, rec, {0x31, 0x00, 0x00, 0x10, 0x00, 0x00, 0x01, 0x00, 0x02, 0x00, 0x03, 0x00,
                          0x04, 0x01, 0x05, 0x01, 0x06, 0x01, 0x07, 0x01});
-    for (uint8_t t : {AUTH_PERSON_TYPE, AUTH_SHOPKEEPER_TYPE}) m.word(SPRITES, (uint16_t)(SET_TABLE[0] + 2 * t), (uint16_t)(rec - 0x8000));
+    for (uint8_t t : {AUTH_PERSON_TYPE, AUTH_SHOPKEEPER_TYPE, AUTH_HAZARD_TYPE})
+        m.word(SPRITES, (uint16_t)(SET_TABLE[0] + 2 * t), (uint16_t)(rec - 0x8000));
 }
 
 // ---------------------------------------------------------------------------

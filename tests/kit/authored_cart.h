@@ -54,5 +54,9 @@ constexpr uint16_t AUTH_GIFT_MONEY = 50;
 constexpr uint8_t AUTH_SHOP_ITEM = 0x22;     // armour 2
 constexpr uint16_t AUTH_SHOP_PRICE = 30;
 
+// At the building's far end a hazard that hurts on contact.
+constexpr uint8_t AUTH_HAZARD_TYPE = 0x10, AUTH_HAZARD_POS = 0x9D;
+constexpr uint8_t AUTH_HAZARD_DAMAGE = 8;
+
 // RAM addresses the road checks.
 constexpr uint16_t AUTH_TITLE_CURSOR = 0x0687;

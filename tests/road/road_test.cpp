@@ -100,7 +100,8 @@ Picture decode_png(const std::vector<uint8_t>& f) {
 
 // Checkpoint names in road order.
 const char* const CHECKPOINTS[] = {"title",    "title_again", "opening",  "new_game", "next_room", "building",
-                                   "question", "given",       "shop_list", "bought"};
+                                   "question", "given",       "shop_list", "bought",    "dying",
+                                   "continued", "left_building"};
 
 struct Checkpoint {
     bool reached = false;
@@ -214,6 +215,28 @@ std::string road_script(const std::string& dir) {
     s.press("A");
     s.wait(300);
     s.checkpoint("bought");
+    // On to the hazard at the far end, and stay there: hit after hit until
+    // the life is gone; the death sequence; the continue inside the
+    // building at the spawn point.
+    s.line("HOLD RIGHT");
+    s.wait_ram(PLAYER_LIFE, 0x00);
+    s.wait_ram(MUSIC_REQUEST, 0x00);
+    s.wait(30);
+    s.checkpoint("dying");
+    s.wait_ram(PLAYER_LIFE, 0x50);
+    s.line("RELEASE RIGHT");
+    s.wait(60);
+    s.checkpoint("continued");
+    // Out through the building's door: back in the start area, in front of
+    // the building.
+    s.line("HOLD LEFT");
+    s.wait_ram(PLAYER_X, 0x24);
+    s.line("RELEASE LEFT");
+    s.wait(4);
+    s.press("UP");
+    s.wait_ram(MAP_AREA, 0x00);
+    s.wait(60);
+    s.checkpoint("left_building");
     s.line("EXIT 0");
     return s.text.str();
 }
@@ -455,6 +478,49 @@ TEST_F(Road, TheShopListsItsOfferAndCountsThePriceOff) {
     EXPECT_NE(l.shot.hash(), c.shot.hash());
     // The list window is gone again: the room between the walls is open.
     EXPECT_TRUE(c.shot.same_colour(64, 64, 200, 96));
+}
+
+TEST_F(Road, TheHazardHurtsUntilThePlayerDies) {
+    const Checkpoint& b = reach("bought");
+    const Checkpoint& c = reach("dying");
+    if (!c.shot.ok()) return;
+    EXPECT_EQ(ram(b, PLAYER_LIFE), 0x10);
+    EXPECT_EQ(ram(c, PLAYER_LIFE), 0);
+    EXPECT_EQ(ram(c, SOUND_ARG_TMP), 0x16) << "the death's sound effect was the last asked for";
+    EXPECT_EQ(ram(c, MUSIC_REQUEST), 0) << "the song stops";
+    EXPECT_EQ(ram(c, MAP_AREA), 4) << "where the player fell";
+}
+
+TEST_F(Road, TheContinueStartsInsideTheBuildingWithFullMeters) {
+    const Checkpoint& c = reach("continued");
+    if (!c.shot.ok()) return;
+    EXPECT_EQ(ram(c, MAP_AREA), 4);
+    EXPECT_EQ(ram(c, MAP_SCREEN), 1) << "the spawn point's building screen";
+    EXPECT_EQ(ram(c, PLAYER_LIFE), 0x50);
+    EXPECT_EQ(ram(c, MAGIC_POINTS), 0x50);
+    EXPECT_EQ(ram(c, MONEY), 0) << "set from the level table (all levels 0 in our cartridge)";
+    EXPECT_EQ(ram(c, RETURN_POINT), 0) << "the spawn point's area is the way out";
+    EXPECT_EQ(ram(c, RETURN_POINT + 1), AUTH_DOOR_ROOM);
+    EXPECT_EQ(ram(c, INV_COUNT), 1) << "the blade is kept";
+    // The building's walls again, and the player's sprite in it.
+    EXPECT_GE(c.shot.colours(0, 96, 16, 112), 2);
+    EXPECT_GE(c.shot.colours(16, 32 + AUTH_FLOOR_ROW * 16 - 32, 240, 32 + AUTH_FLOOR_ROW * 16), 4) << "the player";
+}
+
+TEST_F(Road, TheBuildingsDoorLeadsBackToTheStartArea) {
+    const Checkpoint& c = reach("left_building");
+    if (!c.shot.ok()) return;
+    EXPECT_EQ(ram(c, MAP_AREA), 0);
+    // The way out after a continue plays the continue's music ($0E): the
+    // door code keeps music_cur as music_saved before it leaves.
+    EXPECT_EQ(ram(c, MUSIC_REQUEST), 0x80 | 0x0E);
+    int door_x = AUTH_DOOR_COL * 16, door_y = 32 + AUTH_DOOR_ROW * 16;
+    EXPECT_FALSE(is_dark(c.shot, door_x + 8, door_y + 4)) << "the door on screen";
+}
+
+TEST_F(Road, MenuAndMantra) {
+    GTEST_SKIP() << "not on the road yet: the menu's equip step, reading the mantra and entering it on the "
+                    "password screen have no authored data";
 }
 
 TEST_F(Road, TheSongsReachTheAudioOutput) {
