@@ -449,8 +449,11 @@ void put_world(Image& m) {
     }
     for (int a = 0; a < 16; a++) m.at(15, (uint16_t)(SOLIDITY + a)) = a == 1 ? 1 : 0;
 
-    // The start area (area 0: bank 1, room table 1): room 0, and room 1 to
-    // its right with the building's wall and door.
+    // The start area (area 0: bank 1, room table 1; the new game reads the
+    // area-data index at $DF3C by the bank number, 1, the other loaders by
+    // the area, 0: both entries name table 1): room 0, and room 1 to its
+    // right with the building's wall and door.
+    m.at(15, 0xDF3C) = 1;
     uint8_t cells[256];
     for (int r = 0; r < 8; r++) {
         ground_room(cells);
@@ -690,6 +693,23 @@ void put_scripts(Image& m) {
             m.put(SCREENS, (uint16_t)(t + 16 * i), ws);
         }
     }
+    // The menu's texts: six entries, seven status labels, sixteen titles,
+    // five notices for an empty category; its flag masks and icon codes.
+    auto window_strings = [&](uint16_t at, std::initializer_list<const char*> texts) {
+        int i = 0;
+        for (const char* t : texts) {
+            std::vector<uint8_t> ws = {(uint8_t)strlen(t)};
+            ws.insert(ws.end(), t, t + strlen(t));
+            m.put(SCREENS, (uint16_t)(at + 16 * i++), ws);
+        }
+    };
+    window_strings(0x8873, {"BLADES", "COATS", "GUARDS", "SPELLS", "THINGS", "STATUS"});
+    window_strings(0x88D3, {"TITLE", "NEXT", "BLADE", "COAT", "GUARD", "SPELL", "THINGS"});
+    for (int t = 0; t < 16; t++) window_strings((uint16_t)(0x8943 + 16 * t), {"WALKER"});
+    window_strings(0x8A43, {"NO BLADE", "NO COAT", "NO GUARD", "NO SPELL", "NOTHING"});
+    m.put(SCREENS, 0x8D52, {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80});
+    m.put(SCREENS, 0x8E63, {0x80, 0x81, 0x82, 0x83, 0x92, 0x8A, 0x93, 0x94});
+
     // Icons: every icon of every group the four tiles 1, 2, 3, 1 of the
     // icon patterns (bank 10 from $8500: tile n at $8500 + 16 n).
     const uint16_t tables[5] = {0xB4A0, 0xB4B0, 0xB4C0, 0xB4D0, 0xB4E4};

@@ -101,7 +101,7 @@ Picture decode_png(const std::vector<uint8_t>& f) {
 // Checkpoint names in road order.
 const char* const CHECKPOINTS[] = {"title",    "title_again", "opening",  "new_game", "next_room", "building",
                                    "question", "given",       "shop_list", "bought",    "dying",
-                                   "continued", "left_building"};
+                                   "continued", "left_building", "menu", "equipped"};
 
 struct Checkpoint {
     bool reached = false;
@@ -237,6 +237,16 @@ std::string road_script(const std::string& dir) {
     s.wait_ram(MAP_AREA, 0x00);
     s.wait(60);
     s.checkpoint("left_building");
+    // Select: the menu; A on its first entry (the blades): the list; A on
+    // the blade: equipped, and the menu closes.
+    s.press("SELECT");
+    s.wait(40);
+    s.checkpoint("menu");
+    s.press("A");
+    s.wait(40);
+    s.press("A");
+    s.wait(60);
+    s.checkpoint("equipped");
     s.line("EXIT 0");
     return s.text.str();
 }
@@ -514,13 +524,50 @@ TEST_F(Road, TheBuildingsDoorLeadsBackToTheStartArea) {
     // The way out after a continue plays the continue's music ($0E): the
     // door code keeps music_cur as music_saved before it leaves.
     EXPECT_EQ(ram(c, MUSIC_REQUEST), 0x80 | 0x0E);
+    // The same picture of the door's room as on the way in, beside the
+    // player: the door, the brick wall right of it, the ground.
+    const Checkpoint& a = reach("next_room");
     int door_x = AUTH_DOOR_COL * 16, door_y = 32 + AUTH_DOOR_ROW * 16;
-    EXPECT_FALSE(is_dark(c.shot, door_x + 8, door_y + 4)) << "the door on screen";
+    for (int y = door_y - 32; y < 240; y += 4)
+        for (int x = door_x; x < door_x + 40; x += 4)
+            ASSERT_EQ(memcmp(a.shot.at(x, y), c.shot.at(x, y), 3), 0) << x << "," << y;
 }
 
-TEST_F(Road, MenuAndMantra) {
-    GTEST_SKIP() << "not on the road yet: the menu's equip step, reading the mantra and entering it on the "
-                    "password screen have no authored data";
+TEST_F(Road, SelectOpensTheMenuWithItsSixEntries) {
+    const Checkpoint& c = reach("menu");
+    if (!c.shot.ok()) return;
+    // The main window: column 2, row 6, 10 x 14 tiles; its entries from
+    // column 4 on rows 8, 10, ..., 18, each with lit glyph pixels, the rows
+    // between them empty.
+    for (int e = 0; e < 6; e++) {
+        int y = (8 + 2 * e) * 8;
+        EXPECT_EQ(c.shot.colours(4 * 8, y, 10 * 8, y + 8), 2) << "entry " << e;
+        if (e < 5) {
+            EXPECT_TRUE(c.shot.same_colour(4 * 8, y + 8, 10 * 8, y + 16)) << "below entry " << e;
+        }
+    }
+    EXPECT_EQ(ram(c, 0x021F), 6) << "menu_count";
+    EXPECT_EQ(ram(c, 0x021E), 0) << "menu_cursor";
+}
+
+TEST_F(Road, ChoosingTheBladeEquipsIt) {
+    const Checkpoint& m = reach("menu");
+    const Checkpoint& c = reach("equipped");
+    if (!c.shot.ok()) return;
+    EXPECT_EQ(ram(m, SEL_WEAPON), 0xFF);
+    EXPECT_EQ(ram(c, SEL_WEAPON), AUTH_GIFT_ITEM & 0x1F);
+    EXPECT_EQ(ram(c, WEAPON_SHOWN), AUTH_GIFT_ITEM & 0x1F);
+    EXPECT_EQ(ram(c, INV_COUNT), 0) << "the blade left the list for the hand";
+    // The menu is gone: the room is back around the door.
+    const Checkpoint& a = reach("next_room");
+    int door_x = AUTH_DOOR_COL * 16, door_y = 32 + AUTH_DOOR_ROW * 16;
+    EXPECT_EQ(memcmp(a.shot.at(door_x + 8, door_y + 8), c.shot.at(door_x + 8, door_y + 8), 3), 0);
+    EXPECT_TRUE(c.shot.same_colour(16, 48, 80, 144));
+}
+
+TEST_F(Road, MantraReadAndEnteredOnThePasswordScreen) {
+    GTEST_SKIP() << "not on the road yet: reading the mantra needs the password codec's tables, and the password "
+                    "screen (func_909D_b12) is still a miss-reporting stand-in";
 }
 
 TEST_F(Road, TheSongsReachTheAudioOutput) {
