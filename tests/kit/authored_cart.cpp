@@ -240,6 +240,10 @@ void put_metasprites(Image& m) {
     m.put(SPRITES, rec, {0x00, 0x00, 0x00, 0x08, 0x0A, 0x00});
     m.word(SPRITES, (uint16_t)(SET_TABLE[0] + 2 * 0xAD), (uint16_t)(rec - 0x8000));
     rec = (uint16_t)(rec + 6);
+    // The pick-up: two cells of the object's tiles 1 and 2, at its feet.
+    m.put(SPRITES, rec, {0x01, 0x00, 0x18, 0x08, 0x01, 0x02, 0x02, 0x02});
+    m.word(SPRITES, (uint16_t)(SET_TABLE[0] + 2 * AUTH_PICKUP_SPRITE), (uint16_t)(rec - 0x8000));
+    rec = (uint16_t)(rec + 6);
     m.put(SPRITES, rec, {0x31, 0xF0, 0x00, 0x10, 0x40, 0x00, 0x41, 0x00, 0x42, 0x00, 0x43, 0x00,
                          0x44, 0x00, 0x45, 0x00, 0x46, 0x00, 0x47, 0x00});
     for (int n = 0; n < 0x40; n++) m.word(SPRITES, (uint16_t)(SET_TABLE[1] + 2 * n), (uint16_t)(rec - 0x8000));
@@ -506,11 +510,12 @@ void put_world(Image& m) {
 
     // Placement lists: every screen of every area an empty list, but the
     // building's screen 0: the person and the shopkeeper with their scripts.
-    const uint16_t screens = 0x9000, empty = 0x9800, building = 0x9900;
+    const uint16_t screens = 0x9000, empty = 0x9800, building = 0x9900, guard = 0x9980;
+    m.put(11, guard, {AUTH_ENEMY_TYPE, AUTH_ENEMY_POS, 0xFF, 0xFF});
     m.put(11, empty, {0xFF, 0xFF});
     for (int a = 0; a < 8; a++) m.word(11, (uint16_t)(PLACEMENT_AREAS + 2 * a), a == 4 ? (uint16_t)(screens + 0x100) : screens);
     for (int s = 0; s < 0x50; s++) {
-        m.word(11, (uint16_t)(screens + 2 * s), empty);
+        m.word(11, (uint16_t)(screens + 2 * s), s == AUTH_DOOR_ROOM ? guard : empty);
         m.word(11, (uint16_t)(screens + 0x100 + 2 * s), s == 0 ? building : empty);
     }
     m.put(11, building, {AUTH_PERSON_TYPE, AUTH_PERSON_POS, AUTH_SHOPKEEPER_TYPE, AUTH_SHOPKEEPER_POS,
@@ -538,6 +543,9 @@ constexpr uint16_t TYPE_BEHAVIOUR = 0x8087, SPRITE_BASE = 0x8C9F, FACING_ATTR = 
 constexpr uint16_t OBJ_BOX = 0xB273, WEAPON_BOX = 0xB407;
 constexpr uint16_t OBJ_GFX_BANKS = 0xC259, OBJ_TILE_COUNT = 0xCE1B;
 constexpr uint16_t STILL_SCRIPT = 0xBF00;  // ours: the motion script that does nothing
+constexpr uint16_t DROP_SCRIPT = 0xBF04;   // ours: the dying enemy's script
+constexpr uint16_t WEAPON_X_OFFSETS = 0xBF10, WEAPON_Y_OFFSETS = 0xBF20;  // ours
+constexpr uint16_t DROP_TABLE = 0xB672, DROP_PARAMS = 0xACED, DROP_MAKERS = 0xAC71;
 
 // Object classes, as our contact table assigns them.
 enum Class : uint8_t { C_HARMFUL = 0, C_PICKUP = 1, C_TALK = 2, C_ITEM = 3, C_TOUCH = 4, C_NOTHING = 5,
@@ -562,6 +570,7 @@ void put_objects(Image& m) {
         m.at(OBJECTS, (uint16_t)(OBJ_CLASS + t)) = C_NOTHING;
         m.at(OBJECTS, (uint16_t)(OBJ_HP + t)) = 1;
         m.at(OBJECTS, (uint16_t)(CONTACT_DAMAGE + t)) = 0;
+        m.at(OBJECTS, (uint16_t)(DROP_TABLE + t)) = 0xFF;
         m.at(15, (uint16_t)(OBJ_TILE_COUNT + t)) = 8;
         // Boxes: the body 16 x 32 from the object's position, for the
         // contact tests and for the weapon.
@@ -584,9 +593,51 @@ void put_objects(Image& m) {
     // Its box reaches to the room's right edge: no way past it unhurt.
     m.put(OBJECTS, (uint16_t)(OBJ_BOX + 4 * AUTH_HAZARD_TYPE), {0x00, 0x00, 0x30, 0x20});
 
+    // The enemy: stands guard in the door's room, hurts on contact, takes
+    // two blade hits, and leaves money behind. Killed by the blade it
+    // becomes type $13, whose script runs the dropping executor $AB67
+    // (command 1): every 8 frames a step, a drop in each of the first four.
+    m.word(OBJECTS, (uint16_t)(TYPE_BEHAVIOUR + 2 * AUTH_ENEMY_TYPE), 0x9287 - 1);
+    m.at(OBJECTS, (uint16_t)(SPRITE_BASE + AUTH_ENEMY_TYPE)) = (uint8_t)(AUTH_ENEMY_TYPE - 2);
+    m.at(OBJECTS, (uint16_t)(OBJ_CLASS + AUTH_ENEMY_TYPE)) = C_HARMFUL;
+    m.at(OBJECTS, (uint16_t)(CONTACT_DAMAGE + AUTH_ENEMY_TYPE)) = 2;
+    m.at(OBJECTS, (uint16_t)(OBJ_HP + AUTH_ENEMY_TYPE)) = AUTH_ENEMY_HP;
+    m.at(OBJECTS, (uint16_t)(DROP_TABLE + AUTH_ENEMY_TYPE)) = 0x00;
+    m.at(OBJECTS, DROP_PARAMS) = AUTH_DROP_MONEY;
+    m.word(OBJECTS, DROP_MAKERS, 0xAC75 - 1);      // codes $00-$2F: a money pick-up (type 2)
+    m.word(OBJECTS, DROP_MAKERS + 2, 0xAC9F - 1);  // codes $30-$3F: a life pick-up (type 1)
+    m.word(OBJECTS, (uint16_t)(TYPE_BEHAVIOUR + 2 * 0x13), 0x9287 - 1);
+    m.at(OBJECTS, (uint16_t)(SPRITE_BASE + 0x13)) = 0x13 - 2;
+    m.put(OBJECTS, DROP_SCRIPT, {0x01, 0x01, 0x00, 0xFF});
+    m.word(OBJECTS, (uint16_t)(OBJ_SCRIPTS + 2 * 0x13), DROP_SCRIPT);
+    for (int k = 0; k < 11; k++) {
+        m.at(OBJECTS, (uint16_t)(0xABB6 + k)) = 0;  // hop of the dying object: none
+        m.at(OBJECTS, (uint16_t)(0xABC1 + k)) = 0;
+    }
+    for (uint8_t t : {(uint8_t)1, (uint8_t)2}) {  // the pick-ups
+        m.word(OBJECTS, (uint16_t)(TYPE_BEHAVIOUR + 2 * t), 0x9287 - 1);
+        m.at(OBJECTS, (uint16_t)(SPRITE_BASE + t)) = (uint8_t)(AUTH_PICKUP_SPRITE - 2);
+        m.at(OBJECTS, (uint16_t)(OBJ_CLASS + t)) = C_PICKUP;
+    }
+    // The blade: damage, reach and its sprite (set 1, a one-cell sprite).
+    for (int w = 0; w < 4; w++) {
+        m.at(OBJECTS, (uint16_t)(0xB7A5 + w)) = AUTH_BLADE_DAMAGE;
+        m.put(OBJECTS, (uint16_t)(0xB897 + 2 * w), {0x30, 0x20});
+        m.word(OBJECTS, (uint16_t)(0xB90F + 2 * w), WEAPON_Y_OFFSETS);
+        m.at(OBJECTS, (uint16_t)(0xB878 + w)) = 0x50;
+        m.at(OBJECTS, (uint16_t)(0xB87C + w)) = 0x00;
+    }
+    for (int k = 0; k < 8; k++) m.word(OBJECTS, (uint16_t)(0xB89F + 2 * k), WEAPON_X_OFFSETS);
+    for (int pose = 0; pose < 8; pose++) {
+        m.put(OBJECTS, (uint16_t)(WEAPON_X_OFFSETS + 2 * pose), {0xF0, 0x10});
+        m.at(OBJECTS, (uint16_t)(WEAPON_Y_OFFSETS + pose)) = 0x08;
+    }
+    m.put(15, 0xE150, {0x04, 0x04, 0x08});  // attack phase lengths
+
     // The script tables: every command runs the bare return of the step
     // (no executor of ours is used yet); every selector the end decoder.
     for (int c = 0; c < 66; c++) m.word(OBJECTS, (uint16_t)(SCRIPT_EXEC + 2 * c), 0xA6AE - 1);
+    m.word(OBJECTS, (uint16_t)(SCRIPT_EXEC + 2 * 1), 0xAB67 - 1);
     const uint16_t decoders[8] = {0xA6E8, 0xA6FF, 0xA72C, 0xA74C, 0xA772, 0xA7E5, 0xA84F, 0xA86E};
     for (int d = 0; d < 8; d++) m.word(OBJECTS, (uint16_t)(SCRIPT_FETCH + 2 * d), (uint16_t)(decoders[d] - 1));
 
@@ -601,7 +652,7 @@ void put_objects(Image& m) {
     uint16_t rec = 0x9100;
     m.put(SPRITES, rec, {0x31, 0x00, 0x00, 0x10, 0x00, 0x00, 0x01, 0x00, 0x02, 0x00, 0x03, 0x00,
                          0x04, 0x01, 0x05, 0x01, 0x06, 0x01, 0x07, 0x01});
-    for (uint8_t t : {AUTH_PERSON_TYPE, AUTH_SHOPKEEPER_TYPE, AUTH_HAZARD_TYPE})
+    for (uint8_t t : {AUTH_PERSON_TYPE, AUTH_SHOPKEEPER_TYPE, AUTH_HAZARD_TYPE, AUTH_ENEMY_TYPE, (uint8_t)0x13})
         m.word(SPRITES, (uint16_t)(SET_TABLE[0] + 2 * t), (uint16_t)(rec - 0x8000));
 }
 

@@ -101,7 +101,8 @@ Picture decode_png(const std::vector<uint8_t>& f) {
 // Checkpoint names in road order.
 const char* const CHECKPOINTS[] = {"title",    "title_again", "opening",  "new_game", "next_room", "building",
                                    "question", "given",       "shop_list", "bought",    "dying",
-                                   "continued", "left_building", "menu", "equipped"};
+                                   "continued", "left_building", "menu", "equipped", "guard", "struck",
+                                   "collected"};
 
 struct Checkpoint {
     bool reached = false;
@@ -247,6 +248,22 @@ std::string road_script(const std::string& dir) {
     s.press("A");
     s.wait(60);
     s.checkpoint("equipped");
+    // The fight (the blade has to be in hand for it, so it comes after the
+    // menu): up to the enemy right of the door, B; it falls and leaves
+    // money behind; walk over the money.
+    s.line("HOLD RIGHT");
+    s.wait_ram(PLAYER_X, (uint8_t)((AUTH_ENEMY_POS & 0x0F) * 16 - 0x24));
+    s.line("RELEASE RIGHT");
+    s.wait(5);
+    s.checkpoint("guard");
+    s.press("B");
+    s.wait(30);
+    s.checkpoint("struck");
+    s.wait(60);
+    s.line("HOLD RIGHT");
+    s.wait(60);
+    s.line("RELEASE RIGHT");
+    s.checkpoint("collected");
     s.line("EXIT 0");
     return s.text.str();
 }
@@ -563,6 +580,45 @@ TEST_F(Road, ChoosingTheBladeEquipsIt) {
     int door_x = AUTH_DOOR_COL * 16, door_y = 32 + AUTH_DOOR_ROW * 16;
     EXPECT_EQ(memcmp(a.shot.at(door_x + 8, door_y + 8), c.shot.at(door_x + 8, door_y + 8), 3), 0);
     EXPECT_TRUE(c.shot.same_colour(16, 48, 80, 144));
+}
+
+// Slots of the object system: types (RAM $02CC) and x positions ($00BA).
+int count_type(const Checkpoint& c, uint8_t type) {
+    int n = 0;
+    for (int s = 0; s < 8; s++) n += ram(c, (uint16_t)(0x02CC + s)) == type;
+    return n;
+}
+
+TEST_F(Road, TheBladeFellsTheEnemyAndItLeavesItsMoney) {
+    const Checkpoint& g = reach("guard");
+    const Checkpoint& c = reach("struck");
+    if (!c.shot.ok() || !g.shot.ok()) return;
+    EXPECT_EQ(count_type(g, AUTH_ENEMY_TYPE), 1) << "the enemy stands guard";
+    EXPECT_EQ(count_type(g, 2), 0);
+    EXPECT_EQ(count_type(c, AUTH_ENEMY_TYPE), 0) << "felled";
+    EXPECT_GE(count_type(c, 2), 1) << "money pick-ups dropped";
+    for (int s = 0; s < 8; s++)
+        if (ram(c, (uint16_t)(0x02CC + s)) == 2) {
+            EXPECT_EQ(ram(c, (uint16_t)(0x00BA + s)), (AUTH_ENEMY_POS & 0x0F) * 16) << "where the enemy fell";
+            EXPECT_EQ(ram(c, (uint16_t)(0x036C + s)), AUTH_DROP_MONEY) << "the drop's amount";
+        }
+    EXPECT_EQ(ram(c, WEAPON_SHOWN), AUTH_GIFT_ITEM & 0x1F);
+    // The guard's figure (three colours) stood at its place; now only the
+    // small pick-up sprites are there.
+    int ex = (AUTH_ENEMY_POS & 0x0F) * 16, ey = 32 + (AUTH_ENEMY_POS & 0xF0);
+    EXPECT_GE(g.shot.colours(ex, ey, ex + 16, ey + 16), 3);
+    EXPECT_NE(g.shot.hash(), c.shot.hash());
+}
+
+TEST_F(Road, WalkingOverTheDropsAddsTheirMoney) {
+    const Checkpoint& s = reach("struck");
+    const Checkpoint& c = reach("collected");
+    if (!c.shot.ok()) return;
+    int drops = count_type(s, 2);  // dropped so far; the fallen enemy may drop more
+    EXPECT_EQ(count_type(c, 2), 0) << "all picked up";
+    int before = ram(s, MONEY), after = ram(c, MONEY);
+    EXPECT_GE(after - before, drops * AUTH_DROP_MONEY);
+    EXPECT_EQ((after - before) % AUTH_DROP_MONEY, 0);
 }
 
 TEST_F(Road, MantraReadAndEnteredOnThePasswordScreen) {
