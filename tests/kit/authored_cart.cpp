@@ -511,7 +511,8 @@ void put_world(Image& m) {
     // Placement lists: every screen of every area an empty list, but the
     // building's screen 0: the person and the shopkeeper with their scripts.
     const uint16_t screens = 0x9000, empty = 0x9800, building = 0x9900, guard = 0x9980;
-    m.put(11, guard, {AUTH_ENEMY_TYPE, AUTH_ENEMY_POS, 0xFF, 0xFF});
+    m.put(11, guard, {AUTH_ENEMY_TYPE, AUTH_ENEMY_POS, AUTH_SIGN_TYPE, AUTH_SIGN_POS, 0xFF, 0x00, AUTH_MANTRA_SCRIPT,
+                      0xFF});
     m.put(11, empty, {0xFF, 0xFF});
     for (int a = 0; a < 8; a++) m.word(11, (uint16_t)(PLACEMENT_AREAS + 2 * a), a == 4 ? (uint16_t)(screens + 0x100) : screens);
     for (int s = 0; s < 0x50; s++) {
@@ -579,7 +580,7 @@ void put_objects(Image& m) {
     }
     // People: stand still facing the player's way in (behaviour $9287
     // draws frame 2 in state 0), talk on Up.
-    for (uint8_t t : {AUTH_PERSON_TYPE, AUTH_SHOPKEEPER_TYPE}) {
+    for (uint8_t t : {AUTH_PERSON_TYPE, AUTH_SHOPKEEPER_TYPE, AUTH_SIGN_TYPE}) {
         m.word(OBJECTS, (uint16_t)(TYPE_BEHAVIOUR + 2 * t), 0x9287 - 1);
         m.at(OBJECTS, (uint16_t)(SPRITE_BASE + t)) = (uint8_t)(t - 2);  // metasprite t of set 0
         m.at(OBJECTS, (uint16_t)(OBJ_CLASS + t)) = C_TALK;
@@ -652,7 +653,8 @@ void put_objects(Image& m) {
     uint16_t rec = 0x9100;
     m.put(SPRITES, rec, {0x31, 0x00, 0x00, 0x10, 0x00, 0x00, 0x01, 0x00, 0x02, 0x00, 0x03, 0x00,
                          0x04, 0x01, 0x05, 0x01, 0x06, 0x01, 0x07, 0x01});
-    for (uint8_t t : {AUTH_PERSON_TYPE, AUTH_SHOPKEEPER_TYPE, AUTH_HAZARD_TYPE, AUTH_ENEMY_TYPE, (uint8_t)0x13})
+    for (uint8_t t : {AUTH_PERSON_TYPE, AUTH_SHOPKEEPER_TYPE, AUTH_HAZARD_TYPE, AUTH_ENEMY_TYPE, (uint8_t)0x13,
+                      AUTH_SIGN_TYPE})
         m.word(SPRITES, (uint16_t)(SET_TABLE[0] + 2 * t), (uint16_t)(rec - 0x8000));
 }
 
@@ -666,6 +668,7 @@ constexpr uint16_t OPCODE_LO = 0x827B, OPCODE_HI = 0x8293, SCRIPT_LO = 0x9F6B, S
 constexpr uint16_t CAPACITY = 0x847D, INV_LIST_LO = 0x9B29, INV_LIST_HI = 0x9B2E, NAME_LO = 0x9B33, NAME_HI = 0x9B38;
 constexpr uint16_t FLAG_ITEMS = 0x9ADD, FLAG_TAKE = 0x9AD5, FLAG_GIVE = 0x9AE5, FLAG_MASKS = 0x85E2;
 constexpr uint16_t ICON_POINTERS = 0xFC5B, ICON_PATTERNS = 0x8500;
+constexpr uint16_t MANTRA_CHARS = 0x8764;
 constexpr uint16_t SCRIPTS = 0xB000;     // ours
 constexpr uint16_t NAME_TABLES = 0xB400; // ours: five tables of 16-byte names
 constexpr uint16_t SHOP_LIST = 0xB3F0;   // ours
@@ -715,6 +718,10 @@ void put_scripts(Image& m) {
         m.at(SCREENS, (uint16_t)(SCRIPT_HI + n)) = a >> 8;
     }
     m.put(SCREENS, SHOP_LIST, {AUTH_SHOP_ITEM, AUTH_SHOP_PRICE & 0xFF, AUTH_SHOP_PRICE >> 8, 0xFF});
+
+    // The mantra's 64 characters as the window prints them: A-Z, a-z, 0-9,
+    // the comma and the question mark.
+    for (int c = 0; c < 64; c++) m.at(SCREENS, (uint16_t)(MANTRA_CHARS + c)) = (uint8_t)authored_mantra_char(c);
 
     // Inventory: the lists of the five categories in RAM $039D-$03B4
     // (4, 4, 4, 4 and 8 entries).
@@ -771,10 +778,13 @@ void put_scripts(Image& m) {
     for (uint16_t a = 0xB4A0; a < 0xB4E4 + 32 * 4; a = (uint16_t)(a + 4)) m.put(TILES, a, {1, 2, 3, 1});
     for (int n = 0; n < 4; n++) m.put(TILES, (uint16_t)(ICON_PATTERNS + 16 * n), solid_tile(n));
 
-    // Font: 96 glyphs, one bit plane; our letters at their codes.
-    for (const Glyph& g : FONT) {
-        std::vector<uint8_t> t = glyph_tile(g.rows, 1);
-        m.put(TEXT, (uint16_t)(FONT_GLYPHS + 8 * (g.ch - 0x20)), std::vector<uint8_t>(t.begin(), t.begin() + 8));
+    // Font: 96 glyphs, one bit plane; our letters and digits at their
+    // codes, the small letters as the capitals two rows lower, the comma
+    // and the question mark.
+    for (int c = 0x20; c < 0x80; c++) {
+        uint8_t g[8];
+        authored_glyph((char)c, g);
+        m.put(TEXT, (uint16_t)(FONT_GLYPHS + 8 * (c - 0x20)), std::vector<uint8_t>(g, g + 8));
     }
     // Messages 1-$14 (the numbers the scripts and the shop use).
     std::vector<uint8_t> all;
@@ -796,6 +806,26 @@ void put_scripts(Image& m) {
 }
 
 }  // namespace
+
+void authored_glyph(char c, uint8_t out[8]) {
+    memset(out, 0, 8);
+    const char* comma[5] = {"...", "...", "...", ".#.", "#.."};
+    const char* question[5] = {"##.", "..#", ".#.", "...", ".#."};
+    const char* const* rows = c == ',' ? comma : c == '?' ? question : nullptr;
+    char up = c >= 'a' && c <= 'z' ? (char)(c - 32) : c;
+    for (const Glyph& g : FONT)
+        if (g.ch == up) rows = g.rows;
+    if (!rows) return;
+    int top = c >= 'a' && c <= 'z' ? 3 : 1;
+    for (int y = 0; y < 5; y++)
+        for (int x = 0; x < 3; x++)
+            if (rows[y][x] == '#') out[top + y] |= (uint8_t)(0xC0 >> (1 + 2 * x));
+}
+
+char authored_mantra_char(int code) {
+    return code < 26 ? (char)('A' + code) : code < 52 ? (char)('a' + code - 26) : code < 62 ? (char)('0' + code - 52)
+                                                                                       : code == 62 ? ',' : '?';
+}
 
 std::vector<uint8_t> authored_ines() {
     Image m{flow_image()};

@@ -21,6 +21,12 @@
 // The complete .nes file.
 std::vector<uint8_t> authored_ines();
 
+// The cartridge's font: the 8 pixel rows (bit 7 leftmost) of character c,
+// as the message window draws it; all zero for a character it lacks.
+void authored_glyph(char c, uint8_t out[8]);
+// The character that the mantra's 6-bit code stands for.
+char authored_mantra_char(int code);
+
 // Songs: the title's and the start area's.
 constexpr uint8_t AUTH_TITLE_SONG = 1;
 // Background palette number of the title screen, and its colours.
@@ -64,6 +70,9 @@ constexpr uint8_t AUTH_ENEMY_TYPE = 0x11, AUTH_ENEMY_POS = 0x9D, AUTH_ENEMY_HP =
 constexpr uint8_t AUTH_BLADE_DAMAGE = 4;
 constexpr uint8_t AUTH_DROP_MONEY = 7;
 constexpr uint8_t AUTH_PICKUP_SPRITE = 0x30;  // set-0 metasprite of the pick-ups
+
+// Left of the door a sign that, read with Up, shows the mantra.
+constexpr uint8_t AUTH_SIGN_TYPE = 0x2A, AUTH_SIGN_POS = 0x93;
 
 // RAM addresses the road checks.
 constexpr uint16_t AUTH_TITLE_CURSOR = 0x0687;

@@ -102,7 +102,7 @@ Picture decode_png(const std::vector<uint8_t>& f) {
 const char* const CHECKPOINTS[] = {"title",    "title_again", "opening",  "new_game", "next_room", "building",
                                    "question", "given",       "shop_list", "bought",    "dying",
                                    "continued", "left_building", "menu", "equipped", "guard", "struck",
-                                   "collected"};
+                                   "collected", "mantra"};
 
 struct Checkpoint {
     bool reached = false;
@@ -264,6 +264,17 @@ std::string road_script(const std::string& dir) {
     s.wait(60);
     s.line("RELEASE RIGHT");
     s.checkpoint("collected");
+    // Back to the sign left of the door; Up: the mantra, one character per
+    // frame, in the text window.
+    s.line("HOLD LEFT");
+    s.wait_ram(PLAYER_X, (uint8_t)((AUTH_SIGN_POS & 0x0F) * 16 + 8));
+    s.line("RELEASE LEFT");
+    s.wait(4);
+    s.press("UP");
+    s.wait(150);  // the window, then at most 25 characters, one per frame
+    s.checkpoint("mantra");
+    s.press("A");
+    s.wait(30);
     s.line("EXIT 0");
     return s.text.str();
 }
@@ -621,9 +632,86 @@ TEST_F(Road, WalkingOverTheDropsAddsTheirMoney) {
     EXPECT_EQ((after - before) % AUTH_DROP_MONEY, 0);
 }
 
-TEST_F(Road, MantraReadAndEnteredOnThePasswordScreen) {
-    GTEST_SKIP() << "not on the road yet: reading the mantra needs the password codec's tables, and the password "
-                    "screen (func_909D_b12) is still a miss-reporting stand-in";
+// Reads the characters of the text window back from the picture with the
+// cartridge's font: the codes of the mantra's characters, in order, up to
+// the first empty cell.
+std::vector<int> read_mantra(const Picture& p) {
+    std::vector<int> codes;
+    const uint8_t* bg = p.at(TEXT_X + 15 * 8, TEXT_Y + 3 * 8 + 4);  // the text area's last cell
+    for (int r = 0; r < 4; r++)
+        for (int c = 0; c < 16; c++) {
+            uint8_t cell[8] = {};
+            for (int y = 0; y < 8; y++)
+                for (int x = 0; x < 8; x++)
+                    if (memcmp(p.at(TEXT_X + 8 * c + x, TEXT_Y + 8 * r + y), bg, 3) != 0) cell[y] |= (uint8_t)(0x80 >> x);
+            int found = -1;
+            for (int code = 0; code < 64 && found < 0; code++) {
+                uint8_t g[8];
+                authored_glyph(authored_mantra_char(code), g);
+                if (!memcmp(g, cell, 8)) found = code;
+            }
+            if (found < 0) return codes;
+            codes.push_back(found);
+        }
+    return codes;
+}
+
+struct Bits {
+    std::vector<int> codes;
+    size_t pos = 0;
+    int take(int n) {
+        int v = 0;
+        for (int i = 0; i < n; i++, pos++) {
+            size_t k = pos / 6;
+            int bit = k < codes.size() ? codes[k] >> (5 - (int)(pos % 6)) & 1 : 0;
+            v = v << 1 | bit;
+        }
+        return v;
+    }
+};
+
+TEST_F(Road, TheSignShowsTheMantraOfTheGameAsItStands) {
+    const Checkpoint& c = reach("mantra");
+    if (!c.shot.ok()) return;
+    std::vector<int> codes = read_mantra(c.shot);
+    ASSERT_GE(codes.size(), 10u) << "a mantra has 10 to 25 characters";
+    ASSERT_LE(codes.size(), 25u);
+    // The stream as the codec lays it out, field by field, against the RAM
+    // of the game it was made from.
+    Bits b;
+    b.codes = codes;
+    b.take(8);  // check byte
+    EXPECT_EQ(b.take(5), (int)codes.size()) << "the character count";
+    EXPECT_EQ(b.take(3), ram(c, SPAWN_POINT) & 7);
+    EXPECT_EQ(b.take(4), ram(c, TITLE_INDEX) & 15);
+    EXPECT_EQ(b.take(8), ram(c, 0x042C));
+    EXPECT_EQ(b.take(8), ram(c, 0x042D));
+    const int sel_width[5] = {2, 2, 2, 3, 5};
+    for (int k = 0; k < 5; k++) {
+        uint8_t sel = ram(c, (uint16_t)(SEL_WEAPON + k));
+        int present = b.take(1);
+        EXPECT_EQ(present, sel == 0xFF ? 0 : 1) << "selection " << k;
+        if (present) {
+            EXPECT_EQ(b.take(sel_width[k]), sel & ((1 << sel_width[k]) - 1)) << "selection " << k;
+        }
+    }
+    const int count_width[5] = {3, 3, 3, 3, 4}, entry_width[5] = {2, 2, 2, 3, 5};
+    const uint16_t list[5] = {0x039D, 0x03A1, 0x03A5, 0x03A9, 0x03AD};
+    for (int k = 0; k < 5; k++) {
+        int n = b.take(count_width[k]);
+        EXPECT_EQ(n, ram(c, (uint16_t)(INV_COUNT + k))) << "list " << k;
+        for (int i = 0; i < n; i++) EXPECT_EQ(b.take(entry_width[k]), ram(c, (uint16_t)(list[k] + i))) << k << "/" << i;
+    }
+    EXPECT_LE(b.pos, codes.size() * 6) << "the fields fit the characters";
+    EXPECT_GT(b.pos + 6 + 8, codes.size() * 6) << "no more characters than needed (byte padding aside)";
+    // What the game holds now: the blade in hand, the coat in the list.
+    EXPECT_EQ(ram(c, SEL_WEAPON), AUTH_GIFT_ITEM & 0x1F);
+    EXPECT_EQ(ram(c, INV_COUNT + 1), 1);
+}
+
+TEST_F(Road, TheMantraEnteredOnThePasswordScreenRestoresTheGame) {
+    GTEST_SKIP() << "the password screen (func_909D_b12) is still a miss-reporting stand-in: restarting and entering "
+                    "the mantra cannot be played yet";
 }
 
 TEST_F(Road, TheSongsReachTheAudioOutput) {
