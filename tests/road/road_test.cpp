@@ -362,6 +362,9 @@ TEST_F(Road, TheRunEndsThroughTheScriptWithoutDispatchMisses) {
     EXPECT_FALSE(s_road.run.timed_out);
     EXPECT_EQ(s_road.run.exit_code, 0) << s_road.run.err;
     EXPECT_EQ(s_road.run.err.find("[Dispatch] MISS"), std::string::npos) << s_road.run.err;
+    EXPECT_EQ(s_road.run.err.find("runtime error"), std::string::npos) << s_road.run.err;  // sanitizer builds
+    EXPECT_EQ(s_road.run.err.find("Sanitizer"), std::string::npos) << s_road.run.err;
+    EXPECT_EQ(s_road.run.err.find("WATCHDOG"), std::string::npos) << s_road.run.err;
     EXPECT_EQ(s_road.run.out.find("TIMEOUT"), std::string::npos);
     EXPECT_EQ(s_road.run.err.find("TIMEOUT"), std::string::npos) << s_road.run.err;
     for (const char* name : CHECKPOINTS) EXPECT_TRUE(s_road.cp[name].reached) << name;
