@@ -552,6 +552,7 @@ TEST_F(Road, TheBuildingsDoorLeadsBackToTheStartArea) {
     const Checkpoint& c = reach("left_building");
     if (!c.shot.ok()) return;
     EXPECT_EQ(ram(c, MAP_AREA), 0);
+    EXPECT_EQ(ram(c, MAP_SCREEN), AUTH_DOOR_ROOM);
     // The way out after a continue plays the continue's music ($0E): the
     // door code keeps music_cur as music_saved before it leaves.
     EXPECT_EQ(ram(c, MUSIC_REQUEST), 0x80 | 0x0E);
