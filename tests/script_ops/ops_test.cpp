@@ -17,7 +17,6 @@ uint16_t amount() { return (uint16_t)(g_ram[SCRIPT_AMOUNT] | g_ram[SCRIPT_AMOUNT
 // Pay and receive step by 10 a frame while the amount lasts, then pause for
 // the low byte of what is left below 0 (60 frames after an exact count).
 TEST_F(OpsCountTest, StepsOfTenThenThePause) {
-    GTEST_SKIP() << "written against a neighbour that was still a miss-reporting stand-in; the real routine now runs and the expectations are being reworked";
     struct Case {
         uint16_t amount;
         int steps, frames;

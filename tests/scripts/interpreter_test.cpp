@@ -94,7 +94,6 @@ TEST_F(InterpreterTest, TwoThousandOperationsRunWithTheStackUnchanged) {
 }
 
 TEST_F(InterpreterTest, PortraitFrameCyclesOnlyWhileAMessageIsTyped) {
-    GTEST_SKIP() << "written against a neighbour that was still a miss-reporting stand-in; the real routine now runs and the expectations are being reworked";
     struct Case {
         uint8_t msg_active, text_wait, frame_counter, frame;
     } cases[] = {

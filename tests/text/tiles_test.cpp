@@ -108,7 +108,6 @@ TEST_F(Tiles, NoSetOnlyStoresTheNumber) {
 }
 
 TEST_F(Tiles, UnloadRestoresThePaletteAndReloadsWithBank14) {
-    GTEST_SKIP() << "written against a neighbour that was still a miss-reporting stand-in; the real routine now runs and the expectations are being reworked";
     text_start(tileset_cart({{0xFF}}));
     text_nmi_counting();
     text_map_bank(3);
