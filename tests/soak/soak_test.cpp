@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr int SOAK_FRAMES = 400;           // frames per run at most
+constexpr int SOAK_FRAMES = 1200;          // frames per run at most
 constexpr clock_t CLOCK_STEP = CLOCKS_PER_SEC / 100000;  // 10 s = 1,000,000 readings
 
 struct SoakStop {};
@@ -155,7 +155,7 @@ std::vector<Case> cases() {
     std::vector<Case> out;
     out.push_back({"all $00", ines(std::vector<uint8_t>(PRG, 0x00)), 1});
     out.push_back({"all $FF", ines(std::vector<uint8_t>(PRG, 0xFF)), 2});
-    for (uint32_t seed : {11u, 12u, 13u}) {
+    for (uint32_t seed : {11u, 12u, 13u, 14u, 15u}) {
         std::mt19937 rng(seed);
         std::vector<uint8_t> prg(PRG);
         for (uint8_t& b : prg) b = (uint8_t)rng();
@@ -163,7 +163,7 @@ std::vector<Case> cases() {
     }
     // The flow cartridge, which reaches the main loop, with 1 in 64 bytes
     // and 1 in 4,096 bytes changed.
-    for (uint32_t seed : {21u, 22u, 23u, 24u}) {
+    for (uint32_t seed : {21u, 22u, 23u, 24u, 25u, 26u, 27u, 28u}) {
         std::mt19937 rng(seed);
         FlowImage im = flow_image();
         uint32_t rate = seed % 2 ? 64 : 4096;
