@@ -80,14 +80,16 @@ void run_new_game() {
 int s_menu_frames;
 int at_title(int frame) {
     g_controller1_buttons = 0x80;  // A, which the title does not take
-    if (name_on_shadow_stack("func_FC65") && name_on_shadow_stack("func_CA25")) s_menu_frames++;
-    return frame >= 30;
+    // The title loop's frame wait, after a menu step (the shadow stack keeps
+    // the names of the routines that left by a jump).
+    const char* top = g_recomp_stack_top > 0 ? g_recomp_stack[(g_recomp_stack_top - 1) % RECOMP_STACK_DEPTH] : "";
+    if (!strcmp(top, "func_CA25") && name_on_shadow_stack("func_9F44_b12")) s_menu_frames++;
+    return frame >= 60;
 }
 
 }  // namespace
 
 TEST_F(FlowTest, ResetWaitsInTheTitleMenuUntilStart) {
-    GTEST_SKIP() << "written against a neighbour that was still a miss-reporting stand-in; the real routine now runs and the expectations are being reworked";
     s_menu_frames = 0;
     flow_run(run_reset, at_title);
     EXPECT_GT(s_menu_frames, 20) << "title menu frames";

@@ -1,6 +1,5 @@
 // The weapon against the objects: the conditions of a hit, the two box
 // tests, the hit's effects, the damage sums and the defeat.
-#include <algorithm>
 
 #include "game/objects/objects.h"
 #include "game/ram.h"
@@ -163,7 +162,6 @@ TEST_F(WeaponTest, DamageSumsWrapAtEightBits) {
 }
 
 TEST_F(WeaponTest, DefeatGivesExperienceAndTurnsTheObjectIntoItsDeathType) {
-    GTEST_SKIP() << "written against a neighbour that was still a miss-reporting stand-in; the real routine now runs and the expectations are being reworked";
     struct Case {
         uint8_t type, new_type;
         uint8_t mask_after;
@@ -178,19 +176,18 @@ TEST_F(WeaponTest, DefeatGivesExperienceAndTurnsTheObjectIntoItsDeathType) {
         g_ram[OBJ_HP + 2] = 1;
         g_ram[SFX_NUMBER] = 0;
         g_ram[ARGS] = g_ram[ARGS + 1] = 0x77;
-        uint64_t mark = hits_miss_mark();
+        g_ram[EXPERIENCE] = 0x10;
+        g_ram[EXPERIENCE + 1] = 0x01;
         weapon_test();
         EXPECT_EQ(g_ram[OBJ_TYPE + 2], k.new_type);
         EXPECT_EQ(g_ram[OBJ_TIMER3 + 2], k.type);
         EXPECT_EQ(g_ram[OBJ_HURT_TIMER + 2], 0);
         EXPECT_EQ(g_ram[PPUMASK_SHADOW], k.mask_after);
         EXPECT_EQ(g_ram[SFX_NUMBER], 3);
-        EXPECT_EQ(g_ram[ARGS], k.type == T_PLAIN ? 0x2A : 0x00);
+        // The reward adds the type's experience (the high byte of the
+        // amount is 0); the five-digit redraw leaves its digit count in args.
+        EXPECT_EQ(g_ram[EXPERIENCE] | g_ram[EXPERIENCE + 1] << 8, 0x0110 + (k.type == T_PLAIN ? 0x2A : 0x00));
         EXPECT_EQ(g_ram[ARGS + 1], 0);
-        if (!hits_landed(0xF957)) {
-            std::vector<uint16_t> m = hits_misses_since(mark);
-            EXPECT_NE(std::find(m.begin(), m.end(), 0xF957), m.end());
-        }
         uint16_t script = k.new_type == 0x13 ? 0x9234 : 0x9678;
         EXPECT_EQ(g_ram[OBJ_SCRIPT_LO + 2] | g_ram[OBJ_SCRIPT_HI + 2] << 8, script);
     }

@@ -26,6 +26,16 @@ void door_cart(TkCart& c, const DoorWorld& w) {
     tk_cart_put(c, 15, 0xE609 + 2, {0x32});
     tk_cart_put(c, 15, 0xE613 + 2, {0x33});
     tk_cart_put(c, 15, 0xE61D + 2, {0x34});
+    // Bank 12: every event script is header 0 and opcode 0, whose handler is
+    // the window close; the interpreter opens its text window, waits one
+    // frame and closes it again.
+    for (int n = 0; n < 152; n++) {
+        tk_cart_put(c, 12, (uint16_t)(0x9F6B + n), {0x00});
+        tk_cart_put(c, 12, (uint16_t)(0xA003 + n), {0xB0});
+    }
+    tk_cart_put(c, 12, 0xB000, {0x00, 0x00});
+    tk_cart_put(c, 12, 0x827B, {0xB3});
+    tk_cart_put(c, 12, 0x8293, {0x82});
     // Event handlers, target - 1, for codes 0-8.
     const uint16_t h[9] = {0xEB3E, 0xEB51, 0xEB61, 0xEB71, 0xEB81, 0xEB91, 0xEBA1, 0xEBB1, 0xEBC1};
     for (int k = 0; k < 9; k++) {
@@ -40,6 +50,38 @@ std::vector<uint8_t> dest_at(int i, std::initializer_list<uint8_t> rec) {
     int k = 0;
     for (uint8_t b : rec) d[4 * i + k++] = b;
     return d;
+}
+
+// The event scripts that ran: the interpreter writes the number it runs to
+// event_script_number, which nothing reads; every frame takes the number and
+// leaves a mark there that only the next run overwrites (each run waits at
+// least the close's frame).
+constexpr uint8_t NO_SCRIPT = 0xEE;
+std::vector<uint8_t> s_scripts;
+void take_script() {
+    if (g_ram[EVENT_SCRIPT_NUMBER] == NO_SCRIPT) return;
+    s_scripts.push_back(g_ram[EVENT_SCRIPT_NUMBER]);
+    g_ram[EVENT_SCRIPT_NUMBER] = NO_SCRIPT;
+}
+
+// Records of the transfer queue's unread part that clear a status-bar icon
+// tile (16 zero bytes at CHR $13C0-$13F0).
+int s_icon_records;
+void count_icon_records() {
+    uint8_t rd = g_ram[XFER_QUEUE_RD];
+    while (rd != g_ram[XFER_QUEUE_WR]) {
+        uint8_t h = g_ram[XFER_QUEUE + rd];
+        if (h == 0x00 || h >= 0xFA) {
+            rd = (uint8_t)(rd + (h == 0xFC ? 3 : h == 0xFA ? 4 : 1));
+            continue;
+        }
+        uint16_t ppu = (uint16_t)(g_ram[XFER_QUEUE + (uint8_t)(rd + 1)] << 8 | g_ram[XFER_QUEUE + (uint8_t)(rd + 2)]);
+        int n = h & 0x7F;
+        bool zero = n == 16;
+        for (int k = 0; k < n; k++) zero = zero && g_ram[XFER_QUEUE + (uint8_t)(rd + 3 + k)] == 0;
+        if (zero && ppu >= 0x13C0 && ppu <= 0x13F0 && (ppu & 0x0F) == 0) s_icon_records++;
+        rd = (uint8_t)(rd + 3 + n);
+    }
 }
 
 class DoorsTest : public PlayerTest {
@@ -175,7 +217,6 @@ TEST_F(DoorsTest, BuildingDoorInsideABuildingLeavesThroughItsExit) {
 }
 
 TEST_F(DoorsTest, EventHandlers) {
-    GTEST_SKIP() << "written against a neighbour that was still a miss-reporting stand-in; the real routine now runs and the expectations are being reworked";
     const struct {
         const char* name;
         uint8_t code, sel_item, flags;
@@ -204,19 +245,26 @@ TEST_F(DoorsTest, EventHandlers) {
         g_ram[EVENT_FLAGS] = k.flags;
         g_ram[SOUND_ARG_TMP] = 0;
         g_ram[PAD1_PRESSED] = 0x08;
+        g_ram[EVENT_SCRIPT_NUMBER] = NO_SCRIPT;
+        s_scripts.clear();
+        s_icon_records = 0;
+        player_frame_hook([] {
+            take_script();
+            count_icon_records();
+        });
         player_frames_on();
-        uint64_t mark = player_miss_mark();
         int run = player_run(door_check);
+        take_script();
+        if (run == PLAYER_RUN_RETURNED) count_icon_records();
         EXPECT_EQ(run, k.opens ? PLAYER_RUN_SCREEN_OFF : PLAYER_RUN_RETURNED);
-        auto scripts = player_misses_since(mark, 0x8242);
         if (k.script < 0) {
-            EXPECT_TRUE(scripts.empty());
+            EXPECT_TRUE(s_scripts.empty());
         } else {
-            ASSERT_EQ(scripts.size(), 1u);
-            EXPECT_EQ(scripts[0].a, k.script);
+            ASSERT_EQ(s_scripts.size(), 1u);
+            EXPECT_EQ(s_scripts[0], k.script);
         }
         bool item = k.code >= 1 && k.code <= 5 && k.opens;
-        EXPECT_EQ(player_misses_since(mark, 0xC8DC).size(), item ? 1u : 0u);
+        EXPECT_EQ(s_icon_records, item ? 4 : 0) << "the icon's four tiles cleared";
         EXPECT_EQ(g_ram[SEL_ITEM], item ? 0xFF : k.sel_item);
         EXPECT_EQ(g_ram[EVENT_CODE], k.opens ? 0 : k.code);
         EXPECT_EQ(g_ram[SOUND_ARG_TMP], (k.opens && k.code) ? 6 : 0);

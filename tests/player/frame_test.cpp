@@ -68,8 +68,9 @@ TEST_F(FrameTest, VerticalScrollMovesOnlyTheSpriteFromTheNinthFrame) {
     }
 }
 
+void menu_check() { func_E016(); }
+
 TEST_F(FrameTest, SelectOpensTheMenuExceptInRoomZeroOfAreaZero) {
-    GTEST_SKIP() << "written against a neighbour that was still a miss-reporting stand-in; the real routine now runs and the expectations are being reworked";
     const struct {
         uint8_t area, screen, pressed;
         bool opens;
@@ -78,10 +79,15 @@ TEST_F(FrameTest, SelectOpensTheMenuExceptInRoomZeroOfAreaZero) {
         SCOPED_TRACE(testing::Message() << int(k.area) << " " << int(k.screen));
         g_ram[MAP_AREA] = k.area;
         g_ram[MAP_SCREEN] = k.screen;
+        // The menu, once open, waits frame by frame for A or B: B closes it.
+        player_pad_script(std::vector<uint8_t>(60, 0x40));
+        player_frames_on();
         g_ram[PAD1_PRESSED] = k.pressed;
-        uint64_t mark = player_miss_mark();
-        func_E016();
-        EXPECT_EQ(player_misses_since(mark, 0x8A93).size(), k.opens ? 1u : 0u);
+        g_ram[MENU_COUNT] = 0xEE;
+        EXPECT_EQ(player_run(menu_check), PLAYER_RUN_RETURNED);
+        // The menu's first step sets six entries.
+        EXPECT_EQ(g_ram[MENU_COUNT], k.opens ? 6 : 0xEE);
+        EXPECT_EQ(player_frames_run() > 0, k.opens) << "frames waited in the menu";
         EXPECT_EQ(g_ram[CURRENT_PRG_BANK], 14);
     }
 }

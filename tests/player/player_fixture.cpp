@@ -21,9 +21,11 @@ int s_limit = 0;
 std::jmp_buf s_abort;
 std::vector<uint8_t> s_pad_script;
 bool s_abort_armed = false;
+std::function<void()> s_frame_hook;
 
 void fake_nmi() {
     s_frames++;
+    if (s_frame_hook) s_frame_hook();
     if (s_abort_armed && g_ram[NMI_DISPLAY_ON] == 0) std::longjmp(s_abort, 2);
     if (s_frames > s_limit) {
         ADD_FAILURE() << "frame limit reached in " << (g_last_recomp_func ? g_last_recomp_func : "?") << " depth " << g_recomp_stack_top << " " << (g_recomp_stack_top > 1 ? g_recomp_stack[(g_recomp_stack_top - 2) % RECOMP_STACK_DEPTH] : "");
@@ -87,6 +89,8 @@ void player_terrain_attrs() {
 
 void player_pad_script(const std::vector<uint8_t>& pressed) { s_pad_script = pressed; }
 
+void player_frame_hook(const std::function<void()>& fn) { s_frame_hook = fn; }
+
 void player_frames_on(int limit) {
     s_frames = 0;
     s_limit = limit;
@@ -109,6 +113,7 @@ std::vector<DispatchMissEntry> player_misses_since(uint64_t mark, uint16_t addr)
 
 void PlayerTest::TearDown() {
     s_pad_script.clear();
+    s_frame_hook = nullptr;
     runtime_set_vblank_callback(nullptr);
     nes_write(0x2000, 0x00);
 }

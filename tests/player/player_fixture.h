@@ -39,6 +39,9 @@ int player_frames_run();
 // From the next player_frames_on: the stand-in NMI of frame n (1, 2, ...)
 // sets pad1_pressed = pressed[n - 1], 0 past the end.
 void player_pad_script(const std::vector<uint8_t>& pressed);
+// From the next player_frames_on: called in every stand-in NMI of a frame
+// that runs (before the queue is drained); cleared by TearDown.
+void player_frame_hook(const std::function<void()>& fn);
 // Runs fn with the frames on: it returns, or is abandoned at the first frame
 // after the screen was turned off (a transition has started: the test
 // stops there), or at the frame limit.

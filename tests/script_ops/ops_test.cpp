@@ -13,11 +13,11 @@ namespace {
 class OpsCountTest : public OpsTest {};
 
 uint16_t amount() { return (uint16_t)(g_ram[SCRIPT_AMOUNT] | g_ram[SCRIPT_AMOUNT + 1] << 8); }
+uint32_t money() { return (uint32_t)(g_ram[MONEY] | g_ram[MONEY + 1] << 8 | g_ram[MONEY + 2] << 16); }
 
 // Pay and receive step by 10 a frame while the amount lasts, then pause for
 // the low byte of what is left below 0 (60 frames after an exact count).
 TEST_F(OpsCountTest, StepsOfTenThenThePause) {
-    GTEST_SKIP() << "written against a neighbour that was still a miss-reporting stand-in; the real routine now runs and the expectations are being reworked";
     struct Case {
         uint16_t amount;
         int steps, frames;
@@ -28,15 +28,20 @@ TEST_F(OpsCountTest, StepsOfTenThenThePause) {
             ops_start(c);
             g_ram[SCRIPT_AMOUNT] = (uint8_t)k.amount;
             g_ram[SCRIPT_AMOUNT + 1] = (uint8_t)(k.amount >> 8);
+            g_ram[MONEY] = 0x88;  // 5000
+            g_ram[MONEY + 1] = 0x13;
+            g_ram[MONEY + 2] = 0x00;
             int steps = 0;
             uint16_t last = k.amount;
-            bool args_ten = true;
+            uint32_t last_money = money();
+            bool money_ten = true;  // each step moves the money by 10, and only a step does
             ops_each_frame([&] {
-                if ((int16_t)amount() >= -10 && amount() != last && (uint16_t)(last - amount()) == 10) {
-                    steps++;
-                    args_ten = args_ten && g_ram[ARGS] == 10 && g_ram[ARGS + 1] == 0;
-                }
+                bool step = (int16_t)amount() >= -10 && amount() != last && (uint16_t)(last - amount()) == 10;
+                if (step) steps++;
+                uint32_t want = step ? (receive ? last_money + 10 : last_money - 10) : last_money;
+                money_ten = money_ten && money() == want;
                 last = amount();
+                last_money = money();
             });
             if (receive)
                 func_8537_b12();
@@ -44,7 +49,8 @@ TEST_F(OpsCountTest, StepsOfTenThenThePause) {
                 func_8321_b12();
             EXPECT_EQ(steps, k.steps) << "amount " << k.amount << " receive " << receive;
             EXPECT_EQ(ops_frames(), k.frames) << "amount " << k.amount << " receive " << receive;
-            EXPECT_TRUE(args_ten);
+            EXPECT_TRUE(money_ten) << "amount " << k.amount << " receive " << receive;
+            EXPECT_EQ(money(), (uint32_t)(receive ? 5000 + 10 * k.steps : 5000 - 10 * k.steps));
             EXPECT_EQ(g_ram[SCRIPT_AMOUNT], 0);
         }
     }

@@ -94,7 +94,6 @@ TEST_F(InterpreterTest, TwoThousandOperationsRunWithTheStackUnchanged) {
 }
 
 TEST_F(InterpreterTest, PortraitFrameCyclesOnlyWhileAMessageIsTyped) {
-    GTEST_SKIP() << "written against a neighbour that was still a miss-reporting stand-in; the real routine now runs and the expectations are being reworked";
     struct Case {
         uint8_t msg_active, text_wait, frame_counter, frame;
     } cases[] = {
@@ -102,6 +101,9 @@ TEST_F(InterpreterTest, PortraitFrameCyclesOnlyWhileAMessageIsTyped) {
     };
     ScriptsCart c;
     scripts_start(c);
+    // No tile set loaded: the portrait drawer draws nothing and returns with
+    // A as it was handed over.
+    g_ram[TILE_SET] = 0xFF;
     for (const Case& k : cases) {
         g_ram[MSG_ACTIVE] = k.msg_active;
         g_ram[TEXT_WAIT] = k.text_wait;

@@ -1,12 +1,15 @@
 // Tile sets, portraits, the font upload and the bank-restore tail; the
 // pattern copy and status-bar set-up; item icons.
+#include <cstring>
 #include <vector>
 
 #include "game/kernel/kernel.h"
 #include "game/ram.h"
 #include "game/text/text.h"
+#include "host/host_frame.h"
 #include "kit/dispatch_check.h"
 #include "runtime/nes.h"
+#include "runtime/recomp_stack.h"
 #include "text_fixture.h"
 
 namespace {
@@ -107,26 +110,42 @@ TEST_F(Tiles, NoSetOnlyStoresTheNumber) {
     }
 }
 
+// The bank mapped in each frame that comes while the object graphics reload
+// runs (-1: no such frame yet).
+int s_reload_bank;
+void reload_bank_trace(const char* step) {
+    if (strcmp(step, "input") != 0) return;
+    for (int i = 0; i < g_recomp_stack_top && i < RECOMP_STACK_DEPTH; i++)
+        if (!strcmp(g_recomp_stack[i], "func_C28D")) {
+            if (s_reload_bank < 0 || g_current_bank != 14) s_reload_bank = g_current_bank;
+            return;
+        }
+}
+
 TEST_F(Tiles, UnloadRestoresThePaletteAndReloadsWithBank14) {
-    GTEST_SKIP() << "written against a neighbour that was still a miss-reporting stand-in; the real routine now runs and the expectations are being reworked";
     text_start(tileset_cart({{0xFF}}));
-    text_nmi_counting();
+    text_nmi_flushing();  // the reload waits until the queue is empty
     text_map_bank(3);
     g_ram[TILE_SET] = 3;
     g_ram[SPR_PALETTE_SAVED] = 6;
-    uint64_t mark = g_dispatch_miss_count;
+    for (int s = 0; s < 8; s++) g_ram[OBJ_TYPE + s] = 0xFF;  // no objects: nothing to upload
+    g_ram[CHR_LOAD_PTR] = 0x40;
+    g_ram[CHR_LOAD_PTR + 1] = 0x0C;
+    // One record left in the queue: the reload's closing wait sees a frame.
+    uint8_t wr = g_ram[T_WR];
+    for (uint8_t b : {0x01, 0x20, 0x10, 0x55}) g_ram[T_RING + wr++] = b;
+    g_ram[T_WR] = wr;
+    s_reload_bank = -1;
+    host_frame_set_trace(reload_bank_trace);
     func_F281();
+    host_frame_set_trace(nullptr);
     EXPECT_EQ(g_ram[TILE_SET], 0xFF);
     EXPECT_EQ(g_ram[SPR_PALETTE_NO], 6);
     EXPECT_EQ(text_bank(), 3);
-    if (!text_is_miss("func_C28D")) return;  // the reload's own effect belongs to its tests
-    bool seen = false;
-    for (const DispatchMissEntry& e : tk_misses_since(mark))
-        if (e.address == 0xC28D) {
-            seen = true;
-            EXPECT_EQ(e.bank, 14);
-        }
-    EXPECT_TRUE(seen);
+    EXPECT_EQ(s_reload_bank, 14) << "the reload ran with bank 14 mapped";
+    EXPECT_EQ(g_ram[CHR_LOAD_PTR] | g_ram[CHR_LOAD_PTR + 1] << 8, 0x0900) << "the reload starts the tiles at $0900";
+    EXPECT_EQ(g_ram[T_RD], g_ram[T_WR]) << "the reload returns with the queue empty";
+    EXPECT_EQ(text_ppu(0x2010), 0x55);
 }
 
 TEST_F(Tiles, PortraitDrawsThreeMetaspritesOfItsRun) {
