@@ -15,7 +15,7 @@
 #include "host/game_layer/game.h"
 #include "host/keybinds.h"
 #include "host/runner.h"
-#include "host/screenshot.h"
+#include "runtime/screenshot.h"
 #include "host/smoke.h"
 #include "runtime/nes.h"
 #include "tools/debug_server.h"
@@ -27,6 +27,8 @@
 // Host frames completed (machine state).
 
 int g_turbo = 0;
+
+void host_frame_set_turbo(int on) { g_turbo = on; }
 
 namespace {
 
