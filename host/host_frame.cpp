@@ -22,6 +22,7 @@
 #include "tools/record.h"
 #include "tools/savestate.h"
 #include "tools/script.h"
+#include "tools/tool_hooks.h"
 #include "game/ram.h"
 
 // Host frames completed (machine state).
@@ -29,6 +30,9 @@
 int g_turbo = 0;
 
 void host_frame_set_turbo(int on) { g_turbo = on; }
+
+// The tools switch turbo through their hook, registered as the program starts.
+[[maybe_unused]] static const int s_turbo_hook = (tools_set_turbo(host_frame_set_turbo), 1);
 
 namespace {
 

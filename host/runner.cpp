@@ -18,7 +18,6 @@
 #include "runtime/mapper/mapper.h"
 #include "runtime/ppu/ppu.h"
 #include "runtime/ppu/zapper.h"
-#include "tools/tool_hooks.h"
 
 #if __has_include("tools/savestate.h")
 #include "tools/savestate.h"
@@ -71,17 +70,12 @@ void runner_reset() {
     g_rom_path_for_extras[0] = 0;
 }
 
-// The upward calls of the runtime and the tools, registered by their owners:
-// the host frame and its turbo switch, the game layer's dispatch override,
-// name, debug commands and frame-record bytes, the kernel's interrupt vectors.
+// The runtime's upward calls, registered by their owners: the host frame,
+// the game layer's dispatch override and the kernel's interrupt vectors.
 static void install_runtime_hooks() {
     runtime_set_host_frame(nes_vblank_callback);
     runtime_set_dispatch_override(game_dispatch_override);
     kernel_register_vectors();
-    tools_set_game_name(game_get_name);
-    tools_set_game_commands(game_handle_debug_cmd);
-    tools_set_frame_record_filler(game_fill_frame_record);
-    tools_set_turbo(host_frame_set_turbo);
 }
 
 int runner_start_machine(const uint8_t* data, size_t size) {
