@@ -15,18 +15,24 @@
 #include "host/game_layer/game.h"
 #include "host/keybinds.h"
 #include "host/runner.h"
-#include "host/screenshot.h"
+#include "runtime/screenshot.h"
 #include "host/smoke.h"
 #include "runtime/nes.h"
 #include "tools/debug_server.h"
 #include "tools/record.h"
 #include "tools/savestate.h"
 #include "tools/script.h"
+#include "tools/tool_hooks.h"
 #include "game/ram.h"
 
 // Host frames completed (machine state).
 
 int g_turbo = 0;
+
+void host_frame_set_turbo(int on) { g_turbo = on; }
+
+// The tools switch turbo through their hook, registered as the program starts.
+[[maybe_unused]] static const int s_turbo_hook = (tools_set_turbo(host_frame_set_turbo), 1);
 
 namespace {
 

@@ -10,6 +10,8 @@
 // Turbo mode (F5, or the script command TURBO): no audio, every sixteenth
 // frame presented, no pacing.
 extern int g_turbo;
+// Sets g_turbo (the tools' turbo hook, registered as the program starts).
+void host_frame_set_turbo(int on);
 
 // The host frame; called by the vertical-blank entry with NMIs enabled.
 void nes_vblank_callback();

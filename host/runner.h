@@ -1,12 +1,13 @@
-// Runner: option scan, iNES cartridge loading, machine start-up, SDL set-up
+// Runner: option scan, machine start-up, SDL set-up
 // (or none for a headless smoke run), the game's entry and shutdown. The
-// runner owns the PRG and CHR images, the SDL handles and the framebuffer
-// that the host frame uses.
+// runner owns the SDL handles that the host frame uses; the cartridge images
+// are the runtime's (runtime/cartridge.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "runtime/cartridge.h"
 #include "runtime/ppu/ppu.h"
 
 struct SDL_Window;
@@ -18,11 +19,6 @@ struct SDL_Texture;
 // every failure ends the process with exit(1).
 void tarnwick_runner_run(int argc, char** argv);
 
-// Writable pointer to the 16,384 bytes of PRG bank `bank` of the loaded
-// image; null for a negative bank, one past the last, or no image.
-uint8_t* runner_get_prg_bank_rw(int bank);
-// Number of 16 KB PRG banks loaded (0 without an image).
-int runner_get_prg_bank_count();
 // The framebuffer s_framebuf.
 uint32_t* runner_get_framebuffer();
 
@@ -67,14 +63,7 @@ inline int runner_is_smoke() { return s_smoke_frames != 0; }
 // Prints the "--debug" notice. Does not reset earlier values.
 void runner_parse_options(int argc, char** argv);
 
-// Loads an iNES image from a file: 1 on success; 0 after printing the reason
-// to standard error (cannot open, not iNES, no PRG bank, shorter than its
-// header declares, allocation). Prints the header, CHR and vector lines,
-// fills pattern memory from the first CHR bank, sets g_chr_is_rom, and
-// calls mapper_init (and mapper_init_chr).
-int runner_load_cartridge(const char* path);
-// The same from bytes in memory (the bytes are copied).
-int runner_load_image(const uint8_t* data, size_t size);
+// Cartridge loading and the PRG images: runtime/cartridge.h (included above).
 
 // Frees the images and puts every option back to its start value (tests).
 void runner_reset();

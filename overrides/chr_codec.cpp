@@ -1,16 +1,16 @@
 // Four-grey PNG <-> pattern tile codec, the tile cache and directory
-// conversion. Decoding goes through stb_image; writing uses stored deflate
-// blocks, so no compressor is needed.
+// conversion. Decoding goes through stb_image, writing through the
+// program's PNG writer (runtime/png.h).
 #include "overrides/chr_codec.h"
 #include "overrides/chr_override.h"
-#include "runtime/crc32.h"
-#include "host/screenshot.h"
+#include "runtime/png.h"
 #include "overrides/chr_override_internal.h"
 #include "overrides/override_files.h"
 
 #include <dirent.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -28,13 +28,6 @@
 namespace {
 
 const uint8_t s_pal[4][3] = {{0, 0, 0}, {0x55, 0x55, 0x55}, {0xAA, 0xAA, 0xAA}, {0xFF, 0xFF, 0xFF}};
-
-void put_be32(uint8_t* p, uint32_t v) {
-    p[0] = (uint8_t)(v >> 24);
-    p[1] = (uint8_t)(v >> 16);
-    p[2] = (uint8_t)(v >> 8);
-    p[3] = (uint8_t)v;
-}
 
 int quantise(int r, int g, int b) {
     int v = (r + g + b) / 3;
@@ -159,20 +152,6 @@ int chr_load_cached(const char* path, uint8_t** out, int* out_len) {
     return 0;
 }
 
-void stbi__write_chunk(FILE* f, const char type[4], const uint8_t* data, uint32_t len) {
-    uint8_t b[4];
-    put_be32(b, len);
-    fwrite(b, 1, 4, f);
-    fwrite(type, 1, 4, f);
-    uint32_t crc = crc32_update(0, type, 4);
-    if (data && len > 0) {
-        fwrite(data, 1, len, f);
-        crc = crc32_update(crc, data, len);
-    }
-    put_be32(b, crc);
-    fwrite(b, 1, 4, f);
-}
-
 int chr_write_png(const char* path, const uint8_t* chr, int count) {
     if (count < 16 || count % 16 != 0) {
         fprintf(stderr, "[ChrCodec] Invalid CHR size %d for PNG write\n", count);
@@ -203,7 +182,7 @@ int chr_write_png(const char* path, const uint8_t* chr, int count) {
         }
     }
 
-    int ok = stbi_write_png(path, w, h, rgb, w * 3);
+    int ok = png_write_rgb(path, w, h, rgb, w * 3);
     free(rgb);
     if (!ok) {
         fprintf(stderr, "[ChrCodec] Failed to write PNG: %s\n", path);

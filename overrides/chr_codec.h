@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
+#include <cstddef>
 
 // PNG file -> pattern bytes. 0 with a new heap buffer (free() it) or -1.
 int chr_decode_png(const char* path, uint8_t** out, int* out_len);
@@ -11,8 +11,6 @@ int chr_decode_png(const char* path, uint8_t** out, int* out_len);
 int chr_load_cached(const char* path, uint8_t** out, int* out_len);
 // Pattern bytes (a multiple of 16, at least 16) -> four-grey RGB PNG. 0 or -1.
 int chr_write_png(const char* path, const uint8_t* chr, int count);
-// One PNG chunk: length, type, data, CRC-32 of type and data.
-void stbi__write_chunk(FILE* f, const char type[4], const uint8_t* data, uint32_t len);
 // The cache path of a PNG path: everything from its last dot replaced by
 // ".chr.bin" (appended when there is no dot). Returns 0, or -1 when it does not fit.
 int chr_cache_path(const char* png_path, char* out, size_t out_size);

@@ -4,7 +4,7 @@
 #include "overrides/text_override.h"
 
 #include "game/ram.h"
-#include "host/runner.h"
+#include "runtime/cartridge.h"
 #include "overrides/override_files.h"
 #include "runtime/nes.h"
 

@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/game_layer/game.h"
-#include "host/screenshot.h"
+#include "runtime/screenshot.h"
 #include "runtime/dispatch.h"
 #include "runtime/nes.h"
 #include "runtime/recomp_stack.h"
 #include "tools/debug_internal.h"
+#include "tools/tool_hooks.h"
 
 namespace {
 
@@ -399,7 +399,7 @@ void handle_screenshot(int id, const char* line) {
     if (json_get_str(line, "path", path, sizeof path)) {
         snprintf(name, sizeof name, "%s", path);
     } else {
-        snprintf(name, sizeof name, "%s_shot_%04llu.png", safe_name(game_get_name()), frame_now());
+        snprintf(name, sizeof name, "%s_shot_%04llu.png", safe_name(tools_game_name()), frame_now());
     }
     if (!runner_screenshot(name)) {
         debug_send_error(id, "screenshot could not be written");

@@ -14,9 +14,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "host/game_layer/game.h"
 #include "runtime/hooks.h"
 #include "tools/debug_internal.h"
+#include "tools/tool_hooks.h"
 
 namespace {
 
@@ -145,7 +145,7 @@ void handle_request(const char* line) {
     char idbuf[32];
     if (json_get_str(line, "id", idbuf, sizeof idbuf)) id = debug_clamp_i32(debug_parse_dec(idbuf));
 
-    if (game_handle_debug_cmd(name, id, line)) return;
+    if (tools_game_command(name, id, line)) return;
 
     for (const DebugCommand* c = s_commands; c->name; c++) {
         if (strcmp(c->name, name) == 0) {

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/host_frame.h"
 #include "runtime/machine.h"
 #include "runtime/ppu/zapper.h"
 #include "tools/savestate.h"
+#include "tools/tool_hooks.h"
 
 namespace {
 
@@ -304,11 +304,11 @@ void script_tick(uint64_t frame, uint8_t* ram) {
             printf("[Script] RELEASE %02X (held=%02X)\n", c.value, s_script_held);
             break;
         case SCRIPT_TURBO_ON:
-            g_turbo = 1;
+            tools_turbo(1);
             printf("[Script] TURBO ON\n");
             break;
         case SCRIPT_TURBO_OFF:
-            g_turbo = 0;
+            tools_turbo(0);
             printf("[Script] TURBO OFF\n");
             break;
         case SCRIPT_SCREENSHOT:

@@ -18,6 +18,7 @@
 #include "runtime/snapshot.h"
 #include "runtime/timing.h"
 #include "tools/debug_server.h"
+#include "tools/tool_hooks.h"
 #include "game/ram.h"
 #include "game/kernel/kernel.h"
 
@@ -298,3 +299,9 @@ void game_layer_reset() {
     s_password_given = 0;
     mantra_reset();
 }
+
+// What the tools take of this layer (the name, the debug commands and the
+// frame-record bytes), registered as the program starts.
+[[maybe_unused]] static const int s_tool_hooks = (tools_set_game_name(game_get_name),
+                                                  tools_set_game_commands(game_handle_debug_cmd),
+                                                  tools_set_frame_record_filler(game_fill_frame_record), 1);

@@ -5,6 +5,8 @@
 
 #include "fixture.h"
 #include "game/ram.h"
+#include "host/game_layer/game.h"
+#include "tools/tool_hooks.h"
 
 namespace {
 
@@ -113,6 +115,17 @@ TEST_F(DebugServerTest, GameCommandsAreAskedFirst) {
     std::string reply = request("{\"cmd\":\"velmoria_state\",\"id\":9}");
     EXPECT_EQ(reply.rfind("{\"id\":9,\"ok\":true,\"game_mode\":", 0), 0u) << reply;
     EXPECT_TRUE(dbg_is_json(reply));
+}
+
+// The server reaches the game's commands only through the hook the game
+// layer registers: without it the same request falls through to the table.
+TEST_F(DebugServerTest, GameCommandsComeThroughTheRegisteredHookOnly) {
+    tools_set_game_commands(nullptr);
+    std::string reply = request("{\"cmd\":\"velmoria_state\",\"id\":9}");
+    tools_set_game_commands(game_handle_debug_cmd);
+    EXPECT_EQ(reply, "{\"id\":9,\"ok\":false,\"error\":\"unknown command (try 'help' for the full command list)\"}");
+    reply = request("{\"cmd\":\"velmoria_state\",\"id\":9}");
+    EXPECT_EQ(reply.rfind("{\"id\":9,\"ok\":true,\"game_mode\":", 0), 0u) << reply;
 }
 
 // A line a browser could send is refused and the connection closed; nothing

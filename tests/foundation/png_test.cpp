@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "host/runner.h"
-#include "host/screenshot.h"
+#include "runtime/screenshot.h"
+#include "runtime/png.h"
 #include "kit/cartridge.h"
 
 namespace {
@@ -91,7 +92,7 @@ std::vector<uint8_t> pattern(int w, int h) {
 TEST(Png, OneRedPixelIsByteExact) {
     std::string path = tk_temp_dir() + "/red.png";
     const uint8_t red[3] = {0xFF, 0, 0};
-    ASSERT_EQ(stbi_write_png(path.c_str(), 1, 1, red, 3), 1);
+    ASSERT_EQ(png_write_rgb(path.c_str(), 1, 1, red, 3), 1);
     std::vector<uint8_t> f = tk_read_file(path);
     EXPECT_EQ(f.size(), 72u);
     Decoded d = decode(f);
@@ -118,7 +119,7 @@ TEST(Png, SizesAndBlockSplits) {
     for (const Case& c : cases) {
         std::string path = dir + "/s.png";
         std::vector<uint8_t> rgb = pattern(c.w, c.h);
-        ASSERT_EQ(stbi_write_png(path.c_str(), c.w, c.h, rgb.data(), c.w * 3), 1) << c.w << "x" << c.h;
+        ASSERT_EQ(png_write_rgb(path.c_str(), c.w, c.h, rgb.data(), c.w * 3), 1) << c.w << "x" << c.h;
         std::vector<uint8_t> f = tk_read_file(path);
         if (c.file_size) {
             EXPECT_EQ(f.size(), c.file_size) << c.w << "x" << c.h;
@@ -136,7 +137,7 @@ TEST(Png, StrideSkipsPadding) {
     std::string path = tk_temp_dir() + "/stride.png";
     // 2 x 2 pixels in rows of 10 bytes.
     std::vector<uint8_t> src = {1, 2, 3, 4, 5, 6, 99, 99, 99, 99, 7, 8, 9, 10, 11, 12, 99, 99, 99, 99};
-    ASSERT_EQ(stbi_write_png(path.c_str(), 2, 2, src.data(), 10), 1);
+    ASSERT_EQ(png_write_rgb(path.c_str(), 2, 2, src.data(), 10), 1);
     Decoded d = decode(tk_read_file(path));
     ASSERT_TRUE(d.ok) << d.why;
     EXPECT_EQ(d.rgb, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
@@ -169,22 +170,15 @@ TEST(Png, ScreenshotHasTheFramebufferColours) {
 TEST(Png, UnwritableFileIsAFailure) {
     const uint8_t px[3] = {1, 2, 3};
     std::string dir = tk_temp_dir();
-    EXPECT_EQ(stbi_write_png((dir + "/no/such/dir/x.png").c_str(), 1, 1, px, 3), 0);
+    EXPECT_EQ(png_write_rgb((dir + "/no/such/dir/x.png").c_str(), 1, 1, px, 3), 0);
     EXPECT_EQ(runner_screenshot((dir + "/no/such/dir/x.png").c_str()), 0);
-    EXPECT_EQ(stbi_write_png(dir.c_str(), 1, 1, px, 3), 0);  // a directory
+    EXPECT_EQ(png_write_rgb(dir.c_str(), 1, 1, px, 3), 0);  // a directory
     // A full device: the writes fail although the file opens.
     if (FILE* full = fopen("/dev/full", "wb")) {
         fclose(full);
-        EXPECT_EQ(stbi_write_png("/dev/full", 1, 1, px, 3), 0);
+        EXPECT_EQ(png_write_rgb("/dev/full", 1, 1, px, 3), 0);
     }
-    EXPECT_EQ(stbi_write_png((dir + "/neg.png").c_str(), -1, 1, px, 3), 0);
-}
-
-TEST(Png, Adler32) {
-    EXPECT_EQ(png_adler32(nullptr, 0), 1u);
-    EXPECT_EQ(png_adler32((const uint8_t*)"Wikipedia", 9), 0x11E60398u);
-    std::vector<uint8_t> big(200000, 0xFF);
-    EXPECT_EQ(png_adler32(big.data(), big.size()), (uint32_t)adler32(1, big.data(), big.size()));
+    EXPECT_EQ(png_write_rgb((dir + "/neg.png").c_str(), -1, 1, px, 3), 0);
 }
 
 }  // namespace

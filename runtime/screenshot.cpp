@@ -1,0 +1,39 @@
+#include "runtime/screenshot.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "runtime/png.h"
+#include "runtime/ppu/ppu.h"
+
+static constexpr int STAGING_W = 512;
+static constexpr int STAGING_H = 240;
+static uint8_t s_staging_rgb[STAGING_W * STAGING_H * 3];
+
+int save_png(const char* path, int w, int h, const uint8_t* rgb, int stride) {
+    return png_write_rgb(path, w, h, rgb, stride);
+}
+
+static void argb_to_rgb(const uint32_t* src, int w, int h, int src_pitch, uint8_t* dst) {
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            uint32_t p = src[(size_t)y * src_pitch + x];
+            uint8_t* d = dst + ((size_t)y * w + x) * 3;
+            d[0] = (uint8_t)(p >> 16);
+            d[1] = (uint8_t)(p >> 8);
+            d[2] = (uint8_t)p;
+        }
+}
+
+int runner_save_argb_png(const char* path, const uint32_t* argb, int w, int h) {
+    if (!argb || w < 0 || h < 0 || w > STAGING_W || h > STAGING_H) return 0;
+    argb_to_rgb(argb, w, h, w, s_staging_rgb);
+    return png_write_rgb(path, w, h, s_staging_rgb, w * 3);
+}
+
+int runner_screenshot(const char* path) {
+    int w = g_render_width;
+    if (w < 0 || w > STAGING_W) return 0;
+    argb_to_rgb(s_framebuf, w, 240, w, s_staging_rgb);
+    return png_write_rgb(path, w, 240, s_staging_rgb, w * 3);
+}

@@ -1,0 +1,23 @@
+// The tools' calls into the layers above them (the host and its per-game
+// layer). The tools know none of them: whoever owns a behaviour registers it
+// at start-up, and an unregistered hook does nothing.
+//   game name           names debug screenshots ("tarnwick" unregistered)
+//   game commands       the game's own debug commands, asked before the
+//                       server's table; non-zero when answered
+//   frame-record filler the game bytes of a debug frame record (left as
+//                       they are unregistered)
+//   turbo               the script commands TURBO ON and TURBO OFF
+#pragma once
+
+struct FrameRecord;
+
+void tools_set_game_name(const char* (*fn)());
+void tools_set_game_commands(int (*fn)(const char* cmd, int id, const char* line));
+void tools_set_frame_record_filler(void (*fn)(FrameRecord* record));
+void tools_set_turbo(void (*fn)(int on));
+
+// Calls through the hooks (for the tools' own code).
+const char* tools_game_name();
+int tools_game_command(const char* cmd, int id, const char* line);
+void tools_fill_frame_record(FrameRecord* record);
+void tools_turbo(int on);
