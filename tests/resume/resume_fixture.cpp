@@ -21,7 +21,9 @@ void trace(const char* step) {
     if (!strcmp(step, "events")) {
         r.places[g_frame_count] = savestate_current_place();
         if (r.at_keys) r.at_keys(g_frame_count);
-    } else if (!strcmp(step, "input")) {
+    } else if (!strcmp(step, "input") || !strcmp(step, "script_tick")) {
+        // Again after the script's turn: a LOAD_STATE there changes the
+        // frame number whose pad value this frame reads.
         g_controller1_buttons = r.input ? r.input(g_frame_count) : 0;
     } else if (!strcmp(step, "render")) {
         r.hashes[g_frame_count] = resume_frame_hash();

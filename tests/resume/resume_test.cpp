@@ -1,0 +1,212 @@
+// A loaded state goes on as the run that saved it went on: run A plays a
+// road and saves at frame F; every way of taking the state up (the
+// start-up load, a quick-load from the title, from another moment of play
+// or from inside an event script, a script's LOAD_STATE, the debug
+// server's rewind) must give the same frames F to F + 300, frame numbers
+// included.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game/kernel/kernel.h"
+#include "game/scripts/scripts.h"
+#include "game/ram.h"
+#include "kit/cartridge.h"
+#include "runtime/game_stack.h"
+#include "runtime/nes.h"
+#include "tests/resume/resume_fixture.h"
+#include "tools/debug_internal.h"
+#include "tools/savestate.h"
+#include "tools/script.h"
+
+namespace {
+
+constexpr uint64_t F = 150;
+constexpr uint64_t LAST = F + 300;
+
+// Walks right, stands, walks left, presses A now and then.
+uint8_t road(uint64_t f) {
+    if (f >= 100 && f < 260) return 0x01;
+    if (f >= 300 && f < 380) return 0x02;
+    if (f % 50 < 3) return 0x80;
+    return 0;
+}
+
+struct ResumeFlow : ResumeTest {
+    std::string state;
+    ResumeRun a;
+
+    // Run A: a new game along the road, saving at F as F6 does.
+    void run_a() {
+        state = dir + "/a.sav";
+        a.input = road;
+        a.last_frame = LAST;
+        a.at_keys = [this](uint64_t f) {
+            if (f == F) {
+                EXPECT_EQ(savestate_save(state.c_str()), 1);
+            }
+        };
+        resume_run(a, resume_new_game);
+        ASSERT_EQ(a.places[F], 1) << "the save is taken at the main loop's pass head";
+    }
+
+    // Frames F to LAST of run b equal run A's.
+    void expect_same_frames(const ResumeRun& b, const char* what) {
+        int differ = 0;
+        for (uint64_t f = F; f <= LAST; ++f) {
+            auto ia = a.hashes.find(f);
+            auto ib = b.hashes.find(f);
+            ASSERT_TRUE(ia != a.hashes.end()) << what << ": run A has no frame " << f;
+            ASSERT_TRUE(ib != b.hashes.end()) << what << ": no frame " << f;
+            if (ia->second != ib->second && differ++ < 3) ADD_FAILURE() << what << ": frame " << f << " differs";
+        }
+        EXPECT_EQ(differ, 0) << what;
+    }
+};
+
+std::vector<uint8_t> place_section(const std::vector<uint8_t>& file) {
+    if (file.size() <= SAVESTATE_FILE_SIZE) return {};
+    return std::vector<uint8_t>(file.begin() + SAVESTATE_FILE_SIZE, file.end());
+}
+
+std::string place_text(const std::vector<uint8_t>& sec) {
+    std::string names;
+    for (size_t at = 6; at < sec.size();) {
+        size_t l = sec[at++];
+        names += std::string(sec.begin() + at, sec.begin() + at + l) + " ";
+        at += l;
+    }
+    return names;
+}
+
+TEST_F(ResumeFlow, SavedFileKeepsTheBlockAndRecordsThePlaceAfterIt) {
+    run_a();
+    std::vector<uint8_t> f = tk_read_file(state);
+    ASSERT_GT(f.size(), SAVESTATE_FILE_SIZE);
+    EXPECT_EQ(memcmp(f.data(), "TKSV\x01", 5), 0);
+    uint64_t frame = 0;
+    for (int i = 7; i >= 0; --i) frame = (frame << 8) | f[14693 + i];
+    EXPECT_EQ(frame, F);
+    std::vector<uint8_t> sec = place_section(f);
+    ASSERT_GE(sec.size(), 6u);
+    EXPECT_EQ(memcmp(sec.data(), "TKPL\x01", 5), 0);
+    std::string names = place_text(sec);
+    EXPECT_NE(names.find("body_DB26 func_CA25 "), std::string::npos) << names;
+}
+
+TEST_F(ResumeFlow, StartUpLoadGoesOnAsTheSavingRun) {
+    run_a();
+    resume_machine_start(flow_image());
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(savestate_load_at_start(state.c_str()), 1);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("[SaveState] Loaded from "), std::string::npos);
+    ResumeRun b;
+    b.input = road;
+    b.last_frame = LAST;
+    resume_run(b, resume_new_game);  // the state's resume point runs instead
+    EXPECT_EQ(b.hashes.begin()->first, F) << "the first frame is the saved one";
+    expect_same_frames(b, "--loadstate");
+}
+
+// Quick-loads (F7) while the game is elsewhere.
+TEST_F(ResumeFlow, QuickLoadFromElsewhereGoesOnAsTheSavingRun) {
+    run_a();
+    // An event script that jumps to itself for ever, in a cartridge that
+    // also holds the game's tables.
+    FlowImage im = flow_image();
+    flow_put(im, 12, 0x827B + 1, {(uint8_t)(0x8603 - 1)});  // opcode 1: jump
+    flow_put(im, 12, 0x8293 + 1, {(uint8_t)((0x8603 - 1) >> 8)});
+    flow_put(im, 12, 0x9F6B + 5, {0x00});  // script 5 at $A200
+    flow_put(im, 12, 0xA003 + 5, {0xA2});
+    flow_put(im, 12, 0xA200, {0x00, 0x01, 0x01, 0xA2});
+    static void (*const in_script)() = [] {
+        runtime_set_vblank_state(0, 0);
+        func_CBBF();
+        func_CA78();
+        g_cpu.x = 12;
+        func_CC1A();
+        g_cpu.a = 5;
+        func_8242_b12();
+    };
+    const struct {
+        const char* where;
+        const FlowImage* image;
+        void (*entry)();  // null: the reset, into the title
+        uint64_t at;
+        int place;  // where the load is taken, -1 none
+    } cases[] = {
+        {"title screen", nullptr, nullptr, 40, 0},
+        {"later in play", nullptr, resume_new_game, 420, 1},
+        {"event script", &im, in_script, 60, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        resume_machine_start(c.image ? *c.image : flow_image());
+        ResumeRun b;
+        b.input = road;
+        b.last_frame = LAST;
+        bool loaded = false;
+        b.at_keys = [&](uint64_t f) {
+            if (loaded || f != c.at) return;
+            EXPECT_EQ(savestate_current_place(), c.place);
+            loaded = true;
+            testing::internal::CaptureStdout();
+            EXPECT_EQ(savestate_load(state.c_str()), 1);
+            testing::internal::GetCapturedStdout();
+            b.hashes.clear();
+        };
+        resume_run(b, c.entry);
+        EXPECT_TRUE(loaded);
+        expect_same_frames(b, c.where);
+    }
+}
+
+TEST_F(ResumeFlow, ScriptLoadStateGoesOnAsTheSavingRun) {
+    run_a();
+    resume_machine_start(flow_image());
+    std::string text = "WAIT 30\nLOAD_STATE " + state + "\nWAIT 100000000\n";
+    ASSERT_EQ(script_load_text(text.c_str(), text.size(), "load.txt"), 1);
+    ResumeRun b;
+    b.input = road;
+    b.last_frame = LAST;
+    bool seen = false;
+    b.at_keys = [&](uint64_t f) {
+        // The frame after the load is the saved frame's successor.
+        if (!seen && f == F + 1) {
+            seen = true;
+            for (auto it = b.hashes.begin(); it != b.hashes.end();)
+                it = it->first < F ? b.hashes.erase(it) : std::next(it);
+        }
+    };
+    testing::internal::CaptureStdout();
+    resume_run(b, nullptr);  // on the title screen
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("[Script] LOAD_STATE "), std::string::npos);
+    EXPECT_TRUE(seen);
+    expect_same_frames(b, "LOAD_STATE");
+}
+
+TEST_F(ResumeFlow, DebugRewindGoesOnAsTheRecordedRun) {
+    ASSERT_EQ(debug_ring_alloc(), 1);
+    run_a();
+    // Run again recording, and rewind to F from F + 100.
+    resume_machine_start(flow_image());
+    debug_ring_reset_count();
+    ResumeRun b;
+    b.input = road;
+    b.last_frame = LAST;
+    bool rewound = false;
+    b.at_keys = [&](uint64_t f) {
+        if (rewound || f != F + 100) return;
+        rewound = true;
+        handle_restore_frame(1, ("{\"cmd\":\"restore_frame\",\"frame\":" + std::to_string(F) + "}").c_str());
+        b.hashes.clear();
+    };
+    resume_run(b, resume_new_game);
+    EXPECT_TRUE(rewound);
+    EXPECT_EQ(g_frame_count, LAST + 1);
+    expect_same_frames(b, "restore_frame");
+}
+
+}  // namespace
