@@ -6,6 +6,7 @@
 // included.
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "kit/cartridge.h"
 #include "runtime/game_stack.h"
 #include "runtime/nes.h"
+#include "runtime/snapshot.h"
 #include "tests/resume/resume_fixture.h"
 #include "tools/debug_internal.h"
 #include "tools/savestate.h"
@@ -207,6 +209,93 @@ TEST_F(ResumeFlow, DebugRewindGoesOnAsTheRecordedRun) {
     EXPECT_TRUE(rewound);
     EXPECT_EQ(g_frame_count, LAST + 1);
     expect_same_frames(b, "restore_frame");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ResumeFlow, SaveAwayFromAResumePointIsTakenAtTheNextFrameThatHasOne) {
+    state = dir + "/later.sav";
+    a.last_frame = 40;
+    a.at_keys = [&](uint64_t f) {
+        if (f != 0) return;
+        EXPECT_EQ(savestate_current_place(), -1) << "the new game's set-up";
+        EXPECT_EQ(savestate_save(state.c_str()), 1);
+        EXPECT_TRUE(tk_read_file(state).empty()) << "not written yet";
+    };
+    testing::internal::CaptureStdout();
+    resume_run(a, resume_new_game);
+    std::string later = testing::internal::GetCapturedStdout();
+    size_t put_off = later.find("[SaveState] No resume point here (in ");
+    EXPECT_NE(put_off, std::string::npos) << later;
+    uint64_t first = 0;
+    while (first <= 40 && a.places[first] != 1) first++;
+    ASSERT_LE(first, 40u);
+    EXPECT_GT(later.find("[SaveState] Saved to " + state + " (frame " + std::to_string(first) + ")"), put_off)
+        << later;
+    std::vector<uint8_t> f = tk_read_file(state);
+    ASSERT_GT(f.size(), SAVESTATE_FILE_SIZE);
+    EXPECT_EQ(f[14693], first);
+}
+
+TEST_F(ResumeFlow, FilesThatCannotBeResumedAreRefusedAndChangeNothing) {
+    run_a();
+    std::vector<uint8_t> good = tk_read_file(state);
+    std::vector<uint8_t> block(good.begin(), good.begin() + SAVESTATE_FILE_SIZE);
+    auto with_place = [&](std::vector<std::string> names) {
+        std::vector<uint8_t> f = block;
+        f.insert(f.end(), {'T', 'K', 'P', 'L', 1, (uint8_t)names.size()});
+        for (const std::string& n : names) {
+            f.push_back((uint8_t)n.size());
+            f.insert(f.end(), n.begin(), n.end());
+        }
+        return f;
+    };
+    const struct {
+        const char* name;
+        std::vector<uint8_t> file;
+        const char* message;
+    } cases[] = {
+        {"no place", block, "no place recorded"},
+        {"the opening", with_place({"body_FC65", "func_A79A_b12", "func_CA25"}), "taken in func_A79A_b12"},
+        {"not at the frame wait", with_place({"body_DB26", "func_E0CA"}), "taken in body_DB26"},
+        {"cut place", std::vector<uint8_t>(good.begin(), good.end() - 3), "no place recorded"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = tk_write_file(dir + "/bad.sav", c.file);
+        // In the running game, on the title screen.
+        resume_machine_start(flow_image());
+        ResumeRun b;
+        b.last_frame = 60;
+        b.at_keys = [&](uint64_t f) {
+            if (f != 30) return;
+            std::unique_ptr<MachineState> before(new MachineState()), after(new MachineState());
+            memset(before.get(), 0, sizeof *before);
+            memset(after.get(), 0, sizeof *after);
+            machine_state_capture(before.get());
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(savestate_load(path.c_str()), 0);
+            std::string err = testing::internal::GetCapturedStderr();
+            EXPECT_NE(err.find("[SaveState] Cannot resume "), std::string::npos) << err;
+            EXPECT_NE(err.find(c.message), std::string::npos) << err;
+            machine_state_capture(after.get());
+            EXPECT_EQ(memcmp(before.get(), after.get(), sizeof *before), 0);
+        };
+        resume_run(b, nullptr);
+        EXPECT_EQ(b.places[59], 0) << "the title goes on";
+        // At start-up: refused, and the game starts from its reset.
+        resume_machine_start(flow_image());
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(savestate_load_at_start(path.c_str()), 0);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("[SaveState] Cannot resume "), std::string::npos);
+        ResumeRun r;
+        r.last_frame = 30;
+        resume_run(r, nullptr);
+        EXPECT_EQ(r.hashes.begin()->first, 0u);
+        EXPECT_EQ(r.places[29], 0);
+    }
 }
 
 }  // namespace
