@@ -27,6 +27,7 @@ void trace(const char* step) {
         g_controller1_buttons = r.input ? r.input(g_frame_count) : 0;
     } else if (!strcmp(step, "render")) {
         r.hashes[g_frame_count] = resume_frame_hash();
+        r.pictures[g_frame_count] = crc32_compute(s_framebuf, (size_t)g_render_width * 240 * sizeof(uint32_t));
     } else if (!strcmp(step, "frame_count")) {
         r.frames++;
         if (g_frame_count > r.last_frame) throw RunStop{};
