@@ -35,11 +35,15 @@ constexpr size_t OFF_MAPPER = 14649;  // for the refusal messages
 // The place section after the block: "TKPL", its version, the number of
 // names, then each name as a length byte and its characters: the
 // translated routines on the game's native stack, outermost first and the
-// frame wait last (at most the innermost 16).
+// frame wait last (at most the innermost 16); then the 8,192 bytes of
+// cartridge RAM. This game keeps work data there (the attribute shadows of
+// the room being built), none of its progress, so a state taken up in the
+// running game brings it back; a load outside the game (tools) leaves it
+// alone as the block's readers do.
 constexpr char PLACE_MAGIC[4] = {'T', 'K', 'P', 'L'};
 constexpr uint8_t PLACE_VERSION = 1;
 constexpr size_t PLACE_NAME_MAX = 63;
-constexpr size_t PLACE_MAX = 4 + 1 + 1 + RECOMP_STACK_DEPTH * (1 + PLACE_NAME_MAX);
+constexpr size_t PLACE_MAX = 4 + 1 + 1 + RECOMP_STACK_DEPTH * (1 + PLACE_NAME_MAX) + TK_SRAM_SIZE;
 constexpr size_t FILE_MAX = SAVESTATE_FILE_SIZE + PLACE_MAX;
 
 // ---- the file layout --------------------------------------------------------
@@ -250,12 +254,17 @@ size_t write_place(uint8_t* out, const Chain& c) {
         w.u8((uint8_t)len);
         w.bytes((const uint8_t*)c.names[i], len);
     }
+    w.bytes(s_image_state.sram, sizeof s_image_state.sram);
     return w.at;
 }
+
+// Offset of the cartridge RAM in the file read, 0 when it has none.
+size_t s_file_sram_at = 0;
 
 // 1 when a well-formed place section follows the block.
 int read_place(const uint8_t* d, size_t len, Chain* c) {
     c->n = 0;
+    s_file_sram_at = 0;
     if (len < SAVESTATE_FILE_SIZE + 6) return 0;
     const uint8_t* p = d + SAVESTATE_FILE_SIZE;
     size_t left = len - SAVESTATE_FILE_SIZE;
@@ -272,6 +281,7 @@ int read_place(const uint8_t* d, size_t len, Chain* c) {
         at += l;
     }
     c->n = n;
+    if (left - at >= TK_SRAM_SIZE) s_file_sram_at = SAVESTATE_FILE_SIZE + at;
     return 1;
 }
 
@@ -388,9 +398,16 @@ int file_place(const char* path, size_t len) {
     return place;
 }
 
-void apply_file_state() {
+// The block's parts; with the place's cartridge RAM when the game is taken
+// up from the file.
+void apply_file_state(bool taken_up) {
     read_image(s_file);
-    machine_state_apply(&s_image_state, MS_SAVESTATE);
+    unsigned parts = MS_SAVESTATE;
+    if (taken_up && s_file_sram_at) {
+        memcpy(s_image_state.sram, s_file + s_file_sram_at, sizeof s_image_state.sram);
+        parts |= MS_SRAM;
+    }
+    machine_state_apply(&s_image_state, parts);
 }
 
 }  // namespace
@@ -433,11 +450,11 @@ int savestate_load(const char* path) {
     if (runtime_on_game_stack()) {
         int place = file_place(path, len);
         if (place < 0) return 0;
-        apply_file_state();
+        apply_file_state(true);
         s_armed_place = place;
         s_skip_nmi = 0;
     } else {
-        apply_file_state();
+        apply_file_state(false);
     }
     printf("[SaveState] Loaded from %s (frame %llu)\n", path, (unsigned long long)g_frame_count);
     return 1;
@@ -448,7 +465,7 @@ int savestate_load_at_start(const char* path) {
     if (!read_checked(path, &len)) return 0;
     int place = file_place(path, len);
     if (place < 0) return 0;
-    apply_file_state();
+    apply_file_state(true);
     s_resume_state = s_image_state;
     s_start_state = 1;
     s_take_up = 0;
@@ -471,7 +488,7 @@ int savestate_frame_start() {
     }
     if (s_start_state) {
         s_start_state = 0;
-        machine_state_apply(&s_resume_state, MS_SAVESTATE);
+        machine_state_apply(&s_resume_state, MS_SAVESTATE | MS_SRAM);
     }
     s_frame_place = find_frame_place();
     if (s_frame_place < 0) return 0;

@@ -11,6 +11,10 @@
 // game at that resume point, so that it goes on as the run that saved it
 // went on.
 //
+// The place carries the cartridge RAM as well: this game keeps work data
+// there (the rooms' attribute shadows) and no progress, so a state taken up
+// in the running game brings it back.
+//
 // A save asked for while the game waits anywhere else is taken at the next
 // frame that waits at a resume point; a file whose place is missing or no
 // resume point of this game is refused, the machine left as it was.

@@ -74,7 +74,8 @@ std::vector<uint8_t> place_section(const std::vector<uint8_t>& file) {
 
 std::string place_text(const std::vector<uint8_t>& sec) {
     std::string names;
-    for (size_t at = 6; at < sec.size();) {
+    size_t at = 6;
+    for (int k = 0; k < sec[5] && at < sec.size(); ++k) {
         size_t l = sec[at++];
         names += std::string(sec.begin() + at, sec.begin() + at + l) + " ";
         at += l;
@@ -95,6 +96,10 @@ TEST_F(ResumeFlow, SavedFileKeepsTheBlockAndRecordsThePlaceAfterIt) {
     EXPECT_EQ(memcmp(sec.data(), "TKPL\x01", 5), 0);
     std::string names = place_text(sec);
     EXPECT_NE(names.find("body_DB26 func_CA25 "), std::string::npos) << names;
+    // Then the cartridge RAM, which the game uses as work memory.
+    size_t names_len = 6;
+    for (int k = 0; k < sec[5]; ++k) names_len += 1 + sec[names_len];
+    EXPECT_EQ(sec.size(), names_len + 8192);
 }
 
 TEST_F(ResumeFlow, StartUpLoadGoesOnAsTheSavingRun) {
@@ -260,7 +265,8 @@ TEST_F(ResumeFlow, FilesThatCannotBeResumedAreRefusedAndChangeNothing) {
         {"no place", block, "no place recorded"},
         {"the opening", with_place({"body_FC65", "func_A79A_b12", "func_CA25"}), "taken in func_A79A_b12"},
         {"not at the frame wait", with_place({"body_DB26", "func_E0CA"}), "taken in body_DB26"},
-        {"cut place", std::vector<uint8_t>(good.begin(), good.end() - 3), "no place recorded"},
+        {"place cut in its names", std::vector<uint8_t>(good.begin(), good.begin() + SAVESTATE_FILE_SIZE + 8),
+         "no place recorded"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -295,6 +301,51 @@ TEST_F(ResumeFlow, FilesThatCannotBeResumedAreRefusedAndChangeNothing) {
         resume_run(r, nullptr);
         EXPECT_EQ(r.hashes.begin()->first, 0u);
         EXPECT_EQ(r.places[29], 0);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// States saved at each resume point the synthetic cartridge reaches: the
+// title loop, the main loop, the death sequence's fade.
+TEST_F(ResumeTest, EveryResumePointGoesOnAsTheSavingRun) {
+    const struct {
+        const char* place;
+        void (*entry)();  // null: the reset
+        uint64_t kill;    // frame at which player_dead is set, 0 none
+        uint64_t save;
+    } cases[] = {
+        {"title", nullptr, 0, 40},
+        {"play", resume_new_game, 0, 60},
+        {"death", resume_new_game, 100, 150},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.place);
+        std::string path = dir + "/" + c.place + ".sav";
+        resume_machine_start(flow_image());
+        ResumeRun a;
+        a.input = road;
+        a.last_frame = c.save + 300;
+        a.at_keys = [&](uint64_t f) {
+            if (c.kill && f == c.kill) g_ram[PLAYER_DEAD] = 1;
+            if (f == c.save) {
+                EXPECT_STREQ(savestate_place_name(savestate_current_place()), c.place);
+                EXPECT_EQ(savestate_save(path.c_str()), 1);
+            }
+        };
+        resume_run(a, c.entry);
+        resume_machine_start(flow_image());
+        ASSERT_EQ(savestate_load_at_start(path.c_str()), 1);
+        ResumeRun b;
+        b.input = road;
+        b.last_frame = c.save + 300;
+        resume_run(b, c.entry);
+        int differ = 0;
+        for (uint64_t f = c.save; f <= c.save + 300; ++f)
+            if (a.hashes[f] != b.hashes[f] && differ++ < 3) ADD_FAILURE() << "frame " << f << " differs";
+        EXPECT_EQ(differ, 0);
     }
 }
 
