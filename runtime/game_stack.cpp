@@ -237,9 +237,8 @@ void load_symbols() {
     if (map == MAP_FAILED) return;
     const uint8_t* base = (const uint8_t*)map;
     const Elf64_Ehdr* eh = (const Elf64_Ehdr*)base;
-    bool ok = memcmp(eh->e_ident, ELFMAG, SELFMAG) == 0 && eh->e_ident[EI_CLASS] == ELFCLASS64 &&
-              eh->e_shoff != 0 && eh->e_shentsize == sizeof(Elf64_Shdr) &&
-              eh->e_shoff + (size_t)eh->e_shnum * sizeof(Elf64_Shdr) <= len;
+    bool ok = memcmp(eh->e_ident, ELFMAG, SELFMAG) == 0 && eh->e_ident[EI_CLASS] == ELFCLASS64 && eh->e_shoff != 0 &&
+              eh->e_shentsize == sizeof(Elf64_Shdr) && eh->e_shoff + (size_t)eh->e_shnum * sizeof(Elf64_Shdr) <= len;
     uintptr_t bias = 0;
     if (ok) dl_iterate_phdr(main_program_bias, &bias);
     const Elf64_Shdr* sh = ok ? (const Elf64_Shdr*)(base + eh->e_shoff) : nullptr;
@@ -264,8 +263,8 @@ void load_symbols() {
 }
 
 const char* routine_at(uintptr_t pc) {
-    auto it = std::upper_bound(s_syms.begin(), s_syms.end(), pc,
-                               [](uintptr_t v, const RoutineSym& s) { return v < s.lo; });
+    auto it =
+        std::upper_bound(s_syms.begin(), s_syms.end(), pc, [](uintptr_t v, const RoutineSym& s) { return v < s.lo; });
     if (it == s_syms.begin()) return nullptr;
     --it;
     return pc < it->hi ? s_sym_names[it->name].c_str() : nullptr;

@@ -46,23 +46,23 @@ struct MachineState {
 
 // Parts of the machine state, applied in this order.
 enum : unsigned {
-    MS_CPU = 1u << 0,        // cpu
-    MS_PPU_REGS = 1u << 1,   // ppuctrl, ppumask, ppustatus, scroll_x, scroll_y
-    MS_OAMADDR = 1u << 2,    // oamaddr
-    MS_PPU_ADDR = 1u << 3,   // ppuaddr, the toggles
-    MS_PPU_BUF = 1u << 4,    // ppudata_buf
-    MS_HUD = 1u << 5,        // the status-bar copies, split_active, spr0_reads
-    MS_TIMING = 1u << 6,     // ops_count, vblank_depth
-    MS_BANK = 1u << 7,       // bank alone (g_current_bank)
-    MS_MAPPER = 1u << 8,     // the mapper record (which sets the bank and mirroring too)
-    MS_PADS = 1u << 9,       // buttons, shift registers, strobe
-    MS_RAM = 1u << 10,       // work RAM
-    MS_SRAM = 1u << 11,      // cartridge RAM
-    MS_CHR = 1u << 12,       // pattern memory
-    MS_NT = 1u << 13,        // nametables
-    MS_PAL = 1u << 14,       // palette
-    MS_OAM = 1u << 15,       // sprite memory
-    MS_FRAME = 1u << 16,     // frame
+    MS_CPU = 1u << 0,       // cpu
+    MS_PPU_REGS = 1u << 1,  // ppuctrl, ppumask, ppustatus, scroll_x, scroll_y
+    MS_OAMADDR = 1u << 2,   // oamaddr
+    MS_PPU_ADDR = 1u << 3,  // ppuaddr, the toggles
+    MS_PPU_BUF = 1u << 4,   // ppudata_buf
+    MS_HUD = 1u << 5,       // the status-bar copies, split_active, spr0_reads
+    MS_TIMING = 1u << 6,    // ops_count, vblank_depth
+    MS_BANK = 1u << 7,      // bank alone (g_current_bank)
+    MS_MAPPER = 1u << 8,    // the mapper record (which sets the bank and mirroring too)
+    MS_PADS = 1u << 9,      // buttons, shift registers, strobe
+    MS_RAM = 1u << 10,      // work RAM
+    MS_SRAM = 1u << 11,     // cartridge RAM
+    MS_CHR = 1u << 12,      // pattern memory
+    MS_NT = 1u << 13,       // nametables
+    MS_PAL = 1u << 14,      // palette
+    MS_OAM = 1u << 15,      // sprite memory
+    MS_FRAME = 1u << 16,    // frame
 };
 constexpr unsigned MS_ALL = (1u << 17) - 1;
 // What each user keeps.

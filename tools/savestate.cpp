@@ -102,23 +102,23 @@ struct Reader {
 // The stored mapper record, 44 bytes.
 template <class IO, class Mapper>
 void mapper_layout(IO& io, Mapper& m) {
-    io.i32(m.mapper_number);  // 0
-    io.u8(m.mmc1_shift);      // 4
-    io.zero(3);               // 5
-    io.i32(m.mmc1_writes);    // 8
-    io.u8(m.mmc1_control);    // 12
-    io.u8(m.mmc1_chr0);       // 13
-    io.u8(m.mmc1_chr1);       // 14
-    io.u8(m.mmc1_prg);        // 15
-    io.i32(m.current_bank);   // 16
-    io.i32(m.mirroring);      // 20
-    io.u8(m.mmc3_bank_select);               // 24
+    io.i32(m.mapper_number);                    // 0
+    io.u8(m.mmc1_shift);                        // 4
+    io.zero(3);                                 // 5
+    io.i32(m.mmc1_writes);                      // 8
+    io.u8(m.mmc1_control);                      // 12
+    io.u8(m.mmc1_chr0);                         // 13
+    io.u8(m.mmc1_chr1);                         // 14
+    io.u8(m.mmc1_prg);                          // 15
+    io.i32(m.current_bank);                     // 16
+    io.i32(m.mirroring);                        // 20
+    io.u8(m.mmc3_bank_select);                  // 24
     io.bytes(m.mmc3_regs, sizeof m.mmc3_regs);  // 25
-    io.u8(m.mmc3_irq_latch);    // 33
-    io.u8(m.mmc3_irq_counter);  // 34
-    io.zero(1);                 // 35
-    io.i32(m.mmc3_irq_reload);   // 36
-    io.i32(m.mmc3_irq_enabled);  // 40
+    io.u8(m.mmc3_irq_latch);                    // 33
+    io.u8(m.mmc3_irq_counter);                  // 34
+    io.zero(1);                                 // 35
+    io.i32(m.mmc3_irq_reload);                  // 36
+    io.i32(m.mmc3_irq_enabled);                 // 40
 }
 
 // The block after magic and version (file offsets on the right): the saved
@@ -136,9 +136,9 @@ void block_layout(IO& io, State& m) {
     io.u8(m.ppustatus);
     io.u8(m.scroll_x);
     io.u8(m.scroll_y);
-    io.u16(m.ppuaddr);       // 14,645
-    io.u8(m.addr_toggle);    // 14,647
-    io.u8(m.scroll_toggle);  // 14,648
+    io.u16(m.ppuaddr);            // 14,645
+    io.u8(m.addr_toggle);         // 14,647
+    io.u8(m.scroll_toggle);       // 14,648
     mapper_layout(io, m.mapper);  // 14,649
     io.u64(m.frame);              // 14,693
 }
@@ -346,7 +346,7 @@ int save_now(const char* path, const Chain* chain) {
     return write_file(path, s_file, len);
 }
 
-// Reads and checks a file; the Part's messages on failure. The image is in
+// Reads and checks a file, with a message for each refusal. The image is in
 // s_file, its length in *len.
 int read_checked(const char* path, size_t* len) {
     FILE* f = path ? fopen(path, "rb") : nullptr;

@@ -43,7 +43,6 @@ TEST_F(ResumeTest, ProgramLoadStateAtStartUpGoesOnAsTheSavingRun) {
     resume_run(a, resume_new_game);
     ASSERT_EQ(a.places[SAVED], 1);
 
-
     std::string cart = tk_write_file(dir + "/synthetic.nes", flow_ines(flow_image()));
     std::string out = dir + "/b.json";
     TkRun b = tk_run_game({cart, "--loadstate", state, "--smoke", std::to_string(RUN_TO + 1), "--smoke-interval", "1",

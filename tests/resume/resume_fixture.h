@@ -18,12 +18,12 @@ typedef uint8_t (*RoadInput)(uint64_t frame);
 
 struct ResumeRun {
     RoadInput input = nullptr;
-    uint64_t last_frame = 0;                    // the run stops after this frame
+    uint64_t last_frame = 0;                      // the run stops after this frame
     std::function<void(uint64_t frame)> at_keys;  // at the hot-key step of each frame
-    std::map<uint64_t, uint32_t> hashes;        // frame number -> hash after rendering
-    std::map<uint64_t, uint32_t> pictures;      // frame number -> checksum of the picture alone
-    std::map<uint64_t, int> places;             // frame number -> resume point found at its start
-    int frames = 0;                             // host frames that ran to the end
+    std::map<uint64_t, uint32_t> hashes;          // frame number -> hash after rendering
+    std::map<uint64_t, uint32_t> pictures;        // frame number -> checksum of the picture alone
+    std::map<uint64_t, int> places;               // frame number -> resume point found at its start
+    int frames = 0;                               // host frames that ran to the end
 };
 
 // Fresh machine on the cartridge (flow_image() unless given).

@@ -237,8 +237,7 @@ TEST_F(ResumeFlow, SaveAwayFromAResumePointIsTakenAtTheNextFrameThatHasOne) {
     uint64_t first = 0;
     while (first <= 40 && a.places[first] != 1) first++;
     ASSERT_LE(first, 40u);
-    EXPECT_GT(later.find("[SaveState] Saved to " + state + " (frame " + std::to_string(first) + ")"), put_off)
-        << later;
+    EXPECT_GT(later.find("[SaveState] Saved to " + state + " (frame " + std::to_string(first) + ")"), put_off) << later;
     std::vector<uint8_t> f = tk_read_file(state);
     ASSERT_GT(f.size(), SAVESTATE_FILE_SIZE);
     EXPECT_EQ(f[14693], first);
