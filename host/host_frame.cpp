@@ -265,7 +265,7 @@ static void pace() {
     s_last_frame_tick = SDL_GetTicks();
 }
 
-void nes_vblank_callback() {
+static void host_frame() {
     const int smoke = s_smoke_frames != 0;
 
     s_vblank_callback_count += 1;
@@ -299,10 +299,13 @@ void nes_vblank_callback() {
     log_value("NMI_enable", (g_ppuctrl >> 7) & 1);
     trace("nmi_enable_log");
 
-    game_on_frame(g_frame_count);
-    trace("game_on_frame");
+    // A restored debug record is past its NMI already.
+    if (!savestate_frame_skips_nmi()) {
+        game_on_frame(g_frame_count);
+        trace("game_on_frame");
 
-    nmi_step();
+        nmi_step();
+    }
     if (runtime_get_vblank_depth() > 1) return;
 
     game_post_nmi(g_frame_count);
@@ -339,6 +342,16 @@ void nes_vblank_callback() {
     if (g_turbo) return;
     pace();
     trace("pace");
+}
+
+// A regular frame starts and ends at a frame boundary of the save states: a
+// re-entered game's first frame only takes its state back, and a load
+// accepted during the frame is carried out when it ends.
+void nes_vblank_callback() {
+    const int regular = runtime_get_vblank_depth() == 1;
+    if (regular && savestate_frame_start()) return;
+    host_frame();
+    if (regular) savestate_frame_end();
 }
 
 void runner_present_framebuf(const uint32_t* src) {

@@ -22,7 +22,7 @@
 #if __has_include("tools/savestate.h")
 #include "tools/savestate.h"
 #else
-int savestate_load(const char* path);
+int savestate_load_at_start(const char* path);
 #endif
 #if __has_include("tools/record.h")
 #include "tools/record.h"
@@ -270,7 +270,9 @@ void tarnwick_runner_run(int argc, char** argv) {
         runtime_set_zapper_render_callback(zapper_on_demand_render);
         if (keybinds_zapper_mouse()) printf("[Zapper] Mouse mode enabled — left click to shoot\n");
     }
-    if (s_loadstate_path) savestate_load(s_loadstate_path);
+    // The state takes effect at once: the game then starts at the state's
+    // resume point instead of its reset.
+    if (s_loadstate_path) savestate_load_at_start(s_loadstate_path);
     if (s_record_path) {
         record_open(s_record_path);
         atexit(record_close);

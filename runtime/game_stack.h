@@ -29,9 +29,28 @@ constexpr size_t GAME_STACK_SIZE = (size_t)256 << 20;
 // Runs fn on the game stack and returns when fn returns. Returns 1 when fn
 // ran on the game stack; 0 when the stack could not be reserved or the
 // caller is already on it, in which case fn ran directly on the caller's
-// stack. fn must not let an exception escape.
+// stack. An entry set by runtime_game_stack_restart beforehand runs in
+// place of fn.
 int runtime_run_on_game_stack(void (*fn)());
 
 // Bytes of the game stack in use at the point of the call (the distance
 // from its top to a local of this function); 0 when not on the game stack.
 size_t runtime_game_stack_depth();
+
+// 1 while the caller runs on the game stack (the game is running).
+int runtime_on_game_stack();
+
+// Starts the game afresh at fn. On the game stack: every native frame of
+// the game (and of the host frame it is in) is dropped, the stack returns
+// to its base and fn runs there, on the same runtime_run_on_game_stack
+// call; this call does not return. Off the game stack: fn replaces the
+// entry of the next runtime_run_on_game_stack (the runner's start-up).
+// An exception that leaves fn ends the run as if fn had returned.
+void runtime_game_stack_restart(void (*fn)());
+
+// The translated routines whose native frames are on the game stack,
+// innermost first, at most max of them; returns their number. A routine is
+// named as its symbol is ("func_CA25", "func_8242_b12"; the body that a
+// routine's entries share is "body_FC65"). Read from the program's own
+// symbol table: 0 off the game stack or in a program without one.
+int runtime_game_stack_routines(const char** names, int max);

@@ -1,60 +1,98 @@
 // Whole-machine snapshots: capture, restore and byte-wise comparison.
 #include "runtime/snapshot.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "runtime/machine.h"
 #include "runtime/mapper/mapper.h"
 #include "runtime/ppu/ppu.h"
 
-void nes_snapshot_capture(NesSnapshot* out) {
-    if (!out) return;
-    const uint8_t cpu[11] = {g_cpu.a, g_cpu.x, g_cpu.y, g_cpu.s, g_cpu.p, g_cpu.n,
-                             g_cpu.v, g_cpu.d, g_cpu.i, g_cpu.z, g_cpu.c};
-    memcpy(out->cpu, cpu, 11);
-    memcpy(out->ram, g_ram, sizeof out->ram);
-    memcpy(out->sram, g_sram, sizeof out->sram);
-    memcpy(out->chr, g_chr_ram, sizeof out->chr);
-    memcpy(out->oam, g_ppu_oam, sizeof out->oam);
-    memcpy(out->pal, g_ppu_pal, sizeof out->pal);
-    memcpy(out->nt, g_ppu_nt, sizeof out->nt);
-    out->ppuctrl = g_ppuctrl;
-    out->ppumask = g_ppumask;
-    out->ppustatus = g_ppustatus;
-    out->scroll_x = g_ppuscroll_x;
-    out->scroll_y = g_ppuscroll_y;
-    out->bank = g_current_bank;
-    out->frame = g_frame_count;
+void machine_state_capture(MachineState* m) {
+    if (!m) return;
+    static_assert(offsetof(CpuState, c) == 10, "the eleven CPU bytes lead CpuState");
+    memcpy(m->cpu, &g_cpu, sizeof m->cpu);
+    memcpy(m->ram, g_ram, sizeof m->ram);
+    memcpy(m->sram, g_sram, sizeof m->sram);
+    memcpy(m->chr, g_chr_ram, sizeof m->chr);
+    memcpy(m->oam, g_ppu_oam, sizeof m->oam);
+    memcpy(m->pal, g_ppu_pal, sizeof m->pal);
+    memcpy(m->nt, g_ppu_nt, sizeof m->nt);
+    m->ppuctrl = g_ppuctrl;
+    m->ppumask = g_ppumask;
+    m->ppustatus = g_ppustatus;
+    m->scroll_x = g_ppuscroll_x;
+    m->scroll_y = g_ppuscroll_y;
+    m->oamaddr = g_oamaddr;
+    m->ppuaddr = runtime_get_ppuaddr();
+    runtime_get_latch_state(&m->addr_toggle, &m->scroll_toggle);
+    m->ppudata_buf = runtime_get_ppudata_buf();
+    m->scroll_x_hud = g_ppuscroll_x_hud;
+    m->scroll_y_hud = g_ppuscroll_y_hud;
+    m->ppuctrl_hud = g_ppuctrl_hud;
+    m->split_active = g_spr0_split_active;
+    m->spr0_reads = g_spr0_reads_ctr_legacy;
+    int cycles = 0, depth = 0;
+    runtime_get_vblank_state(&cycles, &depth);
+    m->ops_count = cycles;
+    m->vblank_depth = depth;
+    m->bank = g_current_bank;
+    memset(&m->mapper, 0, sizeof m->mapper);
+    mapper_get_state(&m->mapper);
+    m->buttons1 = g_controller1_buttons;
+    m->buttons2 = g_controller2_buttons;
+    runtime_get_controller_shift(&m->shift1, &m->shift2, &m->strobe);
+    m->frame = g_frame_count;
 }
+
+void machine_state_apply(const MachineState* m, unsigned parts) {
+    if (!m) return;
+    if (parts & MS_CPU) memcpy(&g_cpu, m->cpu, sizeof m->cpu);
+    if (parts & MS_PPU_REGS) {
+        g_ppuctrl = m->ppuctrl;
+        g_ppumask = m->ppumask;
+        g_ppustatus = m->ppustatus;
+        g_ppuscroll_x = m->scroll_x;
+        g_ppuscroll_y = m->scroll_y;
+    }
+    if (parts & MS_OAMADDR) g_oamaddr = m->oamaddr;
+    if (parts & MS_PPU_ADDR) {
+        runtime_set_ppuaddr(m->ppuaddr);
+        runtime_set_latch_state(m->addr_toggle ? 1 : 0);
+    }
+    if (parts & MS_PPU_BUF) runtime_set_ppudata_buf(m->ppudata_buf);
+    if (parts & MS_HUD) {
+        g_ppuscroll_x_hud = m->scroll_x_hud;
+        g_ppuscroll_y_hud = m->scroll_y_hud;
+        g_ppuctrl_hud = m->ppuctrl_hud;
+        g_spr0_split_active = m->split_active;
+        g_spr0_reads_ctr_legacy = m->spr0_reads;
+    }
+    if (parts & MS_TIMING) runtime_set_vblank_state(m->ops_count, m->vblank_depth);
+    if (parts & MS_BANK) g_current_bank = m->bank;
+    if (parts & MS_MAPPER) mapper_set_state(&m->mapper);
+    if (parts & MS_PADS) {
+        g_controller1_buttons = m->buttons1;
+        g_controller2_buttons = m->buttons2;
+        runtime_set_controller_shift(m->shift1, m->shift2, m->strobe);
+    }
+    if (parts & MS_RAM) memcpy(g_ram, m->ram, sizeof m->ram);
+    if (parts & MS_SRAM) memcpy(g_sram, m->sram, sizeof m->sram);
+    if (parts & MS_CHR) memcpy(g_chr_ram, m->chr, sizeof m->chr);
+    if (parts & MS_NT) memcpy(g_ppu_nt, m->nt, sizeof m->nt);
+    if (parts & MS_PAL) memcpy(g_ppu_pal, m->pal, sizeof m->pal);
+    if (parts & MS_OAM) memcpy(g_ppu_oam, m->oam, sizeof m->oam);
+    if (parts & MS_FRAME) g_frame_count = m->frame;
+}
+
+void nes_snapshot_capture(NesSnapshot* out) { machine_state_capture(out); }
 
 void nes_snapshot_restore(const NesSnapshot* in) {
     if (!in) return;
-    const uint8_t* c = in->cpu;
-    g_cpu.a = c[0];
-    g_cpu.x = c[1];
-    g_cpu.y = c[2];
-    g_cpu.s = c[3];
-    g_cpu.p = c[4];
-    g_cpu.n = c[5];
-    g_cpu.v = c[6];
-    g_cpu.d = c[7];
-    g_cpu.i = c[8];
-    g_cpu.z = c[9];
-    g_cpu.c = c[10];
-    memcpy(g_ram, in->ram, sizeof in->ram);
-    memcpy(g_sram, in->sram, sizeof in->sram);
-    memcpy(g_chr_ram, in->chr, sizeof in->chr);
-    memcpy(g_ppu_oam, in->oam, sizeof in->oam);
-    memcpy(g_ppu_pal, in->pal, sizeof in->pal);
-    memcpy(g_ppu_nt, in->nt, sizeof in->nt);
-    g_ppuctrl = in->ppuctrl;
-    g_ppumask = in->ppumask;
-    g_ppustatus = in->ppustatus;
-    g_ppuscroll_x = in->scroll_x;
-    g_ppuscroll_y = in->scroll_y;
+    unsigned parts = MS_SNAPSHOT;
     // A bank the mapped cartridge does not have is not taken over.
-    if (in->bank >= 0 && in->bank < mapper_get_prg_banks16()) g_current_bank = in->bank;
-    g_frame_count = in->frame;
+    if (in->bank < 0 || in->bank >= mapper_get_prg_banks16()) parts &= ~MS_BANK;
+    machine_state_apply(in, parts);
 }
 
 namespace {

@@ -8,8 +8,11 @@
 #include <sys/mman.h>
 
 #include "host/game_layer/game.h"
+#include "runtime/game_stack.h"
 #include "runtime/nes.h"
+#include "runtime/snapshot.h"
 #include "tools/debug_internal.h"
+#include "tools/savestate.h"
 
 namespace {
 
@@ -28,7 +31,91 @@ int s_pending_diff_count = 0;
 int s_pending_diff_n = 0;
 VerifyDiff s_pending_diffs[DEBUG_MAX_VERIFY_DIFFS];
 
-uint8_t compose_p() { return cpu_status_byte(0x20); }
+// The resume point each held frame waited at (-1 none): a rewind in the
+// running game re-enters the game there.
+int8_t s_ring_place[DEBUG_RING_FRAMES];
+
+MachineState s_machine;
+
+// A record's machine fields are a layout of the machine state.
+void record_from_machine(FrameRecord* r, const MachineState& m) {
+    r->a = m.cpu[0];
+    r->x = m.cpu[1];
+    r->y = m.cpu[2];
+    r->s = m.cpu[3];
+    r->p = cpu_status_byte(0x20);  // composed, not the stored P byte
+    r->n = m.cpu[5];
+    r->v = m.cpu[6];
+    r->d = m.cpu[7];
+    r->i = m.cpu[8];
+    r->z = m.cpu[9];
+    r->c = m.cpu[10];
+    r->ppuctrl = m.ppuctrl;
+    r->ppumask = m.ppumask;
+    r->ppustatus = m.ppustatus;
+    r->oamaddr = m.oamaddr;
+    r->ppuscroll_x = m.scroll_x;
+    r->ppuscroll_y = m.scroll_y;
+    r->ppuaddr = m.ppuaddr;
+    r->addr_latch = m.addr_toggle;
+    r->scroll_latch = m.scroll_toggle;
+    r->ppudata_buf = m.ppudata_buf;
+    r->ppuscroll_x_hud = m.scroll_x_hud;
+    r->ppuscroll_y_hud = m.scroll_y_hud;
+    r->ppuctrl_hud = m.ppuctrl_hud;
+    r->spr0_split_active = m.split_active;
+    r->spr0_reads = m.spr0_reads;
+    r->ops_count = m.ops_count;
+    r->vblank_depth = m.vblank_depth;
+    r->bank = m.bank;
+    r->mapper = m.mapper;
+    r->buttons1 = m.buttons1;
+    r->buttons2 = m.buttons2;
+    r->ctrl_shift1 = m.shift1;
+    r->ctrl_shift2 = m.shift2;
+    r->ctrl_strobe = m.strobe;
+    memcpy(r->ram, m.ram, sizeof r->ram);
+    memcpy(r->sram, m.sram, sizeof r->sram);
+    memcpy(r->chr, m.chr, sizeof r->chr);
+    memcpy(r->nt, m.nt, sizeof r->nt);
+    memcpy(r->pal, m.pal, sizeof r->pal);
+    memcpy(r->oam, m.oam, sizeof r->oam);
+}
+
+void machine_from_record(MachineState* m, const FrameRecord* r) {
+    const uint8_t cpu[11] = {r->a, r->x, r->y, r->s, r->p, r->n, r->v, r->d, r->i, r->z, r->c};
+    memcpy(m->cpu, cpu, sizeof cpu);
+    m->ppuctrl = r->ppuctrl;
+    m->ppumask = r->ppumask;
+    m->ppustatus = r->ppustatus;
+    m->oamaddr = r->oamaddr;
+    m->scroll_x = r->ppuscroll_x;
+    m->scroll_y = r->ppuscroll_y;
+    m->ppuaddr = r->ppuaddr;
+    m->addr_toggle = r->addr_latch;
+    m->scroll_toggle = r->scroll_latch;
+    m->ppudata_buf = r->ppudata_buf;
+    m->scroll_x_hud = r->ppuscroll_x_hud;
+    m->scroll_y_hud = r->ppuscroll_y_hud;
+    m->ppuctrl_hud = r->ppuctrl_hud;
+    m->split_active = r->spr0_split_active;
+    m->spr0_reads = r->spr0_reads;
+    m->ops_count = r->ops_count;
+    m->vblank_depth = r->vblank_depth;
+    m->bank = r->bank;
+    m->mapper = r->mapper;
+    m->buttons1 = r->buttons1;
+    m->buttons2 = r->buttons2;
+    m->shift1 = r->ctrl_shift1;
+    m->shift2 = r->ctrl_shift2;
+    m->strobe = r->ctrl_strobe;
+    memcpy(m->ram, r->ram, sizeof m->ram);
+    memcpy(m->sram, r->sram, sizeof m->sram);
+    memcpy(m->chr, r->chr, sizeof m->chr);
+    memcpy(m->nt, r->nt, sizeof m->nt);
+    memcpy(m->pal, r->pal, sizeof m->pal);
+    memcpy(m->oam, r->oam, sizeof m->oam);
+}
 
 }  // namespace
 
@@ -93,54 +180,12 @@ void debug_server_record_frame() {
         r->diff_count = 0;
     }
 
-    r->a = g_cpu.a;
-    r->x = g_cpu.x;
-    r->y = g_cpu.y;
-    r->s = g_cpu.s;
-    r->p = compose_p();
-    r->n = g_cpu.n;
-    r->v = g_cpu.v;
-    r->d = g_cpu.d;
-    r->i = g_cpu.i;
-    r->z = g_cpu.z;
-    r->c = g_cpu.c;
-
-    r->ppuctrl = g_ppuctrl;
-    r->ppumask = g_ppumask;
-    r->ppustatus = g_ppustatus;
-    r->oamaddr = g_oamaddr;
-    r->ppuscroll_x = g_ppuscroll_x;
-    r->ppuscroll_y = g_ppuscroll_y;
-    r->ppuaddr = runtime_get_ppuaddr();
-    runtime_get_latch_state(&r->addr_latch, &r->scroll_latch);
-    r->ppudata_buf = runtime_get_ppudata_buf();
-    r->ppuscroll_x_hud = g_ppuscroll_x_hud;
-    r->ppuscroll_y_hud = g_ppuscroll_y_hud;
-    r->ppuctrl_hud = g_ppuctrl_hud;
-    r->spr0_split_active = g_spr0_split_active;
-    r->spr0_reads = g_spr0_reads_ctr_legacy;
-
-    int cycles = 0, depth = 0;
-    runtime_get_vblank_state(&cycles, &depth);
-    r->ops_count = cycles;
-    r->vblank_depth = depth;
-
-    r->bank = g_current_bank;
-    mapper_get_state(&r->mapper);
-
-    r->buttons1 = g_controller1_buttons;
-    r->buttons2 = g_controller2_buttons;
-    runtime_get_controller_shift(&r->ctrl_shift1, &r->ctrl_shift2, &r->ctrl_strobe);
+    machine_state_capture(&s_machine);
+    record_from_machine(r, s_machine);
+    s_ring_place[g_frame_count % DEBUG_RING_FRAMES] = (int8_t)savestate_current_place();
 
     memset(r->game_data, 0, sizeof r->game_data);
     game_fill_frame_record(r);
-
-    memcpy(r->ram, g_ram, sizeof r->ram);
-    memcpy(r->sram, g_sram, sizeof r->sram);
-    memcpy(r->chr, g_chr_ram, sizeof r->chr);
-    memcpy(r->nt, g_ppu_nt, sizeof r->nt);
-    memcpy(r->pal, g_ppu_pal, sizeof r->pal);
-    memcpy(r->oam, g_ppu_oam, sizeof r->oam);
 
     snprintf(r->last_func, sizeof r->last_func, "%s", g_last_recomp_func ? g_last_recomp_func : "(none)");
 
@@ -303,47 +348,24 @@ void handle_restore_frame(int id, const char* line) {
         debug_send_error(id, "frame not in buffer");
         return;
     }
-    const FrameRecord* r = &s_ring[static_cast<uint64_t>(frame) % DEBUG_RING_FRAMES];
-
-    g_cpu.a = r->a;
-    g_cpu.x = r->x;
-    g_cpu.y = r->y;
-    g_cpu.s = r->s;
-    g_cpu.p = r->p;
-    g_cpu.n = r->n;
-    g_cpu.v = r->v;
-    g_cpu.d = r->d;
-    g_cpu.i = r->i;
-    g_cpu.z = r->z;
-    g_cpu.c = r->c;
-
-    g_ppuctrl = r->ppuctrl;
-    g_ppumask = r->ppumask;
-    g_ppustatus = r->ppustatus;
-    g_oamaddr = r->oamaddr;
-    g_ppuscroll_x = r->ppuscroll_x;
-    g_ppuscroll_y = r->ppuscroll_y;
-    runtime_set_ppuaddr(r->ppuaddr);
-    runtime_set_latch_state(r->addr_latch);
-    runtime_set_ppudata_buf(r->ppudata_buf);
-    g_ppuscroll_x_hud = r->ppuscroll_x_hud;
-    g_ppuscroll_y_hud = r->ppuscroll_y_hud;
-    g_ppuctrl_hud = r->ppuctrl_hud;
-    g_spr0_split_active = r->spr0_split_active;
-    g_spr0_reads_ctr_legacy = r->spr0_reads;
-    runtime_set_vblank_state(r->ops_count, r->vblank_depth);
-    g_current_bank = r->bank;
-    mapper_set_state(&r->mapper);
-    g_controller1_buttons = r->buttons1;
-    g_controller2_buttons = r->buttons2;
-    runtime_set_controller_shift(r->ctrl_shift1, r->ctrl_shift2, r->ctrl_strobe);
-
-    memcpy(g_ram, r->ram, sizeof r->ram);
-    memcpy(g_sram, r->sram, sizeof r->sram);
-    memcpy(g_chr_ram, r->chr, sizeof r->chr);
-    memcpy(g_ppu_nt, r->nt, sizeof r->nt);
-    memcpy(g_ppu_pal, r->pal, sizeof r->pal);
-    memcpy(g_ppu_oam, r->oam, sizeof r->oam);
+    const uint64_t slot = static_cast<uint64_t>(frame) % DEBUG_RING_FRAMES;
+    // In the running game the rewind must be able to re-enter the game at
+    // the frame's resume point, or the native code would go on in the wrong
+    // place on the restored memory.
+    // A frame that waited elsewhere is restored in place, as before: the
+    // routine the host frame interrupted goes on, which is said.
+    const int place = s_ring_place[slot];
+    machine_from_record(&s_machine, &s_ring[slot]);
+    machine_state_apply(&s_machine, MS_RECORD);
+    if (runtime_on_game_stack()) {
+        if (place >= 0)
+            savestate_resume_after_nmi(place);
+        else
+            fprintf(stderr,
+                    "[debug] Frame %lld waited at no resume point: restored in place, the interrupted routine goes "
+                    "on\n",
+                    static_cast<long long>(frame));
+    }
 
     g_frame_count = static_cast<uint64_t>(frame);
     debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"restored_frame\":%d}", id, debug_clamp_i32(frame));

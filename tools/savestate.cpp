@@ -1,123 +1,171 @@
-// Save states: one fixed little-endian file image, written and read field by
-// field at explicit offsets. A load checks the whole file before it changes
-// anything; a save goes through a temporary file renamed over the target.
+// Save states: the file image is one little-endian layout of the machine
+// state (runtime/snapshot.h) and the place the game waited at. A load
+// checks the whole file before it changes anything; a save goes through a
+// temporary file renamed over the target.
+//
+// Taking up a state in a running game: the state is applied at once and
+// the rest of the host frame runs on it, as the frame it was saved in ran.
+// When the frame ends, the whole machine state is kept, the game's native
+// stack is dropped and the game re-entered at the resume point; that loop
+// comes back to its frame wait, and the vertical blank that ends the wait
+// only puts the kept state back (the frame has run already), so that the
+// loop goes on from its wait as the saving run did.
 #include "tools/savestate.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "host/game_layer/resume_points.h"
+#include "runtime/game_stack.h"
 #include "runtime/machine.h"
 #include "runtime/mapper/mapper.h"
 #include "runtime/ppu/ppu.h"
+#include "runtime/recomp_stack.h"
+#include "runtime/snapshot.h"
+#include "runtime/timing.h"
 
 namespace {
 
-// Offsets in the file.
-constexpr size_t OFF_MAGIC = 0;
 constexpr size_t OFF_VERSION = 4;
-constexpr size_t OFF_CPU = 5;
-constexpr size_t OFF_RAM = 16;
-constexpr size_t OFF_CHR = 2064;
-constexpr size_t OFF_OAM = 10256;
-constexpr size_t OFF_PAL = 10512;
-constexpr size_t OFF_NT = 10544;
-constexpr size_t OFF_PPUCTRL = 14640;
-constexpr size_t OFF_PPUMASK = 14641;
-constexpr size_t OFF_PPUSTATUS = 14642;
-constexpr size_t OFF_SCROLL_X = 14643;
-constexpr size_t OFF_SCROLL_Y = 14644;
-constexpr size_t OFF_PPUADDR = 14645;
-constexpr size_t OFF_ADDR_TOGGLE = 14647;
-constexpr size_t OFF_SCROLL_TOGGLE = 14648;
-constexpr size_t OFF_MAPPER = 14649;
-constexpr size_t OFF_FRAME = 14693;
-static_assert(OFF_FRAME + 8 == SAVESTATE_FILE_SIZE);
-static_assert(SAVESTATE_FILE_SIZE - OFF_CPU == SAVESTATE_BLOCK_SIZE);
+constexpr size_t OFF_BLOCK = 5;
+constexpr size_t OFF_MAPPER = 14649;  // for the refusal messages
 
-// Offsets in the stored mapper record.
-constexpr size_t M_NUMBER = 0, M_SHIFT = 4, M_WRITES = 8, M_CONTROL = 12, M_CHR0 = 13, M_CHR1 = 14, M_PRG = 15,
-                 M_BANK = 16, M_MIRROR = 20, M_SELECT = 24, M_REGS = 25, M_LATCH = 33, M_COUNTER = 34, M_RELOAD = 36,
-                 M_ENABLED = 40;
+// The place section after the block: "TKPL", its version, the number of
+// names, then each name as a length byte and its characters: the
+// translated routines on the game's native stack, outermost first and the
+// frame wait last (at most the innermost 16); then the 8,192 bytes of
+// cartridge RAM. This game keeps work data there (the attribute shadows of
+// the room being built), none of its progress, so a state taken up in the
+// running game brings it back; a load outside the game (tools) leaves it
+// alone as the block's readers do.
+constexpr char PLACE_MAGIC[4] = {'T', 'K', 'P', 'L'};
+constexpr uint8_t PLACE_VERSION = 1;
+constexpr size_t PLACE_NAME_MAX = 63;
+constexpr size_t PLACE_MAX = 4 + 1 + 1 + RECOMP_STACK_DEPTH * (1 + PLACE_NAME_MAX) + TK_SRAM_SIZE;
+constexpr size_t FILE_MAX = SAVESTATE_FILE_SIZE + PLACE_MAX;
 
-void put32(uint8_t* p, int32_t v) {
-    uint32_t u = (uint32_t)v;
-    for (int i = 0; i < 4; ++i) p[i] = (uint8_t)(u >> (8 * i));
+// ---- the file layout --------------------------------------------------------
+
+struct Writer {
+    uint8_t* p;
+    size_t at;
+    void bytes(const uint8_t* src, size_t n) {
+        memcpy(p + at, src, n);
+        at += n;
+    }
+    void u8(uint8_t v) { p[at++] = v; }
+    void u16(uint16_t v) {
+        u8((uint8_t)(v & 0xFF));
+        u8((uint8_t)(v >> 8));
+    }
+    void i32(int32_t v) {
+        uint32_t u = (uint32_t)v;
+        for (int i = 0; i < 4; ++i) u8((uint8_t)(u >> (8 * i)));
+    }
+    void u64(uint64_t v) {
+        for (int i = 0; i < 8; ++i) u8((uint8_t)(v >> (8 * i)));
+    }
+    void zero(size_t n) {
+        memset(p + at, 0, n);
+        at += n;
+    }
+};
+
+struct Reader {
+    const uint8_t* p;
+    size_t at;
+    void bytes(uint8_t* dst, size_t n) {
+        memcpy(dst, p + at, n);
+        at += n;
+    }
+    void u8(uint8_t& v) { v = p[at++]; }
+    void u16(uint16_t& v) {
+        v = (uint16_t)(p[at] | p[at + 1] << 8);
+        at += 2;
+    }
+    void i32(int32_t& v) {
+        uint32_t u = 0;
+        for (int i = 0; i < 4; ++i) u |= (uint32_t)p[at + i] << (8 * i);
+        v = (int32_t)u;
+        at += 4;
+    }
+    void u64(uint64_t& v) {
+        v = 0;
+        for (int i = 0; i < 8; ++i) v |= (uint64_t)p[at + i] << (8 * i);
+        at += 8;
+    }
+    void zero(size_t n) { at += n; }
+};
+
+// The stored mapper record, 44 bytes.
+template <class IO, class Mapper>
+void mapper_layout(IO& io, Mapper& m) {
+    io.i32(m.mapper_number);                    // 0
+    io.u8(m.mmc1_shift);                        // 4
+    io.zero(3);                                 // 5
+    io.i32(m.mmc1_writes);                      // 8
+    io.u8(m.mmc1_control);                      // 12
+    io.u8(m.mmc1_chr0);                         // 13
+    io.u8(m.mmc1_chr1);                         // 14
+    io.u8(m.mmc1_prg);                          // 15
+    io.i32(m.current_bank);                     // 16
+    io.i32(m.mirroring);                        // 20
+    io.u8(m.mmc3_bank_select);                  // 24
+    io.bytes(m.mmc3_regs, sizeof m.mmc3_regs);  // 25
+    io.u8(m.mmc3_irq_latch);                    // 33
+    io.u8(m.mmc3_irq_counter);                  // 34
+    io.zero(1);                                 // 35
+    io.i32(m.mmc3_irq_reload);                  // 36
+    io.i32(m.mmc3_irq_enabled);                 // 40
 }
+
+// The block after magic and version (file offsets on the right): the saved
+// parts of the machine state (MS_SAVESTATE) in file order.
+template <class IO, class State>
+void block_layout(IO& io, State& m) {
+    io.bytes(m.cpu, sizeof m.cpu);  // 5
+    io.bytes(m.ram, sizeof m.ram);  // 16
+    io.bytes(m.chr, sizeof m.chr);  // 2,064
+    io.bytes(m.oam, sizeof m.oam);  // 10,256
+    io.bytes(m.pal, sizeof m.pal);  // 10,512
+    io.bytes(m.nt, sizeof m.nt);    // 10,544
+    io.u8(m.ppuctrl);               // 14,640
+    io.u8(m.ppumask);
+    io.u8(m.ppustatus);
+    io.u8(m.scroll_x);
+    io.u8(m.scroll_y);
+    io.u16(m.ppuaddr);            // 14,645
+    io.u8(m.addr_toggle);         // 14,647
+    io.u8(m.scroll_toggle);       // 14,648
+    mapper_layout(io, m.mapper);  // 14,649
+    io.u64(m.frame);              // 14,693
+}
+
+MachineState s_image_state;   // the state of the file being written or read
+MachineState s_resume_state;  // what a re-entered game takes up
+
+void write_image(uint8_t* out) {
+    memset(out, 0, SAVESTATE_FILE_SIZE);
+    memcpy(out, "TKSV", 4);
+    out[OFF_VERSION] = SAVESTATE_VERSION;
+    machine_state_capture(&s_image_state);
+    Writer w{out, OFF_BLOCK};
+    block_layout(w, s_image_state);
+}
+
+void read_image(const uint8_t* in) {
+    machine_state_capture(&s_image_state);  // the parts a file does not hold
+    Reader r{in, OFF_BLOCK};
+    block_layout(r, s_image_state);
+}
+
 int32_t get32(const uint8_t* p) {
-    uint32_t u = 0;
-    for (int i = 0; i < 4; ++i) u |= (uint32_t)p[i] << (8 * i);
-    return (int32_t)u;
-}
-void put64(uint8_t* p, uint64_t v) {
-    for (int i = 0; i < 8; ++i) p[i] = (uint8_t)(v >> (8 * i));
-}
-uint64_t get64(const uint8_t* p) {
-    uint64_t v = 0;
-    for (int i = 0; i < 8; ++i) v |= (uint64_t)p[i] << (8 * i);
+    Reader r{p, 0};
+    int32_t v = 0;
+    r.i32(v);
     return v;
-}
-
-void cpu_to_bytes(uint8_t* p) {
-    const uint8_t v[11] = {g_cpu.a, g_cpu.x, g_cpu.y, g_cpu.s, g_cpu.p, g_cpu.n,
-                           g_cpu.v, g_cpu.d, g_cpu.i, g_cpu.z, g_cpu.c};
-    memcpy(p, v, 11);
-}
-void cpu_from_bytes(const uint8_t* p) {
-    g_cpu.a = p[0];
-    g_cpu.x = p[1];
-    g_cpu.y = p[2];
-    g_cpu.s = p[3];
-    g_cpu.p = p[4];
-    g_cpu.n = p[5];
-    g_cpu.v = p[6];
-    g_cpu.d = p[7];
-    g_cpu.i = p[8];
-    g_cpu.z = p[9];
-    g_cpu.c = p[10];
-}
-
-void mapper_to_bytes(uint8_t* p) {
-    MapperState m;
-    memset(&m, 0, sizeof m);
-    mapper_get_state(&m);
-    memset(p, 0, 44);
-    put32(p + M_NUMBER, m.mapper_number);
-    p[M_SHIFT] = m.mmc1_shift;
-    put32(p + M_WRITES, m.mmc1_writes);
-    p[M_CONTROL] = m.mmc1_control;
-    p[M_CHR0] = m.mmc1_chr0;
-    p[M_CHR1] = m.mmc1_chr1;
-    p[M_PRG] = m.mmc1_prg;
-    put32(p + M_BANK, m.current_bank);
-    put32(p + M_MIRROR, m.mirroring);
-    p[M_SELECT] = m.mmc3_bank_select;
-    memcpy(p + M_REGS, m.mmc3_regs, 8);
-    p[M_LATCH] = m.mmc3_irq_latch;
-    p[M_COUNTER] = m.mmc3_irq_counter;
-    put32(p + M_RELOAD, m.mmc3_irq_reload);
-    put32(p + M_ENABLED, m.mmc3_irq_enabled);
-}
-
-MapperState mapper_from_bytes(const uint8_t* p) {
-    MapperState m;
-    memset(&m, 0, sizeof m);
-    m.mapper_number = get32(p + M_NUMBER);
-    m.mmc1_shift = p[M_SHIFT];
-    m.mmc1_writes = get32(p + M_WRITES);
-    m.mmc1_control = p[M_CONTROL];
-    m.mmc1_chr0 = p[M_CHR0];
-    m.mmc1_chr1 = p[M_CHR1];
-    m.mmc1_prg = p[M_PRG];
-    m.current_bank = get32(p + M_BANK);
-    m.mirroring = get32(p + M_MIRROR);
-    m.mmc3_bank_select = p[M_SELECT];
-    memcpy(m.mmc3_regs, p + M_REGS, 8);
-    m.mmc3_irq_latch = p[M_LATCH];
-    m.mmc3_irq_counter = p[M_COUNTER];
-    m.mmc3_irq_reload = get32(p + M_RELOAD);
-    m.mmc3_irq_enabled = get32(p + M_ENABLED);
-    return m;
 }
 
 enum LoadError { LOAD_OK, ERR_MAGIC, ERR_VERSION, ERR_TRUNCATED, ERR_MAPPER, ERR_BANK, ERR_MIRROR };
@@ -135,82 +183,119 @@ const char* error_name(LoadError e) {
 }
 
 LoadError check_image(const uint8_t* d, size_t len) {
-    if (len < 4 || memcmp(d + OFF_MAGIC, "TKSV", 4) != 0) return ERR_MAGIC;
+    if (len < 4 || memcmp(d, "TKSV", 4) != 0) return ERR_MAGIC;
     if (len < 5 || d[OFF_VERSION] != SAVESTATE_VERSION) return ERR_VERSION;
-    if (len < SAVESTATE_FILE_SIZE) return ERR_TRUNCATED;  // bytes after the block are ignored
+    if (len < SAVESTATE_FILE_SIZE) return ERR_TRUNCATED;
     const uint8_t* m = d + OFF_MAPPER;
-    if (get32(m + M_NUMBER) != mapper_get_type()) return ERR_MAPPER;
-    int32_t bank = get32(m + M_BANK);
-    int banks = mapper_get_prg_banks16();
-    if (bank < 0 || bank >= banks) return ERR_BANK;
-    int32_t mirror = get32(m + M_MIRROR);
+    if (get32(m + 0) != mapper_get_type()) return ERR_MAPPER;
+    int32_t bank = get32(m + 16);
+    if (bank < 0 || bank >= mapper_get_prg_banks16()) return ERR_BANK;
+    int32_t mirror = get32(m + 20);
     if (mirror < 0 || mirror > 3) return ERR_MIRROR;
     return LOAD_OK;
 }
 
-// Applies a checked image, in the documented order.
-void apply_image(const uint8_t* d) {
-    cpu_from_bytes(d + OFF_CPU);
-    memcpy(g_ram, d + OFF_RAM, TK_RAM_SIZE);
-    memcpy(g_chr_ram, d + OFF_CHR, TK_CHR_RAM_SIZE);
-    memcpy(g_ppu_oam, d + OFF_OAM, TK_OAM_SIZE);
-    memcpy(g_ppu_pal, d + OFF_PAL, TK_PAL_SIZE);
-    memcpy(g_ppu_nt, d + OFF_NT, TK_NT_SIZE);
-    g_ppuctrl = d[OFF_PPUCTRL];
-    g_ppumask = d[OFF_PPUMASK];
-    g_ppustatus = d[OFF_PPUSTATUS];
-    g_ppuscroll_x = d[OFF_SCROLL_X];
-    g_ppuscroll_y = d[OFF_SCROLL_Y];
-    g_ppuaddr = (uint16_t)(d[OFF_PPUADDR] | (d[OFF_PPUADDR + 1] << 8));
-    runtime_set_latch_state(d[OFF_ADDR_TOGGLE] ? 1 : 0);
-    MapperState m = mapper_from_bytes(d + OFF_MAPPER);
-    mapper_set_state(&m);
-    g_frame_count = get64(d + OFF_FRAME);
+// ---- places -----------------------------------------------------------------------
+
+struct Chain {
+    int n = 0;
+    char names[RECOMP_STACK_DEPTH][PLACE_NAME_MAX + 1];
+};
+
+const SavePlace* places(int* count) { return game_resume_points(count); }
+
+// The resume point whose loop waits in `caller`, -1 for none; the extra
+// condition only when asked for (it reads the live machine).
+int place_of_caller(const char* caller, bool check) {
+    int n = 0;
+    const SavePlace* p = places(&n);
+    for (int i = 0; caller && i < n; ++i) {
+        for (const char* const* w = p[i].waits_in; w && *w; ++w) {
+            if (strcmp(*w, caller) != 0) continue;
+            if (check && p[i].check && !p[i].check()) return -1;
+            return i;
+        }
+    }
+    return -1;
 }
 
-}  // namespace
-
-void savestate_serialize(uint8_t* out) {
-    memset(out, 0, SAVESTATE_FILE_SIZE);
-    memcpy(out + OFF_MAGIC, "TKSV", 4);
-    out[OFF_VERSION] = SAVESTATE_VERSION;
-    cpu_to_bytes(out + OFF_CPU);
-    memcpy(out + OFF_RAM, g_ram, TK_RAM_SIZE);
-    memcpy(out + OFF_CHR, g_chr_ram, TK_CHR_RAM_SIZE);
-    memcpy(out + OFF_OAM, g_ppu_oam, TK_OAM_SIZE);
-    memcpy(out + OFF_PAL, g_ppu_pal, TK_PAL_SIZE);
-    memcpy(out + OFF_NT, g_ppu_nt, TK_NT_SIZE);
-    out[OFF_PPUCTRL] = g_ppuctrl;
-    out[OFF_PPUMASK] = g_ppumask;
-    out[OFF_PPUSTATUS] = g_ppustatus;
-    out[OFF_SCROLL_X] = g_ppuscroll_x;
-    out[OFF_SCROLL_Y] = g_ppuscroll_y;
-    out[OFF_PPUADDR] = (uint8_t)(g_ppuaddr & 0xFF);
-    out[OFF_PPUADDR + 1] = (uint8_t)(g_ppuaddr >> 8);
-    uint8_t t1 = 0, t2 = 0;
-    runtime_get_latch_state(&t1, &t2);
-    out[OFF_ADDR_TOGGLE] = t1;
-    out[OFF_SCROLL_TOGGLE] = t2;
-    mapper_to_bytes(out + OFF_MAPPER);
-    put64(out + OFF_FRAME, g_frame_count);
+// The place of a chain: its last name is the frame wait, the one below it
+// the loop that called it.
+int place_of_chain(const Chain& c) {
+    if (c.n < 2 || strcmp(c.names[c.n - 1], game_frame_wait_name()) != 0) return -1;
+    return place_of_caller(c.names[c.n - 2], false);
 }
 
-int savestate_apply_buffer(const uint8_t* data, size_t len, const char** err) {
-    LoadError e = data ? check_image(data, len) : ERR_MAGIC;
-    if (err) *err = error_name(e);
-    if (e != LOAD_OK) return 0;
-    apply_image(data);
+// This frame's place, found at its start: the chain of routines on the
+// game's native stack, outermost first.
+int s_frame_place = -1;
+Chain s_frame_chain;
+
+int find_frame_place() {
+    const char* inner[RECOMP_STACK_DEPTH];
+    int n = runtime_game_stack_routines(inner, RECOMP_STACK_DEPTH);
+    Chain& c = s_frame_chain;
+    c.n = n;
+    for (int i = 0; i < n; ++i) snprintf(c.names[i], sizeof c.names[0], "%s", inner[n - 1 - i]);
+    // The innermost routine must be the frame wait itself.
+    if (n < 2 || strcmp(inner[0], game_frame_wait_name()) != 0) return -1;
+    return place_of_caller(inner[1], true);
+}
+
+const char* waiting_in(const Chain& c) { return c.n >= 2 ? c.names[c.n - 2] : (c.n == 1 ? c.names[0] : "(none)"); }
+
+size_t write_place(uint8_t* out, const Chain& c) {
+    Writer w{out, 0};
+    w.bytes((const uint8_t*)PLACE_MAGIC, 4);
+    w.u8(PLACE_VERSION);
+    w.u8((uint8_t)c.n);
+    for (int i = 0; i < c.n; ++i) {
+        size_t len = strlen(c.names[i]);
+        w.u8((uint8_t)len);
+        w.bytes((const uint8_t*)c.names[i], len);
+    }
+    w.bytes(s_image_state.sram, sizeof s_image_state.sram);
+    return w.at;
+}
+
+// Offset of the cartridge RAM in the file read, 0 when it has none.
+size_t s_file_sram_at = 0;
+
+// 1 when a well-formed place section follows the block.
+int read_place(const uint8_t* d, size_t len, Chain* c) {
+    c->n = 0;
+    s_file_sram_at = 0;
+    if (len < SAVESTATE_FILE_SIZE + 6) return 0;
+    const uint8_t* p = d + SAVESTATE_FILE_SIZE;
+    size_t left = len - SAVESTATE_FILE_SIZE;
+    if (memcmp(p, PLACE_MAGIC, 4) != 0 || p[4] != PLACE_VERSION) return 0;
+    int n = p[5];
+    if (n > RECOMP_STACK_DEPTH) return 0;
+    size_t at = 6;
+    for (int i = 0; i < n; ++i) {
+        if (at >= left) return 0;
+        size_t l = p[at++];
+        if (l > PLACE_NAME_MAX || at + l > left) return 0;
+        memcpy(c->names[i], p + at, l);
+        c->names[i][l] = '\0';
+        at += l;
+    }
+    c->n = n;
+    if (left - at >= TK_SRAM_SIZE) s_file_sram_at = SAVESTATE_FILE_SIZE + at;
     return 1;
 }
 
-int savestate_save(const char* path) {
-    if (!path || !*path) {
-        fprintf(stderr, "[SaveState] Cannot open for write: %s\n", path ? path : "(null)");
-        return 0;
-    }
-    static uint8_t image[SAVESTATE_FILE_SIZE];
-    savestate_serialize(image);
+// ---- pending work --------------------------------------------------------------------
 
+std::string s_pending_save;  // a save put off to the next frame at a resume point
+int s_armed_place = -1;      // a load or rewind to carry out when the frame ends
+int s_skip_nmi = 0;          // this frame's NMI is skipped (a rewind past it)
+int s_take_up = 0;           // the next frame only hands the kept state back
+int s_start_state = 0;       // the next frame starts on the loaded state (start-up)
+
+uint8_t s_file[FILE_MAX];
+
+int write_file(const char* path, const uint8_t* data, size_t len) {
     // The new state goes to a temporary file beside the target first, so a
     // failed or interrupted save leaves the previous state file intact.
     char tmp[4096 + 16];
@@ -224,7 +309,7 @@ int savestate_save(const char* path) {
         fprintf(stderr, "[SaveState] Cannot open for write: %s\n", path);
         return 0;
     }
-    bool ok = fwrite(image, 1, SAVESTATE_FILE_SIZE, f) == SAVESTATE_FILE_SIZE;
+    bool ok = fwrite(data, 1, len, f) == len;
     ok = (fflush(f) == 0) && ok;
     ok = (fclose(f) == 0) && ok;
     if (!ok) {
@@ -241,40 +326,226 @@ int savestate_save(const char* path) {
     return 1;
 }
 
-int savestate_load(const char* path) {
+// 1 when the temporary file of path can be created (a save put off must
+// fail now if it would fail later).
+int can_write(const char* path) {
+    char tmp[4096 + 16];
+    int n = snprintf(tmp, sizeof tmp, "%s.tmp", path);
+    if (n < 0 || (size_t)n >= sizeof tmp) return 0;
+    FILE* f = fopen(tmp, "wb");
+    if (!f) return 0;
+    fclose(f);
+    remove(tmp);
+    return 1;
+}
+
+int save_now(const char* path, const Chain* chain) {
+    write_image(s_file);
+    size_t len = SAVESTATE_FILE_SIZE;
+    if (chain) len += write_place(s_file + len, *chain);
+    return write_file(path, s_file, len);
+}
+
+// Reads and checks a file, with a message for each refusal. The image is in
+// s_file, its length in *len.
+int read_checked(const char* path, size_t* len) {
     FILE* f = path ? fopen(path, "rb") : nullptr;
     if (!f) {
         fprintf(stderr, "[SaveState] Cannot open: %s\n", path ? path : "(null)");
         return 0;
     }
-    // The block and nothing more: bytes after it are ignored.
-    static uint8_t image[SAVESTATE_FILE_SIZE];
-    size_t len = fread(image, 1, sizeof image, f);
+    size_t n = fread(s_file, 1, sizeof s_file, f);
     bool read_error = ferror(f) != 0;
     fclose(f);
     if (read_error) {
         fprintf(stderr, "[SaveState] Read error in %s\n", path);
         return 0;
     }
-    LoadError e = check_image(image, len);
-    switch (e) {
+    switch (check_image(s_file, n)) {
     case LOAD_OK: break;
     case ERR_MAGIC: fprintf(stderr, "[SaveState] Bad magic in %s\n", path); return 0;
     case ERR_VERSION: fprintf(stderr, "[SaveState] Version mismatch in %s\n", path); return 0;
     case ERR_TRUNCATED: fprintf(stderr, "[SaveState] Truncated data in %s\n", path); return 0;
     case ERR_MAPPER:
         fprintf(stderr, "[SaveState] Mapper mismatch in %s (state %d, cartridge %d)\n", path,
-                (int)get32(image + OFF_MAPPER + M_NUMBER), mapper_get_type());
+                (int)get32(s_file + OFF_MAPPER), mapper_get_type());
         return 0;
     case ERR_BANK:
         fprintf(stderr, "[SaveState] Bank %d out of range in %s (cartridge has %d)\n",
-                (int)get32(image + OFF_MAPPER + M_BANK), path, mapper_get_prg_banks16());
+                (int)get32(s_file + OFF_MAPPER + 16), path, mapper_get_prg_banks16());
         return 0;
     case ERR_MIRROR:
-        fprintf(stderr, "[SaveState] Bad mirroring %d in %s\n", (int)get32(image + OFF_MAPPER + M_MIRROR), path);
+        fprintf(stderr, "[SaveState] Bad mirroring %d in %s\n", (int)get32(s_file + OFF_MAPPER + 20), path);
         return 0;
     }
-    apply_image(image);
+    *len = n;
+    return 1;
+}
+
+// The resume point of a checked file, -1 (with a message) when it has none.
+int file_place(const char* path, size_t len) {
+    Chain c;
+    if (!read_place(s_file, len, &c)) {
+        fprintf(stderr, "[SaveState] Cannot resume %s: no place recorded (a state taken outside the running game)\n",
+                path);
+        return -1;
+    }
+    int place = place_of_chain(c);
+    if (place < 0) {
+        fprintf(stderr, "[SaveState] Cannot resume %s: it was taken in %s, where this game cannot be taken up\n", path,
+                waiting_in(c));
+    }
+    return place;
+}
+
+// The block's parts; with the place's cartridge RAM when the game is taken
+// up from the file.
+void apply_file_state(bool taken_up) {
+    read_image(s_file);
+    unsigned parts = MS_SAVESTATE;
+    if (taken_up && s_file_sram_at) {
+        memcpy(s_image_state.sram, s_file + s_file_sram_at, sizeof s_image_state.sram);
+        parts |= MS_SRAM;
+    }
+    machine_state_apply(&s_image_state, parts);
+}
+
+}  // namespace
+
+// ---- memory images -------------------------------------------------------------------
+
+void savestate_serialize(uint8_t* out) { write_image(out); }
+
+int savestate_apply_buffer(const uint8_t* data, size_t len, const char** err) {
+    LoadError e = data ? check_image(data, len) : ERR_MAGIC;
+    if (err) *err = error_name(e);
+    if (e != LOAD_OK) return 0;
+    read_image(data);
+    machine_state_apply(&s_image_state, MS_SAVESTATE);
+    return 1;
+}
+
+// ---- files ---------------------------------------------------------------------------
+
+int savestate_save(const char* path) {
+    if (!path || !*path) {
+        fprintf(stderr, "[SaveState] Cannot open for write: %s\n", path ? path : "(null)");
+        return 0;
+    }
+    if (!runtime_on_game_stack()) return save_now(path, nullptr);
+    if (s_frame_place >= 0) return save_now(path, &s_frame_chain);
+    if (!can_write(path)) {
+        fprintf(stderr, "[SaveState] Cannot open for write: %s\n", path);
+        return 0;
+    }
+    s_pending_save = path;
+    printf("[SaveState] No resume point here (in %s); %s is saved at the next frame that has one\n",
+           waiting_in(s_frame_chain), path);
+    return 1;
+}
+
+int savestate_load(const char* path) {
+    size_t len = 0;
+    if (!read_checked(path, &len)) return 0;
+    if (runtime_on_game_stack()) {
+        int place = file_place(path, len);
+        if (place < 0) return 0;
+        apply_file_state(true);
+        s_armed_place = place;
+        s_skip_nmi = 0;
+    } else {
+        apply_file_state(false);
+    }
     printf("[SaveState] Loaded from %s (frame %llu)\n", path, (unsigned long long)g_frame_count);
     return 1;
+}
+
+int savestate_load_at_start(const char* path) {
+    size_t len = 0;
+    if (!read_checked(path, &len)) return 0;
+    int place = file_place(path, len);
+    if (place < 0) return 0;
+    apply_file_state(true);
+    s_resume_state = s_image_state;
+    s_start_state = 1;
+    s_take_up = 0;
+    runtime_set_vblank_state(0, 0);
+    g_recomp_stack_top = 0;
+    int n = 0;
+    runtime_game_stack_restart(places(&n)[place].resume);
+    printf("[SaveState] Loaded from %s (frame %llu)\n", path, (unsigned long long)g_frame_count);
+    return 1;
+}
+
+// ---- frame boundaries ----------------------------------------------------------------
+
+int savestate_frame_start() {
+    if (s_take_up) {
+        s_take_up = 0;
+        machine_state_apply(&s_resume_state, MS_ALL);
+        s_frame_place = find_frame_place();
+        return 1;
+    }
+    if (s_start_state) {
+        s_start_state = 0;
+        machine_state_apply(&s_resume_state, MS_SAVESTATE | MS_SRAM);
+    }
+    s_frame_place = find_frame_place();
+    if (s_frame_place < 0) return 0;
+    if (!s_pending_save.empty()) {
+        std::string path;
+        path.swap(s_pending_save);
+        save_now(path.c_str(), &s_frame_chain);
+    }
+    return 0;
+}
+
+int savestate_frame_skips_nmi() { return s_skip_nmi; }
+
+void savestate_frame_end() {
+    if (s_armed_place < 0) return;
+    int n = 0;
+    const SavePlace* p = places(&n);
+    int place = s_armed_place;
+    s_armed_place = -1;
+    s_skip_nmi = 0;
+    if (place >= n || !runtime_on_game_stack()) return;
+    // The whole machine as the frame leaves it; the re-entered loop's first
+    // vertical blank hands it back.
+    machine_state_capture(&s_resume_state);
+    s_take_up = 1;
+    // The frames of this vertical blank go with the game's native stack.
+    ppu_vblank_end();
+    runtime_reset_vblank_depth();
+    runtime_set_vblank_state(0, 0);
+    g_recomp_stack_top = 0;
+    g_last_recomp_func = "(none)";
+    runtime_game_stack_restart(p[place].resume);
+}
+
+int savestate_current_place() { return s_frame_place; }
+
+const char* savestate_place_name(int place) {
+    int n = 0;
+    const SavePlace* p = places(&n);
+    return place >= 0 && place < n ? p[place].name : "(none)";
+}
+
+int savestate_resume_after_nmi(int place) {
+    int n = 0;
+    places(&n);
+    if (place < 0 || place >= n) return 0;
+    if (!runtime_on_game_stack()) return 1;
+    s_armed_place = place;
+    s_skip_nmi = 1;
+    return 1;
+}
+
+void savestate_reset_pending() {
+    s_pending_save.clear();
+    s_armed_place = -1;
+    s_skip_nmi = 0;
+    s_take_up = 0;
+    s_start_state = 0;
+    s_frame_place = -1;
 }
