@@ -7,7 +7,7 @@
 #include <cstring>
 #include <sys/mman.h>
 
-#include "host/game_layer/game.h"
+#include "tools/tool_hooks.h"
 #include "runtime/game_stack.h"
 #include "runtime/nes.h"
 #include "runtime/snapshot.h"
@@ -185,7 +185,7 @@ void debug_server_record_frame() {
     s_ring_place[g_frame_count % DEBUG_RING_FRAMES] = (int8_t)savestate_current_place();
 
     memset(r->game_data, 0, sizeof r->game_data);
-    game_fill_frame_record(r);
+    tools_fill_frame_record(r);
 
     snprintf(r->last_func, sizeof r->last_func, "%s", g_last_recomp_func ? g_last_recomp_func : "(none)");
 

@@ -17,7 +17,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/game_layer/resume_points.h"
+#include "tools/tool_hooks.h"
 #include "runtime/game_stack.h"
 #include "runtime/machine.h"
 #include "runtime/mapper/mapper.h"
@@ -202,7 +202,7 @@ struct Chain {
     char names[RECOMP_STACK_DEPTH][PLACE_NAME_MAX + 1];
 };
 
-const SavePlace* places(int* count) { return game_resume_points(count); }
+const SavePlace* places(int* count) { return tools_resume_points(count); }
 
 // The resume point whose loop waits in `caller`, -1 for none; the extra
 // condition only when asked for (it reads the live machine).
@@ -222,7 +222,7 @@ int place_of_caller(const char* caller, bool check) {
 // The place of a chain: its last name is the frame wait, the one below it
 // the loop that called it.
 int place_of_chain(const Chain& c) {
-    if (c.n < 2 || strcmp(c.names[c.n - 1], game_frame_wait_name()) != 0) return -1;
+    if (c.n < 2 || strcmp(c.names[c.n - 1], tools_frame_wait_name()) != 0) return -1;
     return place_of_caller(c.names[c.n - 2], false);
 }
 
@@ -238,7 +238,7 @@ int find_frame_place() {
     c.n = n;
     for (int i = 0; i < n; ++i) snprintf(c.names[i], sizeof c.names[0], "%s", inner[n - 1 - i]);
     // The innermost routine must be the frame wait itself.
-    if (n < 2 || strcmp(inner[0], game_frame_wait_name()) != 0) return -1;
+    if (n < 2 || strcmp(inner[0], tools_frame_wait_name()) != 0) return -1;
     return place_of_caller(inner[1], true);
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "host/game_layer/mantra.h"
+#include "host/game_layer/resume_points.h"
 #include "host/game_layer/text_encoders.h"
 #include "host/runner.h"
 #include "overrides/chr_override.h"
@@ -300,8 +301,10 @@ void game_layer_reset() {
     mantra_reset();
 }
 
-// What the tools take of this layer (the name, the debug commands and the
-// frame-record bytes), registered as the program starts.
+// What the tools take of this layer (the name, the debug commands, the
+// frame-record bytes and the places a loaded state resumes at), registered
+// as the program starts.
 [[maybe_unused]] static const int s_tool_hooks = (tools_set_game_name(game_get_name),
                                                   tools_set_game_commands(game_handle_debug_cmd),
-                                                  tools_set_frame_record_filler(game_fill_frame_record), 1);
+                                                  tools_set_frame_record_filler(game_fill_frame_record),
+                                                  tools_set_resume_points(game_resume_points, game_frame_wait_name), 1);
