@@ -217,8 +217,35 @@ void func_9E20_b12();
 void func_9E21_b12();
 void func_9F44_b12();
 
-// Password screen.
+// Password screen: set-up and loop ($909D, $90A0, $9140), message line
+// ($9181, $9185), edit cursor and slot drawing ($92CA, $92DB, $92ED),
+// editing with the sounds ($9312, $9341, $9349, $93B1), delete ($93B4,
+// $93BD), frame input and cell code ($9405, $9426), auto-repeat and grid
+// cursor ($948A, $94C8), the bottom row's columns ($9539-$9545) and the
+// cursor sprite ($954F).
 void func_909D_b12();
+void func_90A0_b12();
+void func_9140_b12();
+void func_9181_b12();
+void func_9185_b12();
+void func_92CA_b12();
+void func_92DB_b12();
+void func_92ED_b12();
+void func_9312_b12();
+void func_9341_b12();
+void func_9349_b12();
+void func_93B1_b12();
+void func_93B4_b12();
+void func_93BD_b12();
+void func_9405_b12();
+void func_9426_b12();
+void func_948A_b12();
+void func_94C8_b12();
+void func_9539_b12();
+void func_9541_b12();
+void func_9544_b12();
+void func_9545_b12();
+void func_954F_b12();
 
 // Opening and ending sequences: fade ($A708), set-up ($A730), opening
 // ($A79A-$A8F1), ending ($A7F1, $A836, $A8F2, $A932-$AA82), position
