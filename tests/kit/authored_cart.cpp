@@ -805,6 +805,52 @@ void put_scripts(Image& m) {
     m.put(TEXT, MESSAGE_LIST, all);
 }
 
+// ---------------------------------------------------------------------------
+// The mantra screen (bank 12): messages, palette, grid and entry lines
+// ---------------------------------------------------------------------------
+
+constexpr uint16_t PW_MESSAGE_LO = 0x91B8, PW_MESSAGE_HI = 0x91BB, PW_PROMPT = 0x91EC, PW_PALETTE = 0x9204,
+                   PW_GRID_ROWS = 0x9224, PW_LINE_LO = 0x92C6, PW_LINE_HI = 0x92C8, PW_GRID_CODES = 0x943C;
+constexpr uint16_t PW_ERROR_A = 0x91BE, PW_ERROR_B = 0x91D5;  // 23 bytes each, before the prompt
+
+// A 23-tile message line: the text, padded with spaces.
+std::vector<uint8_t> line23(const std::string& t) {
+    std::string s = t;
+    s.resize(23, ' ');
+    return std::vector<uint8_t>(s.begin(), s.end());
+}
+
+void put_password(Image& m) {
+    m.put(SCREENS, PW_MESSAGE_LO, {PW_ERROR_A & 0xFF, PW_ERROR_B & 0xFF, PW_PROMPT & 0xFF});
+    m.put(SCREENS, PW_MESSAGE_HI, {PW_ERROR_A >> 8, PW_ERROR_B >> 8, PW_PROMPT >> 8});
+    m.put(SCREENS, PW_ERROR_A, line23("WRONG MANTRA"));
+    m.put(SCREENS, PW_ERROR_B, line23("PRESS A"));
+    std::vector<uint8_t> prompt = line23("ENTER THE MANTRA");
+    prompt.push_back(0);
+    m.put(SCREENS, PW_PROMPT, prompt);
+    for (int p = 0; p < 8; p++) m.put(SCREENS, (uint16_t)(PW_PALETTE + 4 * p), {0x0F, 0x30, 0x16, 0x2A});
+    // Six grid rows from row 12, column 3, two nametable rows apart: a cell
+    // every second tile (the bottom row's cells four tiles apart).
+    for (int r = 0; r < 6; r++) {
+        uint16_t ppu = (uint16_t)(0x2183 + 0x40 * r);
+        std::vector<uint8_t> rec = {(uint8_t)(ppu >> 8), (uint8_t)ppu};
+        std::vector<uint8_t> tiles(25, 0x20);
+        const char* words[4] = {">", "<", "DEL", "END"};
+        for (int c = 0; c < 13; c++) {
+            uint8_t code = authored_mantra_cell(r, c);
+            if (r < 5 && code < 64) tiles[2 * c] = (uint8_t)authored_mantra_char(code);
+            if (r == 5 && code >= 0x80 && code <= 0x83)
+                for (size_t k = 0; k < strlen(words[code - 0x80]); k++) tiles[4 * c + k] = (uint8_t)words[code - 0x80][k];
+        }
+        rec.insert(rec.end(), tiles.begin(), tiles.end());
+        m.put(SCREENS, (uint16_t)(PW_GRID_ROWS + 27 * r), rec);
+    }
+    m.put(SCREENS, PW_LINE_LO, {0x28, 0x48});
+    m.put(SCREENS, PW_LINE_HI, {0x21, 0x21});
+    for (int r = 0; r < 6; r++)
+        for (int c = 0; c < 13; c++) m.at(SCREENS, (uint16_t)(PW_GRID_CODES + 13 * r + c)) = authored_mantra_cell(r, c);
+}
+
 }  // namespace
 
 void authored_glyph(char c, uint8_t out[8]) {
@@ -820,6 +866,14 @@ void authored_glyph(char c, uint8_t out[8]) {
     for (int y = 0; y < 5; y++)
         for (int x = 0; x < 3; x++)
             if (rows[y][x] == '#') out[top + y] |= (uint8_t)(0xC0 >> (1 + 2 * x));
+}
+
+uint8_t authored_mantra_cell(int row, int col) {
+    if (row < 5) {
+        int k = 13 * row + col;
+        return k < 64 ? (uint8_t)k : 0xFF;
+    }
+    return col < 4 ? (uint8_t)(0x80 + col) : 0xFF;
 }
 
 char authored_mantra_char(int code) {
@@ -838,5 +892,6 @@ std::vector<uint8_t> authored_ines() {
     put_world(m);
     put_objects(m);
     put_scripts(m);
+    put_password(m);
     return flow_ines(m.im);
 }

@@ -11,7 +11,8 @@
 //   opening's nametable image;
 // - bank 11: background and sprite palettes;
 // - bank 12: the title picture, strings, sprite palettes and cursor, the
-//   opening's path, palettes and metasprites.
+//   opening's path, palettes and metasprites, the mantra screen's
+//   messages, palette, grid and entry lines.
 // Our own small content only.
 #pragma once
 
@@ -26,6 +27,10 @@ std::vector<uint8_t> authored_ines();
 void authored_glyph(char c, uint8_t out[8]);
 // The character that the mantra's 6-bit code stands for.
 char authored_mantra_char(int code);
+// The mantra screen's grid: the action code of a cell (13 columns, 6 rows).
+// Rows 0-4 hold the codes 13 x row + column (0-63), row 5 in its wide
+// cells right ($80), left ($81), delete ($82) and end ($83); $FF is empty.
+uint8_t authored_mantra_cell(int row, int col);
 
 // Songs: the title's and the start area's.
 constexpr uint8_t AUTH_TITLE_SONG = 1;

@@ -5,7 +5,11 @@
 // disk driver writes every sample the program queues).
 //
 // One run serves all checkpoint tests: the suite's set-up writes the
-// cartridge and the script, runs TarnwickGame once and parses what it left.
+// cartridge and the script, runs TarnwickGame once and parses what it left;
+// then it starts the program a second time, from power-on, to type the
+// mantra that the first run showed on the mantra screen. ctest runs this
+// executable as one entry (tests/road/CMakeLists.txt), so both runs are
+// made once.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -114,6 +118,10 @@ struct RoadRun {
     bool ran = false;
     std::string why;  // why the run could not be made
     TkRun run{};
+    // The restart: a second run from power-on that types the mantra read
+    // from the first run's picture on the mantra screen.
+    TkRun restart{};
+    std::vector<int> mantra;  // the codes typed
     std::map<std::string, Checkpoint> cp;
     std::vector<int16_t> audio;
 };
@@ -289,8 +297,8 @@ std::vector<uint8_t> hex_bytes(const std::string& s) {
 
 // Parses "[Script] CHECKPOINT name" markers and the DUMP_RAM blocks after
 // each (lines "  $ADR: XX XX ...").
-void parse_output(RoadRun& r, const std::string& dir) {
-    std::istringstream in(r.run.out);
+void parse_output(RoadRun& r, const std::string& out, const std::string& dir) {
+    std::istringstream in(out);
     std::string line;
     Checkpoint* cur = nullptr;
     while (std::getline(in, line)) {
@@ -310,29 +318,11 @@ void parse_output(RoadRun& r, const std::string& dir) {
     }
 }
 
+void make_road();
+
 class Road : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (s_road.ran || !s_road.why.empty()) return;
-        if (tk_game_bin().empty()) {
-            s_road.why = "TARNWICK_GAME_BIN not set";
-            return;
-        }
-        std::string dir = tk_temp_dir();
-        std::string cart = tk_write_file(dir + "/authored.nes", authored_ines());
-        std::string script = road_script(dir);
-        tk_write_file(dir + "/road.txt", std::vector<uint8_t>(script.begin(), script.end()));
-        std::string audio = dir + "/audio.raw";
-        s_road.run = tk_run_game({cart, "--script", dir + "/road.txt"}, dir, 240,
-                                 {"SDL_VIDEODRIVER=dummy", "SDL_RENDER_DRIVER=software", "SDL_AUDIODRIVER=disk",
-                                  "SDL_DISKAUDIOFILE=" + audio});
-        s_road.ran = true;
-        parse_output(s_road, dir);
-        std::vector<uint8_t> raw = tk_read_file(audio);
-        s_road.audio.resize(raw.size() / 2);
-        for (size_t i = 0; i < s_road.audio.size(); i++)
-            s_road.audio[i] = (int16_t)(raw[2 * i] | raw[2 * i + 1] << 8);
-    }
+    static void SetUpTestSuite() { make_road(); }
 
     void SetUp() override {
         if (!s_road.ran) GTEST_SKIP() << s_road.why;
@@ -713,9 +703,186 @@ TEST_F(Road, TheSignShowsTheMantraOfTheGameAsItStands) {
     EXPECT_EQ(ram(c, INV_COUNT + 1), 1);
 }
 
+// ---------------------------------------------------------------------------
+// The restart: the mantra typed on the mantra screen
+// ---------------------------------------------------------------------------
+
+// One step of the mantra screen's grid cursor (direction 0 right, 1 left,
+// 2 down, 3 up), skipping empty cells; the bottom row's cells are twice as
+// wide, so its column is halved on the way in and doubled on the way out.
+void grid_step(int dir, int& row, int& col) {
+    do {
+        switch (dir) {
+        case 0: col = col + 1 == 13 ? 0 : col + 1; break;
+        case 1: col = col == 0 ? 12 : col - 1; break;
+        case 2:
+            if (++row == 5 && col < 8) col >>= 1;
+            if (row == 6) {
+                if (col < 4) col <<= 1;
+                row = 0;
+            }
+            break;
+        default:
+            if (--row < 0) {
+                if (col < 8) col >>= 1;
+                row = 5;
+            } else if (row == 4 && col < 4) {
+                col <<= 1;
+            }
+            break;
+        }
+    } while (authored_mantra_cell(row, col) == 0xFF);
+}
+
+// The shortest walk of the grid cursor from (row, col) to a cell holding
+// code, as directions; the cursor ends there.
+std::vector<int> walk_to(uint8_t code, int& row, int& col) {
+    int prev_dir[6][13] = {}, prev_at[6][13] = {};
+    bool seen[6][13] = {};
+    std::vector<int> todo{row * 13 + col};
+    seen[row][col] = true;
+    for (size_t k = 0; k < todo.size(); k++) {
+        int at = todo[k];
+        if (authored_mantra_cell(at / 13, at % 13) == code) {
+            std::vector<int> dirs;
+            for (int a = at; a != row * 13 + col; a = prev_at[a / 13][a % 13]) dirs.insert(dirs.begin(), prev_dir[a / 13][a % 13]);
+            row = at / 13;
+            col = at % 13;
+            return dirs;
+        }
+        for (int d = 0; d < 4; d++) {
+            int r = at / 13, c = at % 13;
+            grid_step(d, r, c);
+            if (seen[r][c]) continue;
+            seen[r][c] = true;
+            prev_dir[r][c] = d;
+            prev_at[r][c] = at;
+            todo.push_back(r * 13 + c);
+        }
+    }
+    return {};
+}
+
+// From power-on: Select on the title moves the cursor to the second choice,
+// Start opens the mantra screen; each character is walked to and taken
+// with A, the end cell ends the entry; the accepted mantra starts play.
+std::string restart_script(const std::string& dir, const std::vector<int>& codes) {
+    Script s;
+    s.dir = dir;
+    auto tap = [&](const char* button) {
+        s.line(std::string("HOLD ") + button);
+        s.wait(3);
+        s.line(std::string("RELEASE ") + button);
+        s.wait(3);
+    };
+    const char* dir_button[4] = {"RIGHT", "LEFT", "DOWN", "UP"};
+    s.line("TURBO ON");
+    s.wait(60);
+    tap("SELECT");
+    s.wait(5);
+    s.checkpoint("title_second_choice");
+    tap("START");
+    s.wait_ram(MANTRA_CAPACITY, 0x20);
+    s.wait(20);
+    s.checkpoint("mantra_screen");
+    int row = 0, col = 0;
+    for (int code : codes) {
+        for (int d : walk_to((uint8_t)code, row, col)) tap(dir_button[d]);
+        tap("A");
+    }
+    s.wait(10);
+    s.checkpoint("mantra_typed");
+    for (int d : walk_to(0x83, row, col)) tap(dir_button[d]);
+    tap("A");
+    s.wait_ram(MAP_AREA, 0x04);
+    s.wait(60);
+    s.checkpoint("restored");
+    s.line("EXIT 0");
+    return s.text.str();
+}
+
 TEST_F(Road, TheMantraEnteredOnThePasswordScreenRestoresTheGame) {
-    GTEST_SKIP() << "the password screen (func_909D_b12) is still a miss-reporting stand-in: restarting and entering "
-                    "the mantra cannot be played yet";
+    const Checkpoint& m = reach("mantra");
+    if (!m.shot.ok()) return;
+    ASSERT_GE(s_road.mantra.size(), 10u) << "no mantra read from the sign's picture";
+    EXPECT_FALSE(s_road.restart.timed_out);
+    EXPECT_EQ(s_road.restart.exit_code, 0) << s_road.restart.err;
+    EXPECT_EQ(s_road.restart.err.find("[Dispatch] MISS"), std::string::npos) << s_road.restart.err;
+    EXPECT_EQ(s_road.restart.err.find("Sanitizer"), std::string::npos) << s_road.restart.err;
+    EXPECT_EQ(s_road.restart.err.find("runtime error"), std::string::npos) << s_road.restart.err;
+    EXPECT_EQ(s_road.restart.err.find("TIMEOUT"), std::string::npos) << s_road.restart.err;
+
+    const Checkpoint& t = reach("title_second_choice");
+    EXPECT_EQ(ram(t, TITLE_CURSOR), 1) << "Select moved the title's cursor";
+    const Checkpoint& e = reach("mantra_screen");
+    EXPECT_EQ(ram(e, MANTRA_COUNT), 0);
+    EXPECT_EQ(ram(e, MANTRA_ENTRY), 0xFF);
+    // The entry as typed: every code in its slot, the rest empty; its
+    // characters on the entry line.
+    const Checkpoint& c = reach("mantra_typed");
+    ASSERT_EQ(ram(c, MANTRA_COUNT), s_road.mantra.size());
+    for (size_t i = 0; i < 32; i++)
+        EXPECT_EQ(ram(c, (uint16_t)(MANTRA_ENTRY + i)), i < s_road.mantra.size() ? s_road.mantra[i] : 0xFF) << i;
+    if (c.shot.ok() && e.shot.ok()) {
+        // The first entry line: PPU $2128, row 9 from column 8.
+        EXPECT_FALSE(c.shot.same_colour(8 * 8, 9 * 8, 24 * 8, 10 * 8)) << "characters on the entry line";
+        EXPECT_TRUE(e.shot.same_colour(8 * 8, 9 * 8, 24 * 8, 10 * 8)) << "empty slots before";
+    }
+    // Accepted: play starts again at the spawn point with the progress the
+    // sign's mantra was made from.
+    const Checkpoint& r = reach("restored");
+    EXPECT_EQ(ram(r, MAP_AREA), 4);
+    EXPECT_EQ(ram(r, MAP_SCREEN), 1) << "the spawn point's building screen";
+    for (uint16_t a : {SPAWN_POINT, TITLE_INDEX, EVENT_FLAGS, (uint16_t)(EVENT_FLAGS + 1)})
+        EXPECT_EQ(ram(r, a), ram(m, a)) << std::hex << a;
+    // The mantra carries no level: it comes back from the title (the fight
+    // raised the level in the first run; our experience table is all 0).
+    EXPECT_EQ(ram(r, LEVEL), ram(m, TITLE_INDEX));
+    for (int k = 0; k < 5; k++) {
+        EXPECT_EQ(ram(r, (uint16_t)(SEL_WEAPON + k)), ram(m, (uint16_t)(SEL_WEAPON + k))) << "selection " << k;
+        EXPECT_EQ(ram(r, (uint16_t)(INV_COUNT + k)), ram(m, (uint16_t)(INV_COUNT + k))) << "list " << k;
+    }
+    const uint16_t list[5] = {0x039D, 0x03A1, 0x03A5, 0x03A9, 0x03AD};
+    for (int k = 0; k < 5; k++)
+        for (int i = 0; i < ram(m, (uint16_t)(INV_COUNT + k)); i++)
+            EXPECT_EQ(ram(r, (uint16_t)(list[k] + i)), ram(m, (uint16_t)(list[k] + i))) << k << "/" << i;
+    EXPECT_EQ(ram(r, SEL_WEAPON), AUTH_GIFT_ITEM & 0x1F) << "the blade in hand again";
+    EXPECT_EQ(ram(r, INV_COUNT + 1), 1) << "the coat in the list again";
+    EXPECT_EQ(ram(r, PLAYER_LIFE), 0x50);
+}
+
+// Runs the road once per test program: the first run plays from the title
+// to the sign's mantra; the second, from power-on again, types the mantra
+// read from the first run's picture.
+void make_road() {
+    if (s_road.ran || !s_road.why.empty()) return;
+    if (tk_game_bin().empty()) {
+        s_road.why = "TARNWICK_GAME_BIN not set";
+        return;
+    }
+    std::string dir = tk_temp_dir();
+    std::string cart = tk_write_file(dir + "/authored.nes", authored_ines());
+    std::string script = road_script(dir);
+    tk_write_file(dir + "/road.txt", std::vector<uint8_t>(script.begin(), script.end()));
+    std::string audio = dir + "/audio.raw";
+    s_road.run = tk_run_game({cart, "--script", dir + "/road.txt"}, dir, 240,
+                             {"SDL_VIDEODRIVER=dummy", "SDL_RENDER_DRIVER=software", "SDL_AUDIODRIVER=disk",
+                              "SDL_DISKAUDIOFILE=" + audio});
+    s_road.ran = true;
+    parse_output(s_road, s_road.run.out, dir);
+    std::vector<uint8_t> raw = tk_read_file(audio);
+    s_road.audio.resize(raw.size() / 2);
+    for (size_t i = 0; i < s_road.audio.size(); i++) s_road.audio[i] = (int16_t)(raw[2 * i] | raw[2 * i + 1] << 8);
+
+    auto it = s_road.cp.find("mantra");
+    if (it == s_road.cp.end() || !it->second.shot.ok()) return;
+    s_road.mantra = read_mantra(it->second.shot);
+    if (s_road.mantra.empty()) return;
+    std::string again = restart_script(dir, s_road.mantra);
+    tk_write_file(dir + "/restart.txt", std::vector<uint8_t>(again.begin(), again.end()));
+    s_road.restart = tk_run_game({cart, "--script", dir + "/restart.txt"}, dir, 240,
+                                 {"SDL_VIDEODRIVER=dummy", "SDL_RENDER_DRIVER=software", "SDL_AUDIODRIVER=dummy"});
+    parse_output(s_road, s_road.restart.out, dir);
 }
 
 TEST_F(Road, TheSongsReachTheAudioOutput) {
