@@ -19,8 +19,9 @@
 // timing code of their own. The APU and hash work runs in the hook, so its
 // cost is in fps too.
 //
-// The cartridge comes from bench_cartridge(): the flow cartridge of
-// tests/flow/flow_cart.h for now.
+// The cartridge comes from bench_cartridge(): the authored cartridge of
+// tests/kit/authored_cart.h; Start is pressed every 32 frames until play
+// begins (title, opening, new game).
 // Run the Release build (-DTARNWICK_BENCH=ON): bench_frame_split
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -40,18 +41,18 @@
 #include "runtime/game_stack.h"
 #include "runtime/nes.h"
 #include "runtime/ppu/ppu.h"
-#include "tests/flow/flow_cart.h"
+#include "tests/kit/authored_cart.h"
 
 namespace {
 
 // The image the bench plays.
-std::vector<uint8_t> bench_cartridge() { return flow_ines(flow_image()); }
+std::vector<uint8_t> bench_cartridge() { return authored_ines(); }
 
 using Clock = std::chrono::steady_clock;
 struct BenchStop {};
 
 int s_frames_wanted = 10000;
-int s_stable, s_counted;
+int s_stable, s_counted, s_waiting;
 bool s_timing;
 Clock::time_point s_t0, s_t1;      // the timed span
 Clock::time_point s_frame_end;     // end of the previous host frame
@@ -82,7 +83,7 @@ void split_trace(const char* step) {
         return;
     }
     if (!strcmp(step, "input")) {
-        g_controller1_buttons = s_timing ? pad_at(s_counted) : 0;
+        g_controller1_buttons = s_timing ? pad_at(s_counted) : ((++s_waiting & 31) < 2 ? 0x10 : 0);
         return;
     }
     if (!strcmp(step, "nmi_inject")) {
