@@ -33,6 +33,7 @@
 #include <cstring>
 #include <vector>
 
+#include "tests/kit/quiet_stdout.h"
 #include "game/kernel/kernel.h"
 #include "host/host_frame.h"
 #include "host/runner.h"
@@ -132,24 +133,6 @@ void play() {
     }
 }
 
-int s_saved_stdout = -1;
-void quiet_stdout() {
-    fflush(stdout);
-    s_saved_stdout = dup(1);
-    int null_fd = open("/dev/null", O_WRONLY);
-    if (null_fd >= 0) {
-        dup2(null_fd, 1);
-        close(null_fd);
-    }
-}
-void restore_stdout() {
-    fflush(stdout);
-    if (s_saved_stdout >= 0) {
-        dup2(s_saved_stdout, 1);
-        close(s_saved_stdout);
-        s_saved_stdout = -1;
-    }
-}
 
 void BM_FrameSplit(benchmark::State& state) {
     const char* env = getenv("FRAMES");

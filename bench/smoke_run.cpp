@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "tests/kit/quiet_stdout.h"
 #include "host/host_frame.h"
 #include "host/runner.h"
 #include "runtime/game_stack.h"
@@ -37,25 +38,6 @@ bool start_machine() {
     return true;
 }
 
-// Standard output to /dev/null and back.
-int s_saved_stdout = -1;
-void quiet_stdout() {
-    fflush(stdout);
-    s_saved_stdout = dup(1);
-    int null_fd = open("/dev/null", O_WRONLY);
-    if (null_fd >= 0) {
-        dup2(null_fd, 1);
-        close(null_fd);
-    }
-}
-void restore_stdout() {
-    fflush(stdout);
-    if (s_saved_stdout >= 0) {
-        dup2(s_saved_stdout, 1);
-        close(s_saved_stdout);
-        s_saved_stdout = -1;
-    }
-}
 
 // In the main loop: S = $FF at its frame wait, display on, no death pending.
 bool in_main_loop(int area) {

@@ -14,6 +14,10 @@
 // none to be a miss-reporting body of the missing-routines text.
 void tk_expect_dispatch_cases(const std::string& table, const std::string& missing, const uint16_t* entries,
                               size_t count);
+// The same for entries of a switched bank: a call of func_XXXX_b<bank> in the
+// table, no miss-reporting body of that name.
+void tk_expect_banked_dispatch_cases(const std::string& table, const std::string& missing, const uint16_t* entries,
+                                     size_t count, int bank);
 
 // The misses recorded since g_dispatch_miss_count stood at mark, oldest
 // first (at most the ring's capacity: the newest ones).

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/objects/objects.h"
+#include "kit/dispatch_check.h"
 #include "types_fixture.h"
 
 namespace {
@@ -35,13 +36,7 @@ TEST(TypeEntries, AllAreDispatcherCasesWithDefinitions) {
     std::string table = tk_read_text("generated/dispatch_table.cpp");
     std::string missing = tk_read_text("generated/dispatch_missing.cpp");
     if (table.empty()) GTEST_SKIP() << "generated/dispatch_table.cpp not found in the working directory";
-    for (uint16_t a : ENTRIES) {
-        char call[32], body[40];
-        snprintf(call, sizeof call, "func_%04X_b14();", a);
-        snprintf(body, sizeof body, "void func_%04X_b14()", a);
-        EXPECT_NE(table.find(call), std::string::npos) << "no case for $" << std::hex << a;
-        EXPECT_EQ(missing.find(body), std::string::npos) << "miss-reporting body for $" << std::hex << a;
-    }
+    tk_expect_banked_dispatch_cases(table, missing, ENTRIES, sizeof ENTRIES / sizeof ENTRIES[0], 14);
 }
 
 // Step 3 of the turning walk at $A966 and the bytes of the multi-part

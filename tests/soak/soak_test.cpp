@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/quiet_stdout.h"
 #include "game/kernel/kernel.h"
 #include "host/host_frame.h"
 #include "host/runner.h"
@@ -87,24 +88,6 @@ void soak_game() {
     }
 }
 
-int s_saved_stdout = -1;
-void quiet_stdout() {
-    fflush(stdout);
-    s_saved_stdout = dup(1);
-    int null_fd = open("/dev/null", O_WRONLY);
-    if (null_fd >= 0) {
-        dup2(null_fd, 1);
-        close(null_fd);
-    }
-}
-void restore_stdout() {
-    fflush(stdout);
-    if (s_saved_stdout >= 0) {
-        dup2(s_saved_stdout, 1);
-        close(s_saved_stdout);
-        s_saved_stdout = -1;
-    }
-}
 
 std::vector<uint8_t> ines(const std::vector<uint8_t>& prg) {
     FlowImage im;
