@@ -230,6 +230,9 @@ int place_of_chain(const Chain& c) {
 // game's native stack, outermost first.
 int s_frame_place = -1;
 Chain s_frame_chain;
+// The lookup walks the native stack, so it is done only once a frame asks
+// for it: a save, a load that resumes, or a reader of the place.
+bool s_frame_place_known = true;
 
 int find_frame_place() {
     const char* inner[RECOMP_STACK_DEPTH];
@@ -240,6 +243,17 @@ int find_frame_place() {
     // The innermost routine must be the frame wait itself.
     if (n < 2 || strcmp(inner[0], tools_frame_wait_name()) != 0) return -1;
     return place_of_caller(inner[1], true);
+}
+
+// This frame's place, looked up the first time the frame needs it. The
+// stack of the game's routines is the same wherever in the frame's host work
+// the question is asked.
+int frame_place() {
+    if (!s_frame_place_known && runtime_on_game_stack()) {
+        s_frame_place = find_frame_place();
+        s_frame_place_known = true;
+    }
+    return s_frame_place;
 }
 
 const char* waiting_in(const Chain& c) { return c.n >= 2 ? c.names[c.n - 2] : (c.n == 1 ? c.names[0] : "(none)"); }
@@ -433,7 +447,7 @@ int savestate_save(const char* path) {
         return 0;
     }
     if (!runtime_on_game_stack()) return save_now(path, nullptr);
-    if (s_frame_place >= 0) return save_now(path, &s_frame_chain);
+    if (frame_place() >= 0) return save_now(path, &s_frame_chain);
     if (!can_write(path)) {
         fprintf(stderr, "[SaveState] Cannot open for write: %s\n", path);
         return 0;
@@ -484,19 +498,19 @@ int savestate_frame_start() {
         s_take_up = 0;
         machine_state_apply(&s_resume_state, MS_ALL);
         s_frame_place = find_frame_place();
+        s_frame_place_known = true;
         return 1;
     }
     if (s_start_state) {
         s_start_state = 0;
         machine_state_apply(&s_resume_state, MS_SAVESTATE | MS_SRAM);
     }
-    s_frame_place = find_frame_place();
-    if (s_frame_place < 0) return 0;
-    if (!s_pending_save.empty()) {
-        std::string path;
-        path.swap(s_pending_save);
-        save_now(path.c_str(), &s_frame_chain);
-    }
+    s_frame_place = -1;
+    s_frame_place_known = false;
+    if (s_pending_save.empty() || frame_place() < 0) return 0;
+    std::string path;
+    path.swap(s_pending_save);
+    save_now(path.c_str(), &s_frame_chain);
     return 0;
 }
 
@@ -523,7 +537,7 @@ void savestate_frame_end() {
     runtime_game_stack_restart(p[place].resume);
 }
 
-int savestate_current_place() { return s_frame_place; }
+int savestate_current_place() { return frame_place(); }
 
 const char* savestate_place_name(int place) {
     int n = 0;
@@ -548,4 +562,5 @@ void savestate_reset_pending() {
     s_take_up = 0;
     s_start_state = 0;
     s_frame_place = -1;
+    s_frame_place_known = true;
 }

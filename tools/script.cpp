@@ -235,6 +235,7 @@ void load_from(FILE* f, const char* name) {
     s_script_held = 0;
     s_cmd_index = 0;
     s_wait_left = 0;
+    s_wait_ram_start = 0;
     s_script_exit_code = -1;
     s_failures = 0;
 }

@@ -211,6 +211,19 @@ TEST(ScriptTick, WaitRam8SatisfiedOrTimedOut) {
               std::string::npos);
 }
 
+TEST(ScriptTick, ANewScriptsWaitStartsAtItsOwnFirstFrame) {
+    // A script replaced while its WAIT_RAM8 was pending must not hand the
+    // old wait's start frame to the new script's first wait.
+    memset(g_ram, 0, TK_RAM_SIZE);
+    load("WAIT_RAM8 0x20 07\nHOLD A\n");
+    run_frames(1, 1000);
+    load("WAIT_RAM8 0x20 07\nHOLD A\n");
+    testing::internal::CaptureStderr();
+    run_frames(2000, 3000);
+    EXPECT_EQ(script_get_buttons(), 0) << "still waiting 1,000 frames into the new script";
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("TIMEOUT"), std::string::npos);
+}
+
 TEST(ScriptTick, RamCommandsAndDump) {
     memset(g_ram, 0, TK_RAM_SIZE);
     for (int i = 0; i < 8; ++i) g_ram[0x7F8 + i] = (uint8_t)(0xA0 + i);
