@@ -71,7 +71,6 @@ TEST_F(TimerTest, TimerThreeHoldsThePlayerBitAndCountsDownOnScreen) {
 }
 
 TEST_F(TimerTest, EndingsRunTimerFourThreeTwoOneWithTheAreasMusicBack) {
-    GTEST_SKIP() << "written against a neighbour that was still a miss-reporting stand-in; the real routine now runs and the expectations are being reworked";
     for (uint16_t a = EFFECT_TIMER1; a <= EFFECT_TIMER4; a++) ram(a) = 0;  // all end at this tick
     ram(MUSIC_CUR) = 0x21;
     ram(MUSIC_REQUEST) = 0x0B;
