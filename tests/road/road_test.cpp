@@ -102,7 +102,6 @@ Picture decode_png(const std::vector<uint8_t>& f) {
 // The script and its results
 // ---------------------------------------------------------------------------
 
-// Checkpoint names in road order.
 // Where the player stops for the fight: the blade's box (from 16 pixels
 // right of the player, 48 wide, tested against the enemy's 16) then
 // reaches every x of the enemy's patrol.
@@ -113,6 +112,7 @@ constexpr int FIGHT_X = PATROL_LEFT_X - 0x20;
 // slots from 7 down, the enemy first).
 constexpr int ENEMY_SLOT = 7;
 
+// Checkpoint names in road order.
 const char* const CHECKPOINTS[] = {"title",    "title_again", "opening",  "new_game", "next_room", "building",
                                    "question", "given",       "shop_list", "bought",    "dying",
                                    "continued", "left_building", "menu", "equipped", "guard", "patrol", "hit", "struck",
