@@ -62,7 +62,7 @@ bool s_queue_empty_at_transition;
 
 int drain_hook(int frame) {
     // A main-loop pass: the start area loaded, the display on, S = $FF.
-    if (frame == 30 && g_ram[AREA_BANK] != 0 && g_ram[NMI_DISPLAY_ON] == 1 && g_cpu.s == 0xFF) {
+    if (frame >= 30 && !s_setup_frame && g_ram[AREA_BANK] != 0 && g_ram[NMI_DISPLAY_ON] == 1 && g_cpu.s == 0xFF) {
         s_setup_frame = frame;
         // Twenty one-byte records: more than three NMIs' worth of records.
         uint8_t wr = g_ram[XFER_QUEUE_WR];
@@ -86,13 +86,23 @@ int drain_hook(int frame) {
     return s_checked || frame > 200;
 }
 
+// The reset's path without the title (which waits for Start): the reset
+// tail's steps, then the new game as the title's first choice starts it.
+void run_new_game() {
+    flow_boot();
+    g_ram[MAP_AREA] = 0;
+    g_ram[STAGE_INDEX] = 0;
+    call_by_address(0xB7AE);
+    func_DA7D();
+    func_DB26();
+}
+
 }  // namespace
 
 TEST_F(FlowTest, MainLoopDrainsTheQueueBeforeATransition) {
-    GTEST_SKIP() << "written against a neighbour that was still a miss-reporting stand-in; the real routine now runs and the expectations are being reworked";
     s_setup_frame = s_checked = 0;
     s_queue_empty_at_transition = false;
-    flow_run(run_reset, drain_hook);
+    flow_run(run_new_game, drain_hook);
     ASSERT_GT(s_setup_frame, 0) << "main loop reached";
     ASSERT_GT(s_checked, 0) << "transition reached";
     EXPECT_TRUE(s_queue_empty_at_transition);

@@ -94,7 +94,6 @@ TEST_F(ItemsTest, DamageSubtractsSixteenBitsAndOnlyABorrowKills) {
 }
 
 TEST_F(ItemsTest, EmptyLifeWithTheReviveFlagRefillsBothMetersInsteadOfDying) {
-    GTEST_SKIP() << "written against a neighbour that was still a miss-reporting stand-in; the real routine now runs and the expectations are being reworked";
     start();
     nmi_on();
     ram(PLAYER_LIFE) = 1;
@@ -104,11 +103,12 @@ TEST_F(ItemsTest, EmptyLifeWithTheReviveFlagRefillsBothMetersInsteadOfDying) {
     ram(MAGIC_POINTS) = 80;
     ram(EVENT_FLAGS) = 0x0F;
     ram(OBJECTS_SUSPENDED) = 0xFF;  // the objects frame draws nothing here
-    std::vector<uint8_t> life_at;
-    std::vector<ItCall> before_first_frame;
-    on_frame = [&](int f) {
+    ram(EVENT_SCRIPT_NUMBER) = 0x00;
+    ram(SFX_NUMBER) = 0x80;  // no effect pending: the driver took the last one
+    std::vector<uint8_t> life_at, script_at;
+    on_frame = [&](int) {
         life_at.push_back(ram(PLAYER_LIFE));
-        if (f == 1) before_first_frame = calls();
+        script_at.push_back(ram(EVENT_SCRIPT_NUMBER));
     };
     mark();
     func_C08E();
@@ -116,23 +116,19 @@ TEST_F(ItemsTest, EmptyLifeWithTheReviveFlagRefillsBothMetersInsteadOfDying) {
     EXPECT_EQ(ram(PLAYER_DEAD), 0);
     EXPECT_EQ(ram(PLAYER_LIFE), 80);
     EXPECT_EQ(ram(MAGIC_POINTS), 80);
-    if (missing(0x8242)) {
-        const std::vector<ItCall>& cs = before_first_frame;
-        ASSERT_FALSE(cs.empty());
-        int scripts = 0;
-        for (const ItCall& c : cs)
-            if (c.addr == 0x8242) {
-                scripts++;
-                EXPECT_EQ(c.a, 0x85);
-                EXPECT_EQ(c.bank, 12);
-            }
-        EXPECT_EQ(scripts, 1);
-    }
-    // Twenty life steps of 4 frames from 0 to 80, then one magic step.
-    ASSERT_EQ(frames, 21 * 4);
-    for (int f = 0; f < 80; f++) EXPECT_EQ(life_at[f], 4 * (f / 4 + 1)) << "frame " << f + 1;
+    // Event script $85 first: its window takes the frames before the
+    // refill, in which the life stands still.
+    ASSERT_FALSE(script_at.empty());
+    EXPECT_EQ(script_at[0], 0x85) << "the script runs before the first frame";
+    size_t s = 0;
+    while (s < life_at.size() && life_at[s] == life_at[0] && life_at[s] != 4) s++;
+    for (size_t f = 0; f < s; f++) EXPECT_EQ(script_at[f], 0x85) << "frame " << f + 1;
+    // Then twenty life steps of 4 frames from 0 to 80, and one magic step.
+    ASSERT_EQ(frames, (int)s + 21 * 4);
+    for (int f = 0; f < 80; f++) EXPECT_EQ(life_at[s + f], 4 * (f / 4 + 1)) << "refill frame " << f + 1;
     EXPECT_EQ(sounds.size(), 21u);
-    for (uint8_t s : sounds) EXPECT_EQ(s, 0x13);
+    for (uint8_t v : sounds) EXPECT_EQ(v, 0x13);
+    EXPECT_TRUE(calls().empty()) << "no dispatch misses";
 }
 
 TEST_F(ItemsTest, MagicCostIsPaidOnlyWhenThereIsEnough) {

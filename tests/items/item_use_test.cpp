@@ -100,27 +100,41 @@ TEST_F(ItemUseTest, TimedItemStartsTimerThreeByTitleAndShowsIt) {
 }
 
 TEST_F(ItemUseTest, LifeRefillClimbsByTwoEveryFourFramesToEighty) {
-    GTEST_SKIP() << "written against a neighbour that was still a miss-reporting stand-in; the real routine now runs and the expectations are being reworked";
     start();
     nmi_on();
     ready(16);
     ram(PLAYER_LIFE) = 75;
-    std::vector<uint8_t> life_at;
-    on_frame = [&](int) { life_at.push_back(ram(PLAYER_LIFE)); };
+    ram(EVENT_SCRIPT_NUMBER) = 0x00;
+    ram(SFX_NUMBER) = 0x80;  // no effect pending
+    std::vector<uint8_t> life_at, script_at;
+    on_frame = [&](int) {
+        life_at.push_back(ram(PLAYER_LIFE));
+        script_at.push_back(ram(EVENT_SCRIPT_NUMBER));
+    };
     mark();
     func_C478();
     EXPECT_EQ(ram(SEL_ITEM), 0xFF);
     EXPECT_EQ(ram(PLAYER_LIFE), 80);
-    ASSERT_EQ(frames, 12) << "three steps of four frames";
-    std::vector<uint8_t> want;
+    // Event script $80 first (its window takes the frames before the
+    // refill, in which the life stands still), then the icon is cleared
+    // and the life climbs: three steps of four frames, a tick in each.
+    ASSERT_FALSE(script_at.empty());
+    EXPECT_EQ(script_at[0], 0x80) << "the script runs before the first frame";
+    size_t first = 0;
+    while (first < life_at.size() && life_at[first] == 75) first++;
+    ASSERT_EQ(frames, (int)first + 12) << "three steps of four frames after the script";
+    std::vector<uint8_t> want(first, 75);
     for (uint8_t v : {77, 79, 80})
         for (int f = 0; f < 4; f++) want.push_back(v);
     EXPECT_EQ(life_at, want);
     EXPECT_EQ(sounds, (std::vector<uint8_t>{0x13, 0x13, 0x13})) << "a tick in every step";
-    expect_icon_cleared(0);
-    if (missing(0x8242)) {
-        EXPECT_EQ(calls_a(0x8242), std::vector<uint8_t>{0x80});
+    size_t icon = 0;
+    while (icon < records.size() && records[icon].ppu != 0x13C0) icon++;
+    expect_icon_cleared(icon);
+    if (icon + 4 <= records.size()) {
+        EXPECT_LE(records[icon + 3].frame, (int)first + 1) << "the icon goes before the life climbs";
     }
+    EXPECT_TRUE(calls().empty()) << "no dispatch misses";
 }
 
 TEST_F(ItemUseTest, FreezeItemHalvesLifeAndStartsTimerFourWithItsSong) {
@@ -146,7 +160,6 @@ TEST_F(ItemUseTest, FreezeItemHalvesLifeAndStartsTimerFourWithItsSong) {
 }
 
 TEST_F(ItemUseTest, BlockBreakerChangesTheTwoStackedBlocksFourTimes) {
-    GTEST_SKIP() << "written against a neighbour that was still a miss-reporting stand-in; the real routine now runs and the expectations are being reworked";
     struct Case {
         const char* what;
         uint8_t state, x, area;
@@ -169,10 +182,29 @@ TEST_F(ItemUseTest, BlockBreakerChangesTheTwoStackedBlocksFourTimes) {
         int at = k.index >= 0 ? k.index : 0x7D;
         ram((uint16_t)(ROOM_MAP + at)) = k.tiles[0];
         ram((uint16_t)(ROOM_MAP + at + 16)) = 0x99;
+        // Event script $81 runs first, while the item is still selected;
+        // its window takes frames and fills the queue, so the icon's clear
+        // may wait for a frame too. The breaking counts from the frame that
+        // takes the icon's last record off the queue.
+        ram(EVENT_SCRIPT_NUMBER) = 0x00;
+        int script_frames = 0, before = 0;
+        bool script_after = false;
         std::vector<std::pair<uint8_t, uint8_t>> seen;
-        uint8_t sel_at_first = 0;
-        on_frame = [&](int f) {
-            if (f == 1) sel_at_first = ram(SEL_ITEM);
+        auto icon_gone = [&] {
+            for (const ItRecord& r : records)
+                if (r.ppu == 0x13F0) return true;
+            return false;
+        };
+        on_frame = [&](int) {
+            if (ram(SEL_ITEM) != 0xFF) {
+                script_frames++;
+                script_after = script_after || !seen.empty();
+                EXPECT_EQ(ram(EVENT_SCRIPT_NUMBER), 0x81);
+            }
+            if (!icon_gone()) {
+                before++;
+                return;
+            }
             seen.push_back({ram((uint16_t)(ROOM_MAP + at)), ram((uint16_t)(ROOM_MAP + at + 16))});
         };
         g_cpu.x = (uint8_t)at;  // what the terrain probe gives, should it not be built yet
@@ -182,8 +214,11 @@ TEST_F(ItemUseTest, BlockBreakerChangesTheTwoStackedBlocksFourTimes) {
             EXPECT_EQ(ram(SEL_ITEM), 9) << "stays selected";
             continue;
         }
-        ASSERT_EQ(frames, 16);
-        EXPECT_EQ(sel_at_first, 0xFF) << "selection cleared before the first change";
+        EXPECT_EQ(ram(EVENT_SCRIPT_NUMBER), 0x81);
+        EXPECT_FALSE(script_after) << "the selection is cleared once, after the script";
+        EXPECT_LE(script_frames, before);
+        EXPECT_GE(script_frames, before - 1) << "at most one frame for the icon";
+        ASSERT_EQ(frames, before + 16) << "four steps of four frames after the script and the icon";
         for (int f = 1; f <= 16; f++) {
             int done = (f - 1) / 4;  // steps done when frame f runs
             std::pair<uint8_t, uint8_t> want = done == 0 ? std::pair<uint8_t, uint8_t>{k.tiles[0], 0x99}

@@ -71,18 +71,36 @@ TEST_F(TimerTest, TimerThreeHoldsThePlayerBitAndCountsDownOnScreen) {
 }
 
 TEST_F(TimerTest, EndingsRunTimerFourThreeTwoOneWithTheAreasMusicBack) {
-    GTEST_SKIP() << "written against a neighbour that was still a miss-reporting stand-in; the real routine now runs and the expectations are being reworked";
-    for (uint16_t a = EFFECT_TIMER1; a <= EFFECT_TIMER4; a++) ram(a) = 0;  // all end at this tick
+    // All four end at one tick; the closing scripts are real and take
+    // frames (their windows), so frame_counter has moved on when the next
+    // counter looks at it: timer 4 ends at this tick, 3, 2 and 1 one tick
+    // after the other.
+    for (uint16_t a = EFFECT_TIMER1; a <= EFFECT_TIMER4; a++) ram(a) = 0;
     ram(MUSIC_CUR) = 0x21;
     ram(MUSIC_REQUEST) = 0x0B;
     ram(PLAYER_STATE2) = 0x80;
-    pass(0x80);
-    for (uint16_t a = EFFECT_TIMER1; a <= EFFECT_TIMER4; a++) EXPECT_EQ(ram(a), 0xFF);
-    EXPECT_EQ(ram(MUSIC_REQUEST), 0x21);
-    EXPECT_EQ(ram(PLAYER_STATE2), 0x00);
-    if (missing(0x8242)) {
-        EXPECT_EQ(calls_a(0x8242), (std::vector<uint8_t>{0x97, 0x96, 0x93, 0x95}));
+    ram(SFX_NUMBER) = 0x80;
+    std::vector<uint8_t> scripts;
+    on_frame = [&](int) {
+        uint8_t n = ram(EVENT_SCRIPT_NUMBER);
+        if (scripts.empty() || scripts.back() != n) scripts.push_back(n);
+    };
+    ram(EVENT_SCRIPT_NUMBER) = 0x00;
+    mark();
+    const uint16_t order[4] = {EFFECT_TIMER4, EFFECT_TIMER3, EFFECT_TIMER2, EFFECT_TIMER1};
+    const uint8_t closing[4] = {0x97, 0x96, 0x93, 0x95};
+    for (int t = 0; t < 4; t++) {
+        SCOPED_TRACE(testing::Message() << "tick " << t);
+        int before = frames;
+        pass(0x80 + 0x40 * t);
+        EXPECT_GT(frames, before) << "the closing script takes frames";
+        for (int k = 0; k < 4; k++) EXPECT_EQ(ram(order[k]), k <= t ? 0xFF : 0x00) << "timer at $" << std::hex << order[k];
+        EXPECT_EQ(ram(EVENT_SCRIPT_NUMBER), closing[t]);
+        EXPECT_EQ(ram(MUSIC_REQUEST), 0x21) << "the area's music back after timer 4";
+        EXPECT_EQ(ram(PLAYER_STATE2), t == 0 ? 0x80 : 0x00) << "cleared with timer 3's end";
     }
+    EXPECT_EQ(scripts, (std::vector<uint8_t>{0x97, 0x96, 0x93, 0x95}));
+    EXPECT_TRUE(calls().empty()) << "no dispatch misses";
     // Off timers and passes between ticks do nothing.
     mark();
     ram(MUSIC_REQUEST) = 0x05;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "flow/flow_cart.h"
+#include "game/ram.h"
 
 namespace {
 
@@ -545,8 +546,12 @@ constexpr uint16_t OBJ_BOX = 0xB273, WEAPON_BOX = 0xB407;
 constexpr uint16_t OBJ_GFX_BANKS = 0xC259, OBJ_TILE_COUNT = 0xCE1B;
 constexpr uint16_t STILL_SCRIPT = 0xBF00;  // ours: the motion script that does nothing
 constexpr uint16_t DROP_SCRIPT = 0xBF04;   // ours: the dying enemy's script
+constexpr uint16_t WALK_SCRIPT = 0xBF30;   // ours: the enemy's patrol
 constexpr uint16_t WEAPON_X_OFFSETS = 0xBF10, WEAPON_Y_OFFSETS = 0xBF20;  // ours
 constexpr uint16_t DROP_TABLE = 0xB672, DROP_PARAMS = 0xACED, DROP_MAKERS = 0xAC71;
+
+// Motion-script commands, as our executor table assigns them.
+constexpr uint8_t CMD_WALK_TURN = 2;
 
 // Object classes, as our contact table assigns them.
 enum Class : uint8_t { C_HARMFUL = 0, C_PICKUP = 1, C_TALK = 2, C_ITEM = 3, C_TOUCH = 4, C_NOTHING = 5,
@@ -556,9 +561,16 @@ void put_objects(Image& m) {
     const uint16_t handlers[8] = {0x89AE, 0x8968, 0x897F, 0x88FB, 0x89EF, 0x8957, 0x8999, 0x89AE};
     for (int c = 0; c < 8; c++) m.word(OBJECTS, (uint16_t)(CONTACT_CLASS + 2 * c), (uint16_t)(handlers[c] - 1));
     m.put(OBJECTS, FACING_ATTR, {0x00, 0x40});
+    // Every size class a figure 16 x 32. The terrain probes read these as
+    // the offsets of the last column and row from the object's position:
+    // obj_x + width is the right edge, obj_y + height the bottom row, and
+    // an aligned edge of length n covers 1 + n / 16 blocks. So the tables
+    // hold the size less one; 16 and 32 would reach into the next block,
+    // and a walker standing on the floor would find its side blocked by
+    // the floor row.
     for (int k = 0; k < 7; k++) {
-        m.at(OBJECTS, (uint16_t)(OBJ_WIDTH + k)) = 0x10;
-        m.at(OBJECTS, (uint16_t)(OBJ_HEIGHT + k)) = 0x20;
+        m.at(OBJECTS, (uint16_t)(OBJ_WIDTH + k)) = 0x0F;
+        m.at(OBJECTS, (uint16_t)(OBJ_HEIGHT + k)) = 0x1F;
     }
     m.at(OBJECTS, STILL_SCRIPT) = 0xFF;
     m.put(OBJECTS, 0x8A71, {0x00, 0x00, 0x10, 0x20, 0x00, 0x00, 0x10, 0x20});
@@ -594,11 +606,25 @@ void put_objects(Image& m) {
     // Its box reaches to the room's right edge: no way past it unhurt.
     m.put(OBJECTS, (uint16_t)(OBJ_BOX + 4 * AUTH_HAZARD_TYPE), {0x00, 0x00, 0x30, 0x20});
 
-    // The enemy: stands guard in the door's room, hurts on contact, takes
+    // The enemy: patrols in the door's room, hurts on contact, takes
     // two blade hits, and leaves money behind. Killed by the blade it
     // becomes type $13, whose script runs the dropping executor $AB67
     // (command 1): every 8 frames a step, a drop in each of the first four.
     m.word(OBJECTS, (uint16_t)(TYPE_BEHAVIOUR + 2 * AUTH_ENEMY_TYPE), 0x9287 - 1);
+    // Its patrol (command CMD_WALK_TURN, speed $0080): left for the patrol's
+    // frames, then obj_flags + 1 (facing right) and right as long, then
+    // obj_flags - 1 (facing left) and again. The turns are made by the
+    // add decoder, after the jumps, which wait for the walk to end.
+    m.word(OBJECTS, (uint16_t)(OBJ_SCRIPTS + 2 * AUTH_ENEMY_TYPE), WALK_SCRIPT);
+    {
+        const uint8_t t = AUTH_ENEMY_PATROL_FRAMES;
+        const uint16_t right = WALK_SCRIPT + 8, left = WALK_SCRIPT + 20;
+        const uint8_t flags_lo = (uint8_t)OBJ_FLAGS, flags_hi = (uint8_t)(OBJ_FLAGS >> 8);
+        m.put(OBJECTS, WALK_SCRIPT, {0x01, CMD_WALK_TURN, t, 0x80, 0x00, 0x02, (uint8_t)right, (uint8_t)(right >> 8)});
+        m.put(OBJECTS, right, {0x06, flags_lo, flags_hi, 0x01, 0x01, CMD_WALK_TURN, t, 0x80, 0x00,
+                               0x02, (uint8_t)left, (uint8_t)(left >> 8)});
+        m.put(OBJECTS, left, {0x06, flags_lo, flags_hi, 0xFF, 0x02, (uint8_t)WALK_SCRIPT, (uint8_t)(WALK_SCRIPT >> 8)});
+    }
     m.at(OBJECTS, (uint16_t)(SPRITE_BASE + AUTH_ENEMY_TYPE)) = (uint8_t)(AUTH_ENEMY_TYPE - 2);
     m.at(OBJECTS, (uint16_t)(OBJ_CLASS + AUTH_ENEMY_TYPE)) = C_HARMFUL;
     m.at(OBJECTS, (uint16_t)(CONTACT_DAMAGE + AUTH_ENEMY_TYPE)) = 2;
@@ -635,10 +661,12 @@ void put_objects(Image& m) {
     }
     m.put(15, 0xE150, {0x04, 0x04, 0x08});  // attack phase lengths
 
-    // The script tables: every command runs the bare return of the step
-    // (no executor of ours is used yet); every selector the end decoder.
+    // The script tables: every command runs the bare return of the step,
+    // but the drop (1) and the walk that turns at ledges and walls
+    // (CMD_WALK_TURN); the selectors 0-7 name the eight decoders.
     for (int c = 0; c < 66; c++) m.word(OBJECTS, (uint16_t)(SCRIPT_EXEC + 2 * c), 0xA6AE - 1);
     m.word(OBJECTS, (uint16_t)(SCRIPT_EXEC + 2 * 1), 0xAB67 - 1);
+    m.word(OBJECTS, (uint16_t)(SCRIPT_EXEC + 2 * CMD_WALK_TURN), 0xA941 - 1);
     const uint16_t decoders[8] = {0xA6E8, 0xA6FF, 0xA72C, 0xA74C, 0xA772, 0xA7E5, 0xA84F, 0xA86E};
     for (int d = 0; d < 8; d++) m.word(OBJECTS, (uint16_t)(SCRIPT_FETCH + 2 * d), (uint16_t)(decoders[d] - 1));
 
@@ -653,8 +681,9 @@ void put_objects(Image& m) {
     uint16_t rec = 0x9100;
     m.put(SPRITES, rec, {0x31, 0x00, 0x00, 0x10, 0x00, 0x00, 0x01, 0x00, 0x02, 0x00, 0x03, 0x00,
                          0x04, 0x01, 0x05, 0x01, 0x06, 0x01, 0x07, 0x01});
+    // The enemy's walking frames 0 and 1 are the numbers $0F and $10.
     for (uint8_t t : {AUTH_PERSON_TYPE, AUTH_SHOPKEEPER_TYPE, AUTH_HAZARD_TYPE, AUTH_ENEMY_TYPE, (uint8_t)0x13,
-                      AUTH_SIGN_TYPE})
+                      AUTH_SIGN_TYPE, (uint8_t)(AUTH_ENEMY_TYPE - 2)})
         m.word(SPRITES, (uint16_t)(SET_TABLE[0] + 2 * t), (uint16_t)(rec - 0x8000));
 }
 

@@ -69,10 +69,14 @@ constexpr uint16_t AUTH_SHOP_PRICE = 30;
 constexpr uint8_t AUTH_HAZARD_TYPE = 0x10, AUTH_HAZARD_POS = 0x9D;
 constexpr uint8_t AUTH_HAZARD_DAMAGE = 8;
 
-// In the door's room, right of the door, an enemy that hurts on contact,
-// falls to two blade hits and leaves money pick-ups.
+// In the door's room, right of the door, an enemy that patrols the floor,
+// hurts on contact, falls to two blade hits (one swing of the blade lands
+// both) and leaves money pick-ups.
 constexpr uint8_t AUTH_ENEMY_TYPE = 0x11, AUTH_ENEMY_POS = 0x9D, AUTH_ENEMY_HP = 4;
 constexpr uint8_t AUTH_BLADE_DAMAGE = 4;
+// Its patrol: left at half a pixel per frame for this many frames, back
+// right as long, and again.
+constexpr uint8_t AUTH_ENEMY_PATROL_FRAMES = 0x40;
 constexpr uint8_t AUTH_DROP_MONEY = 7;
 constexpr uint8_t AUTH_PICKUP_SPRITE = 0x30;  // set-0 metasprite of the pick-ups
 

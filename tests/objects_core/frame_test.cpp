@@ -89,23 +89,29 @@ TEST_F(FrameTest, LiveSlotsRunFromSevenDownAndNegativeTypesAreSkipped) {
 }
 
 TEST_F(FrameTest, EachSlotRunsOneModeAndIsThenDispatched) {
-    GTEST_SKIP() << "written against a neighbour that was still a miss-reporting stand-in; the real routine now runs and the expectations are being reworked";
+    // Type 5's hitbox: 1, 2 from the object, 3 x 4.
+    cart.put((uint16_t)(0xB273 + 4 * 0x05), {0x01, 0x02, 0x03, 0x04});
     start();
-    const uint16_t full[] = {0x8804, 0x8ADC, 0x8A08, 0x877C, 0x890A};
+    CORE_NEEDS_TERRAIN();
+    core_room({});
+    // What each mode leaves: the full logic steps the motion script (the
+    // end marker clears the fetch bit: $FF -> $7F) and builds the hitbox;
+    // knock-back kind 2 moves 4 pixels (left, flags bit 0 clear) and goes
+    // on; a kind of 3-$7F ends at once; the hurt step counts down (these
+    // three types without the slide); frozen runs the behaviour alone.
     struct Case {
         const char* name;
         uint8_t type, hurt, knock, frozen;
-        std::vector<uint16_t> misses;
-        uint8_t hurt_after;
-        bool dispatched;
+        uint8_t op_after, hurt_after, knock_after, x_after;
+        bool hitbox, dispatched;
     } cases[] = {
-        {"full logic in order", 0x05, 0, 0xFF, 0, {full, full + 5}, 0, true},
-        {"knock-back kind 2", 0x05, 0, 0x02, 0, {0x8151}, 0, true},
-        {"knock-back kind $7F", 0x05, 0, 0x7F, 0, {0x8151}, 0, true},
-        {"hurt, type $2C does not slide", 0x2C, 5, 0x00, 0, {}, 4, true},
-        {"hurt, type $30", 0x30, 5, 0xFF, 0, {}, 4, true},
-        {"hurt, type $31, blink frame", 0x31, 3, 0xFF, 0, {}, 2, false},
-        {"frozen: behaviour only", 0x05, 5, 0x00, 1, {}, 5, true},
+        {"full logic", 0x05, 0, 0xFF, 0, 0x7F, 0, 0xFF, 0x40, true, true},
+        {"knock-back kind 2", 0x05, 0, 0x02, 0, 0xFF, 0, 0x02, 0x3C, false, true},
+        {"knock-back kind $7F", 0x05, 0, 0x7F, 0, 0xFF, 0, 0xFF, 0x40, false, true},
+        {"hurt, type $2C does not slide", 0x2C, 5, 0x00, 0, 0xFF, 4, 0x00, 0x40, false, true},
+        {"hurt, type $30", 0x30, 5, 0xFF, 0, 0xFF, 4, 0xFF, 0x40, false, true},
+        {"hurt, type $31, blink frame", 0x31, 3, 0xFF, 0, 0xFF, 2, 0xFF, 0x40, false, false},
+        {"frozen: behaviour only", 0x05, 5, 0x00, 1, 0xFF, 5, 0x00, 0x40, false, true},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
@@ -113,14 +119,29 @@ TEST_F(FrameTest, EachSlotRunsOneModeAndIsThenDispatched) {
         slot(C_TYPE, 4) = k.type;
         slot(C_HURT, 4) = k.hurt;
         slot(C_KNOCK, 4) = k.knock;
+        slot(C_OP, 4) = 0xFF;
+        slot(C_SLO, 4) = 0x00;
+        slot(C_SHI, 4) = 0x90;
         slot(C_FLAGS, 4) = 0;
         slot(C_X, 4) = 0x40;
+        slot(C_Y, 4) = 0x40;
+        for (int b = 0; b < 4; b++) ram((uint16_t)(0x03E2 + b)) = 0xEE;
         ram(0x0426) = k.frozen;
         uint64_t mark = core_mark();
         EXPECT_EQ(call_by_address(0x8000), 1);
-        EXPECT_EQ(window_misses(mark), k.misses);
+        EXPECT_TRUE(window_misses(mark).empty());
+        EXPECT_EQ(slot(C_OP, 4), k.op_after) << "motion script";
         EXPECT_EQ(slot(C_HURT, 4), k.hurt_after);
-        EXPECT_EQ(slot(C_X, 4), 0x40);
+        EXPECT_EQ(slot(C_KNOCK, 4), k.knock_after);
+        EXPECT_EQ(slot(C_X, 4), k.x_after);
+        if (k.hitbox) {
+            EXPECT_EQ(ram(0x03E2), 0x41);
+            EXPECT_EQ(ram(0x03E3), 0x42);
+            EXPECT_EQ(ram(0x03E4), 0x03);
+            EXPECT_EQ(ram(0x03E5), 0x04);
+        } else {
+            EXPECT_EQ(ram(0x03E2), 0xEE) << "no hitbox outside the full logic";
+        }
         EXPECT_EQ(slot(C_FLAGS, 4) & 0x40, k.dispatched ? 0x40 : 0);
         EXPECT_EQ(g_cpu.s, 0xFD);
     }

@@ -102,10 +102,20 @@ Picture decode_png(const std::vector<uint8_t>& f) {
 // The script and its results
 // ---------------------------------------------------------------------------
 
+// Where the player stops for the fight: the blade's box (from 16 pixels
+// right of the player, 48 wide, tested against the enemy's 16) then
+// reaches every x of the enemy's patrol.
+constexpr int ENEMY_HOME_X = (AUTH_ENEMY_POS & 0x0F) * 16;
+constexpr int PATROL_LEFT_X = ENEMY_HOME_X - AUTH_ENEMY_PATROL_FRAMES / 2;
+constexpr int FIGHT_X = PATROL_LEFT_X - 0x20;
+// The slot the room's placement list gives the enemy (the lists fill the
+// slots from 7 down, the enemy first).
+constexpr int ENEMY_SLOT = 7;
+
 // Checkpoint names in road order.
 const char* const CHECKPOINTS[] = {"title",    "title_again", "opening",  "new_game", "next_room", "building",
                                    "question", "given",       "shop_list", "bought",    "dying",
-                                   "continued", "left_building", "menu", "equipped", "guard", "struck",
+                                   "continued", "left_building", "menu", "equipped", "guard", "patrol", "hit", "struck",
                                    "collected", "mantra"};
 
 struct Checkpoint {
@@ -257,20 +267,28 @@ std::string road_script(const std::string& dir) {
     s.wait(60);
     s.checkpoint("equipped");
     // The fight (the blade has to be in hand for it, so it comes after the
-    // menu): up to the enemy right of the door, B; it falls and leaves
-    // money behind; walk over the money.
+    // menu): up to where the blade reaches the whole of the enemy's patrol,
+    // a look at it walking, B; two hits fell it and it leaves money
+    // behind; walk over the money.
     s.line("HOLD RIGHT");
-    s.wait_ram(PLAYER_X, (uint8_t)((AUTH_ENEMY_POS & 0x0F) * 16 - 0x24));
+    s.wait_ram(PLAYER_X, (uint8_t)FIGHT_X);
     s.line("RELEASE RIGHT");
     s.wait(5);
     s.checkpoint("guard");
+    s.wait(24);
+    s.checkpoint("patrol");
     s.press("B");
-    s.wait(30);
+    // The first hit leaves it standing with no hit points, sliding away
+    // from the blade; the second, a few frames on in the same swing, fells it.
+    s.wait_ram((uint16_t)(OBJ_HP + ENEMY_SLOT), 0x00);
+    s.checkpoint("hit");
+    s.wait(24);
     s.checkpoint("struck");
     s.wait(60);
     s.line("HOLD RIGHT");
-    s.wait(60);
+    s.wait_ram(PLAYER_X, (uint8_t)(ENEMY_HOME_X + 0x10));  // past every place it can have fallen
     s.line("RELEASE RIGHT");
+    s.wait(10);
     s.checkpoint("collected");
     // Back to the sign left of the door; Up: the mantra, one character per
     // frame, in the text window.
@@ -594,25 +612,58 @@ int count_type(const Checkpoint& c, uint8_t type) {
     return n;
 }
 
-TEST_F(Road, TheBladeFellsTheEnemyAndItLeavesItsMoney) {
+TEST_F(Road, TheEnemyPatrolsBeforeTheFight) {
     const Checkpoint& g = reach("guard");
-    const Checkpoint& c = reach("struck");
-    if (!c.shot.ok() || !g.shot.ok()) return;
-    EXPECT_EQ(count_type(g, AUTH_ENEMY_TYPE), 1) << "the enemy stands guard";
+    const Checkpoint& p = reach("patrol");
+    if (!g.shot.ok() || !p.shot.ok()) return;
+    EXPECT_EQ(count_type(g, AUTH_ENEMY_TYPE), 1);
+    ASSERT_EQ(ram(g, (uint16_t)(OBJ_TYPE + ENEMY_SLOT)), AUTH_ENEMY_TYPE) << "the enemy's slot";
     EXPECT_EQ(count_type(g, 2), 0);
+    // It walks (its x changes), on the floor, inside its patrol, out of the
+    // player's reach for contact.
+    int gx = ram(g, (uint16_t)(OBJ_X + ENEMY_SLOT)), px = ram(p, (uint16_t)(OBJ_X + ENEMY_SLOT));
+    EXPECT_NE(gx, px) << "it walks";
+    for (const Checkpoint* c : {&g, &p}) {
+        int x = ram(*c, (uint16_t)(OBJ_X + ENEMY_SLOT));
+        EXPECT_GE(x, PATROL_LEFT_X);
+        EXPECT_LE(x, ENEMY_HOME_X);
+        EXPECT_EQ(ram(*c, (uint16_t)(OBJ_Y + ENEMY_SLOT)), AUTH_ENEMY_POS & 0xF0) << "on the floor";
+        EXPECT_EQ(ram(*c, (uint16_t)(OBJ_HP + ENEMY_SLOT)), AUTH_ENEMY_HP) << "untouched";
+        EXPECT_EQ(ram(*c, PLAYER_LIFE), ram(g, PLAYER_LIFE)) << "no contact";
+    }
+    // Its figure (three colours) where it stands in each picture, and the
+    // pictures differ.
+    int ey = 32 + (AUTH_ENEMY_POS & 0xF0);
+    EXPECT_GE(g.shot.colours(gx, ey, gx + 16, ey + 16), 3);
+    EXPECT_GE(p.shot.colours(px, ey, px + 16, ey + 16), 3);
+    EXPECT_NE(g.shot.hash(), p.shot.hash());
+}
+
+TEST_F(Road, TheBladeFellsTheEnemyAndItLeavesItsMoney) {
+    const Checkpoint& p = reach("patrol");
+    const Checkpoint& h = reach("hit");
+    const Checkpoint& c = reach("struck");
+    if (!c.shot.ok() || !h.shot.ok()) return;
+    // The first hit: still standing, no hit points left, hurt and pushed
+    // the way the player faces.
+    EXPECT_EQ(ram(h, (uint16_t)(OBJ_TYPE + ENEMY_SLOT)), AUTH_ENEMY_TYPE) << "the first hit does not fell it";
+    EXPECT_EQ(ram(h, (uint16_t)(OBJ_HP + ENEMY_SLOT)), AUTH_ENEMY_HP - AUTH_BLADE_DAMAGE);
+    EXPECT_NE(ram(h, (uint16_t)(OBJ_HURT_TIMER + ENEMY_SLOT)), 0);
+    EXPECT_EQ(ram(h, (uint16_t)(OBJ_FLAGS + ENEMY_SLOT)) & 1, 1) << "pushed right";
+    EXPECT_NE(ram(h, PLAYER_STATE) & 0x40, 0) << "the player faces right";
+    // The second: felled, turned into the dropping type, money left where it fell.
     EXPECT_EQ(count_type(c, AUTH_ENEMY_TYPE), 0) << "felled";
     EXPECT_GE(count_type(c, 2), 1) << "money pick-ups dropped";
+    int fell = ram(c, (uint16_t)(OBJ_X + ENEMY_SLOT));
+    EXPECT_EQ(ram(c, (uint16_t)(OBJ_TYPE + ENEMY_SLOT)), 0x13) << "the felled enemy drops its money";
+    EXPECT_GT(fell, ram(p, (uint16_t)(OBJ_X + ENEMY_SLOT))) << "pushed away by the hits";
     for (int s = 0; s < 8; s++)
-        if (ram(c, (uint16_t)(0x02CC + s)) == 2) {
-            EXPECT_EQ(ram(c, (uint16_t)(0x00BA + s)), (AUTH_ENEMY_POS & 0x0F) * 16) << "where the enemy fell";
-            EXPECT_EQ(ram(c, (uint16_t)(0x036C + s)), AUTH_DROP_MONEY) << "the drop's amount";
+        if (ram(c, (uint16_t)(OBJ_TYPE + s)) == 2) {
+            EXPECT_EQ(ram(c, (uint16_t)(OBJ_X + s)), fell) << "where the enemy fell";
+            EXPECT_EQ(ram(c, (uint16_t)(OBJ_PARAM + s)), AUTH_DROP_MONEY) << "the drop's amount";
         }
     EXPECT_EQ(ram(c, WEAPON_SHOWN), AUTH_GIFT_ITEM & 0x1F);
-    // The guard's figure (three colours) stood at its place; now only the
-    // small pick-up sprites are there.
-    int ex = (AUTH_ENEMY_POS & 0x0F) * 16, ey = 32 + (AUTH_ENEMY_POS & 0xF0);
-    EXPECT_GE(g.shot.colours(ex, ey, ex + 16, ey + 16), 3);
-    EXPECT_NE(g.shot.hash(), c.shot.hash());
+    EXPECT_NE(h.shot.hash(), c.shot.hash());
 }
 
 TEST_F(Road, WalkingOverTheDropsAddsTheirMoney) {
