@@ -28,8 +28,9 @@
 //    script's EXIT over the wall time of the whole process. This is the
 //    windowed program's frame (input, script, presentation of every 16th
 //    frame to the dummy driver) rather than the smoke frame.
-// Counters: fps, frames (per iteration); for the child processes also
-// cpu_s, the child's user + system time.
+// Counters: fps (wall time), fps_cpu (over CPU time: on a loaded machine it
+// moves less than the wall time does), frames (per road or run); for the
+// child processes also cpu_s, the child's user + system seconds per run.
 //
 // The child's path is fixed at build time (TARNWICK_GAME_BIN) and may be
 // replaced at run time through the environment variable of that name. The
@@ -45,6 +46,7 @@
 
 #include <chrono>
 #include <climits>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -75,6 +77,13 @@ using Clock = std::chrono::steady_clock;
 struct BenchStop {};
 
 double secs(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+// CPU seconds of this thread.
+double thread_cpu() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double)t.tv_sec + 1e-9 * (double)t.tv_nsec;
+}
 
 int env_int(const char* name, int fallback) {
     const char* v = getenv(name);
@@ -156,10 +165,11 @@ long run_road_in_process(int interval) {
 void BM_RoadSmoke(benchmark::State& state) {
     const int roads = env_int("ROADS", 1);
     const int interval = env_int("SMOKE_INTERVAL", 100);
-    double total = 0;
+    double total = 0, cpu = 0;
     long frames = 0, per_road = 0;
     for (auto _ : state) {
         Clock::time_point t0 = Clock::now();
+        double c0 = thread_cpu();
         long n = 0;
         for (int r = 0; r < roads; r++) {
             long f = run_road_in_process(interval);
@@ -171,11 +181,13 @@ void BM_RoadSmoke(benchmark::State& state) {
             per_road = f;
         }
         double s = secs(t0, Clock::now());
+        cpu += thread_cpu() - c0;
         state.SetIterationTime(s);
         total += s;
         frames += n;
     }
     state.counters["fps"] = (double)frames / total;
+    state.counters["fps_cpu"] = (double)frames / cpu;
     state.counters["frames"] = (double)per_road;
     state.counters["roads"] = roads;
     state.counters["hash_interval"] = interval;
@@ -316,6 +328,7 @@ void BM_ProcessSmoke(benchmark::State& state) {
     }
     double n = (double)state.iterations();
     state.counters["fps"] = (double)frames * n / wall;
+    state.counters["fps_cpu"] = (double)frames * n / cpu;
     state.counters["frames"] = frames;
     state.counters["cpu_s"] = cpu / n;
 }
@@ -356,6 +369,7 @@ void BM_ProcessRoad(benchmark::State& state) {
         frames += per_run;
     }
     state.counters["fps"] = (double)frames / wall;
+    state.counters["fps_cpu"] = (double)frames / cpu;
     state.counters["frames"] = (double)per_run;
     state.counters["cpu_s"] = cpu / (double)state.iterations();
 }
