@@ -1,27 +1,32 @@
-// Headless play with the whole game running, and where a frame's time goes.
+// The road with the whole game running, and where a frame's time goes.
 //
-// From reset to the main loop (not timed), then FRAMES frames (default
-// 10,000; env FRAMES) of play with a pad pattern that walks, jumps and
-// attacks, in turbo (no pacing). Reported, per iteration:
-//   fps          frames per second, everything below included
-//   game_us      translated code between host frames (the game's main loop
-//                and what it calls), per frame
-//   nmi_us       the host's NMI step: the game's NMI handler with its sprite
-//                DMA, transfer-queue flush, status-bar split, sound driver
-//                ticks and joypad reads
-//   render_us    the whole-frame renderer (with the sprite-0 prediction)
-//   apu_us       synthesis of one frame of samples (735), as a windowed
-//                frame does when the audio queue runs low
-//   hash_us      CRC-32 of the framebuffer, as a smoke run does per frame
-//   host_us      the rest of the host frame (events, input, hooks, counts)
+// The authored cartridge of tests/kit/authored_cart.h plays its road (the
+// input of tests/road, bench/road_script.h) from power-on to the script's
+// end, ROADS (env, default 1) times per iteration, each from power-on, in
+// turbo (no pacing), with standard output to /dev/null. The script runs as
+// in a windowed frame: the host frame ticks it. Reported, per iteration:
+//   fps            frames per second, everything below included
+//   game_us        translated code between host frames (reset, the game's
+//                  main loop and what it calls), per frame
+//   nmi_us         the host's NMI step: the game's NMI handler with its
+//                  sprite DMA, transfer-queue flush, status-bar split, sound
+//                  driver ticks and joypad reads
+//   render_us      the whole-frame renderer (with the sprite-0 prediction)
+//   apu_us         synthesis of one frame of samples (735), as a windowed
+//                  frame does when the audio queue runs low
+//   hash_us        the smoke run's frame hash (CRC-32 of the framebuffer),
+//                  taken as a smoke run takes it: every hash_interval-th
+//                  frame (the runner's default 100; env SMOKE_INTERVAL),
+//                  averaged over all frames
+//   host_us        the rest of the host frame (events, input, the script,
+//                  hooks, counts)
+//   hash_interval  the hashing interval
+//   frames         frames of one road
 // The split is taken with steady-clock stamps in the host frame's trace
 // hook, at the seams its steps already mark; the game and the host carry no
 // timing code of their own. The APU and hash work runs in the hook, so its
-// cost is in fps too.
-//
-// The cartridge comes from bench_cartridge(): the authored cartridge of
-// tests/kit/authored_cart.h; Start is pressed every 32 frames until play
-// begins (title, opening, new game).
+// cost is in fps too. Frames forced while a host frame runs (nested) are
+// part of the step they interrupt.
 // Run the Release build (-DTARNWICK_BENCH=ON): bench_frame_split
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -31,18 +36,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "bench/road_script.h"
 #include "tests/kit/quiet_stdout.h"
 #include "game/kernel/kernel.h"
 #include "host/host_frame.h"
 #include "host/runner.h"
+#include "host/smoke.h"
 #include "runtime/apu/apu.h"
-#include "runtime/crc32.h"
 #include "runtime/game_stack.h"
 #include "runtime/nes.h"
 #include "runtime/ppu/ppu.h"
+#include "runtime/timing.h"
 #include "tests/kit/authored_cart.h"
+#include "tools/script.h"
 
 namespace {
 
@@ -52,76 +61,60 @@ std::vector<uint8_t> bench_cartridge() { return authored_ines(); }
 using Clock = std::chrono::steady_clock;
 struct BenchStop {};
 
-int s_frames_wanted = 10000;
-int s_stable, s_counted, s_waiting;
-bool s_timing;
+int s_exit_code;
+uint64_t s_frames_done;
 Clock::time_point s_t0, s_t1;      // the timed span
 Clock::time_point s_frame_end;     // end of the previous host frame
 Clock::time_point s_mark;          // start of the current segment
 double s_game, s_nmi, s_render, s_apu, s_hash, s_host_total;
 Clock::time_point s_frame_start;
 int16_t s_samples[735];
-volatile uint32_t s_hash_sink;
 
 double secs(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
-bool in_main_loop() { return g_cpu.s == 0xFF && g_ram[0x0013] == 1 && g_ram[0x0438] == 0; }
-
-// Right for 48 frames with A every 16th, then left with B every 12th.
-uint8_t pad_at(int frame) {
-    int phase = frame % 96;
-    if (phase < 48) return (uint8_t)(0x01 | (phase % 16 == 0 ? 0x80 : 0));
-    return (uint8_t)(0x02 | (phase % 12 == 0 ? 0x40 : 0));
-}
-
 void split_trace(const char* step) {
+    if (runtime_get_vblank_depth() > 1) return;
     Clock::time_point now = Clock::now();
     if (!strcmp(step, "events")) {
         // First stamp of a host frame: the time since the previous frame
         // ended was the game's.
-        if (s_timing) s_game += secs(s_frame_end, now);
+        s_game += secs(s_frame_end, now);
         s_frame_start = now;
         return;
     }
-    if (!strcmp(step, "input")) {
-        g_controller1_buttons = s_timing ? pad_at(s_counted) : ((++s_waiting & 31) < 2 ? 0x10 : 0);
+    if (!strcmp(step, "script_tick")) {
+        // The script has ended: the run stops before this frame.
+        if (script_check_exit() >= 0) {
+            s_exit_code = script_check_exit();
+            s_frames_done = g_frame_count;
+            s_t1 = s_frame_start;
+            throw BenchStop{};
+        }
         return;
     }
-    if (!strcmp(step, "nmi_inject")) {
+    if (!strcmp(step, "nmi_inject") || !strcmp(step, "nmi_direct")) {
         s_mark = now;
         return;
     }
     if (!strcmp(step, "game_post_nmi")) {
-        if (s_timing) s_nmi += secs(s_mark, now);
+        s_nmi += secs(s_mark, now);
         return;
     }
     if (!strcmp(step, "record_frame")) {
         apu_generate(s_samples, 735);
         Clock::time_point t = Clock::now();
-        if (s_timing) s_apu += secs(now, t);
+        s_apu += secs(now, t);
         s_mark = t;
         return;
     }
     if (!strcmp(step, "render")) {
-        if (s_timing) s_render += secs(s_mark, now);
-        s_hash_sink = crc32_compute(s_framebuf, (size_t)g_render_width * 240 * 4);
-        if (s_timing) s_hash += secs(now, Clock::now());
+        s_render += secs(s_mark, now);
+        if (smoke_hash_frame(g_frame_count)) s_hash += secs(now, Clock::now());
         return;
     }
     if (!strcmp(step, "frame_count")) {
-        if (!s_timing) {
-            s_stable = in_main_loop() ? s_stable + 1 : 0;
-            if (s_stable >= 2) {
-                s_timing = true;
-                s_t0 = Clock::now();
-            }
-        } else if (++s_counted >= s_frames_wanted) {
-            s_t1 = Clock::now();
-            s_host_total += secs(s_frame_start, s_t1);
-            throw BenchStop{};
-        }
         s_frame_end = Clock::now();
-        if (s_timing && s_counted > 0) s_host_total += secs(s_frame_start, s_frame_end);
+        s_host_total += secs(s_frame_start, s_frame_end);
         return;
     }
 }
@@ -134,43 +127,64 @@ void play() {
 }
 
 
+// One road from power-on, its time added to the split; the frames it took,
+// or -1 when the machine did not start or the road did not end well.
+long play_road(const std::vector<uint8_t>& image, int interval) {
+    quiet_stdout();
+    if (!runner_start_machine(image.data(), image.size())) {
+        restore_stdout();
+        return -1;
+    }
+    s_smoke_interval = interval;
+    smoke_reset();
+    g_turbo = 1;
+    host_frame_reset_for_test();
+    const std::string text = bench_road::road_script();
+    script_load_text(text.data(), text.size(), "road");
+    s_exit_code = -1;
+    s_frames_done = 0;
+    host_frame_set_trace(split_trace);
+    s_t0 = s_frame_end = Clock::now();
+    runtime_run_on_game_stack(play);
+    host_frame_set_trace(nullptr);
+    restore_stdout();
+    runtime_reset_vblank_depth();
+    g_recomp_stack_top = 0;
+    s_smoke_interval = 100;
+    if (s_exit_code != 0) return -1;
+    return (long)s_frames_done;
+}
+
 void BM_FrameSplit(benchmark::State& state) {
-    const char* env = getenv("FRAMES");
-    if (env && atoi(env) > 0) s_frames_wanted = atoi(env);
+    const char* env = getenv("ROADS");
+    const int roads = env && atoi(env) > 0 ? atoi(env) : 1;
+    env = getenv("SMOKE_INTERVAL");
+    const int interval = env && atoi(env) > 0 ? atoi(env) : 100;
     static std::vector<uint8_t> image = bench_cartridge();
     double span = 0, game = 0, nmi = 0, render = 0, apu = 0, hash = 0, host = 0;
-    long frames = 0;
+    long frames = 0, per_road = 0;
     for (auto _ : state) {
-        if (!runner_start_machine(image.data(), image.size())) {
-            state.SkipWithError("cartridge refused");
-            return;
+        double it = 0;
+        for (int r = 0; r < roads; r++) {
+            s_game = s_nmi = s_render = s_apu = s_hash = s_host_total = 0;
+            long f = play_road(image, interval);
+            if (f < 0) {
+                state.SkipWithError("the road did not reach its end (script exit code not 0)");
+                return;
+            }
+            per_road = f;
+            double s = secs(s_t0, s_t1);
+            it += s;
+            frames += f;
+            game += s_game;
+            nmi += s_nmi;
+            render += s_render;
+            apu += s_apu;
+            hash += s_hash;
+            host += s_host_total - s_nmi - s_render - s_apu - s_hash;
         }
-        g_turbo = 1;
-        host_frame_reset_for_test();
-        s_stable = s_counted = 0;
-        s_timing = false;
-        s_game = s_nmi = s_render = s_apu = s_hash = s_host_total = 0;
-        host_frame_set_trace(split_trace);
-        quiet_stdout();
-        runtime_run_on_game_stack(play);
-        restore_stdout();
-        host_frame_set_trace(nullptr);
-        runtime_reset_vblank_depth();
-        g_recomp_stack_top = 0;
-        if (s_counted < s_frames_wanted) {
-            state.SkipWithError("the main loop was not reached");
-            return;
-        }
-        double s = secs(s_t0, s_t1);
-        state.SetIterationTime(s);
-        span += s;
-        frames += s_counted;
-        game += s_game;
-        nmi += s_nmi;
-        render += s_render;
-        apu += s_apu;
-        hash += s_hash;
-        host += s_host_total - s_nmi - s_render - s_apu - s_hash;
+        state.SetIterationTime(it);
+        span += it;
     }
     auto per_frame_us = [&](double t) { return 1e6 * t / (double)frames; };
     state.counters["fps"] = (double)frames / span;
@@ -180,8 +194,10 @@ void BM_FrameSplit(benchmark::State& state) {
     state.counters["apu_us"] = per_frame_us(apu);
     state.counters["hash_us"] = per_frame_us(hash);
     state.counters["host_us"] = per_frame_us(host);
+    state.counters["hash_interval"] = interval;
+    state.counters["frames"] = (double)per_road;
 }
-BENCHMARK(BM_FrameSplit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FrameSplit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
