@@ -16,9 +16,10 @@
 //              (tests/kit/authored_cart.h) in turbo, with the host recording
 //              each frame; AuthoredNone plays without any history
 // Counters: record_us (recording per frame), frame_us (the whole frame, for
-// the authored play), ring_MiB (what the ring takes after the run: the flat
-// ring's touched records, the store's tables and blocks), rss_MiB (growth of
-// the resident set over the run).
+// the authored play), record_share_pct (recording as a share of the frame),
+// ring_MiB (what the ring takes after the run: the flat ring's touched
+// records, the store's tables and the log written), rss_MiB (growth of the
+// resident set over the run).
 // The baselines must run before the store is allocated (it stays for the
 // process): run all of them in their registration order.
 // Run the Release build (-DTARNWICK_BENCH=ON): bench_history

@@ -25,7 +25,7 @@ const FrameRecord* matching_record(int64_t frame) {
     return debug_ring_slot(static_cast<uint64_t>(frame));
 }
 
-// The same with the record's fields alone (its memories read as zero).
+// The same for readers of the record's fields alone.
 const FrameRecord* matching_fields(int64_t frame) {
     if (!debug_ring_holds(frame)) return nullptr;
     if (debug_ring_slot_frame(static_cast<uint64_t>(frame)) != static_cast<uint32_t>(frame)) return nullptr;
@@ -220,13 +220,11 @@ void handle_first_failure(int id, const char* line) {
     uint64_t count = debug_ring_count();
     if (debug_ring()) {
         for (uint64_t f = debug_ring_oldest(); f < count; f++) {
-            if (debug_ring_slot_frame(f) != static_cast<uint32_t>(f)) continue;
+            if (debug_ring_slot_frame(f) != static_cast<uint32_t>(f) || debug_ring_slot_verify(f) != 0) continue;
             const FrameRecord* r = debug_ring_slot_fields(f);
-            if (r->verify_pass == 0) {
-                debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"frame\":%u,\"diff_count\":%d}", id, r->frame,
-                                      r->diff_count);
-                return;
-            }
+            debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"frame\":%u,\"diff_count\":%d}", id, r->frame,
+                                  r->diff_count);
+            return;
         }
     }
     debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"frame\":-1,\"message\":\"no failures found\"}", id);

@@ -19,120 +19,83 @@ namespace {
 
 // --- the store -----------------------------------------------------------------
 //
-// A frame record is kept in two parts. Its fields (everything but the six
-// memories) are copied whole into the slot's head. Its memories are cut into
-// chunks of CHUNK bytes, each kept as the number of a shared, reference-
-// counted block: a chunk that is the same as in the previous recording keeps
-// that recording's block, only a changed chunk takes a new one. Pattern
-// memory and cartridge RAM rarely change, work RAM and sprite memory change in
-// a few chunks, so a frame costs a few blocks instead of 23 KB.
+// Every recording is kept as a patch in a log: the bytes of its record that
+// differ from the previous recording's, as runs of (offset, length, bytes).
+// Every KEY_EVERY-th recording is a key, taken against an all-zero record, so
+// that it stands on its own. A record is read back by applying to a zero
+// record its key's patch and every patch after it up to its own. A frame of
+// play changes a few dozen bytes, so it costs a few hundred bytes of log
+// instead of a 23 KB record, and filling ten minutes of history commits a few
+// thousand pages instead of two hundred thousand.
 //
-// Block 0 is all zeros and never handed out: a slot that was never written
-// refers to it throughout and reads back as zeros, as a zero-filled record.
-//
-// Everything lives in one mapping reserved at start, committed page by page as
-// it is first used, and never larger than STORE_LIMIT. When the blocks run out
-// (only when nearly every chunk changes in every frame), the oldest held
-// frames are dropped from the history to free theirs.
+// The log is a ring of LOG_BYTES, committed page by page as it is first
+// written; once full it is written over from its start. A slot whose key has
+// been written over is lost, and the oldest held frames give way as theirs
+// are (with ordinary play only after hours; when everything changes in every
+// frame, after a few thousand frames). A slot keeps where its patch and its
+// key lie, and its frame number and verify result for the searches that need
+// nothing else. A slot never written reads as a zero record.
 
-constexpr size_t CHUNK = 256;
+constexpr size_t REC = sizeof(FrameRecord);
+static_assert(REC < 65536, "record offsets fit 16 bits");
+constexpr uint32_t KEY_EVERY = 512;
+constexpr size_t LOG_BYTES = size_t{128} << 20;
+// A patch: its length (header included) and whether it is a key, then runs
+// of a 16-bit offset, a 16-bit length and the bytes.
+constexpr size_t PATCH_HEAD = 8;
+constexpr size_t RUN_HEAD = 4;
+// Runs are split only by RUN_HEAD or more equal bytes: at most one run per
+// RUN_HEAD + 1 bytes.
+constexpr size_t MAX_PATCH = PATCH_HEAD + REC + RUN_HEAD * (REC / (RUN_HEAD + 1) + 1);
 
-// The memories as they lie in a record and in the machine state.
-struct Region {
-    size_t rec_off;  // offset in FrameRecord
-    size_t ms_off;   // offset in MachineState
-    size_t len;
-};
-constexpr Region REGIONS[] = {
-    {offsetof(FrameRecord, ram), offsetof(MachineState, ram), sizeof(FrameRecord::ram)},
-    {offsetof(FrameRecord, sram), offsetof(MachineState, sram), sizeof(FrameRecord::sram)},
-    {offsetof(FrameRecord, chr), offsetof(MachineState, chr), sizeof(FrameRecord::chr)},
-    {offsetof(FrameRecord, nt), offsetof(MachineState, nt), sizeof(FrameRecord::nt)},
-    {offsetof(FrameRecord, pal), offsetof(MachineState, pal), sizeof(FrameRecord::pal)},
-    {offsetof(FrameRecord, oam), offsetof(MachineState, oam), sizeof(FrameRecord::oam)},
-};
-static_assert(sizeof(FrameRecord::ram) == sizeof(MachineState::ram) &&
-                  sizeof(FrameRecord::sram) == sizeof(MachineState::sram) &&
-                  sizeof(FrameRecord::chr) == sizeof(MachineState::chr) &&
-                  sizeof(FrameRecord::nt) == sizeof(MachineState::nt) &&
-                  sizeof(FrameRecord::pal) == sizeof(MachineState::pal) &&
-                  sizeof(FrameRecord::oam) == sizeof(MachineState::oam),
-              "a record keeps the machine's memories whole");
-
-constexpr int count_chunks() {
-    int n = 0;
-    for (const Region& r : REGIONS) n += static_cast<int>((r.len + CHUNK - 1) / CHUNK);
-    return n;
-}
-constexpr int CHUNKS = count_chunks();
-
-struct Chunk {
-    uint16_t rec_off;
-    uint16_t ms_off;
-    uint16_t len;
-};
-static_assert(sizeof(FrameRecord) < 65536 && sizeof(MachineState) < 65536, "chunk offsets fit 16 bits");
-
-// The fields of a record: the bytes before its memories and after them.
-constexpr size_t FRONT_LEN = offsetof(FrameRecord, ram);
-constexpr size_t BACK_OFF = offsetof(FrameRecord, diffs);
-constexpr size_t BACK_LEN = sizeof(FrameRecord) - BACK_OFF;
-struct SlotHead {
-    uint8_t front[FRONT_LEN];
-    uint8_t back[BACK_LEN];
-};
-
-// The whole history, fixed parts and blocks, stays within this.
+// Everything of the history stays within this.
 constexpr size_t STORE_LIMIT = size_t{256} << 20;
-// What the file keeps besides the mapping (shadows, scratch records, places).
-constexpr size_t STATIC_BYTES = 2 * sizeof(MachineState) + 4 * sizeof(FrameRecord) + DEBUG_RING_FRAMES;
-constexpr size_t HEADS_BYTES = sizeof(SlotHead) * DEBUG_RING_FRAMES;
-constexpr size_t INDEX_BYTES = sizeof(uint32_t) * CHUNKS * DEBUG_RING_FRAMES;
-// Per block: its bytes, its reference count, its place on the free list.
-constexpr size_t BLOCK_COST = CHUNK + 2 * sizeof(uint32_t);
-constexpr size_t MAX_BLOCKS = (STORE_LIMIT - STATIC_BYTES - HEADS_BYTES - INDEX_BYTES - 4 * CHUNK) / BLOCK_COST;
-static_assert(MAX_BLOCKS > 8 * CHUNKS, "room for several whole records");
-static_assert(MAX_BLOCKS < 0xFFFFFFFFu, "block numbers fit 32 bits");
+
+struct Slot {
+    uint64_t patch;  // log position of its patch + 1; 0 never written
+    uint64_t key;    // log position of the key it builds on
+    uint32_t frame;
+    int32_t verify_pass;
+};
+constexpr size_t SLOTS_BYTES = sizeof(Slot) * DEBUG_RING_FRAMES;
+// What the file keeps besides the mapping (shadow, scratch records, places).
+constexpr size_t STATIC_BYTES = 2 * sizeof(MachineState) + 5 * sizeof(FrameRecord) + DEBUG_RING_FRAMES;
+static_assert(SLOTS_BYTES + LOG_BYTES + STATIC_BYTES <= STORE_LIMIT, "the history fits its bound");
 
 }  // namespace
 
 struct FrameStore {
-    SlotHead* heads;      // DEBUG_RING_FRAMES
-    uint32_t* index;      // DEBUG_RING_FRAMES x CHUNKS block numbers
-    uint32_t* refs;       // MAX_BLOCKS reference counts
-    uint32_t* free_list;  // MAX_BLOCKS
-    uint8_t* blocks;      // MAX_BLOCKS x CHUNK
+    Slot* slots;   // DEBUG_RING_FRAMES
+    uint8_t* log;  // LOG_BYTES
     void* map;
     size_t map_bytes;
-    uint32_t free_n;   // blocks on the free list
-    uint32_t next;     // first block never handed out
-    uint32_t in_use;   // blocks referred to
 };
 
 namespace {
 
 FrameStore s_store_data;
 FrameStore* s_store = nullptr;
-Chunk s_chunks[CHUNKS];
 
 uint64_t s_ring_count = 0;
-// Frames below this were dropped to free blocks (0: none).
+// Frames below this were lost with the log's oldest part (0: none).
 uint64_t s_dropped_below = 0;
 bool s_told_dropping = false;
 
-// The previous recording's memories and their blocks (each one referred to
-// on its own account, so that dropping frames never frees them).
-MachineState s_shadow[2];
-MachineState* s_cur = &s_shadow[0];
-MachineState* s_prev = &s_shadow[1];
-uint32_t s_prev_blocks[CHUNKS];
+uint64_t s_log_head = 0;   // log position of the next patch
+uint64_t s_key_at = 0;     // log position of the latest key
+uint32_t s_since_key = 0;  // patches since it
+bool s_have_key = false;
+
+// The previous recording's record, as the next patch is taken against it.
+FrameRecord s_shadow;
+const FrameRecord s_zero_record{};
 
 // Records handed out to readers.
-FrameRecord s_fill;           // the fields under construction
-FrameRecord s_read[2];        // whole records, used in turn
+FrameRecord s_fill;     // the fields under construction
+FrameRecord s_read[2];  // whole records, used in turn
 int s_read_next = 0;
-FrameRecord s_fields;         // fields only
-FrameRecord s_public;         // debug_server_get_frame_record
+FrameRecord s_fields;  // debug_ring_slot_fields
+FrameRecord s_public;  // debug_server_get_frame_record
 
 int s_paused = 0;
 int s_step_count = 0;
@@ -151,138 +114,154 @@ VerifyDiff s_pending_diffs[DEBUG_MAX_VERIFY_DIFFS];
 int8_t s_ring_place[DEBUG_RING_FRAMES];
 
 MachineState s_machine;
+MachineState s_capture;
 
-void build_chunks() {
-    int k = 0;
-    for (const Region& r : REGIONS)
-        for (size_t off = 0; off < r.len; off += CHUNK) {
-            s_chunks[k].rec_off = static_cast<uint16_t>(r.rec_off + off);
-            s_chunks[k].ms_off = static_cast<uint16_t>(r.ms_off + off);
-            s_chunks[k].len = static_cast<uint16_t>(r.len - off < CHUNK ? r.len - off : CHUNK);
-            k++;
-        }
+inline uint8_t* log_at(uint64_t pos) { return s_store->log + pos % LOG_BYTES; }
+
+// A patch position as a reader meets it: past the end of the ring's space
+// (too little room, or the writer's 0 mark) the next patch lies at its start.
+uint64_t patch_start(uint64_t pos) {
+    const size_t room = LOG_BYTES - pos % LOG_BYTES;
+    if (room < PATCH_HEAD) return pos + room;
+    uint32_t len;
+    memcpy(&len, log_at(pos), sizeof len);
+    return len ? pos : pos + room;
 }
 
-inline uint8_t* block_at(uint32_t b) { return s_store->blocks + static_cast<size_t>(b) * CHUNK; }
-inline uint32_t* slot_index(uint64_t slot) { return s_store->index + slot * CHUNKS; }
-
-inline void retain(uint32_t b) {
-    if (b && s_store->refs[b]++ == 0) s_store->in_use++;
-}
-
-inline void release(uint32_t b) {
-    if (b && --s_store->refs[b] == 0) {
-        s_store->free_list[s_store->free_n++] = b;
-        s_store->in_use--;
-    }
-}
-
-// Lets go of a slot's blocks; it then reads as zeros.
-void clear_slot_blocks(uint64_t slot) {
-    uint32_t* ix = slot_index(slot);
-    for (int k = 0; k < CHUNKS; k++) {
-        release(ix[k]);
-        ix[k] = 0;
-    }
-}
+bool slot_lost(const Slot& s) { return s.patch && s.key + LOG_BYTES < s_log_head; }
 
 uint64_t ring_oldest() {
     uint64_t oldest = s_ring_count >= static_cast<uint64_t>(DEBUG_RING_FRAMES) ? s_ring_count - DEBUG_RING_FRAMES : 0;
     return oldest > s_dropped_below ? oldest : s_dropped_below;
 }
 
-// Frees blocks by dropping the oldest held frame, or, with none left but the
-// newest, any slot outside the held frames. 0 when nothing could be freed.
-int drop_oldest() {
-    uint64_t oldest = ring_oldest();
-    if (s_ring_count && oldest + 1 < s_ring_count) {
-        clear_slot_blocks(oldest % DEBUG_RING_FRAMES);
-        s_dropped_below = oldest + 1;
-        if (!s_told_dropping) {
-            s_told_dropping = true;
-            fprintf(stderr, "[debug] History memory full: the oldest frames are dropped (frame %llu first)\n",
-                    static_cast<unsigned long long>(oldest));
+// Copies the slot's record into out.
+void read_slot(uint64_t slot, FrameRecord* out) {
+    memset(out, 0, REC);
+    const Slot& s = s_store->slots[slot];
+    if (!s.patch || slot_lost(s)) return;
+    uint8_t* o = reinterpret_cast<uint8_t*>(out);
+    uint64_t pos = s.key;
+    for (uint32_t n = 0; n <= KEY_EVERY + 1; n++) {
+        pos = patch_start(pos);
+        const uint8_t* p = log_at(pos);
+        uint32_t len;
+        memcpy(&len, p, sizeof len);
+        for (size_t at = PATCH_HEAD; at + RUN_HEAD <= len;) {
+            uint16_t off, cnt;
+            memcpy(&off, p + at, 2);
+            memcpy(&cnt, p + at + 2, 2);
+            memcpy(o + off, p + at + RUN_HEAD, cnt);
+            at += RUN_HEAD + cnt;
         }
-        return 1;
-    }
-    const uint64_t keep = s_ring_count ? (s_ring_count - 1) % DEBUG_RING_FRAMES : DEBUG_RING_FRAMES;
-    const uint64_t now = g_frame_count % DEBUG_RING_FRAMES;
-    for (uint64_t slot = 0; slot < static_cast<uint64_t>(DEBUG_RING_FRAMES); slot++) {
-        if (slot == keep || slot == now) continue;
-        const uint32_t* ix = slot_index(slot);
-        for (int k = 0; k < CHUNKS; k++)
-            if (ix[k]) {
-                clear_slot_blocks(slot);
-                return 1;
-            }
-    }
-    return 0;
-}
-
-// A block for a changed chunk; 0 (the zero block) only when none can be had.
-uint32_t take_block() {
-    for (;;) {
-        if (s_store->free_n) return s_store->free_list[--s_store->free_n];
-        if (s_store->next < MAX_BLOCKS) return s_store->next++;
-        if (!drop_oldest()) return 0;
+        if (pos + 1 == s.patch) return;
+        pos += len;
     }
 }
 
-bool all_zero(const uint8_t* p, size_t n) {
-    for (size_t i = 0; i < n; i++)
-        if (p[i]) return false;
-    return true;
+// Appends the runs in which cur differs from base (n bytes at record offset
+// off) at out and returns the end; base takes the new bytes.
+uint8_t* diff_runs(uint8_t* out, const uint8_t* cur, uint8_t* base, size_t n, size_t off) {
+    constexpr size_t BLOCK = 256;
+    size_t i = 0;
+    while (i < n) {
+        if (i % BLOCK == 0 && i + BLOCK <= n && memcmp(cur + i, base + i, BLOCK) == 0) {
+            i += BLOCK;
+            continue;
+        }
+        if (i % 8 == 0 && i + 8 <= n && memcmp(cur + i, base + i, 8) == 0) {
+            i += 8;
+            continue;
+        }
+        if (cur[i] == base[i]) {
+            i++;
+            continue;
+        }
+        // A run goes on until RUN_HEAD equal bytes in a row (or the end).
+        size_t last = i, j = i + 1;
+        while (j < n && j - last <= RUN_HEAD) {
+            if (cur[j] != base[j]) last = j;
+            j++;
+        }
+        const uint16_t at = static_cast<uint16_t>(off + i), cnt = static_cast<uint16_t>(last + 1 - i);
+        memcpy(out, &at, 2);
+        memcpy(out + 2, &cnt, 2);
+        memcpy(out + RUN_HEAD, cur + i, cnt);
+        memcpy(base + i, cur + i, cnt);
+        out += RUN_HEAD + cnt;
+        i = last + 1;
+    }
+    return out;
 }
 
-// The store's state as at start: every slot zero, no block handed out.
+// The memories as they lie in a record and in the machine state.
+struct Region {
+    size_t rec_off;
+    size_t ms_off;
+    size_t len;
+};
+constexpr Region REGIONS[] = {
+    {offsetof(FrameRecord, ram), offsetof(MachineState, ram), sizeof(FrameRecord::ram)},
+    {offsetof(FrameRecord, sram), offsetof(MachineState, sram), sizeof(FrameRecord::sram)},
+    {offsetof(FrameRecord, chr), offsetof(MachineState, chr), sizeof(FrameRecord::chr)},
+    {offsetof(FrameRecord, nt), offsetof(MachineState, nt), sizeof(FrameRecord::nt)},
+    {offsetof(FrameRecord, pal), offsetof(MachineState, pal), sizeof(FrameRecord::pal)},
+    {offsetof(FrameRecord, oam), offsetof(MachineState, oam), sizeof(FrameRecord::oam)},
+};
+static_assert(sizeof(FrameRecord::ram) == sizeof(MachineState::ram) &&
+                  sizeof(FrameRecord::sram) == sizeof(MachineState::sram) &&
+                  sizeof(FrameRecord::chr) == sizeof(MachineState::chr) &&
+                  sizeof(FrameRecord::nt) == sizeof(MachineState::nt) &&
+                  sizeof(FrameRecord::pal) == sizeof(MachineState::pal) &&
+                  sizeof(FrameRecord::oam) == sizeof(MachineState::oam),
+              "a record keeps the machine's memories whole");
+// The fields: the bytes before the memories and after them.
+constexpr size_t FRONT_LEN = offsetof(FrameRecord, ram);
+constexpr size_t MEM_END = offsetof(FrameRecord, oam) + sizeof(FrameRecord::oam);
+
+// Writes the patch of the record whose fields are in fields and whose
+// memories are in m; returns its log position.
+uint64_t write_patch(const FrameRecord* fields, const MachineState* m) {
+    uint64_t pos = s_log_head;
+    const size_t room = LOG_BYTES - pos % LOG_BYTES;
+    if (room < MAX_PATCH) {
+        if (room >= sizeof(uint32_t)) memset(log_at(pos), 0, sizeof(uint32_t));
+        pos += room;
+    }
+    // A patch that would write over its own key starts a new one.
+    const bool key = !s_have_key || s_since_key + 1 >= KEY_EVERY || pos + MAX_PATCH > s_key_at + LOG_BYTES;
+    uint8_t* start = log_at(pos);
+    uint8_t* base = reinterpret_cast<uint8_t*>(&s_shadow);
+    const uint8_t* f = reinterpret_cast<const uint8_t*>(fields);
+    if (key) memset(&s_shadow, 0, REC);
+    uint8_t* out = start + PATCH_HEAD;
+    out = diff_runs(out, f, base, FRONT_LEN, 0);
+    for (const Region& r : REGIONS)
+        out = diff_runs(out, reinterpret_cast<const uint8_t*>(m) + r.ms_off, base + r.rec_off, r.len, r.rec_off);
+    out = diff_runs(out, f + MEM_END, base + MEM_END, REC - MEM_END, MEM_END);
+    const uint32_t len = static_cast<uint32_t>(out - start), flags = key ? 1u : 0u;
+    memcpy(start, &len, sizeof len);
+    memcpy(start + 4, &flags, sizeof flags);
+    if (key) {
+        s_key_at = pos;
+        s_since_key = 0;
+        s_have_key = true;
+    } else {
+        s_since_key++;
+    }
+    s_log_head = pos + len;
+    return pos;
+}
+
+// The state as at start: every slot unwritten, the log empty.
 void store_clear() {
     // Dropping the pages gives them back and leaves them reading as zeros.
     madvise(s_store->map, s_store->map_bytes, MADV_DONTNEED);
-    s_store->free_n = 0;
-    s_store->next = 1;
-    s_store->in_use = 0;
-    memset(s_prev, 0, sizeof *s_prev);
-    memset(s_prev_blocks, 0, sizeof s_prev_blocks);
+    s_log_head = s_key_at = 0;
+    s_since_key = 0;
+    s_have_key = false;
+    memset(&s_shadow, 0, REC);
     s_dropped_below = 0;
-}
-
-// Keeps the machine's memories (captured in s_cur) as the slot's blocks.
-void store_memories(uint64_t slot) {
-    uint32_t now[CHUNKS];
-    const uint8_t* cur = reinterpret_cast<const uint8_t*>(s_cur);
-    const uint8_t* prev = reinterpret_cast<const uint8_t*>(s_prev);
-    for (int k = 0; k < CHUNKS; k++) {
-        const Chunk& c = s_chunks[k];
-        uint32_t b = s_prev_blocks[k];
-        if (memcmp(cur + c.ms_off, prev + c.ms_off, c.len) != 0) {
-            b = all_zero(cur + c.ms_off, c.len) ? 0 : take_block();
-            if (b) memcpy(block_at(b), cur + c.ms_off, c.len);
-            retain(b);
-            release(s_prev_blocks[k]);
-            s_prev_blocks[k] = b;
-        }
-        now[k] = b;
-        retain(b);
-    }
-    uint32_t* ix = slot_index(slot);
-    for (int k = 0; k < CHUNKS; k++) {
-        release(ix[k]);
-        ix[k] = now[k];
-    }
-    MachineState* t = s_prev;
-    s_prev = s_cur;
-    s_cur = t;
-}
-
-// Copies the slot's fields, and with memories its memories, into out.
-void read_slot(uint64_t slot, FrameRecord* out, bool memories) {
-    const SlotHead& h = s_store->heads[slot];
-    uint8_t* o = reinterpret_cast<uint8_t*>(out);
-    memcpy(o, h.front, FRONT_LEN);
-    memcpy(o + BACK_OFF, h.back, BACK_LEN);
-    if (!memories) return;
-    const uint32_t* ix = slot_index(slot);
-    for (int k = 0; k < CHUNKS; k++) memcpy(o + s_chunks[k].rec_off, block_at(ix[k]), s_chunks[k].len);
 }
 
 // A record's fields (not its memories) from the machine state.
@@ -378,34 +357,38 @@ const FrameRecord* debug_ring_slot(uint64_t frame) {
     if (!s_store) return nullptr;
     FrameRecord* r = &s_read[s_read_next];
     s_read_next ^= 1;
-    read_slot(frame % DEBUG_RING_FRAMES, r, true);
+    read_slot(frame % DEBUG_RING_FRAMES, r);
     return r;
 }
 
 const FrameRecord* debug_ring_slot_fields(uint64_t frame) {
     if (!s_store) return nullptr;
-    read_slot(frame % DEBUG_RING_FRAMES, &s_fields, false);
+    read_slot(frame % DEBUG_RING_FRAMES, &s_fields);
     return &s_fields;
 }
 
 uint32_t debug_ring_slot_frame(uint64_t frame) {
-    uint32_t f = 0;
-    if (s_store) memcpy(&f, s_store->heads[frame % DEBUG_RING_FRAMES].front + offsetof(FrameRecord, frame), sizeof f);
-    return f;
+    if (!s_store) return 0;
+    const Slot& s = s_store->slots[frame % DEBUG_RING_FRAMES];
+    return s.patch && !slot_lost(s) ? s.frame : 0;
+}
+
+int debug_ring_slot_verify(uint64_t frame) {
+    if (!s_store) return 0;
+    const Slot& s = s_store->slots[frame % DEBUG_RING_FRAMES];
+    return s.patch && !slot_lost(s) ? s.verify_pass : 0;
 }
 
 size_t debug_ring_memory() {
     if (!s_store) return 0;
-    return STATIC_BYTES + HEADS_BYTES + INDEX_BYTES + static_cast<size_t>(s_store->next) * BLOCK_COST;
+    return STATIC_BYTES + SLOTS_BYTES + static_cast<size_t>(s_log_head < LOG_BYTES ? s_log_head : LOG_BYTES);
 }
 
 size_t debug_ring_memory_limit() { return STORE_LIMIT; }
 
-size_t debug_ring_blocks_in_use() { return s_store ? s_store->in_use : 0; }
-
 int debug_ring_alloc() {
     if (s_store) return 1;
-    const size_t bytes = HEADS_BYTES + INDEX_BYTES + MAX_BLOCKS * BLOCK_COST + CHUNK;
+    const size_t bytes = SLOTS_BYTES + LOG_BYTES;
     // Anonymous pages: zero-filled and committed only as frames are recorded,
     // so a short session does not pay for ten minutes of history up front.
     void* mem = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -414,24 +397,10 @@ int debug_ring_alloc() {
         return 0;
     }
     FrameStore& st = s_store_data;
-    uint8_t* p = static_cast<uint8_t*>(mem);
     st.map = mem;
     st.map_bytes = bytes;
-    st.heads = reinterpret_cast<SlotHead*>(p);
-    p += HEADS_BYTES;
-    st.index = reinterpret_cast<uint32_t*>(p);
-    p += INDEX_BYTES;
-    st.refs = reinterpret_cast<uint32_t*>(p);
-    p += MAX_BLOCKS * sizeof(uint32_t);
-    st.free_list = reinterpret_cast<uint32_t*>(p);
-    p += MAX_BLOCKS * sizeof(uint32_t);
-    // Blocks start on a block boundary of the mapping.
-    size_t misalign = reinterpret_cast<uintptr_t>(p) % CHUNK;
-    st.blocks = p + (misalign ? CHUNK - misalign : 0);
-    st.free_n = 0;
-    st.next = 1;
-    st.in_use = 0;
-    build_chunks();
+    st.slots = static_cast<Slot*>(mem);
+    st.log = static_cast<uint8_t*>(mem) + SLOTS_BYTES;
     s_store = &st;
     fprintf(stderr, "[debug] Ring buffer allocated: %zu MB (%d frames × %zu bytes)\n", STORE_LIMIT / (1024 * 1024),
             DEBUG_RING_FRAMES, sizeof(FrameRecord));
@@ -470,23 +439,35 @@ void debug_server_record_frame() {
         r->diff_count = 0;
     }
 
-    machine_state_capture(s_cur);
-    record_from_machine(r, *s_cur);
-    store_memories(slot);
+    machine_state_capture(&s_capture);
+    record_from_machine(r, s_capture);
     s_ring_place[slot] = (int8_t)savestate_current_place();
 
     memset(r->game_data, 0, sizeof r->game_data);
     tools_fill_frame_record(r);
 
+    memset(r->last_func, 0, sizeof r->last_func);
     snprintf(r->last_func, sizeof r->last_func, "%s", g_last_recomp_func ? g_last_recomp_func : "(none)");
 
-    SlotHead& h = s_store->heads[slot];
-    memcpy(h.front, r, FRONT_LEN);
-    memcpy(h.back, reinterpret_cast<const uint8_t*>(r) + BACK_OFF, BACK_LEN);
+    const uint64_t pos = write_patch(r, &s_capture);
+    Slot& sl = s_store->slots[slot];
+    sl.patch = pos + 1;
+    sl.key = s_key_at;
+    sl.frame = r->frame;
+    sl.verify_pass = r->verify_pass;
 
     s_ring_count = g_frame_count + 1;
-    // The frame just recorded is held, whatever was dropped before.
+    // The frame just recorded is held; older ones whose key the log has
+    // written over are not.
     if (s_dropped_below > g_frame_count) s_dropped_below = g_frame_count;
+    for (uint64_t f = ring_oldest(); f + 1 < s_ring_count && slot_lost(s_store->slots[f % DEBUG_RING_FRAMES]); f++) {
+        s_dropped_below = f + 1;
+        if (!s_told_dropping) {
+            s_told_dropping = true;
+            fprintf(stderr, "[debug] History log full: the oldest frames give way (frame %llu first)\n",
+                    static_cast<unsigned long long>(f));
+        }
+    }
 
     if (s_step_count > 0) {
         s_step_count--;
@@ -507,7 +488,7 @@ void debug_server_record_frame() {
 const FrameRecord* debug_server_get_frame_record(uint64_t frame) {
     if (!s_store || frame < debug_ring_oldest() || frame >= s_ring_count) return nullptr;
     if (debug_ring_slot_frame(frame) != static_cast<uint32_t>(frame)) return nullptr;
-    read_slot(frame % DEBUG_RING_FRAMES, &s_public, true);
+    read_slot(frame % DEBUG_RING_FRAMES, &s_public);
     return &s_public;
 }
 

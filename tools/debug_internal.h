@@ -66,10 +66,9 @@ int32_t debug_clamp_i32(int64_t v);
 
 // --- history ring, shared with the history commands --------------------------------
 
-// The ring keeps records in parts shared between frames; the readers below
-// hand out copies. debug_ring_slot's copies are used in turn: the two latest
-// stay valid. debug_ring_slot_fields fills everything but the six memories
-// (which read as zero), for readers of the fields alone.
+// The ring keeps records as changes from one recording to the next; the
+// readers below hand out copies. debug_ring_slot's copies are used in turn:
+// the two latest stay valid. debug_ring_slot_fields has one copy of its own.
 struct FrameStore;
 const FrameStore* debug_ring();  // null when not allocated
 uint64_t debug_ring_count();  // newest frame + 1, 0 before any record
@@ -78,11 +77,11 @@ int debug_ring_holds(int64_t frame);  // oldest <= frame < count
 const FrameRecord* debug_ring_slot(uint64_t frame);
 const FrameRecord* debug_ring_slot_fields(uint64_t frame);
 uint32_t debug_ring_slot_frame(uint64_t frame);  // the slot's frame field
-// Bytes the ring takes at most as it stands (its fixed tables and every block
-// handed out so far), and the bound it never passes.
+int debug_ring_slot_verify(uint64_t frame);      // the slot's verify_pass
+// Bytes the ring takes at most as it stands (its tables and the log written
+// so far), and the bound it never passes.
 size_t debug_ring_memory();
 size_t debug_ring_memory_limit();
-size_t debug_ring_blocks_in_use();
 // Allocates the ring on first use; returns 1 when it exists.
 int debug_ring_alloc();
 // Empties the ring: no frame held, every slot as at start.
