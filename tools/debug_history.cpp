@@ -44,9 +44,10 @@ constexpr size_t LOG_BYTES = size_t{128} << 20;
 // of a 16-bit offset, a 16-bit length and the bytes.
 constexpr size_t PATCH_HEAD = 8;
 constexpr size_t RUN_HEAD = 4;
-// Runs are split only by RUN_HEAD or more equal bytes: at most one run per
-// RUN_HEAD + 1 bytes.
-constexpr size_t MAX_PATCH = PATCH_HEAD + REC + RUN_HEAD * (REC / (RUN_HEAD + 1) + 1);
+// Runs are split only by RUN_HEAD or more equal bytes, and at the ends of the
+// eight parts a patch is taken in: at most one run per RUN_HEAD + 1 bytes
+// and eight more.
+constexpr size_t MAX_PATCH = PATCH_HEAD + REC + RUN_HEAD * (REC / (RUN_HEAD + 1) + 8);
 
 // Everything of the history stays within this.
 constexpr size_t STORE_LIMIT = size_t{256} << 20;
@@ -88,7 +89,6 @@ bool s_have_key = false;
 
 // The previous recording's record, as the next patch is taken against it.
 FrameRecord s_shadow;
-const FrameRecord s_zero_record{};
 
 // Records handed out to readers.
 FrameRecord s_fill;     // the fields under construction
