@@ -21,8 +21,8 @@ namespace {
 //
 // Every recording is kept as a patch in a log: the bytes of its record that
 // differ from the previous recording's, as runs of (offset, length, bytes).
-// Every KEY_EVERY-th recording is a key, taken against an all-zero record, so
-// that it stands on its own. A record is read back by applying to a zero
+// Every KEY_EVERY-th recording (or the first after KEY_BYTES of patches) is
+// a key, taken against an all-zero record, so that it stands on its own. A record is read back by applying to a zero
 // record its key's patch and every patch after it up to its own. A frame of
 // play changes a few dozen bytes, so it costs a few hundred bytes of log
 // instead of a 23 KB record, and filling ten minutes of history commits a few
@@ -39,6 +39,7 @@ namespace {
 constexpr size_t REC = sizeof(FrameRecord);
 static_assert(REC < 65536, "record offsets fit 16 bits");
 constexpr uint32_t KEY_EVERY = 512;
+constexpr size_t KEY_BYTES = 4 * REC;
 constexpr size_t LOG_BYTES = size_t{128} << 20;
 // A patch: its length (header included) and whether it is a key, then runs
 // of a 16-bit offset, a 16-bit length and the bytes.
@@ -85,6 +86,7 @@ bool s_told_dropping = false;
 uint64_t s_log_head = 0;   // log position of the next patch
 uint64_t s_key_at = 0;     // log position of the latest key
 uint32_t s_since_key = 0;  // patches since it
+size_t s_bytes_since_key = 0;  // and their bytes
 bool s_have_key = false;
 
 // The previous recording's record, as the next patch is taken against it.
@@ -228,8 +230,11 @@ uint64_t write_patch(const FrameRecord* fields, const MachineState* m) {
         if (room >= sizeof(uint32_t)) memset(log_at(pos), 0, sizeof(uint32_t));
         pos += room;
     }
-    // A patch that would write over its own key starts a new one.
-    const bool key = !s_have_key || s_since_key + 1 >= KEY_EVERY || pos + MAX_PATCH > s_key_at + LOG_BYTES;
+    // A patch that would write over its own key starts a new one, and so does
+    // one after patches worth a few records (a record is then read back in
+    // a bounded time even when much changes from frame to frame).
+    const bool key = !s_have_key || s_since_key + 1 >= KEY_EVERY || s_bytes_since_key >= KEY_BYTES ||
+                     pos + MAX_PATCH > s_key_at + LOG_BYTES;
     uint8_t* start = log_at(pos);
     uint8_t* base = reinterpret_cast<uint8_t*>(&s_shadow);
     const uint8_t* f = reinterpret_cast<const uint8_t*>(fields);
@@ -245,9 +250,11 @@ uint64_t write_patch(const FrameRecord* fields, const MachineState* m) {
     if (key) {
         s_key_at = pos;
         s_since_key = 0;
+        s_bytes_since_key = 0;
         s_have_key = true;
     } else {
         s_since_key++;
+        s_bytes_since_key += len;
     }
     s_log_head = pos + len;
     return pos;
@@ -259,6 +266,7 @@ void store_clear() {
     madvise(s_store->map, s_store->map_bytes, MADV_DONTNEED);
     s_log_head = s_key_at = 0;
     s_since_key = 0;
+    s_bytes_since_key = 0;
     s_have_key = false;
     memset(&s_shadow, 0, REC);
     s_dropped_below = 0;
