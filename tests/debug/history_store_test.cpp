@@ -155,6 +155,7 @@ TEST_F(HistoryStoreTest, EveryHeldFrameReadsBackPastWrapAround) {
     const uint64_t kept[] = {1500, 1501, 20000, 35999, 36000, 37399};
     const uint64_t total = 37400;
     std::map<uint64_t, std::vector<std::string>> replies;
+    std::map<uint64_t, std::vector<uint8_t>> records;
     auto replies_of = [&](uint64_t f) {
         std::string fr = std::to_string(f);
         return std::vector<std::string>{
@@ -180,12 +181,19 @@ TEST_F(HistoryStoreTest, EveryHeldFrameReadsBackPastWrapAround) {
         EXPECT_EQ(memcmp(r->pal, g_ppu_pal, sizeof r->pal), 0);
         EXPECT_EQ(memcmp(r->oam, g_ppu_oam, sizeof r->oam), 0);
         replies[k] = replies_of(k);
+        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(r);
+        records[k].assign(bytes, bytes + sizeof(FrameRecord));
     }
     ASSERT_EQ(f, total);
     EXPECT_EQ(request("history"), "{\"id\":0,\"ok\":true,\"count\":37400,\"oldest\":1400,\"newest\":37399}");
     EXPECT_EQ(debug_server_get_frame_record(1399), nullptr);
     EXPECT_EQ(check_frames(ps, 1400, total), 0);
     for (const auto& [k, want] : replies) EXPECT_EQ(replies_of(k), want) << "frame " << k;
+    for (const auto& [k, want] : records) {
+        const FrameRecord* r = debug_server_get_frame_record(k);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(memcmp(r, want.data(), sizeof(FrameRecord)), 0) << "frame " << k;
+    }
 
     // Far below a whole record per frame, and within the bound.
     EXPECT_LE(debug_ring_memory(), debug_ring_memory_limit());
