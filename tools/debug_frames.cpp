@@ -21,8 +21,15 @@ constexpr int MAX_DIFFS = 256;
 // The held record of frame whose slot carries that frame number, else null.
 const FrameRecord* matching_record(int64_t frame) {
     if (!debug_ring_holds(frame)) return nullptr;
-    const FrameRecord* r = debug_ring_slot(static_cast<uint64_t>(frame));
-    return r->frame == static_cast<uint32_t>(frame) ? r : nullptr;
+    if (debug_ring_slot_frame(static_cast<uint64_t>(frame)) != static_cast<uint32_t>(frame)) return nullptr;
+    return debug_ring_slot(static_cast<uint64_t>(frame));
+}
+
+// The same for readers of the record's fields alone.
+const FrameRecord* matching_fields(int64_t frame) {
+    if (!debug_ring_holds(frame)) return nullptr;
+    if (debug_ring_slot_frame(static_cast<uint64_t>(frame)) != static_cast<uint32_t>(frame)) return nullptr;
+    return debug_ring_slot_fields(static_cast<uint64_t>(frame));
 }
 
 // The held record of frame, else null after a "frame not in buffer" or
@@ -173,7 +180,7 @@ void send_span(int id, const char* line, size_t cap, const char* key, SpanEntry 
     DebugText t;
     if (!dtext_alloc(id, &t, cap)) return;
     dtext_printf(&t, "{\"id\":%d,\"ok\":true,\"%s\":[", id, key);
-    for (int64_t f = start; f <= end; f++) entry(&t, f == start ? "" : ",", f, matching_record(f));
+    for (int64_t f = start; f <= end; f++) entry(&t, f == start ? "" : ",", f, matching_fields(f));
     dtext_printf(&t, "]}");
     dtext_send_free(&t);
 }
@@ -213,12 +220,11 @@ void handle_first_failure(int id, const char* line) {
     uint64_t count = debug_ring_count();
     if (debug_ring()) {
         for (uint64_t f = debug_ring_oldest(); f < count; f++) {
-            const FrameRecord* r = debug_ring_slot(f);
-            if (r->frame == static_cast<uint32_t>(f) && r->verify_pass == 0) {
-                debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"frame\":%u,\"diff_count\":%d}", id, r->frame,
-                                      r->diff_count);
-                return;
-            }
+            if (debug_ring_slot_frame(f) != static_cast<uint32_t>(f) || debug_ring_slot_verify(f) != 0) continue;
+            const FrameRecord* r = debug_ring_slot_fields(f);
+            debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"frame\":%u,\"diff_count\":%d}", id, r->frame,
+                                  r->diff_count);
+            return;
         }
     }
     debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"frame\":-1,\"message\":\"no failures found\"}", id);

@@ -2,6 +2,7 @@
 // and its writer, pause / step / run-to, the player-1 input override, rewind.
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,8 +17,87 @@
 
 namespace {
 
-FrameRecord* s_ring = nullptr;
+// --- the store -----------------------------------------------------------------
+//
+// Every recording is kept as a patch in a log: the bytes of its record that
+// differ from the previous recording's, as runs of (offset, length, bytes).
+// Every KEY_EVERY-th recording (or the first after KEY_BYTES of patches) is
+// a key, taken against an all-zero record, so that it stands on its own. A record is read back by applying to a zero
+// record its key's patch and every patch after it up to its own. A frame of
+// play changes a few dozen bytes, so it costs a few hundred bytes of log
+// instead of a 23 KB record, and filling ten minutes of history commits a few
+// thousand pages instead of two hundred thousand.
+//
+// The log is a ring of LOG_BYTES, committed page by page as it is first
+// written; once full it is written over from its start. A slot whose key has
+// been written over is lost, and the oldest held frames give way as theirs
+// are (with ordinary play only after hours; when everything changes in every
+// frame, after a few thousand frames). A slot keeps where its patch and its
+// key lie, and its frame number and verify result for the searches that need
+// nothing else. A slot never written reads as a zero record.
+
+constexpr size_t REC = sizeof(FrameRecord);
+static_assert(REC < 65536, "record offsets fit 16 bits");
+constexpr uint32_t KEY_EVERY = 512;
+constexpr size_t KEY_BYTES = 4 * REC;
+constexpr size_t LOG_BYTES = size_t{128} << 20;
+// A patch: its length (header included) and whether it is a key, then runs
+// of a 16-bit offset, a 16-bit length and the bytes.
+constexpr size_t PATCH_HEAD = 8;
+constexpr size_t RUN_HEAD = 4;
+// Runs are split only by RUN_HEAD or more equal bytes, and at the ends of the
+// eight parts a patch is taken in: at most one run per RUN_HEAD + 1 bytes
+// and eight more.
+constexpr size_t MAX_PATCH = PATCH_HEAD + REC + RUN_HEAD * (REC / (RUN_HEAD + 1) + 8);
+
+// Everything of the history stays within this.
+constexpr size_t STORE_LIMIT = size_t{256} << 20;
+
+struct Slot {
+    uint64_t patch;  // log position of its patch + 1; 0 never written
+    uint64_t key;    // log position of the key it builds on
+    uint32_t frame;
+    int32_t verify_pass;
+};
+constexpr size_t SLOTS_BYTES = sizeof(Slot) * DEBUG_RING_FRAMES;
+// What the file keeps besides the mapping (shadow, scratch records, places).
+constexpr size_t STATIC_BYTES = 2 * sizeof(MachineState) + 5 * sizeof(FrameRecord) + DEBUG_RING_FRAMES;
+static_assert(SLOTS_BYTES + LOG_BYTES + STATIC_BYTES <= STORE_LIMIT, "the history fits its bound");
+
+}  // namespace
+
+struct FrameStore {
+    Slot* slots;   // DEBUG_RING_FRAMES
+    uint8_t* log;  // LOG_BYTES
+    void* map;
+    size_t map_bytes;
+};
+
+namespace {
+
+FrameStore s_store_data;
+FrameStore* s_store = nullptr;
+
 uint64_t s_ring_count = 0;
+// Frames below this were lost with the log's oldest part (0: none).
+uint64_t s_dropped_below = 0;
+bool s_told_dropping = false;
+
+uint64_t s_log_head = 0;   // log position of the next patch
+uint64_t s_key_at = 0;     // log position of the latest key
+uint32_t s_since_key = 0;  // patches since it
+size_t s_bytes_since_key = 0;  // and their bytes
+bool s_have_key = false;
+
+// The previous recording's record, as the next patch is taken against it.
+FrameRecord s_shadow;
+
+// Records handed out to readers.
+FrameRecord s_fill;     // the fields under construction
+FrameRecord s_read[2];  // whole records, used in turn
+int s_read_next = 0;
+FrameRecord s_fields;  // debug_ring_slot_fields
+FrameRecord s_public;  // debug_server_get_frame_record
 
 int s_paused = 0;
 int s_step_count = 0;
@@ -36,8 +116,163 @@ VerifyDiff s_pending_diffs[DEBUG_MAX_VERIFY_DIFFS];
 int8_t s_ring_place[DEBUG_RING_FRAMES];
 
 MachineState s_machine;
+MachineState s_capture;
 
-// A record's machine fields are a layout of the machine state.
+inline uint8_t* log_at(uint64_t pos) { return s_store->log + pos % LOG_BYTES; }
+
+// A patch position as a reader meets it: past the end of the ring's space
+// (too little room, or the writer's 0 mark) the next patch lies at its start.
+uint64_t patch_start(uint64_t pos) {
+    const size_t room = LOG_BYTES - pos % LOG_BYTES;
+    if (room < PATCH_HEAD) return pos + room;
+    uint32_t len;
+    memcpy(&len, log_at(pos), sizeof len);
+    return len ? pos : pos + room;
+}
+
+bool slot_lost(const Slot& s) { return s.patch && s.key + LOG_BYTES < s_log_head; }
+
+uint64_t ring_oldest() {
+    uint64_t oldest = s_ring_count >= static_cast<uint64_t>(DEBUG_RING_FRAMES) ? s_ring_count - DEBUG_RING_FRAMES : 0;
+    return oldest > s_dropped_below ? oldest : s_dropped_below;
+}
+
+// Copies the slot's record into out.
+void read_slot(uint64_t slot, FrameRecord* out) {
+    memset(out, 0, REC);
+    const Slot& s = s_store->slots[slot];
+    if (!s.patch || slot_lost(s)) return;
+    uint8_t* o = reinterpret_cast<uint8_t*>(out);
+    uint64_t pos = s.key;
+    for (uint32_t n = 0; n <= KEY_EVERY + 1; n++) {
+        pos = patch_start(pos);
+        const uint8_t* p = log_at(pos);
+        uint32_t len;
+        memcpy(&len, p, sizeof len);
+        for (size_t at = PATCH_HEAD; at + RUN_HEAD <= len;) {
+            uint16_t off, cnt;
+            memcpy(&off, p + at, 2);
+            memcpy(&cnt, p + at + 2, 2);
+            memcpy(o + off, p + at + RUN_HEAD, cnt);
+            at += RUN_HEAD + cnt;
+        }
+        if (pos + 1 == s.patch) return;
+        pos += len;
+    }
+}
+
+// Appends the runs in which cur differs from base (n bytes at record offset
+// off) at out and returns the end; base takes the new bytes.
+uint8_t* diff_runs(uint8_t* out, const uint8_t* cur, uint8_t* base, size_t n, size_t off) {
+    constexpr size_t BLOCK = 256;
+    size_t i = 0;
+    while (i < n) {
+        if (i % BLOCK == 0 && i + BLOCK <= n && memcmp(cur + i, base + i, BLOCK) == 0) {
+            i += BLOCK;
+            continue;
+        }
+        if (i % 8 == 0 && i + 8 <= n && memcmp(cur + i, base + i, 8) == 0) {
+            i += 8;
+            continue;
+        }
+        if (cur[i] == base[i]) {
+            i++;
+            continue;
+        }
+        // A run goes on until RUN_HEAD equal bytes in a row (or the end).
+        size_t last = i, j = i + 1;
+        while (j < n && j - last <= RUN_HEAD) {
+            if (cur[j] != base[j]) last = j;
+            j++;
+        }
+        const uint16_t at = static_cast<uint16_t>(off + i), cnt = static_cast<uint16_t>(last + 1 - i);
+        memcpy(out, &at, 2);
+        memcpy(out + 2, &cnt, 2);
+        memcpy(out + RUN_HEAD, cur + i, cnt);
+        memcpy(base + i, cur + i, cnt);
+        out += RUN_HEAD + cnt;
+        i = last + 1;
+    }
+    return out;
+}
+
+// The memories as they lie in a record and in the machine state.
+struct Region {
+    size_t rec_off;
+    size_t ms_off;
+    size_t len;
+};
+constexpr Region REGIONS[] = {
+    {offsetof(FrameRecord, ram), offsetof(MachineState, ram), sizeof(FrameRecord::ram)},
+    {offsetof(FrameRecord, sram), offsetof(MachineState, sram), sizeof(FrameRecord::sram)},
+    {offsetof(FrameRecord, chr), offsetof(MachineState, chr), sizeof(FrameRecord::chr)},
+    {offsetof(FrameRecord, nt), offsetof(MachineState, nt), sizeof(FrameRecord::nt)},
+    {offsetof(FrameRecord, pal), offsetof(MachineState, pal), sizeof(FrameRecord::pal)},
+    {offsetof(FrameRecord, oam), offsetof(MachineState, oam), sizeof(FrameRecord::oam)},
+};
+static_assert(sizeof(FrameRecord::ram) == sizeof(MachineState::ram) &&
+                  sizeof(FrameRecord::sram) == sizeof(MachineState::sram) &&
+                  sizeof(FrameRecord::chr) == sizeof(MachineState::chr) &&
+                  sizeof(FrameRecord::nt) == sizeof(MachineState::nt) &&
+                  sizeof(FrameRecord::pal) == sizeof(MachineState::pal) &&
+                  sizeof(FrameRecord::oam) == sizeof(MachineState::oam),
+              "a record keeps the machine's memories whole");
+// The fields: the bytes before the memories and after them.
+constexpr size_t FRONT_LEN = offsetof(FrameRecord, ram);
+constexpr size_t MEM_END = offsetof(FrameRecord, oam) + sizeof(FrameRecord::oam);
+
+// Writes the patch of the record whose fields are in fields and whose
+// memories are in m; returns its log position.
+uint64_t write_patch(const FrameRecord* fields, const MachineState* m) {
+    uint64_t pos = s_log_head;
+    const size_t room = LOG_BYTES - pos % LOG_BYTES;
+    if (room < MAX_PATCH) {
+        if (room >= sizeof(uint32_t)) memset(log_at(pos), 0, sizeof(uint32_t));
+        pos += room;
+    }
+    // A patch that would write over its own key starts a new one, and so does
+    // one after patches worth a few records (a record is then read back in
+    // a bounded time even when much changes from frame to frame).
+    const bool key = !s_have_key || s_since_key + 1 >= KEY_EVERY || s_bytes_since_key >= KEY_BYTES ||
+                     pos + MAX_PATCH > s_key_at + LOG_BYTES;
+    uint8_t* start = log_at(pos);
+    uint8_t* base = reinterpret_cast<uint8_t*>(&s_shadow);
+    const uint8_t* f = reinterpret_cast<const uint8_t*>(fields);
+    if (key) memset(&s_shadow, 0, REC);
+    uint8_t* out = start + PATCH_HEAD;
+    out = diff_runs(out, f, base, FRONT_LEN, 0);
+    for (const Region& r : REGIONS)
+        out = diff_runs(out, reinterpret_cast<const uint8_t*>(m) + r.ms_off, base + r.rec_off, r.len, r.rec_off);
+    out = diff_runs(out, f + MEM_END, base + MEM_END, REC - MEM_END, MEM_END);
+    const uint32_t len = static_cast<uint32_t>(out - start), flags = key ? 1u : 0u;
+    memcpy(start, &len, sizeof len);
+    memcpy(start + 4, &flags, sizeof flags);
+    if (key) {
+        s_key_at = pos;
+        s_since_key = 0;
+        s_bytes_since_key = 0;
+        s_have_key = true;
+    } else {
+        s_since_key++;
+        s_bytes_since_key += len;
+    }
+    s_log_head = pos + len;
+    return pos;
+}
+
+// The state as at start: every slot unwritten, the log empty.
+void store_clear() {
+    // Dropping the pages gives them back and leaves them reading as zeros.
+    madvise(s_store->map, s_store->map_bytes, MADV_DONTNEED);
+    s_log_head = s_key_at = 0;
+    s_since_key = 0;
+    s_bytes_since_key = 0;
+    s_have_key = false;
+    memset(&s_shadow, 0, REC);
+    s_dropped_below = 0;
+}
+
+// A record's fields (not its memories) from the machine state.
 void record_from_machine(FrameRecord* r, const MachineState& m) {
     r->a = m.cpu[0];
     r->x = m.cpu[1];
@@ -74,12 +309,6 @@ void record_from_machine(FrameRecord* r, const MachineState& m) {
     r->ctrl_shift1 = m.shift1;
     r->ctrl_shift2 = m.shift2;
     r->ctrl_strobe = m.strobe;
-    memcpy(r->ram, m.ram, sizeof r->ram);
-    memcpy(r->sram, m.sram, sizeof r->sram);
-    memcpy(r->chr, m.chr, sizeof r->chr);
-    memcpy(r->nt, m.nt, sizeof r->nt);
-    memcpy(r->pal, m.pal, sizeof r->pal);
-    memcpy(r->oam, m.oam, sizeof r->oam);
 }
 
 void machine_from_record(MachineState* m, const FrameRecord* r) {
@@ -121,38 +350,75 @@ void machine_from_record(MachineState* m, const FrameRecord* r) {
 
 // --- ring access ----------------------------------------------------------------
 
-FrameRecord* debug_ring() { return s_ring; }
+const FrameStore* debug_ring() { return s_store; }
 uint64_t debug_ring_count() { return s_ring_count; }
 
-uint64_t debug_ring_oldest() {
-    return s_ring_count >= static_cast<uint64_t>(DEBUG_RING_FRAMES) ? s_ring_count - DEBUG_RING_FRAMES : 0;
-}
+uint64_t debug_ring_oldest() { return ring_oldest(); }
 
 int debug_ring_holds(int64_t frame) {
-    if (!s_ring || frame < 0) return 0;
+    if (!s_store || frame < 0) return 0;
     uint64_t f = static_cast<uint64_t>(frame);
     return f >= debug_ring_oldest() && f < s_ring_count;
 }
 
-FrameRecord* debug_ring_slot(uint64_t frame) { return s_ring ? &s_ring[frame % DEBUG_RING_FRAMES] : nullptr; }
+const FrameRecord* debug_ring_slot(uint64_t frame) {
+    if (!s_store) return nullptr;
+    FrameRecord* r = &s_read[s_read_next];
+    s_read_next ^= 1;
+    read_slot(frame % DEBUG_RING_FRAMES, r);
+    return r;
+}
+
+const FrameRecord* debug_ring_slot_fields(uint64_t frame) {
+    if (!s_store) return nullptr;
+    read_slot(frame % DEBUG_RING_FRAMES, &s_fields);
+    return &s_fields;
+}
+
+uint32_t debug_ring_slot_frame(uint64_t frame) {
+    if (!s_store) return 0;
+    const Slot& s = s_store->slots[frame % DEBUG_RING_FRAMES];
+    return s.patch && !slot_lost(s) ? s.frame : 0;
+}
+
+int debug_ring_slot_verify(uint64_t frame) {
+    if (!s_store) return 0;
+    const Slot& s = s_store->slots[frame % DEBUG_RING_FRAMES];
+    return s.patch && !slot_lost(s) ? s.verify_pass : 0;
+}
+
+size_t debug_ring_memory() {
+    if (!s_store) return 0;
+    return STATIC_BYTES + SLOTS_BYTES + static_cast<size_t>(s_log_head < LOG_BYTES ? s_log_head : LOG_BYTES);
+}
+
+size_t debug_ring_memory_limit() { return STORE_LIMIT; }
 
 int debug_ring_alloc() {
-    if (s_ring) return 1;
-    size_t bytes = static_cast<size_t>(DEBUG_RING_FRAMES) * sizeof(FrameRecord);
+    if (s_store) return 1;
+    const size_t bytes = SLOTS_BYTES + LOG_BYTES;
     // Anonymous pages: zero-filled and committed only as frames are recorded,
     // so a short session does not pay for ten minutes of history up front.
     void* mem = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (mem != MAP_FAILED) s_ring = static_cast<FrameRecord*>(mem);
-    if (!s_ring) {
-        fprintf(stderr, "[debug] Failed to allocate ring buffer (%zu MB)\n", bytes / (1024 * 1024));
+    if (mem == MAP_FAILED) {
+        fprintf(stderr, "[debug] Failed to allocate ring buffer (%zu MB)\n", STORE_LIMIT / (1024 * 1024));
         return 0;
     }
-    fprintf(stderr, "[debug] Ring buffer allocated: %zu MB (%d frames × %zu bytes)\n", bytes / (1024 * 1024),
+    FrameStore& st = s_store_data;
+    st.map = mem;
+    st.map_bytes = bytes;
+    st.slots = static_cast<Slot*>(mem);
+    st.log = static_cast<uint8_t*>(mem) + SLOTS_BYTES;
+    s_store = &st;
+    fprintf(stderr, "[debug] Ring buffer allocated: %zu MB (%d frames × %zu bytes)\n", STORE_LIMIT / (1024 * 1024),
             DEBUG_RING_FRAMES, sizeof(FrameRecord));
     return 1;
 }
 
-void debug_ring_reset_count() { s_ring_count = 0; }
+void debug_ring_reset_count() {
+    s_ring_count = 0;
+    if (s_store) store_clear();
+}
 
 void debug_control_on_disconnect() {
     s_paused = 0;
@@ -162,8 +428,9 @@ void debug_control_on_disconnect() {
 // --- recording ---------------------------------------------------------------------
 
 void debug_server_record_frame() {
-    if (!s_ring) return;
-    FrameRecord* r = &s_ring[g_frame_count % DEBUG_RING_FRAMES];
+    if (!s_store) return;
+    const uint64_t slot = g_frame_count % DEBUG_RING_FRAMES;
+    FrameRecord* r = &s_fill;
     r->frame = static_cast<uint32_t>(g_frame_count);
 
     memset(r->diffs, 0, sizeof r->diffs);
@@ -180,16 +447,35 @@ void debug_server_record_frame() {
         r->diff_count = 0;
     }
 
-    machine_state_capture(&s_machine);
-    record_from_machine(r, s_machine);
-    s_ring_place[g_frame_count % DEBUG_RING_FRAMES] = (int8_t)savestate_current_place();
+    machine_state_capture(&s_capture);
+    record_from_machine(r, s_capture);
+    s_ring_place[slot] = (int8_t)savestate_current_place();
 
     memset(r->game_data, 0, sizeof r->game_data);
     tools_fill_frame_record(r);
 
+    memset(r->last_func, 0, sizeof r->last_func);
     snprintf(r->last_func, sizeof r->last_func, "%s", g_last_recomp_func ? g_last_recomp_func : "(none)");
 
+    const uint64_t pos = write_patch(r, &s_capture);
+    Slot& sl = s_store->slots[slot];
+    sl.patch = pos + 1;
+    sl.key = s_key_at;
+    sl.frame = r->frame;
+    sl.verify_pass = r->verify_pass;
+
     s_ring_count = g_frame_count + 1;
+    // The frame just recorded is held; older ones whose key the log has
+    // written over are not.
+    if (s_dropped_below > g_frame_count) s_dropped_below = g_frame_count;
+    for (uint64_t f = ring_oldest(); f + 1 < s_ring_count && slot_lost(s_store->slots[f % DEBUG_RING_FRAMES]); f++) {
+        s_dropped_below = f + 1;
+        if (!s_told_dropping) {
+            s_told_dropping = true;
+            fprintf(stderr, "[debug] History log full: the oldest frames give way (frame %llu first)\n",
+                    static_cast<unsigned long long>(f));
+        }
+    }
 
     if (s_step_count > 0) {
         s_step_count--;
@@ -208,9 +494,10 @@ void debug_server_record_frame() {
 }
 
 const FrameRecord* debug_server_get_frame_record(uint64_t frame) {
-    if (!s_ring || frame < debug_ring_oldest() || frame >= s_ring_count) return nullptr;
-    const FrameRecord* r = &s_ring[frame % DEBUG_RING_FRAMES];
-    return r->frame == static_cast<uint32_t>(frame) ? r : nullptr;
+    if (!s_store || frame < debug_ring_oldest() || frame >= s_ring_count) return nullptr;
+    if (debug_ring_slot_frame(frame) != static_cast<uint32_t>(frame)) return nullptr;
+    read_slot(frame % DEBUG_RING_FRAMES, &s_public);
+    return &s_public;
 }
 
 void debug_server_set_verify_result(int pass, int diff_count, const VerifyDiff* diffs, int n) {
@@ -340,7 +627,7 @@ void handle_history(int id, const char* line) {
 void handle_restore_frame(int id, const char* line) {
     int64_t frame;
     if (!debug_field_frame(id, line, &frame)) return;
-    if (!s_ring) {
+    if (!s_store) {
         debug_send_error(id, "ring buffer not allocated");
         return;
     }
@@ -355,7 +642,7 @@ void handle_restore_frame(int id, const char* line) {
     // A frame that waited elsewhere is restored in place, as before: the
     // routine the host frame interrupted goes on, which is said.
     const int place = s_ring_place[slot];
-    machine_from_record(&s_machine, &s_ring[slot]);
+    machine_from_record(&s_machine, debug_ring_slot(slot));
     machine_state_apply(&s_machine, MS_RECORD);
     if (runtime_on_game_stack()) {
         if (place >= 0)

@@ -66,13 +66,25 @@ int32_t debug_clamp_i32(int64_t v);
 
 // --- history ring, shared with the history commands --------------------------------
 
-FrameRecord* debug_ring();    // null when not allocated
+// The ring keeps records as changes from one recording to the next; the
+// readers below hand out copies. debug_ring_slot's copies are used in turn:
+// the two latest stay valid. debug_ring_slot_fields has one copy of its own.
+struct FrameStore;
+const FrameStore* debug_ring();  // null when not allocated
 uint64_t debug_ring_count();  // newest frame + 1, 0 before any record
 uint64_t debug_ring_oldest();
 int debug_ring_holds(int64_t frame);  // oldest <= frame < count
-FrameRecord* debug_ring_slot(uint64_t frame);
+const FrameRecord* debug_ring_slot(uint64_t frame);
+const FrameRecord* debug_ring_slot_fields(uint64_t frame);
+uint32_t debug_ring_slot_frame(uint64_t frame);  // the slot's frame field
+int debug_ring_slot_verify(uint64_t frame);      // the slot's verify_pass
+// Bytes the ring takes at most as it stands (its tables and the log written
+// so far), and the bound it never passes.
+size_t debug_ring_memory();
+size_t debug_ring_memory_limit();
 // Allocates the ring on first use; returns 1 when it exists.
 int debug_ring_alloc();
+// Empties the ring: no frame held, every slot as at start.
 void debug_ring_reset_count();
 // Called when the client goes away: clears the pause and the input override.
 void debug_control_on_disconnect();
