@@ -43,7 +43,11 @@ TEST(ChangeLog, NamesAgreeingInFirst31CharactersShareAnEntry) {
 
 TEST(ChangeLog, A65thNameIsIgnored) {
     std::string out = logged([] {
-        for (int i = 0; i < 65; i++) log_on_change(("n" + std::to_string(i)).c_str(), i);
+        for (int i = 0; i < 65; i++) {
+            std::string name = "n";
+            name += std::to_string(i);
+            log_on_change(name.c_str(), i);
+        }
         log_on_change("n64", 7);
         log_on_change("n63", 7);
         log_reset_frame();  // does nothing

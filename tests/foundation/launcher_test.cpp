@@ -187,7 +187,11 @@ TEST_F(Launcher, ZeroExpectedCrcReadsNoFile) {
 
 TEST_F(Launcher, AtMost61WordsReachTheRunner) {
     std::vector<std::string> words{"game.nes"};
-    for (int i = 0; i < 70; i++) words.push_back("w" + std::to_string(i));
+    for (int i = 0; i < 70; i++) {
+        std::string w = "w";
+        w += std::to_string(i);
+        words.push_back(w);
+    }
     EXPECT_EQ(run(words), 0);
     ASSERT_EQ(g_runner_args.size(), 63u);
     EXPECT_EQ(g_runner_args[2], "w0");

@@ -122,7 +122,11 @@ TEST_F(TextOverride, ReloadStartsAgainFromTheCartridgeText) {
 
 TEST_F(TextOverride, EncodingTableHoldsSixteen) {
     text_override_init();
-    for (int i = 0; i < 17; i++) text_override_register_encoding(("E" + std::to_string(i)).c_str(), ascii_encode, 0);
+    for (int i = 0; i < 17; i++) {
+        std::string name = "E";
+        name += std::to_string(i);
+        text_override_register_encoding(name.c_str(), ascii_encode, 0);
+    }
     EXPECT_NE(text_override_find_encoding("E15"), nullptr);
     EXPECT_EQ(text_override_find_encoding("E16"), nullptr);
 }

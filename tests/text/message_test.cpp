@@ -373,7 +373,7 @@ TEST_F(Messages, ScrollMovesTheRingRowsUpAndClearsTheNewBottomRow) {
     ASSERT_EQ(recs.size(), 22u);
     auto rec = [](uint16_t addr, std::vector<uint8_t> data) {
         std::vector<uint8_t> r = {(uint8_t)data.size(), (uint8_t)(addr >> 8), (uint8_t)addr};
-        r.insert(r.end(), data.begin(), data.end());
+        for (uint8_t b : data) r.push_back(b);
         return r;
     };
     auto tiles = [](uint8_t first) {
