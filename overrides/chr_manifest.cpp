@@ -16,11 +16,10 @@ namespace {
 
 // The members of a replacement object the reader takes.
 const JsonFieldRule MANIFEST_FIELDS[] = {
-    {"ppu_addr", JsonField::TextOrInt},  {"length", JsonField::Int},      {"crc", JsonField::TextOrAuto},
-    {"lead_bytes", JsonField::Int},      {"trail_bytes", JsonField::Int}, {"file", JsonField::Text},
+    {"ppu_addr", JsonField::TextOrInt}, {"length", JsonField::Int},      {"crc", JsonField::TextOrAuto},
+    {"lead_bytes", JsonField::Int},     {"trail_bytes", JsonField::Int}, {"file", JsonField::Text},
 };
-const JsonRecordForm MANIFEST_FORM = {MANIFEST_FIELDS, sizeof MANIFEST_FIELDS / sizeof MANIFEST_FIELDS[0],
-                                      "overrides"};
+const JsonRecordForm MANIFEST_FORM = {MANIFEST_FIELDS, sizeof MANIFEST_FIELDS / sizeof MANIFEST_FIELDS[0], "overrides"};
 
 // A string value's text cut to keep characters.
 std::string text_of(const JsonValue& v, size_t keep) {

@@ -211,8 +211,7 @@ int load_json(const char* path) {
             continue;
         }
         int bank = (int)json_int(*bank_it);
-        std::string addr = text_of(*addr_it, 7), encoding = text_of(*enc_it, 31),
-                    replacement = text_of(*repl_it, 63);
+        std::string addr = text_of(*addr_it, 7), encoding = text_of(*enc_it, 31), replacement = text_of(*repl_it, 63);
         if (replacement.empty()) continue;
         const TextEncoding* enc = nullptr;
         for (int i = 0; i < s_encoding_count; i++) {

@@ -69,15 +69,15 @@ TEST(JsonRequest, FieldsAsTheFieldRuleSeesThem) {
         const char* want;  // null: absent
     };
     const Case cases[] = {
-        {R"({"cmd":"ping","id":7})", "id", "7"},  // numbers keep their text
-        {R"({"cmd":"frame","id":x})", "id", "x"},  // bare word
+        {R"({"cmd":"ping","id":7})", "id", "7"},                        // numbers keep their text
+        {R"({"cmd":"frame","id":x})", "id", "x"},                       // bare word
         {R"({"cmd":"read_ram","addr":0x10,"len":4})", "addr", "0x10"},  // unquoted hex
         {R"({"addr":"0x3F1F"})", "addr", "0x3F1F"},
         {R"({ "cmd" : "x y" })", "cmd", "x y"},
         {R"({"cmd":,"id":2})", "cmd", ""},
         {R"({"cmd":)", "cmd", ""},
         {R"({"path":"unterminated)", "path", "unterminated"},
-        {R"({"path":"a\"b"})", "path", "a\\"},  // no escapes: the value ends at the next quote
+        {R"({"path":"a\"b"})", "path", "a\\"},    // no escapes: the value ends at the next quote
         {R"({"x":"cmd","cmd":"y"})", "cmd", ""},  // the first occurrence wins, even as a value
         {R"({"cmd":"a","cmd":"b"})", "cmd", "a"},
         {R"({"cmdx":1,"cmd":2})", "cmd", "2"},
@@ -117,7 +117,9 @@ TEST(JsonRequest, ValuesAreCutAndAnyBytesSurvive) {
 // ---- manifest ----
 
 const JsonFieldRule MANIFEST_FIELDS[] = {
-    {"ppu_addr", JsonField::TextOrInt}, {"length", JsonField::Int}, {"crc", JsonField::TextOrAuto},
+    {"ppu_addr", JsonField::TextOrInt},
+    {"length", JsonField::Int},
+    {"crc", JsonField::TextOrAuto},
     {"file", JsonField::Text},
 };
 const JsonRecordForm MANIFEST = {MANIFEST_FIELDS, 4, "overrides"};
@@ -138,8 +140,8 @@ TEST(JsonManifest, LenientFormsBecomeStrictJson) {
          R"({"overrides":[{"crc":511,"file":"a"},{"crc":18446744073709551615,"file":"b"}]})"},
         {"missing colons and commas", "{\"overrides\" [{\"ppu_addr\" 16 \"file\" \"a\"}{\"file\":\"b\"},,]}",
          R"({"overrides":[{"ppu_addr":16,"file":"a"},{"file":"b"}]})"},
-        {"backslash takes the next character, \\n a line feed",
-         R"({"overrides":[{"file":"sub\\x\t\"q\"\n\u0041"}]})", R"({"overrides":[{"file":"sub\\xt\"q\"\nu0041"}]})"},
+        {"backslash takes the next character, \\n a line feed", R"({"overrides":[{"file":"sub\\x\t\"q\"\n\u0041"}]})",
+         R"({"overrides":[{"file":"sub\\xt\"q\"\nu0041"}]})"},
         {"a string length and junk numbers are skipped",
          R"({"overrides":[{"length":"64","ppu_addr":true,"ppu_addr2":5,"file":"a"}]})",
          R"({"overrides":[{"file":"a"}]})"},
@@ -157,7 +159,8 @@ TEST(JsonManifest, LenientFormsBecomeStrictJson) {
         {"overrides not an array", R"({"overrides":5})", "{}"},
         {"no overrides", R"({"version":3})", "{}"},
         {"a top-level member without a quote ends the scan", R"({x,"overrides":[{"file":"a"}]})", "{}"},
-        {"text ending inside the list", R"({"overrides":[{"file":"a"},{"ppu_addr":)", R"({"overrides":[{"file":"a"},{}]})"},
+        {"text ending inside the list", R"({"overrides":[{"file":"a"},{"ppu_addr":)",
+         R"({"overrides":[{"file":"a"},{}]})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -196,8 +199,7 @@ TEST(JsonTextList, RecordsAndTheirStops) {
     };
     const Case cases[] = {
         {"strict text reads as JSON",
-         R"([{"bank":3,"addr":"8010","replacement":"A\"B\\C\n","note":[1,{"x":-2,"y":[true,null]}]}])",
-         JsonStatus::Ok,
+         R"([{"bank":3,"addr":"8010","replacement":"A\"B\\C\n","note":[1,{"x":-2,"y":[true,null]}]}])", JsonStatus::Ok,
          R"([{"bank":3,"addr":"8010","replacement":"A\"B\\C\n","note":[1,{"x":-2,"y":[true,null]}]}])"},
         {"commas count as whitespace", R"(,[,,{,"bank":1,,"addr":"x"},,{"bank":2}]trailing)", JsonStatus::Ok,
          R"([{"bank":1,"addr":"x"},{"bank":2}])"},
@@ -233,9 +235,20 @@ TEST(JsonTextList, SkipperPositionsAndNesting) {
         const char* text;
         int consumed;  // -1: malformed
     } cases[] = {
-        {"\"a\\\"b\" x", 6}, {"-12,", 3},  {"-x", -1},     {"[1, \"2\", [3]] ", 13}, {"{\"k\": [1]}", 10},
-        {"{\"k\" 1}", -1},   {"{1: 2}", -1}, {"true,", 4}, {"", 0},                  {"\"open", -1},
-        {"[}", -1},          {"[1,2", 4},  {"abc]", 3},    {"  ,", 2},
+        {"\"a\\\"b\" x", 6},
+        {"-12,", 3},
+        {"-x", -1},
+        {"[1, \"2\", [3]] ", 13},
+        {"{\"k\": [1]}", 10},
+        {"{\"k\" 1}", -1},
+        {"{1: 2}", -1},
+        {"true,", 4},
+        {"", 0},
+        {"\"open", -1},
+        {"[}", -1},
+        {"[1,2", 4},
+        {"abc]", 3},
+        {"  ,", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
