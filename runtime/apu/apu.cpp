@@ -251,6 +251,15 @@ inline uint32_t step_any(float& ph, float len) {
     return k;
 }
 
+// One sample from a phase below a step length longer than a sample (K = 0):
+// at most one step, which the compiler may take with a branch.
+inline uint32_t step_long(float& ph, float len) {
+    float s = ph + kCyclesPerSample;
+    bool b = s >= len;
+    ph = s - (b ? len : 0.0f);
+    return (uint32_t)b;
+}
+
 // One sample from a phase below the step length.
 inline uint32_t step_steady(float& ph, const StepTimer& t) {
     float s = ph + kCyclesPerSample;
@@ -377,14 +386,15 @@ inline int16_t to_sample(float m) {
 // Steps the channels P1, P2, TR and NO through samples [i, end), sample by
 // sample, and with MIX writes the samples. The other channels stand still
 // here: they are not heard, and their phases were advanced apart. Adding a
-// term of 0 leaves a sum as it was, so the mix is the formula's.
-template <bool P1, bool P2, bool TR, bool NO, bool MIX>
+// term of 0 leaves a sum as it was, so the mix is the formula's. Without
+// SHORT every stepped channel's step length is longer than a sample.
+template <bool P1, bool P2, bool TR, bool NO, bool MIX, bool SHORT>
 void render(Stretch& st, int16_t* buf, int i, int end) {
     float ph1 = st.ph1, ph2 = st.ph2, ph_tri = st.ph_tri, ph_noise = st.ph_noise;
     uint32_t pos1 = st.pos1, pos2 = st.pos2, step = st.step;
     uint16_t shift = st.shift;
     const int tap = st.noise_tap;
-    const bool noise_multi = st.t_noise.k > 0;
+    const bool noise_multi = SHORT && st.t_noise.k > 0;
     const uint32_t noise_limit = (uint32_t)(15 - tap);
 
     auto noise_steps = [&](uint32_t k) {
@@ -417,10 +427,20 @@ void render(Stretch& st, int16_t* buf, int i, int end) {
 
     const StepTimer t1 = st.t1, t2 = st.t2, t_tri = st.t_tri, t_noise = st.t_noise;
     for (int j = i + 1; j < end; ++j) {
-        if constexpr (P1) pos1 = (pos1 + step_steady(ph1, t1)) & 7;
-        if constexpr (P2) pos2 = (pos2 + step_steady(ph2, t2)) & 7;
-        if constexpr (TR) step = (step + step_steady(ph_tri, t_tri)) & 31;
-        if constexpr (NO) noise_steps(step_steady(ph_noise, t_noise));
+        if constexpr (SHORT || MIX) {
+            if constexpr (P1) pos1 = (pos1 + step_steady(ph1, t1)) & 7;
+            if constexpr (P2) pos2 = (pos2 + step_steady(ph2, t2)) & 7;
+            if constexpr (TR) step = (step + step_steady(ph_tri, t_tri)) & 31;
+            if constexpr (NO) noise_steps(step_steady(ph_noise, t_noise));
+        } else {
+            // Nothing is heard and nothing else waits on the phases: a
+            // mispredicted step costs less than a longer chain through
+            // every sample.
+            if constexpr (P1) pos1 = (pos1 + step_long(ph1, t1.len)) & 7;
+            if constexpr (P2) pos2 = (pos2 + step_long(ph2, t2.len)) & 7;
+            if constexpr (TR) step = (step + step_long(ph_tri, t_tri.len)) & 31;
+            if constexpr (NO) noise_steps(step_long(ph_noise, t_noise.len));
+        }
         emit(j);
     }
 
@@ -436,18 +456,26 @@ void render(Stretch& st, int16_t* buf, int i, int end) {
 
 using RenderFn = void (*)(Stretch&, int16_t*, int, int);
 
-template <bool MIX>
+template <bool MIX, bool SHORT>
 struct RenderTable {
     // Indexed by pulse 1 | pulse 2 << 1 | triangle << 2 | noise << 3.
     static constexpr RenderFn fn[16] = {
-        render<false, false, false, false, MIX>, render<true, false, false, false, MIX>,
-        render<false, true, false, false, MIX>,  render<true, true, false, false, MIX>,
-        render<false, false, true, false, MIX>,  render<true, false, true, false, MIX>,
-        render<false, true, true, false, MIX>,   render<true, true, true, false, MIX>,
-        render<false, false, false, true, MIX>,  render<true, false, false, true, MIX>,
-        render<false, true, false, true, MIX>,   render<true, true, false, true, MIX>,
-        render<false, false, true, true, MIX>,   render<true, false, true, true, MIX>,
-        render<false, true, true, true, MIX>,    render<true, true, true, true, MIX>,
+        render<false, false, false, false, MIX, SHORT>,
+        render<true, false, false, false, MIX, SHORT>,
+        render<false, true, false, false, MIX, SHORT>,
+        render<true, true, false, false, MIX, SHORT>,
+        render<false, false, true, false, MIX, SHORT>,
+        render<true, false, true, false, MIX, SHORT>,
+        render<false, true, true, false, MIX, SHORT>,
+        render<true, true, true, false, MIX, SHORT>,
+        render<false, false, false, true, MIX, SHORT>,
+        render<true, false, false, true, MIX, SHORT>,
+        render<false, true, false, true, MIX, SHORT>,
+        render<true, true, false, true, MIX, SHORT>,
+        render<false, false, true, true, MIX, SHORT>,
+        render<true, false, true, true, MIX, SHORT>,
+        render<false, true, true, true, MIX, SHORT>,
+        render<true, true, true, true, MIX, SHORT>,
     };
 };
 
@@ -518,6 +546,8 @@ void apu_generate(int16_t* buf, int n) {
         if (step2) st.t2 = make_timer(st.len2);
         if (step_tri) st.t_tri = make_timer(st.len_tri);
         if (step_noise) st.t_noise = make_timer(st.len_noise);
+        const bool short_steps = (step1 && st.t1.k > 0) || (step2 && st.t2.k > 0) || (step_tri && st.t_tri.k > 0) ||
+                                 (step_noise && st.t_noise.k > 0);
 
         if (heard) {
             const uint8_t* duty1 = DUTY_TABLE[s_pulse1.duty & 3];
@@ -528,11 +558,11 @@ void apu_generate(int16_t* buf, int n) {
             for (int s = 0; s < 32; ++s) st.tri[s] = tri_on ? (float)TRI_TABLE[s] * 0.00851f : 0.0f;
             st.noise[0] = (float)noise_base * 0.00494f;
             st.noise[1] = 0.0f;
-            RenderTable<true>::fn[mask](st, buf, i, end);
+            (short_steps ? RenderTable<true, true>::fn : RenderTable<true, false>::fn)[mask](st, buf, i, end);
         } else {
             const int16_t quiet = to_sample((float)0 * 0.00752f + dmc);
             for (int j = i; j < end; ++j) buf[j] = quiet;
-            if (mask) RenderTable<false>::fn[mask](st, buf, i, end);
+            if (mask) (short_steps ? RenderTable<false, true>::fn : RenderTable<false, false>::fn)[mask](st, buf, i, end);
         }
 
         s_pulse1.phase = st.ph1;
