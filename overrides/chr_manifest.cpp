@@ -1,93 +1,31 @@
-// manifest.json reader: a small hand-written scanner with the tolerances the
-// tile dump's own output and hand edits need.
+// manifest.json reader: the one JSON reader's manifest form (with the
+// tolerances the tile dump's own output and hand edits need) into the
+// override table.
 #include "overrides/chr_codec.h"
 #include "overrides/chr_override_internal.h"
 #include "overrides/override_files.h"
+#include "runtime/json.h"
 
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
-bool is_ws(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+// The members of a replacement object the reader takes.
+const JsonFieldRule MANIFEST_FIELDS[] = {
+    {"ppu_addr", JsonField::TextOrInt}, {"length", JsonField::Int},      {"crc", JsonField::TextOrAuto},
+    {"lead_bytes", JsonField::Int},     {"trail_bytes", JsonField::Int}, {"file", JsonField::Text},
+};
+const JsonRecordForm MANIFEST_FORM = {MANIFEST_FIELDS, sizeof MANIFEST_FIELDS / sizeof MANIFEST_FIELDS[0], "overrides"};
 
-const char* skip_ws(const char* p) {
-    while (*p && is_ws(*p)) p++;
-    return p;
-}
-
-// Reads a string starting at the opening quote; keeps at most `keep`
-// characters in out (zero-terminated). Returns the position after the closing
-// quote (or at the end of the text).
-const char* read_string(const char* p, char* out, size_t keep) {
-    size_t n = 0;
-    p++;  // opening quote
-    while (*p && *p != '"') {
-        char c = *p++;
-        if (c == '\\' && *p) {
-            c = *p++;
-            if (c == 'n') c = '\n';
-        }
-        if (n < keep) out[n++] = c;
-    }
-    out[n] = 0;
-    if (*p == '"') p++;
-    return p;
-}
-
-// Skips one value of any kind, nested arrays and objects included. Returns
-// null when the nesting is deeper than the reader accepts.
-const char* skip_any(const char* p, int depth) {
-    p = skip_ws(p);
-    if (*p == '"') {
-        char dummy[1];
-        return read_string(p, dummy, 0);
-    }
-    if (*p == '[' || *p == '{') {
-        if (depth >= JSON_MAX_DEPTH) return nullptr;
-        char close = *p == '[' ? ']' : '}';
-        p++;
-        for (;;) {
-            p = skip_ws(p);
-            if (!*p) return p;
-            if (*p == close) return p + 1;
-            if (*p == ',' || *p == ':') {
-                p++;
-                continue;
-            }
-            const char* q = skip_any(p, depth + 1);
-            if (!q) return nullptr;
-            if (q == p) q++;  // a stray closing bracket of the other kind
-            p = q;
-        }
-    }
-    while (*p && *p != ',' && *p != '}' && *p != ']' && !is_ws(*p)) p++;
-    return p;
-}
-
-// Skips the value of an unknown key inside a replacement object.
-const char* skip_member_value(const char* p) {
-    if (*p == '"') {
-        char dummy[1];
-        return read_string(p, dummy, 0);
-    }
-    while (*p && *p != ',' && *p != '}') p++;
-    return p;
-}
-
-// A number, decimal or with a 0x/0X prefix hexadecimal; null when there is none.
-const char* read_number(const char* p, long long* out) {
-    const char* q = skip_ws(p);
-    const char* digits = q;
-    if (*digits == '+' || *digits == '-') digits++;
-    int base = (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) ? 16 : 10;
-    char* end = nullptr;
-    long long v = strtoll(q, &end, base);
-    if (end == q) return nullptr;
-    *out = v;
-    return end;
+// A string value's text cut to keep characters.
+std::string text_of(const JsonValue& v, size_t keep) {
+    std::string s = json_text(v);
+    if (s.size() > keep) s.resize(keep);
+    return s;
 }
 
 // A manifest names files inside the tiles directory only.
@@ -188,86 +126,21 @@ void print_entry(const ChrOverrideEntry* e) {
     printf(" (%d bytes)\n", e->data_len);
 }
 
-// Reads the "overrides" array; returns the number of entries loaded.
-int read_array(const char* p) {
-    p++;  // '['
-    while (s_override_count < CHR_OVERRIDE_MAX) {
-        while (*p && (is_ws(*p) || *p == ',')) p++;
-        if (*p != '{') break;
-        p++;
-        ChrOverrideEntry e;
-        memset(&e, 0, sizeof e);
-        bool end_parse = false;
-        for (;;) {
-            while (*p && (is_ws(*p) || *p == ',')) p++;
-            if (*p == '}') {
-                p++;
-                break;
-            }
-            if (*p != '"') {
-                end_parse = true;
-                break;
-            }
-            char key[32];
-            p = read_string(p, key, 31);
-            p = skip_ws(p);
-            if (*p == ':') p++;
-            p = skip_ws(p);
-            long long v = 0;
-            const char* q = nullptr;
-            if (strcmp(key, "ppu_addr") == 0 || strcmp(key, "crc") == 0) {
-                bool is_crc = key[0] == 'c';
-                if (*p == '"') {
-                    char text[32];
-                    p = read_string(p, text, 31);
-                    if (is_crc)
-                        e.crc = (uint32_t)strtoull(text, nullptr, 0);
-                    else
-                        e.ppu_addr = (int32_t)strtoll(text, nullptr, 0);
-                    continue;
-                }
-                if (is_crc) {
-                    char* end = nullptr;
-                    unsigned long long u = strtoull(p, &end, 0);
-                    if (end != p) {
-                        e.crc = (uint32_t)u;
-                        p = end;
-                        continue;
-                    }
-                } else if ((q = read_number(p, &v)) != nullptr) {
-                    e.ppu_addr = (int32_t)v;
-                    p = q;
-                    continue;
-                }
-                p = skip_member_value(p);
-            } else if (strcmp(key, "length") == 0 || strcmp(key, "lead_bytes") == 0 ||
-                       strcmp(key, "trail_bytes") == 0) {
-                if (*p != '"' && (q = read_number(p, &v)) != nullptr) {
-                    int32_t* field = key[0] == 'l' && key[1] == 'e' && key[2] == 'n' ? &e.length
-                                     : key[0] == 'l'                                 ? &e.lead_bytes
-                                                                                     : &e.trail_bytes;
-                    *field = (int32_t)v;
-                    p = q;
-                } else {
-                    p = skip_member_value(p);
-                }
-            } else if (strcmp(key, "file") == 0) {
-                if (*p != '"') {
-                    end_parse = true;
-                    break;
-                }
-                p = read_string(p, e.file, 255);
-            } else {
-                p = skip_member_value(p);
-            }
-        }
-        if (e.file[0] && load_asset(&e)) {
-            s_overrides[s_override_count++] = e;
-            print_entry(&e);
-        }
-        if (end_parse) break;
+// Fills a zeroed entry from one replacement object of the manifest.
+void read_entry(const JsonValue& rec, ChrOverrideEntry* e) {
+    auto it = rec.find("ppu_addr");
+    if (it != rec.end())
+        e->ppu_addr = it->is_string() ? (int32_t)strtoll(text_of(*it, 31).c_str(), nullptr, 0) : (int32_t)json_int(*it);
+    it = rec.find("crc");
+    if (it != rec.end())
+        e->crc = it->is_string() ? (uint32_t)strtoull(text_of(*it, 31).c_str(), nullptr, 0) : (uint32_t)json_int(*it);
+    if ((it = rec.find("length")) != rec.end()) e->length = (int32_t)json_int(*it);
+    if ((it = rec.find("lead_bytes")) != rec.end()) e->lead_bytes = (int32_t)json_int(*it);
+    if ((it = rec.find("trail_bytes")) != rec.end()) e->trail_bytes = (int32_t)json_int(*it);
+    if ((it = rec.find("file")) != rec.end()) {
+        std::string file = text_of(*it, sizeof e->file - 1);
+        memcpy(e->file, file.c_str(), file.size() + 1);
     }
-    return s_override_count;
 }
 
 }  // namespace
@@ -286,31 +159,24 @@ int read_bin_file(const char* path, uint8_t** out) {
 
 int parse_manifest(const char* text) {
     clear_table();
-    const char* p = skip_ws(text);
-    if (*p != '{') return -1;
-    p++;
-    for (;;) {
-        p = skip_ws(p);
-        if (!*p || *p == '}') return 0;
-        if (*p == ',') {
-            p++;
-            continue;
-        }
-        if (*p != '"') return 0;
-        char key[64];
-        p = read_string(p, key, 63);
-        p = skip_ws(p);
-        if (*p == ':') p++;
-        p = skip_ws(p);
-        if (strcmp(key, "overrides") == 0) {
-            if (*p != '[') return 0;
-            return read_array(p);
-        }
-        const char* q = skip_any(p, 0);
-        if (!q) {
-            fprintf(stderr, "[ChrOverride] Manifest nested too deeply\n");
-            return 0;
-        }
-        p = q;
+    JsonRead r = json_read_manifest(text, MANIFEST_FORM);
+    if (r.status == JsonStatus::NotOpened) return -1;
+    if (r.status == JsonStatus::TooDeep) {
+        fprintf(stderr, "[ChrOverride] Manifest nested too deeply\n");
+        return 0;
     }
+    if (r.status != JsonStatus::Ok || !r.value.is_object()) return 0;
+    auto list = r.value.find("overrides");
+    if (list == r.value.end() || !list->is_array()) return 0;
+    for (const JsonValue& rec : *list) {
+        if (s_override_count >= CHR_OVERRIDE_MAX) break;
+        ChrOverrideEntry e;
+        memset(&e, 0, sizeof e);
+        read_entry(rec, &e);
+        if (e.file[0] && load_asset(&e)) {
+            s_overrides[s_override_count++] = e;
+            print_entry(&e);
+        }
+    }
+    return s_override_count;
 }

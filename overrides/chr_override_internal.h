@@ -17,10 +17,8 @@ struct ChrOverrideEntry {
 };
 
 constexpr int CHR_OVERRIDE_MAX = 256;
-// Largest manifest or text-override file the readers accept, and the deepest
-// nesting of arrays and objects they skip.
+// Largest manifest file the reader accepts.
 constexpr long CHR_MANIFEST_MAX_BYTES = 4 * 1024 * 1024;
-constexpr int JSON_MAX_DEPTH = 64;
 // Largest lead or trail part of a non-tile-aligned asset (less than a tile).
 constexpr int CHR_MAX_EDGE_BYTES = 15;
 

@@ -7,10 +7,12 @@
 #include "runtime/cartridge.h"
 #include "overrides/override_files.h"
 #include "runtime/nes.h"
+#include "runtime/json.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -32,7 +34,6 @@ constexpr int MAX_ENCODINGS = 16;
 constexpr int MAX_PATTERNS = 32;
 constexpr int MAX_TEXT_BANKS = 256;
 constexpr int BANK_SIZE = 0x4000;
-constexpr int JSON_MAX_DEPTH = 64;
 
 TextEncoding s_encodings[MAX_ENCODINGS];
 int s_encoding_count = 0;
@@ -48,94 +49,20 @@ int s_text_reload_tick = 0;
 // reload starts again from the cartridge's own text.
 uint8_t* s_pristine[MAX_TEXT_BANKS];
 
-bool is_ws(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ','; }
+// The members of one patch object.
+const JsonFieldRule PATCH_FIELDS[] = {
+    {"bank", JsonField::Digits},
+    {"addr", JsonField::Text},
+    {"encoding", JsonField::Text},
+    {"replacement", JsonField::Text},
+};
+const JsonRecordForm PATCH_FORM = {PATCH_FIELDS, sizeof PATCH_FIELDS / sizeof PATCH_FIELDS[0], nullptr};
 
-const char* skip_ws(const char* p) {
-    while (*p && is_ws(*p)) p++;
-    return p;
-}
-
-const char* skip_value_depth(const char* p, int depth);
-
-// Reads a JSON string at p (which must be at the opening quote) into out,
-// keeping at most keep characters; returns the position after it, or null
-// when the text ends first.
-const char* read_str(const char* p, char* out, size_t keep) {
-    size_t n = 0;
-    p++;
-    while (*p && *p != '"') {
-        char c = *p++;
-        if (c == '\\') {
-            if (!*p) return nullptr;
-            c = *p++;
-            if (c == 'n')
-                c = '\n';
-            else if (c == 'r')
-                c = '\r';
-            else if (c == 't')
-                c = '\t';
-        }
-        if (n < keep) out[n++] = c;
-    }
-    if (out) out[n < keep ? n : keep] = 0;
-    if (*p != '"') return nullptr;
-    return p + 1;
-}
-
-const char* skip_value_depth(const char* p, int depth) {
-    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') p++;
-    char c = *p;
-    if (c == '"') {
-        p++;
-        while (*p && *p != '"') {
-            if (*p == '\\') {
-                p++;
-                if (!*p) return nullptr;
-            }
-            p++;
-        }
-        return *p ? p + 1 : nullptr;
-    }
-    if (c == '-' || (c >= '0' && c <= '9')) {
-        if (c == '-') p++;
-        if (!(*p >= '0' && *p <= '9')) return nullptr;
-        while (*p >= '0' && *p <= '9') p++;
-        return p;
-    }
-    if (c == '[') {
-        if (depth >= JSON_MAX_DEPTH) return nullptr;
-        p++;
-        for (;;) {
-            p = skip_ws(p);
-            if (!*p) return p;
-            if (*p == ']') return p + 1;
-            const char* q = skip_value_depth(p, depth + 1);
-            if (!q) return nullptr;
-            if (q == p) return nullptr;
-            p = q;
-        }
-    }
-    if (c == '{') {
-        if (depth >= JSON_MAX_DEPTH) return nullptr;
-        p++;
-        for (;;) {
-            p = skip_ws(p);
-            if (!*p) return p;
-            if (*p == '}') return p + 1;
-            if (*p != '"') return nullptr;
-            p = read_str(p, nullptr, 0);
-            if (!p) return nullptr;
-            while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') p++;
-            if (*p != ':') return nullptr;
-            p++;
-            const char* q = skip_value_depth(p, depth + 1);
-            if (!q) return nullptr;
-            p = q;
-        }
-    }
-    if (c == 0 || c == ' ' || c == ',') return p;
-    while (*p && *p != ' ' && *p != ',' && *p != ']' && *p != '}') p++;
-    return p;
+// A string member's text cut to keep characters.
+std::string text_of(const JsonValue& v, size_t keep) {
+    std::string s = json_text(v);
+    if (s.size() > keep) s.resize(keep);
+    return s;
 }
 
 void keep_pristine(int bank, const uint8_t* bytes) {
@@ -240,7 +167,7 @@ int text_override_patch_prg_auto(int bank, uint16_t addr, const char* text, text
     return text_override_patch_prg_ascii(bank, addr, text, encoder, terminator);
 }
 
-const char* json_skip_value(const char* p) { return skip_value_depth(p, 0); }
+const char* json_skip_value(const char* p) { return json_skip_list_value(p); }
 
 namespace {
 
@@ -269,100 +196,41 @@ int load_json(const char* path) {
     restore_pristine();
 
     int count = 0;
-    const char* p = skip_ws(text);
-    if (*p != '[') {
+    JsonRead r = json_read_text_list(text, PATCH_FORM);
+    if (r.status == JsonStatus::NotOpened) {
         fprintf(stderr, "[TextOverride] JSON: expected '[' at start of \"%s\"\n", s_json_path);
         free(text);
         return -1;
     }
-    p++;
-    for (;;) {
-        p = skip_ws(p);
-        if (!*p || *p == ']') break;
-        if (*p != '{') {
-            fprintf(stderr, "[TextOverride] JSON: expected '{' or ']'\n");
-            break;
-        }
-        p++;
-        long long bank = -1;
-        char addr[8] = "", encoding[32] = "", replacement[64] = "";
-        bool have_bank = false, have_addr = false, have_enc = false, have_repl = false;
-        bool abort_load = false;
-        for (;;) {
-            p = skip_ws(p);
-            if (!*p) {
-                abort_load = true;
-                break;
-            }
-            if (*p == '}') {
-                p++;
-                break;
-            }
-            char key[32];
-            if (*p != '"' || !(p = read_str(p, key, 31))) {
-                abort_load = true;
-                break;
-            }
-            while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') p++;
-            if (*p != ':') {
-                abort_load = true;
-                break;
-            }
-            p++;
-            while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') p++;
-            if (strcmp(key, "bank") == 0) {
-                if (!(*p >= '0' && *p <= '9')) {
-                    abort_load = true;
-                    break;
-                }
-                unsigned long long v = 0;
-                while (*p >= '0' && *p <= '9') v = v * 10 + (unsigned)(*p++ - '0');
-                bank = (int32_t)(uint32_t)v;
-                have_bank = true;
-            } else if (strcmp(key, "addr") == 0 || strcmp(key, "encoding") == 0 || strcmp(key, "replacement") == 0) {
-                if (*p != '"') {
-                    abort_load = true;
-                    break;
-                }
-                char* out = key[0] == 'a' ? addr : key[0] == 'e' ? encoding : replacement;
-                size_t keep = key[0] == 'a' ? 7 : key[0] == 'e' ? 31 : 63;
-                if (!(p = read_str(p, out, keep))) {
-                    abort_load = true;
-                    break;
-                }
-                (key[0] == 'a' ? have_addr : key[0] == 'e' ? have_enc : have_repl) = true;
-            } else {
-                const char* q = json_skip_value(p);
-                if (!q) {
-                    abort_load = true;
-                    break;
-                }
-                p = q;
-            }
-        }
-        if (abort_load) break;
-        if (!have_bank || !have_addr || !have_enc || !have_repl) {
+    if (!r.value.is_array()) r.value = JsonValue::array();
+    for (const JsonValue& rec : r.value) {
+        auto bank_it = rec.find("bank"), addr_it = rec.find("addr"), enc_it = rec.find("encoding"),
+             repl_it = rec.find("replacement");
+        if (bank_it == rec.end() || addr_it == rec.end() || enc_it == rec.end() || repl_it == rec.end()) {
             fprintf(stderr, "[TextOverride] JSON entry missing required field(s)\n");
             continue;
         }
-        if (!replacement[0]) continue;
+        int bank = (int)json_int(*bank_it);
+        std::string addr = text_of(*addr_it, 7), encoding = text_of(*enc_it, 31), replacement = text_of(*repl_it, 63);
+        if (replacement.empty()) continue;
         const TextEncoding* enc = nullptr;
         for (int i = 0; i < s_encoding_count; i++) {
-            if (strcmp(s_encodings[i].name, encoding) == 0) {
+            if (strcmp(s_encodings[i].name, encoding.c_str()) == 0) {
                 enc = &s_encodings[i];
                 break;
             }
         }
         if (!enc || !enc->encoder) {
-            fprintf(stderr, "[TextOverride] JSON: unknown encoding \"%s\"\n", encoding);
+            fprintf(stderr, "[TextOverride] JSON: unknown encoding \"%s\"\n", encoding.c_str());
             continue;
         }
-        uint16_t a = (uint16_t)(strtoul(addr, nullptr, 16) & 0xFFFF);
-        if (text_override_patch_prg_ascii((int)bank, a, replacement, enc->encoder, enc->terminator))
+        uint16_t a = (uint16_t)(strtoul(addr.c_str(), nullptr, 16) & 0xFFFF);
+        if (text_override_patch_prg_ascii(bank, a, replacement.c_str(), enc->encoder, enc->terminator))
             count++;
         else
-            fprintf(stderr, "[TextOverride] JSON: patch failed bank%d $%04X \"%s\"\n", (int)bank, a, replacement);
+            fprintf(stderr, "[TextOverride] JSON: patch failed bank%d $%04X \"%s\"\n", bank, a, replacement.c_str());
     }
+    if (r.status == JsonStatus::StoppedBetweenRecords) fprintf(stderr, "[TextOverride] JSON: expected '{' or ']'\n");
     free(text);
     printf("[TextOverride] %d override(s) loaded from \"%s\"\n", count, s_json_path);
     return count;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include "runtime/hooks.h"
+#include "runtime/json.h"
 #include "tools/debug_internal.h"
 #include "tools/tool_hooks.h"
 
@@ -325,27 +327,31 @@ const char* debug_command_name(int n) {
     return n >= 0 && n < count ? s_commands[n].name : nullptr;
 }
 
+// The fields of a request line as the one JSON reader gives them. The server
+// asks for several fields of the same line in a row, so the last line read is
+// kept.
+const JsonValue* request_fields(const char* text) {
+    static std::string s_line;
+    static JsonValue s_fields;
+    static bool s_valid = false;
+    if (!s_valid || s_line != text) {
+        JsonRead r = json_read_request(text);
+        s_valid = r.status == JsonStatus::Ok && r.value.is_object();
+        s_line = text;
+        s_fields = s_valid ? std::move(r.value) : JsonValue();
+    }
+    return s_valid ? &s_fields : nullptr;
+}
+
 char* json_get_str(const char* text, const char* key, char* out, int size) {
     if (!text || !key || !out || size <= 0) return nullptr;
-    size_t klen = strlen(key);
-    const char* p = text;
-    const char* hit = nullptr;
-    while ((p = strchr(p, '"')) != nullptr) {
-        if (strncmp(p + 1, key, klen) == 0 && p[1 + klen] == '"') {
-            hit = p + klen + 2;
-            break;
-        }
-        p++;
-    }
-    if (!hit) return nullptr;
-    while (*hit == ' ' || *hit == ':') hit++;
-    int n = 0;
-    if (*hit == '"') {
-        hit++;
-        while (*hit && *hit != '"' && n < size - 1) out[n++] = *hit++;
-    } else {
-        while (*hit && *hit != ' ' && *hit != ',' && *hit != '}' && n < size - 1) out[n++] = *hit++;
-    }
+    const JsonValue* fields = request_fields(text);
+    if (!fields) return nullptr;
+    auto it = fields->find(key);
+    if (it == fields->end()) return nullptr;
+    std::string value = json_text(*it);
+    size_t n = value.size() < static_cast<size_t>(size - 1) ? value.size() : static_cast<size_t>(size - 1);
+    memcpy(out, value.data(), n);
     out[n] = '\0';
     return out;
 }

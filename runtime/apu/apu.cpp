@@ -1,6 +1,7 @@
 // Sound unit: register model, frame sequencer and sample synthesis.
 #include "runtime/apu/apu.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -193,6 +194,298 @@ void half_frame() {
     clock_sweep(s_pulse2);
 }
 
+namespace {
+
+// ---- Timer stepping ----
+//
+// A channel's phase counts CPU cycles toward its next step in single
+// precision: each sample adds kCyclesPerSample (rounded to single precision)
+// and then takes the step length, a whole number of cycles, away as often as
+// it fits. Every one of those subtractions is exact (phase and step length
+// are multiples of the phase's last place and the difference is smaller
+// than the phase), so taking k step lengths away at once leaves the same
+// phase as k single subtractions; and once the phase is below the step
+// length, the k of the next sample is K or K + 1, where K = floor(cycles per
+// sample / step length), which one comparison tells apart.
+
+struct StepTimer {
+    float len;   // step length L
+    float base;  // K x L
+    float next;  // (K + 1) x L
+    uint32_t k;  // K
+};
+
+StepTimer make_timer(float len) {
+    StepTimer t;
+    uint32_t k = (uint32_t)((double)kCyclesPerSample / (double)len);
+    while ((double)(k + 1) * (double)len <= (double)kCyclesPerSample) ++k;
+    while (k > 0 && (double)k * (double)len > (double)kCyclesPerSample) --k;
+    t.len = len;
+    t.k = k;
+    t.base = (float)k * len;  // whole numbers below 2^24: exact
+    t.next = (float)(k + 1) * len;
+    return t;
+}
+
+// One sample from any phase, also one at or above the step length (the
+// first sample after the length changed). Returns the steps taken.
+inline uint32_t step_any(float& ph, float len) {
+    float s = ph + kCyclesPerSample;
+    uint32_t k = 0;
+    if (s >= len) {
+        // Doubles hold every value here exactly; the quotient is corrected
+        // in case its rounding crossed a whole number.
+        double q = std::floor((double)s / (double)len);
+        double r = (double)s - q * (double)len;
+        if (r < 0) {
+            q -= 1;
+            r += len;
+        } else if (r >= len) {
+            q += 1;
+            r -= len;
+        }
+        k = (uint32_t)q;
+        s = (float)r;
+    }
+    ph = s;
+    return k;
+}
+
+// One sample from a phase below a step length longer than a sample (K = 0):
+// at most one step, which the compiler may take with a branch.
+inline uint32_t step_long(float& ph, float len) {
+    float s = ph + kCyclesPerSample;
+    bool b = s >= len;
+    ph = s - (b ? len : 0.0f);
+    return (uint32_t)b;
+}
+
+// One sample from a phase below the step length.
+inline uint32_t step_steady(float& ph, const StepTimer& t) {
+    float s = ph + kCyclesPerSample;
+    bool b = s >= t.next;
+    ph = s - (b ? t.next : t.base);
+    return t.k + (uint32_t)b;
+}
+
+// Below 64 cycles every single-precision phase is a whole number of
+// 2^-18 cycles, and so is kCyclesPerSample.
+constexpr double kPhaseUnit = 262144.0;
+constexpr uint64_t kSampleUnits = (uint64_t)(kCyclesPerSample * 262144.0f);
+static_assert((float)kSampleUnits == kCyclesPerSample * 262144.0f, "cycles per sample in phase units");
+
+// Advances a phase over n >= 1 samples whose output nobody hears, and
+// returns the number of steps taken: the same phase and count as n single
+// samples.
+uint64_t advance_phase(float& ph, float len, int n) {
+    uint64_t steps = step_any(ph, len);
+    if (--n == 0) return steps;
+    if (len <= 23.0f) {
+        // Phase (below L) plus cycles per sample stays below 64: no sum is
+        // ever rounded, and the phase after n samples is a plain remainder.
+        double pu = (double)ph * kPhaseUnit;
+        uint64_t p = (uint64_t)pu;
+        if ((double)p == pu) {
+            uint64_t lu = (uint64_t)len << 18;
+            uint64_t x = p + (uint64_t)n * kSampleUnits;
+            steps += x / lu;
+            ph = (float)((double)(x % lu) / kPhaseUnit);
+            return steps;
+        }
+    }
+    const StepTimer t = make_timer(len);
+    if (t.k == 0) {
+        for (int j = 0; j < n; ++j) {
+            float s = ph + kCyclesPerSample;
+            if (s >= len) {
+                s -= len;
+                ++steps;
+            }
+            ph = s;
+        }
+    } else {
+        for (int j = 0; j < n; ++j) steps += step_steady(ph, t);
+    }
+    return steps;
+}
+
+// ---- Noise feedback register ----
+
+inline uint16_t noise_step(uint16_t s, int tap) {
+    uint16_t fb = (uint16_t)((s ^ (s >> tap)) & 1);
+    return (uint16_t)((s >> 1) | (fb << 14));
+}
+
+// k steps at once, for k <= 15 - tap: the k bits fed back are then all
+// computed from bits the register holds already.
+inline uint16_t noise_steps_short(uint16_t s, uint32_t k, int tap) {
+    uint32_t fb = (uint32_t)(s ^ (s >> tap)) & ((1u << k) - 1);
+    return (uint16_t)((s >> k) | (fb << (15 - k)));
+}
+
+// The register's step is linear over GF(2) on its 15 bits: for each mode,
+// the images of the 15 unit vectors after 2^j steps. In the long mode all
+// 32,767 non-zero values lie on one cycle; in the short mode on cycles of 31
+// and 93 steps: so 32,767 or 93 steps bring any value back.
+constexpr uint32_t kNoiseOrder[2] = {32767, 93};
+
+struct NoiseJumps {
+    uint16_t col[2][15][15];
+    NoiseJumps() {
+        for (int mode = 0; mode < 2; ++mode) {
+            const int tap = mode ? 6 : 1;
+            for (int b = 0; b < 15; ++b) col[mode][0][b] = noise_step((uint16_t)(1u << b), tap);
+            for (int j = 1; j < 15; ++j)
+                for (int b = 0; b < 15; ++b) col[mode][j][b] = apply(col[mode][j - 1], col[mode][j - 1][b]);
+        }
+    }
+    static uint16_t apply(const uint16_t* c, uint32_t v) {
+        uint32_t out = 0;
+        for (int b = 0; b < 15; ++b) out ^= c[b] & (0u - ((v >> b) & 1u));
+        return (uint16_t)out;
+    }
+};
+
+// The register after `steps` steps in the given mode (0 long, 1 short).
+uint16_t noise_advance(uint16_t s, uint64_t steps, int mode) {
+    static const NoiseJumps jumps;
+    uint32_t k = (uint32_t)(steps % kNoiseOrder[mode]);
+    for (int j = 0; k != 0; ++j, k >>= 1)
+        if (k & 1) s = NoiseJumps::apply(jumps.col[mode][j], s);
+    return s;
+}
+
+// ---- Synthesis ----
+
+// Everything that holds for a stretch of samples between two sequencer
+// points, and the state that moves within it.
+struct Stretch {
+    float len1, len2, len_tri, len_noise;
+    StepTimer t1, t2, t_tri, t_noise;
+    int noise_tap;
+    // The mix's terms, each the same product the mix formula forms: both
+    // pulses by duty positions (pos1 x 8 + pos2), the triangle by step, the
+    // noise by bit 0 of its register. A channel not heard has 0 throughout.
+    float pulses[64];
+    float tri[32];
+    float noise[2];
+    float dmc;
+
+    float ph1, ph2, ph_tri, ph_noise;
+    uint8_t pos1, pos2, step;
+    uint16_t shift;
+};
+
+inline int16_t to_sample(float m) {
+    float s = m * 65534.0f;
+    if (s > 32767.0f) s = 32767.0f;
+    if (s < -32767.0f) s = -32767.0f;
+    return (int16_t)s;
+}
+
+// Steps the channels P1, P2, TR and NO through samples [i, end), sample by
+// sample, and with MIX writes the samples. The other channels stand still
+// here: they are not heard, and their phases were advanced apart. Adding a
+// term of 0 leaves a sum as it was, so the mix is the formula's. Without
+// SHORT every stepped channel's step length is longer than a sample.
+template <bool P1, bool P2, bool TR, bool NO, bool MIX, bool SHORT>
+void render(Stretch& st, int16_t* buf, int i, int end) {
+    float ph1 = st.ph1, ph2 = st.ph2, ph_tri = st.ph_tri, ph_noise = st.ph_noise;
+    uint32_t pos1 = st.pos1, pos2 = st.pos2, step = st.step;
+    uint16_t shift = st.shift;
+    const int tap = st.noise_tap;
+    const bool noise_multi = SHORT && st.t_noise.k > 0;
+    const uint32_t noise_limit = (uint32_t)(15 - tap);
+
+    auto noise_steps = [&](uint32_t k) {
+        if (!noise_multi) {
+            // At most one step: taken without a branch.
+            uint16_t next = noise_step(shift, tap);
+            shift = k ? next : shift;
+        } else {
+            uint32_t k1 = k < noise_limit ? k : noise_limit;
+            shift = noise_steps_short(shift, k1, tap);
+            shift = noise_steps_short(shift, k - k1, tap);
+        }
+    };
+    auto emit = [&](int j) {
+        if constexpr (MIX) {
+            float m = st.pulses[(pos1 << 3) | pos2];
+            m += st.tri[step];
+            m += st.noise[shift & 1];
+            m += st.dmc;
+            buf[j] = to_sample(m);
+        }
+    };
+
+    // The first sample may start from a phase at or above a new step length.
+    if constexpr (P1) pos1 = (pos1 + step_any(ph1, st.len1)) & 7;
+    if constexpr (P2) pos2 = (pos2 + step_any(ph2, st.len2)) & 7;
+    if constexpr (TR) step = (step + step_any(ph_tri, st.len_tri)) & 31;
+    if constexpr (NO) shift = noise_advance(shift, step_any(ph_noise, st.len_noise), tap == 6 ? 1 : 0);
+    emit(i);
+
+    const StepTimer t1 = st.t1, t2 = st.t2, t_tri = st.t_tri, t_noise = st.t_noise;
+    for (int j = i + 1; j < end; ++j) {
+        if constexpr (SHORT || MIX) {
+            if constexpr (P1) pos1 = (pos1 + step_steady(ph1, t1)) & 7;
+            if constexpr (P2) pos2 = (pos2 + step_steady(ph2, t2)) & 7;
+            if constexpr (TR) step = (step + step_steady(ph_tri, t_tri)) & 31;
+            if constexpr (NO) noise_steps(step_steady(ph_noise, t_noise));
+        } else {
+            // Nothing is heard and nothing else waits on the phases: a
+            // mispredicted step costs less than a longer chain through
+            // every sample.
+            if constexpr (P1) pos1 = (pos1 + step_long(ph1, t1.len)) & 7;
+            if constexpr (P2) pos2 = (pos2 + step_long(ph2, t2.len)) & 7;
+            if constexpr (TR) step = (step + step_long(ph_tri, t_tri.len)) & 31;
+            if constexpr (NO) noise_steps(step_long(ph_noise, t_noise.len));
+        }
+        emit(j);
+    }
+
+    st.ph1 = ph1;
+    st.ph2 = ph2;
+    st.ph_tri = ph_tri;
+    st.ph_noise = ph_noise;
+    st.pos1 = (uint8_t)pos1;
+    st.pos2 = (uint8_t)pos2;
+    st.step = (uint8_t)step;
+    st.shift = shift;
+}
+
+using RenderFn = void (*)(Stretch&, int16_t*, int, int);
+
+template <bool MIX, bool SHORT>
+struct RenderTable {
+    // Indexed by pulse 1 | pulse 2 << 1 | triangle << 2 | noise << 3.
+    static constexpr RenderFn fn[16] = {
+        render<false, false, false, false, MIX, SHORT>,
+        render<true, false, false, false, MIX, SHORT>,
+        render<false, true, false, false, MIX, SHORT>,
+        render<true, true, false, false, MIX, SHORT>,
+        render<false, false, true, false, MIX, SHORT>,
+        render<true, false, true, false, MIX, SHORT>,
+        render<false, true, true, false, MIX, SHORT>,
+        render<true, true, true, false, MIX, SHORT>,
+        render<false, false, false, true, MIX, SHORT>,
+        render<true, false, false, true, MIX, SHORT>,
+        render<false, true, false, true, MIX, SHORT>,
+        render<true, true, false, true, MIX, SHORT>,
+        render<false, false, true, true, MIX, SHORT>,
+        render<true, false, true, true, MIX, SHORT>,
+        render<false, true, true, true, MIX, SHORT>,
+        render<true, true, true, true, MIX, SHORT>,
+    };
+};
+
+// A channel not heard for a whole stretch whose step length is this short
+// has its phase moved in one go (advance_phase); a longer one is stepped
+// along with the others.
+constexpr float kShortLength = 23.0f;
+
+}  // namespace
+
 void apu_generate(int16_t* buf, int n) {
     if (!buf || n <= 0) return;
     const int points[4] = {0, n / 4, n / 2, 3 * n / 4};
@@ -210,92 +503,77 @@ void apu_generate(int16_t* buf, int n) {
         // the triangle step and the noise register change, so the rest of
         // each channel's state is read once for the stretch.
         int end = (next_point < 4 && points[next_point] > i) ? points[next_point] : n;
+        const int count = end - i;
 
-        const float len1 = 2.0f * (float)(s_pulse1.timer + 1);
-        const float len2 = 2.0f * (float)(s_pulse2.timer + 1);
-        const float len_tri = (float)(s_triangle.timer + 1);
-        const float len_noise = (float)NOISE_PERIOD[s_noise.period_index & 15];
+        Stretch st;
+        st.len1 = 2.0f * (float)(s_pulse1.timer + 1);
+        st.len2 = 2.0f * (float)(s_pulse2.timer + 1);
+        st.len_tri = (float)(s_triangle.timer + 1);
+        st.len_noise = (float)NOISE_PERIOD[s_noise.period_index & 15];
         const int base1 = pulse_base(s_pulse1);
         const int base2 = pulse_base(s_pulse2);
-        const uint8_t* duty1 = DUTY_TABLE[s_pulse1.duty & 3];
-        const uint8_t* duty2 = DUTY_TABLE[s_pulse2.duty & 3];
         const bool tri_on = s_triangle.enabled == 1 && s_triangle.length > 0 && s_triangle.linear_counter > 0;
         const int noise_base =
             (s_noise.enabled == 1 && s_noise.length > 0) ? (s_noise.constant ? s_noise.volume : s_noise.env_decay) : 0;
-        const int noise_tap = s_noise.mode ? 6 : 1;
+        st.noise_tap = s_noise.mode ? 6 : 1;
+        st.dmc = dmc;
+        st.ph1 = s_pulse1.phase;
+        st.ph2 = s_pulse2.phase;
+        st.ph_tri = s_triangle.phase;
+        st.ph_noise = s_noise.phase;
+        st.pos1 = s_pulse1.duty_pos;
+        st.pos2 = s_pulse2.duty_pos;
+        st.step = s_triangle.step;
+        st.shift = s_noise.shift;
 
-        float ph1 = s_pulse1.phase, ph2 = s_pulse2.phase, ph_tri = s_triangle.phase, ph_noise = s_noise.phase;
-        uint8_t pos1 = s_pulse1.duty_pos, pos2 = s_pulse2.duty_pos, step = s_triangle.step;
-        uint16_t shift = s_noise.shift;
+        const bool on1 = base1 != 0, on2 = base2 != 0, on_noise = noise_base != 0;
+        const bool heard = on1 || on2 || tri_on || on_noise;
+        // Channels not heard with short step lengths move in one go.
+        if (!on1 && st.len1 <= kShortLength)
+            st.pos1 = (uint8_t)((st.pos1 + advance_phase(st.ph1, st.len1, count)) & 7);
+        if (!on2 && st.len2 <= kShortLength)
+            st.pos2 = (uint8_t)((st.pos2 + advance_phase(st.ph2, st.len2, count)) & 7);
+        if (!tri_on && st.len_tri <= kShortLength)
+            st.step = (uint8_t)((st.step + advance_phase(st.ph_tri, st.len_tri, count)) & 31);
+        if (!on_noise && st.len_noise <= kShortLength)
+            st.shift = noise_advance(st.shift, advance_phase(st.ph_noise, st.len_noise, count), s_noise.mode ? 1 : 0);
+        const bool step1 = on1 || st.len1 > kShortLength;
+        const bool step2 = on2 || st.len2 > kShortLength;
+        const bool step_tri = tri_on || st.len_tri > kShortLength;
+        const bool step_noise = on_noise || st.len_noise > kShortLength;
+        const int mask = (step1 ? 1 : 0) | (step2 ? 2 : 0) | (step_tri ? 4 : 0) | (step_noise ? 8 : 0);
+        if (step1) st.t1 = make_timer(st.len1);
+        if (step2) st.t2 = make_timer(st.len2);
+        if (step_tri) st.t_tri = make_timer(st.len_tri);
+        if (step_noise) st.t_noise = make_timer(st.len_noise);
+        const bool short_steps = (step1 && st.t1.k > 0) || (step2 && st.t2.k > 0) || (step_tri && st.t_tri.k > 0) ||
+                                 (step_noise && st.t_noise.k > 0);
 
-        for (; i < end; ++i) {
-            // The first step of each channel is taken without a branch (it
-            // is due at unpredictable samples); the loops after it only run
-            // for periods shorter than a sample.
-            ph1 += kCyclesPerSample;
-            {
-                bool b = ph1 >= len1;
-                ph1 -= b ? len1 : 0.0f;
-                pos1 = (uint8_t)((pos1 + b) & 7);
-                while (ph1 >= len1) {
-                    ph1 -= len1;
-                    pos1 = (pos1 + 1) & 7;
-                }
-            }
-            ph2 += kCyclesPerSample;
-            {
-                bool b = ph2 >= len2;
-                ph2 -= b ? len2 : 0.0f;
-                pos2 = (uint8_t)((pos2 + b) & 7);
-                while (ph2 >= len2) {
-                    ph2 -= len2;
-                    pos2 = (pos2 + 1) & 7;
-                }
-            }
-            ph_tri += kCyclesPerSample;
-            {
-                bool b = ph_tri >= len_tri;
-                ph_tri -= b ? len_tri : 0.0f;
-                step = (uint8_t)((step + b) & 31);
-                while (ph_tri >= len_tri) {
-                    ph_tri -= len_tri;
-                    step = (step + 1) & 31;
-                }
-            }
-            ph_noise += kCyclesPerSample;
-            {
-                bool b = ph_noise >= len_noise;
-                ph_noise -= b ? len_noise : 0.0f;
-                uint16_t fb = (uint16_t)((shift ^ (shift >> noise_tap)) & 1);
-                uint16_t next = (uint16_t)((shift >> 1) | (fb << 14));
-                shift = b ? next : shift;
-                while (ph_noise >= len_noise) {
-                    ph_noise -= len_noise;
-                    fb = (uint16_t)((shift ^ (shift >> noise_tap)) & 1);
-                    shift = (uint16_t)((shift >> 1) | (fb << 14));
-                }
-            }
-
-            int p1 = duty1[pos1] ? base1 : 0;
-            int p2 = duty2[pos2] ? base2 : 0;
-            int tri = tri_on ? TRI_TABLE[step] : 0;
-            int noi = (shift & 1) ? 0 : noise_base;
-
-            float m = (float)(p1 + p2) * 0.00752f + (float)tri * 0.00851f + (float)noi * 0.00494f + dmc;
-            float s = m * 65534.0f;
-            if (s > 32767.0f) s = 32767.0f;
-            if (s < -32767.0f) s = -32767.0f;
-            buf[i] = (int16_t)s;
+        if (heard) {
+            const uint8_t* duty1 = DUTY_TABLE[s_pulse1.duty & 3];
+            const uint8_t* duty2 = DUTY_TABLE[s_pulse2.duty & 3];
+            for (int a = 0; a < 8; ++a)
+                for (int b = 0; b < 8; ++b)
+                    st.pulses[a * 8 + b] = (float)((duty1[a] ? base1 : 0) + (duty2[b] ? base2 : 0)) * 0.00752f;
+            for (int s = 0; s < 32; ++s) st.tri[s] = tri_on ? (float)TRI_TABLE[s] * 0.00851f : 0.0f;
+            st.noise[0] = (float)noise_base * 0.00494f;
+            st.noise[1] = 0.0f;
+            (short_steps ? RenderTable<true, true>::fn : RenderTable<true, false>::fn)[mask](st, buf, i, end);
+        } else {
+            const int16_t quiet = to_sample((float)0 * 0.00752f + dmc);
+            for (int j = i; j < end; ++j) buf[j] = quiet;
+            if (mask) (short_steps ? RenderTable<false, true>::fn : RenderTable<false, false>::fn)[mask](st, buf, i, end);
         }
 
-        s_pulse1.phase = ph1;
-        s_pulse2.phase = ph2;
-        s_triangle.phase = ph_tri;
-        s_noise.phase = ph_noise;
-        s_pulse1.duty_pos = pos1;
-        s_pulse2.duty_pos = pos2;
-        s_triangle.step = step;
-        s_noise.shift = shift;
+        s_pulse1.phase = st.ph1;
+        s_pulse2.phase = st.ph2;
+        s_triangle.phase = st.ph_tri;
+        s_noise.phase = st.ph_noise;
+        s_pulse1.duty_pos = st.pos1;
+        s_pulse2.duty_pos = st.pos2;
+        s_triangle.step = st.step;
+        s_noise.shift = st.shift;
+        i = end;
     }
 }
 
