@@ -44,8 +44,8 @@ extern const char* g_watchdog_stack_dump;
 // the count runs out it reads the process CPU clock and reports a frame that
 // has used more than 10 s of it. The count is 4096 ticks with the default
 // clock (a clock() call costs a system call; 4096 back-edges are a few
-// microseconds of game time) and 1 with a clock set by watchdog_set_clock,
-// which is thus read on every tick.
+// microseconds of game time); a clock set by watchdog_set_clock is read on
+// every tick unless the call asks for a longer period.
 extern int g_watchdog_countdown;
 void watchdog_clock_check();
 inline void watchdog_tick() {
@@ -57,8 +57,10 @@ void watchdog_check();
 // Restarts the watchdog's reference time; the host frame calls it at the
 // start of every frame.
 void watchdog_frame_start();
-// Test seam: the process CPU clock the watchdog reads (null: clock()).
-void watchdog_set_clock(clock_t (*fn)());
+// Test seam: the process CPU clock the watchdog reads (null: clock(), read
+// on every 4096th tick) and how often a set clock is read: on every
+// `period`-th tick (1: every tick).
+void watchdog_set_clock(clock_t (*fn)(), int period = 1);
 
 // ---- coroutine scaffold ----
 struct CoroutineTraceEntry {

@@ -22,16 +22,17 @@ constexpr double WATCHDOG_LIMIT_SECONDS = 10.0;
 // back-edge of the game; with the default clock the tick therefore reads it
 // only on every 4096th back-edge (a few microseconds of game time) and at
 // each frame start. A clock set by watchdog_set_clock (tests, benches) is
-// read on every tick, as the stepped clocks of the tests count on.
+// read on every tick unless asked otherwise, as the stepped clocks of the
+// tests count on.
 constexpr int WATCHDOG_DEFAULT_PERIOD = 4096;
 
 int g_watchdog_countdown = 1;
 static int s_period = WATCHDOG_DEFAULT_PERIOD;
 static clock_t (*s_clock)() = clock;
 
-void watchdog_set_clock(clock_t (*fn)()) {
+void watchdog_set_clock(clock_t (*fn)(), int period) {
     s_clock = fn ? fn : clock;
-    s_period = fn ? 1 : WATCHDOG_DEFAULT_PERIOD;
+    s_period = !fn ? WATCHDOG_DEFAULT_PERIOD : period > 1 ? period : 1;
     if (g_watchdog_countdown > s_period) g_watchdog_countdown = s_period;
 }
 
