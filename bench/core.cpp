@@ -1,10 +1,15 @@
 // Runtime core costs: the common path of the cycle charge, translated
-// instructions (charge + bus access + flags) and RAM reads and writes
-// through the bus. Run the Release build: bench_core
+// instructions (charge + bus access + flags), RAM reads and writes through
+// the bus, a loop back-edge, the frame wait's spin and the frame hash.
+// Run the Release build: bench_core
 #include <benchmark/benchmark.h>
 
-#include <cstring>
+#include <zlib.h>
 
+#include <cstring>
+#include <vector>
+
+#include "runtime/crc32.h"
 #include "runtime/ppu/ppu.h"
 #include "runtime/translate.h"
 
@@ -74,6 +79,83 @@ void BM_RamWrite(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_RamWrite);
+
+// A counted loop of three instructions (DEX / BNE back): the back-edge's
+// charges, the watchdog's tick and the loop-spin check on every pass.
+void BM_CountedLoop(benchmark::State& state) {
+    quiet_machine();
+    for (auto _ : state) {
+        ldx_imm(0);
+    L_loop:
+        dex();
+        BNE_BACK(L_loop);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 256);
+}
+BENCHMARK(BM_CountedLoop);
+
+// The frame wait's spin (LDA zp / BEQ back) for one whole frame: from the
+// start of a frame to its vertical blank, which sets the flag. Arg: the
+// loop-spin shortcut off (0) or on (1).
+void set_flag() { g_ram[0x10] = 1; }
+
+void spin_one_frame() {
+    g_ram[0x10] = 0;
+L_wait:
+    lda_zp(0x10);
+    BEQ_BACK(L_wait);
+}
+
+void BM_FrameWaitSpin(benchmark::State& state) {
+    quiet_machine();
+    g_ppuctrl = 0x80;
+    runtime_set_vblank_callback(set_flag);
+    runtime_set_spin_shortcut((int)state.range(0));
+    for (auto _ : state) {
+        spin_one_frame();
+        benchmark::ClobberMemory();
+    }
+    runtime_set_spin_shortcut(1);
+    runtime_set_vblank_callback(nullptr);
+    g_ppuctrl = 0;
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FrameWaitSpin)->Arg(0)->Arg(1);
+
+// CRC-32 of one RGBA frame (256 x 240 x 4 bytes), through the program's
+// routine and through zlib's directly.
+std::vector<uint8_t> frame_bytes() {
+    std::vector<uint8_t> v(256 * 240 * 4);
+    uint32_t x = 0x12345678;
+    for (uint8_t& b : v) {
+        x = x * 1103515245u + 12345u;
+        b = (uint8_t)(x >> 24);
+    }
+    return v;
+}
+
+void BM_Crc32Frame(benchmark::State& state) {
+    std::vector<uint8_t> f = frame_bytes();
+    uint32_t sink = 0;
+    for (auto _ : state) {
+        sink ^= crc32_compute(f.data(), f.size());
+        benchmark::DoNotOptimize(sink);
+    }
+    state.SetBytesProcessed(state.iterations() * (int64_t)f.size());
+}
+BENCHMARK(BM_Crc32Frame);
+
+void BM_Crc32FrameZlib(benchmark::State& state) {
+    std::vector<uint8_t> f = frame_bytes();
+    uLong sink = 0;
+    for (auto _ : state) {
+        sink ^= crc32(0, f.data(), (uInt)f.size());
+        benchmark::DoNotOptimize(sink);
+    }
+    state.SetBytesProcessed(state.iterations() * (int64_t)f.size());
+}
+BENCHMARK(BM_Crc32FrameZlib);
 
 }  // namespace
 

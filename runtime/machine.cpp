@@ -25,6 +25,7 @@ uint8_t g_ppu_pal[TK_PAL_SIZE];
 uint8_t g_controller1_buttons;
 uint8_t g_controller2_buttons;
 uint64_t g_frame_count;
+uint32_t g_bus_events;
 
 static uint8_t s_pad1_shift;
 static uint8_t s_pad2_shift;
@@ -79,6 +80,7 @@ static void sprite_dma(uint8_t page) {
 
 uint8_t nes_read_io(uint16_t addr) {
     if (addr < 0x2000) return g_ram[addr & 0x07FF];
+    if (addr < 0x6000) g_bus_events += 1;  // registers: side effects, time-dependent values
     if (addr < 0x4000) return ppu_read_reg((uint16_t)(0x2000 + (addr & 7)));
     if (addr < 0x4020) {
         switch (addr) {
@@ -102,6 +104,7 @@ uint8_t nes_read_io(uint16_t addr) {
 }
 
 void nes_write_io(uint16_t addr, uint8_t value) {
+    g_bus_events += 1;  // (nes_write counted it already; direct callers too)
     if (addr < 0x2000) {
         g_ram[addr & 0x07FF] = value;
         return;
@@ -165,6 +168,7 @@ static void read_policies() {
 }
 
 void runtime_init() {
+    g_bus_events += 1;
     memset(&g_cpu, 0, sizeof g_cpu);
     memset(g_ram, 0, sizeof g_ram);
     memset(g_sram, 0xFF, sizeof g_sram);
@@ -197,6 +201,7 @@ void runtime_get_vblank_state(int* cycles, int* depth) {
 }
 
 void runtime_set_vblank_state(int cycles, int depth) {
+    g_bus_events += 1;
     s_frame_cycles = cycles;
     s_vblank_depth = depth;
 }

@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <ctime>
 
+#include "runtime/machine.h"
+#include "runtime/timing.h"
+
 constexpr int RECOMP_STACK_DEPTH = 16;
 
 extern const char* g_recomp_stack[RECOMP_STACK_DEPTH];
@@ -17,6 +20,7 @@ extern const char* g_last_recomp_func;
 
 // Inline: run on every routine entry and return.
 inline void recomp_stack_push(const char* name) {
+    g_bus_events += 1;  // a call: the loop-spin shortcut does not look inside
     if (g_recomp_stack_top < RECOMP_STACK_DEPTH) g_recomp_stack[g_recomp_stack_top++] = name;
     g_last_recomp_func = name;
 }
@@ -35,15 +39,28 @@ extern int g_watchdog_triggered;
 extern uint32_t g_watchdog_frame;
 extern const char* g_watchdog_stack_dump;
 
-// Called at every loop back-edge of translated code (after the back-edge's
-// own 2-cycle charge); charges one cycle and reports a frame that has used
-// more than 10 s of process CPU time.
+// The watchdog's tick at every loop back-edge of translated code (after the
+// back-edge's own 2-cycle charge): charges one cycle and counts down; when
+// the count runs out it reads the process CPU clock and reports a frame that
+// has used more than 10 s of it. The count is 4096 ticks with the default
+// clock (a clock() call costs a system call; 4096 back-edges are a few
+// microseconds of game time); a clock set by watchdog_set_clock is read on
+// every tick unless the call asks for a longer period.
+extern int g_watchdog_countdown;
+void watchdog_clock_check();
+inline void watchdog_tick() {
+    maybe_trigger_vblank(0);
+    if (__builtin_expect(--g_watchdog_countdown <= 0, 0)) watchdog_clock_check();
+}
+// The same tick out of line.
 void watchdog_check();
 // Restarts the watchdog's reference time; the host frame calls it at the
 // start of every frame.
 void watchdog_frame_start();
-// Test seam: the process CPU clock the watchdog reads (null: clock()).
-void watchdog_set_clock(clock_t (*fn)());
+// Test seam: the process CPU clock the watchdog reads (null: clock(), read
+// on every 4096th tick) and how often a set clock is read: on every
+// `period`-th tick (1: every tick).
+void watchdog_set_clock(clock_t (*fn)(), int period = 1);
 
 // ---- coroutine scaffold ----
 struct CoroutineTraceEntry {

@@ -21,6 +21,9 @@ uint32_t s_forced_caps;
 uint32_t s_deep_skips;
 uint32_t s_forced_nmi_off;
 uint16_t g_rti_target;
+SpinEdge g_spin_edge;
+uint8_t g_spin_shortcut = 1;
+static uint64_t s_spin_skipped_passes;
 
 static void (*s_vblank_callback)() = nullptr;
 
@@ -63,6 +66,7 @@ static void force_nested_vblank(bool count) {
 }
 
 void timing_frame_due() {
+    g_bus_events += 1;  // whatever runs here may change anything
     if (s_vblank_depth >= 3) {
         s_deep_skips += 1;
         return;
@@ -98,6 +102,7 @@ void runtime_begin_post_nmi() {
 void runtime_end_post_nmi() { s_vblank_depth = s_saved_vblank_depth; }
 
 void runtime_reset_vblank_depth() {
+    g_bus_events += 1;
     s_vblank_depth = 0;
     s_vblank_pending = 0;
 }
@@ -113,12 +118,14 @@ uint32_t runtime_pop_nmi_fires() {
 }
 
 uint32_t runtime_pop_cycle_budget_used() {
+    g_bus_events += 1;
     uint32_t v = s_cycle_budget_used;
     s_cycle_budget_used = 0;
     return v;
 }
 
 uint32_t runtime_pop_instrs_ticked() {
+    g_bus_events += 1;
     uint32_t v = s_instrs_ticked;
     s_instrs_ticked = 0;
     return v;
@@ -132,4 +139,52 @@ uint32_t runtime_pop_forced_caps() {
     s_deep_skips = 0;
     s_forced_caps = 0;
     return off << 24 | deep << 16 | caps;
+}
+
+// ---------------------------------------------------------------------------
+// Loop spins
+// ---------------------------------------------------------------------------
+
+void runtime_set_spin_shortcut(int on) {
+    g_spin_shortcut = on ? 1 : 0;
+    g_bus_events += 1;
+}
+
+uint64_t runtime_pop_spin_skipped_passes() {
+    uint64_t v = s_spin_skipped_passes;
+    s_spin_skipped_passes = 0;
+    return v;
+}
+
+void timing_spin_repeat() {
+    const void* site = g_spin_edge.site;
+    uint64_t regs[2];
+    __builtin_memcpy(regs, &g_cpu, sizeof g_cpu);
+    if (!g_spin_shortcut || regs[0] != g_spin_edge.regs[0] || regs[1] != g_spin_edge.regs[1]) {
+        timing_spin_record(site);
+        return;
+    }
+    // One pass: from the previous taking of this back-edge to this one.
+    const uint32_t pass_cycles = s_cycle_budget_used - g_spin_edge.cycles;
+    const uint32_t pass_instrs = s_instrs_ticked - g_spin_edge.instrs;
+    const int room = TK_FRAME_CYCLES - s_frame_cycles;
+    if (pass_cycles == 0 || room <= 0 || pass_cycles > (uint32_t)room) {
+        timing_spin_record(site);
+        return;
+    }
+    // Whole passes whose every charge stays at or below the frame length:
+    // none of them calls timing_frame_due.
+    int passes = room / (int)pass_cycles;
+    // Each pass ticks the watchdog once; its clock reading comes at the tick
+    // that runs its countdown out, which must be a pass that really runs.
+    if (passes > g_watchdog_countdown - 1) passes = g_watchdog_countdown - 1;
+    if (passes > 0) {
+        const uint32_t cycles = (uint32_t)passes * pass_cycles;
+        s_frame_cycles += (int)cycles;
+        s_cycle_budget_used += cycles;
+        s_instrs_ticked += (uint32_t)passes * pass_instrs;
+        g_watchdog_countdown -= passes;
+        s_spin_skipped_passes += (uint64_t)passes;
+    }
+    timing_spin_record(site);
 }

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "runtime/machine.h"
+
 // Frame length in CPU cycles; a vertical blank is entered when the count
 // exceeds it.
 constexpr int TK_FRAME_CYCLES = 29780;
@@ -43,6 +45,57 @@ inline void maybe_trigger_vblank(int cycles) {
     s_cycle_budget_used += (uint32_t)n;
     s_instrs_ticked += 1;
     if (__builtin_expect(s_frame_cycles > TK_FRAME_CYCLES, 0)) timing_frame_due();
+}
+
+// ---- loop spins ----
+// A loop that waits for the vertical blank (LDA flag / BEQ back) repeats the
+// same pass thousands of times a frame. Every taken loop back-edge of
+// translated code reports itself (a distinct site per back-edge) after its
+// charges. When the same back-edge is taken twice in a row with no bus event
+// between (no write, no register read, no call, no vertical blank: see
+// g_bus_events) and the registers and flags the same, each further pass
+// repeats that pass exactly. The shortcut then charges, in one step, the
+// largest whole number of passes that ends at or before the frame length
+// (no charge of them reaches the vertical blank) and before the watchdog's
+// next clock reading; the last passes run normally, so the vertical blank
+// and the NMI come at the same charge of the same instruction as without it.
+// The charges are the only per-cycle effect of the runtime: the frame-cycle
+// count, the cycle budget, the instruction count and the watchdog's
+// countdown advance by exactly the skipped passes' totals.
+struct SpinEdge {
+    const void* site;     // the back-edge last taken
+    uint32_t events;      // g_bus_events when it was taken
+    uint32_t cycles;      // s_cycle_budget_used then
+    uint32_t instrs;      // s_instrs_ticked then
+    uint64_t regs[2];     // g_cpu then
+};
+extern SpinEdge g_spin_edge;
+extern uint8_t g_spin_shortcut;  // 1 (default): skip the repeated passes
+
+// The shortcut's switch (on by default) and the number of passes it has
+// skipped since the last call (for tests and tools).
+void runtime_set_spin_shortcut(int on);
+uint64_t runtime_pop_spin_skipped_passes();
+
+// Rare path: the same back-edge again with nothing happened in between.
+void timing_spin_repeat();
+
+inline void timing_spin_record(const void* site) {
+    static_assert(sizeof g_spin_edge.regs == sizeof g_cpu, "registers as two words");
+    g_spin_edge.site = site;
+    g_spin_edge.events = g_bus_events;
+    g_spin_edge.cycles = s_cycle_budget_used;
+    g_spin_edge.instrs = s_instrs_ticked;
+    __builtin_memcpy(g_spin_edge.regs, &g_cpu, sizeof g_cpu);
+}
+
+// A taken loop back-edge, after its charges and the watchdog's tick.
+inline void timing_back_edge(const void* site) {
+    if (__builtin_expect(site == g_spin_edge.site && g_bus_events == g_spin_edge.events, 0)) {
+        timing_spin_repeat();
+        return;
+    }
+    timing_spin_record(site);
 }
 
 void runtime_set_vblank_firing(int on);

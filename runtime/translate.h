@@ -30,7 +30,8 @@
 //     BEQ(L) BNE(L) BCS(L) BCC(L) BMI(L) BPL(L) BVS(L) BVC(L)
 //                             branch forward to label L in this routine
 //     BEQ_BACK(L) ...         branch back to an earlier label (loop edge:
-//                             +2 cycles and watchdog_check when taken)
+//                             +2 cycles, the watchdog's tick and the
+//                             loop-spin check when taken)
 //     BEQ_OUT(0xC123) ...     branch that leaves the routine: tail call
 //                             through call_by_address, no shadow-stack pop
 //     BEQ_OUT_BACK(0xC0F0) ... the same to an earlier address
@@ -142,6 +143,7 @@ inline void tk_set_nz(uint8_t v) {
 }
 
 inline void tk_push8(uint8_t v) {
+    g_bus_events += 1;
     g_ram[0x100 + g_cpu.s] = v;
     g_cpu.s = (uint8_t)(g_cpu.s - 1);
 }
@@ -325,6 +327,7 @@ inline void tsx() { maybe_trigger_vblank(2); g_cpu.x = g_cpu.s; tk_set_nz(g_cpu.
 inline void txs() {
     maybe_trigger_vblank(2);
     g_cpu.s = g_cpu.x;
+    g_bus_events += 1;
     coroutine_scheduler_setjmp();
 }
 
@@ -359,12 +362,21 @@ inline uint16_t tk_pull16() {
         if (cond) goto label;         \
     } while (0)
 
+// A taken back-edge: 2 more cycles, the watchdog's tick, and the loop-spin
+// check with a site of its own (runtime/timing.h).
+#define TK_BACK_EDGE()                        \
+    do {                                      \
+        maybe_trigger_vblank(2);              \
+        watchdog_tick();                      \
+        static char tk_site_;                 \
+        timing_back_edge(&tk_site_);          \
+    } while (0)
+
 #define TK_BRANCH_BACK(cond, label)   \
     do {                              \
         maybe_trigger_vblank(2);      \
         if (cond) {                   \
-            maybe_trigger_vblank(2);  \
-            watchdog_check();         \
+            TK_BACK_EDGE();           \
             goto label;               \
         }                             \
     } while (0)
@@ -383,7 +395,7 @@ inline uint16_t tk_pull16() {
         maybe_trigger_vblank(2);       \
         if (cond) {                    \
             maybe_trigger_vblank(2);   \
-            watchdog_check();          \
+            watchdog_tick();           \
             call_by_address(addr);     \
             return;                    \
         }                              \
@@ -393,9 +405,12 @@ inline uint16_t tk_pull16() {
     do {                                                \
         maybe_trigger_vblank(2);                        \
         if (cond) {                                     \
+            if (inside) {                               \
+                TK_BACK_EDGE();                         \
+                goto label;                             \
+            }                                           \
             maybe_trigger_vblank(2);                    \
-            watchdog_check();                           \
-            if (inside) goto label;                     \
+            watchdog_tick();                            \
             call_by_address(addr);                      \
             return;                                     \
         }                                               \
@@ -459,6 +474,7 @@ inline uint16_t tk_pull16() {
 #define JSR(fn)                  \
     do {                         \
         maybe_trigger_vblank(6); \
+        g_bus_events += 1;       \
         fn();                    \
     } while (0)
 
@@ -466,6 +482,7 @@ inline uint16_t tk_pull16() {
 #define JSR_ADDR(addr)           \
     do {                         \
         maybe_trigger_vblank(6); \
+        g_bus_events += 1;       \
         call_by_address(addr);   \
     } while (0)
 
@@ -538,6 +555,7 @@ inline uint16_t tk_pull16() {
 #define FAR_CALL(bank, fn)                         \
     do {                                           \
         maybe_trigger_vblank(6);                   \
+        g_bus_events += 1;                         \
         uint8_t tk_fa_ = g_cpu.a;                  \
         uint8_t tk_fx_ = g_cpu.x;                  \
         uint8_t tk_fy_ = g_cpu.y;                  \
@@ -560,6 +578,7 @@ inline uint16_t tk_pull16() {
 #define AFTER_PUSHED_RETURN(label)             \
     do {                                       \
         g_cpu.s = (uint8_t)(g_cpu.s + 2);      \
+        g_bus_events += 1;                     \
         goto label;                            \
     } while (0)
 

@@ -18,34 +18,35 @@ static char s_watchdog_dump[2048];
 
 constexpr double WATCHDOG_LIMIT_SECONDS = 10.0;
 
-// Process CPU time costs a system call, and the check runs on every loop
-// back-edge of the game; the default clock therefore reads it only on every
-// 4096th call (a few microseconds of game time) and at each frame start.
-static clock_t s_sampled;
-static unsigned s_sample_skip;
+// Process CPU time costs a system call, and the tick runs on every loop
+// back-edge of the game; with the default clock the tick therefore reads it
+// only on every 4096th back-edge (a few microseconds of game time) and at
+// each frame start. A clock set by watchdog_set_clock (tests, benches) is
+// read on every tick unless asked otherwise, as the stepped clocks of the
+// tests count on.
+constexpr int WATCHDOG_DEFAULT_PERIOD = 4096;
 
-static clock_t sampled_clock() {
-    if (s_sample_skip == 0) {
-        s_sample_skip = 4096;
-        s_sampled = clock();
-    }
-    s_sample_skip--;
-    return s_sampled;
+int g_watchdog_countdown = 1;
+static int s_period = WATCHDOG_DEFAULT_PERIOD;
+static clock_t (*s_clock)() = clock;
+
+void watchdog_set_clock(clock_t (*fn)(), int period) {
+    s_clock = fn ? fn : clock;
+    s_period = !fn ? WATCHDOG_DEFAULT_PERIOD : period > 1 ? period : 1;
+    if (g_watchdog_countdown > s_period) g_watchdog_countdown = s_period;
 }
-
-static clock_t (*s_clock)() = sampled_clock;
-
-void watchdog_set_clock(clock_t (*fn)()) { s_clock = fn ? fn : sampled_clock; }
 
 static double cpu_seconds_since(clock_t start) { return (double)(s_clock() - start) / (double)CLOCKS_PER_SEC; }
 
 void watchdog_frame_start() {
-    s_sample_skip = 0;
+    g_watchdog_countdown = s_period;
     s_watchdog_start = s_clock();
 }
 
-void watchdog_check() {
-    maybe_trigger_vblank(0);
+void watchdog_check() { watchdog_tick(); }
+
+void watchdog_clock_check() {
+    g_watchdog_countdown = s_period;
     double elapsed = cpu_seconds_since(s_watchdog_start);
     if (elapsed <= WATCHDOG_LIMIT_SECONDS) return;
     if (g_frame_count == s_last_reported_frame) return;
@@ -68,6 +69,6 @@ void watchdog_check() {
     g_watchdog_stack_dump = s_watchdog_dump;
     fprintf(stderr, "CPU: A=%02X X=%02X Y=%02X S=%02X bank=%d\n", g_cpu.a, g_cpu.x, g_cpu.y, g_cpu.s, g_current_bank);
     fprintf(stderr, "=== Continuing (forced VBlank trigger) ===\n\n");
-    s_sample_skip = 0;
+    g_watchdog_countdown = s_period;
     s_watchdog_start = s_clock();
 }
