@@ -75,7 +75,7 @@ void smoke_game() {
 clock_t constant_clock() { return 0; }
 
 void BM_SmokeRunMainLoop(benchmark::State& state) {
-    if (state.range(0)) watchdog_set_clock(constant_clock);
+    if (state.range(0)) watchdog_set_clock(constant_clock, 4096);
     double total = 0;
     for (auto _ : state) {
         if (!start_machine()) {
@@ -127,7 +127,7 @@ void death_frame() {
 void BM_DeathsOnGameStack(benchmark::State& state) {
     const char* env = getenv("DEATHS");
     s_deaths_wanted = env && atoi(env) > 0 ? atoi(env) : 100000;
-    watchdog_set_clock(constant_clock);  // the waits are the clock's, not the stack's
+    watchdog_set_clock(constant_clock, 4096);  // the waits are the clock's, not the stack's
     for (auto _ : state) {
         if (!start_machine()) {
             state.SkipWithError("cartridge refused");

@@ -70,7 +70,7 @@ int flow_run(void (*body)(), FlowHook hook, int fast) {
     s_frames = 0;
     if (fast) {
         runtime_set_vblank_callback(fast_frame);
-        watchdog_set_clock(constant_clock);  // no CPU-time reads on every back-edge
+        watchdog_set_clock(constant_clock, 4096);  // no CPU-time reads on every back-edge
     } else {
         host_frame_set_trace(trace);
     }
