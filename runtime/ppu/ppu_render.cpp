@@ -201,15 +201,24 @@ void resolve_row(int mirroring, int line_table, int row, int h0, int pattern_bas
     s_row.h0 = h0;
     s_row.pattern_base = pattern_base;
     s_row.count = ((h0 & 7) + width + 7) >> 3;
-    const int attr_row = 0x3C0 + (row >> 2) * 8;
     const int attr_shift_y = (row & 2) ? 4 : 0;
-    for (int t = 0; t < s_row.count; t++) {
-        const int h = ((h0 & ~7) + 8 * t) & 0x1FF;
-        const uint8_t* nt = g_ppu_nt + physical_table(mirroring, line_table, h) * 0x400;
-        const int coarse = (h >> 3) & 31;
-        const int shift = attr_shift_y + ((h & 16) ? 2 : 0);
-        s_row.tiles[t].rows = (uint16_t)((pattern_base + nt[row * 32 + coarse] * 16) >> 1);
-        s_row.tiles[t].quad_base = (uint16_t)(((nt[attr_row + (coarse >> 2)] >> shift) & 3) * 256 * 16);
+    const int rows_base = pattern_base >> 1;
+    // Tile columns in runs that stay in one physical table (a run ends
+    // where bit 8 of h flips).
+    int col = (h0 >> 3) & 63;  // column in the 64-column space of h
+    for (int t = 0; t < s_row.count;) {
+        const int in_run = 32 - (col & 31);
+        const int n = s_row.count - t < in_run ? s_row.count - t : in_run;
+        const uint8_t* nt = g_ppu_nt + physical_table(mirroring, line_table, col << 3) * 0x400;
+        const uint8_t* tiles = nt + row * 32;
+        const uint8_t* attrs = nt + 0x3C0 + (row >> 2) * 8;
+        for (int k = 0; k < n; k++, t++) {
+            const int coarse = (col & 31) + k;
+            const int shift = attr_shift_y + (coarse & 2);
+            s_row.tiles[t].rows = (uint16_t)(rows_base + tiles[coarse] * 8);
+            s_row.tiles[t].quad_base = (uint16_t)(((attrs[coarse >> 2] >> shift) & 3) << 12);
+        }
+        col = (col + n) & 63;
     }
 }
 
@@ -235,27 +244,66 @@ void emit_tiles(uint32_t* __restrict out, int t, int n, int fine) {
 }
 
 #if TK_PPU_X86
-// The same with one 32-byte store per tile span: the eight two-bit pixels
+// Shift that brings pixel j of a decoded row (quad offsets, see
+// DecodedPatterns) to bits 0-1; j up to 15 so that eight can be read from
+// any start 0-7.
+alignas(32) constexpr int32_t PIXEL_SHIFTS[16] = {4, 6, 8, 10, 20, 22, 24, 26, 0, 0, 0, 0, 0, 0, 0, 0};
+// All ones in the first n of eight lanes: LANES_UPTO + 8 - n.
+constexpr int32_t LANES_UPTO[16] = {-1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0};
+
+// The line with one 32-byte store per tile span: the eight two-bit pixels
 // are shifted out of the decoded row into eight lanes and select their
-// colours from the palette's four, repeated twice, in one permute.
-__attribute__((target("avx2"))) void emit_tiles_avx2(uint32_t* __restrict out, int t, int n, int fine) {
+// colours from the palette's four, repeated twice, in one permute. The
+// partial spans at the ends are stored through a lane mask.
+#define TK_AVX2 __attribute__((target("avx2")))
+
+TK_AVX2 inline __m256i span_colours(int t, int fine, int from) {
+    const __m256i w = _mm256_set1_epi32((int)s_dec.rows[s_row.tiles[t].rows + fine]);
+    const __m256i shifts = _mm256_loadu_si256((const __m256i*)(PIXEL_SHIFTS + from));
+    const __m256i idx = _mm256_and_si256(_mm256_srlv_epi32(w, shifts), _mm256_set1_epi32(3));
+    const __m256i c = _mm256_load_si256((const __m256i*)((const char*)s_bg.vecs + (s_row.tiles[t].quad_base >> 7)));
+    return _mm256_permutevar8x32_epi32(c, idx);
+}
+
+// Pixels [from, from + n) of tile span t at at, n 1-7.
+TK_AVX2 inline void span_partial(uint32_t* at, int t, int fine, int from, int n) {
+    const __m256i m = _mm256_loadu_si256((const __m256i*)(LANES_UPTO + 8 - n));
+    _mm256_maskstore_epi32((int*)at, m, span_colours(t, fine, from));
+}
+
+TK_AVX2 void emit_line_avx2(uint32_t* __restrict out, int fine, int width) {
     const uint32_t* __restrict rows = s_dec.rows + fine;
-    const TileRef* __restrict tiles = s_row.tiles + t;
+    const TileRef* __restrict tiles = s_row.tiles;
     const char* __restrict vecs = (const char*)s_bg.vecs;
-    const __m256i shifts = _mm256_setr_epi32(4, 6, 8, 10, 20, 22, 24, 26);
     const __m256i three = _mm256_set1_epi32(3);
-    for (int k = 0; k < n; k++, out += 8) {
-        const __m256i w = _mm256_set1_epi32((int)rows[tiles[k].rows]);
-        const __m256i idx = _mm256_and_si256(_mm256_srlv_epi32(w, shifts), three);
-        const __m256i c = _mm256_load_si256((const __m256i*)(vecs + (tiles[k].quad_base >> 7)));
-        _mm256_storeu_si256((__m256i*)out, _mm256_permutevar8x32_epi32(c, idx));
+    const int fx = s_row.h0 & 7;
+    int pos = 0, t = 0;
+    if (fx) {
+        const int n = 8 - fx < width ? 8 - fx : width;
+        span_partial(out, 0, fine, fx, n);
+        pos = n;
+        t = 1;
     }
+    const __m256i shifts = _mm256_load_si256((const __m256i*)PIXEL_SHIFTS);
+    for (; pos + 8 <= width; pos += 8, t++) {
+        const __m256i w = _mm256_set1_epi32((int)rows[tiles[t].rows]);
+        const __m256i idx = _mm256_and_si256(_mm256_srlv_epi32(w, shifts), three);
+        const __m256i c = _mm256_load_si256((const __m256i*)(vecs + (tiles[t].quad_base >> 7)));
+        _mm256_storeu_si256((__m256i*)(out + pos), _mm256_permutevar8x32_epi32(c, idx));
+    }
+    if (pos < width) span_partial(out + pos, t, fine, 0, width - pos);
 }
 #endif
 
 // One background line from the cached row: width columns, column
 // -g_widescreen_left first.
 void emit_line(uint32_t* out, int fine, int width) {
+#if TK_PPU_X86
+    if (g_ppu_wide_stores) {
+        emit_line_avx2(out, fine, width);
+        return;
+    }
+#endif
     const int fx = s_row.h0 & 7;
     int pos = 0, t = 0;
     if (fx) {
@@ -265,12 +313,7 @@ void emit_line(uint32_t* out, int fine, int width) {
         t = 1;
     }
     const int whole = (width - pos) >> 3;
-#if TK_PPU_X86
-    if (g_ppu_wide_stores)
-        emit_tiles_avx2(out + pos, t, whole, fine);
-    else
-#endif
-        emit_tiles(out + pos, t, whole, fine);
+    emit_tiles(out + pos, t, whole, fine);
     pos += whole * 8;
     t += whole;
     if (pos < width) emit_partial(out + pos, t, fine, 0, width - pos);
@@ -417,6 +460,17 @@ int draw_background(uint32_t* fb, int stride, uint32_t backdrop, int split) {
     return irq_ran;
 }
 
+// MASKS[b]: for four pixels in two-bit lanes b, all ones where a pixel is
+// non-zero.
+struct QuadMaskTable {
+    uint32_t v[256][4];
+    constexpr QuadMaskTable() : v() {
+        for (int b = 0; b < 256; b++)
+            for (int j = 0; j < 4; j++) v[b][j] = ((b >> (2 * j)) & 3) ? 0xFFFFFFFFu : 0;
+    }
+};
+alignas(16) constexpr QuadMaskTable MASKS;
+
 // Draws the sprites, entry 63 first; returns 1 when sprite 0 met a
 // non-backdrop pixel (PPUSTATUS bit 6 is then set).
 int draw_sprites(uint32_t* fb, int stride, uint32_t backdrop) {
@@ -435,6 +489,10 @@ int draw_sprites(uint32_t* fb, int stride, uint32_t backdrop) {
 
     uint32_t cols[16];
     for (int e = 0; e < 16; e++) cols[e] = g_nes_palette[g_ppu_pal[0x10 + e] & 0x3F];
+    update_colours(s_spr, cols);
+#if TK_PPU_X86
+    const __m128i backdrop4 = _mm_set1_epi32((int)backdrop);
+#endif
 
     for (int n = 63; n >= 0; n--) {
         const uint8_t* spr = g_ppu_oam + n * 4;
@@ -453,6 +511,11 @@ int draw_sprites(uint32_t* fb, int stride, uint32_t backdrop) {
         for (int k = 0; k < 8 && sx + k <= max_col; k++)
             if (sx + k > 7 || show_left) cols_ok |= 0x80u >> k;
         if (!cols_ok) continue;
+        // Sprite 0 is tested pixel by pixel; the others, when all eight
+        // columns lie in the picture, four pixels at a time.
+        const bool whole = TK_PPU_X86 && !(n == 0 && hit_possible) && sx + 7 <= max_col;
+        const unsigned lanes_ok = LANES.v[cols_ok] * 3u;
+        const uint32_t(*quads)[4] = s_spr.quads + (attr & 3) * 256;
 
         for (int r = 0; r < height; r++) {
             const int ln = y + 1 + r;
@@ -471,9 +534,24 @@ int draw_sprites(uint32_t* fb, int stride, uint32_t backdrop) {
                 lo = REVERSE.v[lo];
                 hi = REVERSE.v[hi];
             }
-            unsigned opaque = (unsigned)(lo | hi) & cols_ok;
-            if (!opaque) continue;
             uint32_t* line = fb + (size_t)ln * stride + left + sx;
+#if TK_PPU_X86
+            if (whole) {
+                const unsigned lanes = tile_lanes(lo, hi) & lanes_ok;
+                for (int half = 0; half < 2; half++) {
+                    const unsigned b = (lanes >> (8 * half)) & 0xFF;
+                    if (!b) continue;
+                    __m128i* at = (__m128i*)(line + 4 * half);
+                    const __m128i px = _mm_loadu_si128(at);
+                    __m128i m = _mm_load_si128((const __m128i*)MASKS.v[b]);
+                    if (behind) m = _mm_and_si128(m, _mm_cmpeq_epi32(px, backdrop4));
+                    const __m128i colour = _mm_load_si128((const __m128i*)quads[b]);
+                    _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(m, colour), _mm_andnot_si128(m, px)));
+                }
+                continue;
+            }
+#endif
+            unsigned opaque = (unsigned)(lo | hi) & cols_ok;
             while (opaque) {
                 const int bit = 31 - __builtin_clz(opaque);
                 opaque &= ~(1u << bit);
@@ -520,7 +598,11 @@ struct LastFrame {
 };
 LastFrame s_last;
 
-inline size_t probe_index(int k, int stride) { return (size_t)k * stride + (size_t)((k * 97 + 13) % stride); }
+inline size_t probe_index(int k, int stride) {
+    int col = (k * 97 + 13) & 0xFF;
+    if (col >= stride) col %= stride;
+    return (size_t)k * stride + (size_t)col;
+}
 
 bool picture_unchanged(const FrameKey& key, const uint32_t* fb) {
     if (!s_last.valid || !(s_last.key == key)) return false;
