@@ -2,13 +2,16 @@
 // mapper scanline IRQ, sprites with priority and the sprite-0 flag, the
 // master palette, the sprite-0 line prediction and the OAM debug picture.
 //
-// The frame is drawn in one pass after the game's NMI. The tiles of a
-// background row (pattern address and palette) are resolved once for all
-// the lines that show that row; each line then turns a tile's two pattern
-// bytes into eight two-bit lanes and copies its pixels four at a time from
-// a table of ready ARGB quads. Sprite priority and the sprite-0 test read
-// the finished colours in the picture, there is no separate priority
-// buffer. A frame whose inputs all match the last drawn picture is skipped.
+// The frame is drawn in one pass after the game's NMI. Pattern rows are kept
+// decoded into two-bit lanes (redone for the tiles whose bytes changed); the
+// tiles of a background row (pattern row and palette) are resolved once for
+// all the lines that show that row; each line then writes a tile's eight
+// pixels at once, from a table of ready ARGB quads or, with AVX2, through
+// one permute of the palette's colours. Sprites are painted four pixels at a
+// time where they lie wholly in the picture (sprite 0 pixel by pixel for its
+// hit test). Sprite priority and the sprite-0 test read the finished
+// colours in the picture, there is no separate priority buffer. A frame
+// whose inputs all match the last drawn picture is not drawn again.
 #include "runtime/ppu/ppu.h"
 #include "runtime/ppu/ppu_internal.h"
 #include "runtime/ppu/zapper.h"
@@ -66,7 +69,11 @@ int g_render_post_irq_split_y = -1;
 
 int g_ppu_skip_unchanged = 1;
 #if TK_PPU_X86
-int g_ppu_wide_stores = __builtin_cpu_supports("avx2") ? 1 : 0;
+static int cpu_has_avx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? 1 : 0;
+}
+int g_ppu_wide_stores = cpu_has_avx2();
 #else
 int g_ppu_wide_stores = 0;
 #endif
@@ -124,21 +131,28 @@ inline int physical_table(int mirroring, int line_table, int h) {
 // Rebuilt only when one of the sixteen colours differs from the last build.
 struct LayerColours {
     bool valid = false;
+    bool quads_valid = false;
     uint32_t cols[16];
     alignas(32) uint32_t vecs[4][8];  // a palette's four colours, twice
     alignas(16) uint32_t quads[4 * 256][4];
 };
 LayerColours s_bg, s_spr;
 
-void update_colours(LayerColours& lc, const uint32_t* cols) {
-    if (lc.valid && memcmp(cols, lc.cols, sizeof lc.cols) == 0) return;
-    memcpy(lc.cols, cols, sizeof lc.cols);
-    for (int p = 0; p < 4; p++)
-        for (int j = 0; j < 8; j++) lc.vecs[p][j] = cols[p * 4 + (j & 3)];
-    for (int p = 0; p < 4; p++)
-        for (int idx = 0; idx < 256; idx++)
-            for (int j = 0; j < 4; j++) lc.quads[p * 256 + idx][j] = cols[p * 4 + ((idx >> (2 * j)) & 3)];
-    lc.valid = true;
+// The quads are built only for a layer that uses them.
+void update_colours(LayerColours& lc, const uint32_t* cols, bool quads) {
+    if (!lc.valid || memcmp(cols, lc.cols, sizeof lc.cols) != 0) {
+        memcpy(lc.cols, cols, sizeof lc.cols);
+        for (int p = 0; p < 4; p++)
+            for (int j = 0; j < 8; j++) lc.vecs[p][j] = cols[p * 4 + (j & 3)];
+        lc.valid = true;
+        lc.quads_valid = false;
+    }
+    if (quads && !lc.quads_valid) {
+        for (int p = 0; p < 4; p++)
+            for (int idx = 0; idx < 256; idx++)
+                for (int j = 0; j < 4; j++) lc.quads[p * 256 + idx][j] = cols[p * 4 + ((idx >> (2 * j)) & 3)];
+        lc.quads_valid = true;
+    }
 }
 
 void update_bg_colours(uint32_t backdrop) {
@@ -147,7 +161,7 @@ void update_bg_colours(uint32_t backdrop) {
         cols[p * 4] = backdrop;
         for (int k = 1; k < 4; k++) cols[p * 4 + k] = g_nes_palette[g_ppu_pal[p * 4 + k] & 0x3F];
     }
-    update_colours(s_bg, cols);
+    update_colours(s_bg, cols, !g_ppu_wide_stores);
 }
 
 // Pattern memory decoded for the background: for the row pair at a and a + 8
@@ -251,12 +265,11 @@ alignas(32) constexpr int32_t PIXEL_SHIFTS[16] = {4, 6, 8, 10, 20, 22, 24, 26, 0
 // All ones in the first n of eight lanes: LANES_UPTO + 8 - n.
 constexpr int32_t LANES_UPTO[16] = {-1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0};
 
-// The line with one 32-byte store per tile span: the eight two-bit pixels
-// are shifted out of the decoded row into eight lanes and select their
-// colours from the palette's four, repeated twice, in one permute. The
-// partial spans at the ends are stored through a lane mask.
 #define TK_AVX2 __attribute__((target("avx2")))
 
+// The eight colours of tile span t, pixel from first: the two-bit pixels are
+// shifted out of the decoded row into eight lanes and select their colours
+// from the palette's four, repeated twice, in one permute.
 TK_AVX2 inline __m256i span_colours(int t, int fine, int from) {
     const __m256i w = _mm256_set1_epi32((int)s_dec.rows[s_row.tiles[t].rows + fine]);
     const __m256i shifts = _mm256_loadu_si256((const __m256i*)(PIXEL_SHIFTS + from));
@@ -271,6 +284,8 @@ TK_AVX2 inline void span_partial(uint32_t* at, int t, int fine, int from, int n)
     _mm256_maskstore_epi32((int*)at, m, span_colours(t, fine, from));
 }
 
+// The line with one 32-byte store per whole tile span; the partial spans at
+// the ends are stored through a lane mask.
 TK_AVX2 void emit_line_avx2(uint32_t* __restrict out, int fine, int width) {
     const uint32_t* __restrict rows = s_dec.rows + fine;
     const TileRef* __restrict tiles = s_row.tiles;
@@ -489,7 +504,7 @@ int draw_sprites(uint32_t* fb, int stride, uint32_t backdrop) {
 
     uint32_t cols[16];
     for (int e = 0; e < 16; e++) cols[e] = g_nes_palette[g_ppu_pal[0x10 + e] & 0x3F];
-    update_colours(s_spr, cols);
+    update_colours(s_spr, cols, TK_PPU_X86);
 #if TK_PPU_X86
     const __m128i backdrop4 = _mm_set1_epi32((int)backdrop);
 #endif

@@ -5,6 +5,7 @@
 // shortcut against drawing every frame.
 #include "ppu_fixture.h"
 
+#include "runtime/crc32.h"
 #include "runtime/hooks.h"
 
 #include <gtest/gtest.h>
@@ -354,10 +355,24 @@ void check_scene(const std::string& name, uint32_t seed, int irq_kinds) {
     EXPECT_EQ(hit, want_hit) << name;
 }
 
-class PpuReference : public ::testing::Test {
+// The machine's choice of background path, as it stood at start.
+int wide_default() {
+    static const int wide = g_ppu_wide_stores;
+    return wide;
+}
+
+// Each case runs on the portable path and, where the machine has it, on the
+// wide-store path.
+class PpuReference : public ::testing::TestWithParam<int> {
 protected:
-    void SetUp() override { g_ppu_skip_unchanged = 0; }
+    void SetUp() override {
+        const int wide = wide_default();  // read before any case changes it
+        if (GetParam() && !wide) GTEST_SKIP() << "no wide stores on this machine";
+        g_ppu_wide_stores = GetParam();
+        g_ppu_skip_unchanged = 0;
+    }
     void TearDown() override {
+        g_ppu_wide_stores = wide_default();
         g_ppu_skip_unchanged = 1;
         g_widescreen_left = g_widescreen_right = 0;
         g_render_width = 256;
@@ -367,7 +382,7 @@ protected:
     }
 };
 
-TEST_F(PpuReference, RandomFramesWithoutSplits) {
+TEST_P(PpuReference, RandomFramesWithoutSplits) {
     for (uint32_t seed = 1; seed <= 60; seed++) {
         Rng r(seed);
         ppu_fresh(r.below(4), 1);
@@ -377,7 +392,7 @@ TEST_F(PpuReference, RandomFramesWithoutSplits) {
     }
 }
 
-TEST_F(PpuReference, RandomFramesWithTheStatusBarSplit) {
+TEST_P(PpuReference, RandomFramesWithTheStatusBarSplit) {
     for (uint32_t seed = 100; seed < 140; seed++) {
         Rng r(seed);
         ppu_fresh(r.below(4), 1);
@@ -389,7 +404,7 @@ TEST_F(PpuReference, RandomFramesWithTheStatusBarSplit) {
     }
 }
 
-TEST_F(PpuReference, RandomFramesWithScanlineIrqs) {
+TEST_P(PpuReference, RandomFramesWithScanlineIrqs) {
     struct Case {
         const char* what;
         int kinds;  // 1: scroll only; 5: scroll, PPUCTRL, palette, nametable, CHR; 6: and PPUMASK
@@ -408,7 +423,7 @@ TEST_F(PpuReference, RandomFramesWithScanlineIrqs) {
     }
 }
 
-TEST_F(PpuReference, WidePictures) {
+TEST_P(PpuReference, WidePictures) {
     struct Case {
         int left, right, width;
     } cases[] = {{8, 8, 272}, {16, 0, 272}, {0, 24, 280}, {8, 8, 264}, {5, 3, 264}, {0, 0, 100}, {0, 0, 512}};
@@ -432,7 +447,7 @@ TEST_F(PpuReference, WidePictures) {
 // ---------------------------------------------------------------------------
 
 struct FrameRecord {
-    std::vector<uint32_t> pic;
+    uint32_t pic;  // CRC-32 of the picture
     std::vector<uint8_t> status_reads;
     MapperState mapper;
     uint8_t status_after;
@@ -448,7 +463,7 @@ struct FrameRecord {
 // sprite moves, the scroll steps, a palette entry or a nametable byte
 // changes, the MMC3 IRQ is switched on and off, or sprite 0 meets the
 // background so that the polling reads find its flag.
-std::vector<FrameRecord> run_frames(int skip, int frames) {
+std::vector<FrameRecord> run_frames(int skip, int frames, int* kept = nullptr) {
     Rng r(77);
     mmc3_with_irq(r, MIRROR_VERTICAL, 40);
     mapper_write(0xE000, 0);  // IRQ off to begin with
@@ -468,13 +483,13 @@ std::vector<FrameRecord> run_frames(int skip, int frames) {
     std::vector<FrameRecord> out;
     for (int f = 0; f < frames; f++) {
         ppu_vblank_begin();
-        const int ev = r.below(16);
+        const int ev = r.below(32);
         if (ev == 0) g_ppu_oam[4 * r.below(64) + 3] += 1;
         if (ev == 1) scroll_x += 8;
         if (ev == 2) g_ppu_pal[r.below(32)] = (uint8_t)r.below(64);
         if (ev == 3) g_ppu_nt[r.below(2048)] = r.byte();
         if (ev == 4) mapper_write(r.below(2) ? 0xE001 : 0xE000, 0);
-        if (ev == 5) set_sprite(0, r.below(200), r.byte(), 0, r.byte());
+        if (ev == 5) set_sprite(0, r.below(2) ? 250 : r.below(200), r.byte(), 0, r.byte());  // hidden or not
         if (ev == 6) g_chr_ram[r.below(8192)] ^= 0x81;
         if (ev == 7) mapper_write(0x8000, 2), mapper_write(0x8001, r.byte());
         ppu_write_reg(0x2000, g_ppuctrl);
@@ -484,7 +499,15 @@ std::vector<FrameRecord> run_frames(int skip, int frames) {
         // Polling reads inside the vertical blank: they may capture the HUD set.
         for (int k = 0; k < (f % 5); k++) rec.status_reads.push_back(ppu_read_reg(0x2002));
         ppu_vblank_end();
+        // A pixel no sampled pixel of the renderer covers tells a kept
+        // picture from a drawn one; it is put back before the hash.
+        const uint32_t under = s_framebuf[200];
+        s_framebuf[200] = 0x12345678;
         ppu_render_frame(s_framebuf);
+        if (s_framebuf[200] == 0x12345678) {
+            s_framebuf[200] = under;
+            if (kept) ++*kept;
+        }
         rec.irq_fired = g_render_irq_fired;
         rec.irq_line = g_render_irq_scanline;
         rec.status_after = g_ppustatus;
@@ -492,7 +515,7 @@ std::vector<FrameRecord> run_frames(int skip, int frames) {
         // The game's reads after the picture, which see the sprite-0 flag.
         for (int k = 0; k < 2; k++) rec.status_reads.push_back(ppu_read_reg(0x2002));
         rec.split_active = g_spr0_split_active;
-        rec.pic.assign(s_framebuf, s_framebuf + 256 * 240);
+        rec.pic = crc32_compute(s_framebuf, sizeof(uint32_t) * 256 * 240);
         mapper_get_state(&rec.mapper);
         rec.holdoff = s_split_holdoff;
         rec.split_y = s_last_valid_split_y;
@@ -505,10 +528,13 @@ std::vector<FrameRecord> run_frames(int skip, int frames) {
     return out;
 }
 
-TEST_F(PpuReference, UnchangedFramesMatchDrawingEveryFrame) {
+TEST_P(PpuReference, UnchangedFramesMatchDrawingEveryFrame) {
     const int frames = 400;
-    const auto drawn = run_frames(0, frames);
-    const auto skipped = run_frames(1, frames);
+    int kept_drawing = 0, kept = 0;
+    const auto drawn = run_frames(0, frames, &kept_drawing);
+    const auto skipped = run_frames(1, frames, &kept);
+    EXPECT_EQ(kept_drawing, 0);
+    EXPECT_GT(kept, frames / 5) << "the shortcut was taken";
     ASSERT_EQ(drawn.size(), skipped.size());
     int hits = 0, irqs = 0;
     for (int f = 0; f < frames; f++) {
@@ -516,13 +542,15 @@ TEST_F(PpuReference, UnchangedFramesMatchDrawingEveryFrame) {
         hits += (drawn[f].status_after & 0x40) ? 1 : 0;
         irqs += drawn[f].irq_fired;
     }
+    printf("frames kept %d, sprite-0 hits %d, IRQ frames %d\n", kept, hits, irqs);
     // The run exercises what the shortcut has to keep.
     EXPECT_GT(hits, 20);
+    EXPECT_LT(hits, frames - 20);
     EXPECT_GT(irqs, 20);
     EXPECT_LT(irqs, frames - 20);
 }
 
-TEST_F(PpuReference, UnchangedFrameKeepsThePicture) {
+TEST_P(PpuReference, UnchangedFrameKeepsThePicture) {
     Rng r(5);
     ppu_fresh(MIRROR_VERTICAL, 1);
     random_memories(r);
@@ -562,5 +590,8 @@ TEST_F(PpuReference, UnchangedFrameKeepsThePicture) {
         g_ppu_skip_unchanged = 1;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, PpuReference, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& i) { return i.param ? "Wide" : "Portable"; });
 
 }  // namespace
