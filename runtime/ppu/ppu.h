@@ -127,7 +127,24 @@ extern int g_render_post_irq_split_y;
 
 // Draws the frame (g_render_width x 240) into fb; with neither layer enabled
 // fb is left untouched.
+//
+// A frame whose every input is as it was for the last picture drawn into
+// the same fb (registers, scroll and split, mirroring, palette, nametable,
+// sprite and pattern memory, picture size) is not drawn again: fb keeps that
+// picture, the MMC3 counter is clocked as a drawing would clock it and the
+// sprite-0 flag is set as that drawing set it. Frames that can raise a
+// render IRQ, frames after one, and frames with the light gun on are always
+// drawn. Code that paints into fb outside the renderer calls
+// ppu_render_forget (a cleared or overwritten picture is also noticed by a
+// few sampled pixels).
 void ppu_render_frame(uint32_t* fb);
+// 1 (the default): unchanged frames are not drawn again; 0: every frame is.
+extern int g_ppu_skip_unchanged;
+// The next frame is drawn whatever its inputs.
+void ppu_render_forget();
+// 1 when the background is written 32 bytes at a time (x86 with AVX2, chosen
+// at start-up); 0 selects the portable path. Both give the same picture.
+extern int g_ppu_wide_stores;
 // First line (0-239) on which sprite 0 would meet the background, or 240.
 int ppu_predict_spr0_hit_scanline();
 // 256 x 256 ARGB picture of sprite memory, one 32 x 32 cell per entry.

@@ -2,12 +2,19 @@
 // mapper scanline IRQ, sprites with priority and the sprite-0 flag, the
 // master palette, the sprite-0 line prediction and the OAM debug picture.
 //
-// The frame is drawn in one pass after the game's NMI. Pattern rows are
-// decoded once per tile and line through a spread table (8 two-bit pixels in
-// one 64-bit word); sprite priority and the sprite-0 test read the finished
-// colours in the picture, there is no separate priority buffer.
+// The frame is drawn in one pass after the game's NMI. Pattern rows are kept
+// decoded into two-bit lanes (redone for the tiles whose bytes changed); the
+// tiles of a background row (pattern row and palette) are resolved once for
+// all the lines that show that row; each line then writes a tile's eight
+// pixels at once, from a table of ready ARGB quads or, with AVX2, through
+// one permute of the palette's colours. Sprites are painted four pixels at a
+// time where they lie wholly in the picture (sprite 0 pixel by pixel for its
+// hit test). Sprite priority and the sprite-0 test read the finished
+// colours in the picture, there is no separate priority buffer. A frame
+// whose inputs all match the last drawn picture is not drawn again.
 #include "runtime/ppu/ppu.h"
 #include "runtime/ppu/ppu_internal.h"
+#include "runtime/ppu/zapper.h"
 
 #include "runtime/hooks.h"
 #include "runtime/machine.h"
@@ -15,6 +22,13 @@
 #include "runtime/timing.h"
 
 #include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#define TK_PPU_X86 1
+#include <immintrin.h>
+#else
+#define TK_PPU_X86 0
+#endif
 
 // The picture. The runner may own the definition; these yield to it.
 __attribute__((weak)) uint32_t s_framebuf[PPU_FB_MAX_WIDTH * PPU_LINES];
@@ -53,25 +67,54 @@ int g_render_post_irq_phys_nt = -1;
 int g_render_post_irq_use_hud = -1;
 int g_render_post_irq_split_y = -1;
 
+int g_ppu_skip_unchanged = 1;
+#if TK_PPU_X86
+static int cpu_has_avx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? 1 : 0;
+}
+int g_ppu_wide_stores = cpu_has_avx2();
+#else
+int g_ppu_wide_stores = 0;
+#endif
+
 namespace {
 
 constexpr int SPLIT_HOLDOFF_FRAMES = 6;
+// Tile spans of one line: up to PPU_FB_MAX_WIDTH columns, plus the two
+// partial tiles at the ends.
+constexpr int ROW_TILES_MAX = PPU_FB_MAX_WIDTH / 8 + 2;
+// Only the two physical tables are ever shown.
+constexpr int NT_SHOWN = 0x800;
 
-// Byte j of SPREAD[b] is bit (7 - j) of b: the pixels of one pattern plane,
-// left to right.
-struct SpreadTable {
-    uint64_t v[256];
-    constexpr SpreadTable() : v() {
+// LANES[b]: bit (7 - j) of b at bit 2j, so that a pattern row's pixel j,
+// left to right, is (LANES[lo] | LANES[hi] << 1) >> 2j & 3.
+struct LaneTable {
+    uint16_t v[256];
+    constexpr LaneTable() : v() {
         for (int b = 0; b < 256; b++) {
-            uint64_t w = 0;
-            for (int j = 0; j < 8; j++) w |= (uint64_t)((b >> (7 - j)) & 1) << (8 * j);
-            v[b] = w;
+            unsigned w = 0;
+            for (int j = 0; j < 8; j++) w |= (unsigned)((b >> (7 - j)) & 1) << (2 * j);
+            v[b] = (uint16_t)w;
         }
     }
 };
-constexpr SpreadTable SPREAD;
+constexpr LaneTable LANES;
 
-inline uint64_t decode_row(uint8_t lo, uint8_t hi) { return SPREAD.v[lo] | (SPREAD.v[hi] << 1); }
+// Bit order of a byte reversed: a horizontally flipped sprite row.
+struct ReverseTable {
+    uint8_t v[256];
+    constexpr ReverseTable() : v() {
+        for (int b = 0; b < 256; b++) {
+            unsigned r = 0;
+            for (int j = 0; j < 8; j++) r |= (unsigned)((b >> j) & 1) << (7 - j);
+            v[b] = (uint8_t)r;
+        }
+    }
+};
+constexpr ReverseTable REVERSE;
+
+inline unsigned tile_lanes(uint8_t lo, uint8_t hi) { return LANES.v[lo] | ((unsigned)LANES.v[hi] << 1); }
 
 inline int physical_table(int mirroring, int line_table, int h) {
     switch (mirroring) {
@@ -82,21 +125,213 @@ inline int physical_table(int mirroring, int line_table, int h) {
     }
 }
 
-// Background colours: cols[palette * 4 + pixel], pixel 0 the backdrop; and
-// pairs[palette * 16 + index] two adjacent pixels as they lie in memory,
-// index = the pair's two bits of the low plane | those of the high plane << 2
-// (the left pixel in the upper bit of each).
-void build_bg_colours(uint32_t* cols, uint64_t* pairs, uint32_t backdrop) {
+// Colours of one layer: cols[palette * 4 + pixel], and quads[palette * 256 +
+// lanes] four adjacent pixels as they lie in the picture, lanes holding pixel
+// j in bits 2j and 2j + 1. For the background pixel 0 is the backdrop.
+// Rebuilt only when one of the sixteen colours differs from the last build.
+struct LayerColours {
+    bool valid = false;
+    bool quads_valid = false;
+    uint32_t cols[16];
+    alignas(32) uint32_t vecs[4][8];  // a palette's four colours, twice
+    alignas(16) uint32_t quads[4 * 256][4];
+};
+LayerColours s_bg, s_spr;
+
+// The quads are built only for a layer that uses them.
+void update_colours(LayerColours& lc, const uint32_t* cols, bool quads) {
+    if (!lc.valid || memcmp(cols, lc.cols, sizeof lc.cols) != 0) {
+        memcpy(lc.cols, cols, sizeof lc.cols);
+        for (int p = 0; p < 4; p++)
+            for (int j = 0; j < 8; j++) lc.vecs[p][j] = cols[p * 4 + (j & 3)];
+        lc.valid = true;
+        lc.quads_valid = false;
+    }
+    if (quads && !lc.quads_valid) {
+        for (int p = 0; p < 4; p++)
+            for (int idx = 0; idx < 256; idx++)
+                for (int j = 0; j < 4; j++) lc.quads[p * 256 + idx][j] = cols[p * 4 + ((idx >> (2 * j)) & 3)];
+        lc.quads_valid = true;
+    }
+}
+
+void update_bg_colours(uint32_t backdrop) {
+    uint32_t cols[16];
     for (int p = 0; p < 4; p++) {
         cols[p * 4] = backdrop;
         for (int k = 1; k < 4; k++) cols[p * 4 + k] = g_nes_palette[g_ppu_pal[p * 4 + k] & 0x3F];
-        for (int idx = 0; idx < 16; idx++) {
-            const int left_px = ((idx >> 1) & 1) | (((idx >> 3) & 1) << 1);
-            const int right_px = (idx & 1) | (((idx >> 2) & 1) << 1);
-            uint32_t two[2] = {cols[p * 4 + left_px], cols[p * 4 + right_px]};
-            memcpy(&pairs[p * 16 + idx], two, 8);
-        }
     }
+    update_colours(s_bg, cols, !g_ppu_wide_stores);
+}
+
+// Pattern memory decoded for the background: for the row pair at a and a + 8
+// (row index (a >> 4) * 8 + (a & 7)), the byte offsets into a palette's
+// quads of the tile row's left four pixels (bits 0-15) and right four
+// (bits 16-31). Kept in step with g_chr_ram through a copy of the bytes it
+// was decoded from; a tile whose sixteen bytes differ is decoded again.
+struct DecodedPatterns {
+    bool valid = false;
+    uint8_t src[TK_CHR_RAM_SIZE];
+    uint32_t rows[TK_CHR_RAM_SIZE / 2];
+};
+DecodedPatterns s_dec;
+
+inline uint32_t quad_offsets(unsigned lanes) { return ((lanes & 0xFF) << 4) | ((lanes >> 8) << 20); }
+
+void decode_tile(int tile) {
+    const uint8_t* p = g_chr_ram + tile * 16;
+    for (int r = 0; r < 8; r++) s_dec.rows[tile * 8 + r] = quad_offsets(tile_lanes(p[r], p[r + 8]));
+    memcpy(s_dec.src + tile * 16, p, 16);
+}
+
+void sync_decoded_patterns() {
+    if (s_dec.valid && memcmp(s_dec.src, g_chr_ram, sizeof s_dec.src) == 0) return;
+    for (int tile = 0; tile < TK_CHR_RAM_SIZE / 16; tile++)
+        if (!s_dec.valid || memcmp(s_dec.src + tile * 16, g_chr_ram + tile * 16, 16) != 0) decode_tile(tile);
+    s_dec.valid = true;
+}
+
+// The tiles of one background line, resolved once for every line that
+// shows the same nametable row from the same column: the decoded row index
+// of the tile's row 0 and the byte offset of its palette's quads. Forgotten
+// at each frame start and after each render IRQ (the IRQ may have rewritten
+// nametables).
+struct TileRef {
+    uint16_t rows;       // (pattern address of row 0) / 2
+    uint16_t quad_base;  // palette * 256 quads of 16 bytes
+};
+struct RowCache {
+    bool valid = false;
+    int table = 0, row = 0, h0 = 0, pattern_base = 0;
+    int count = 0;
+    TileRef tiles[ROW_TILES_MAX];
+};
+RowCache s_row;
+
+void resolve_row(int mirroring, int line_table, int row, int h0, int pattern_base, int width) {
+    s_row.valid = true;
+    s_row.table = line_table;
+    s_row.row = row;
+    s_row.h0 = h0;
+    s_row.pattern_base = pattern_base;
+    s_row.count = ((h0 & 7) + width + 7) >> 3;
+    const int attr_shift_y = (row & 2) ? 4 : 0;
+    const int rows_base = pattern_base >> 1;
+    // Tile columns in runs that stay in one physical table (a run ends
+    // where bit 8 of h flips).
+    int col = (h0 >> 3) & 63;  // column in the 64-column space of h
+    for (int t = 0; t < s_row.count;) {
+        const int in_run = 32 - (col & 31);
+        const int n = s_row.count - t < in_run ? s_row.count - t : in_run;
+        const uint8_t* nt = g_ppu_nt + physical_table(mirroring, line_table, col << 3) * 0x400;
+        const uint8_t* tiles = nt + row * 32;
+        const uint8_t* attrs = nt + 0x3C0 + (row >> 2) * 8;
+        for (int k = 0; k < n; k++, t++) {
+            const int coarse = (col & 31) + k;
+            const int shift = attr_shift_y + (coarse & 2);
+            s_row.tiles[t].rows = (uint16_t)(rows_base + tiles[coarse] * 8);
+            s_row.tiles[t].quad_base = (uint16_t)(((attrs[coarse >> 2] >> shift) & 3) << 12);
+        }
+        col = (col + n) & 63;
+    }
+}
+
+// Pixels [from, from + n) of tile span t of the cached row, at out.
+inline void emit_partial(uint32_t* out, int t, int fine, int from, int n) {
+    const uint32_t w = s_dec.rows[s_row.tiles[t].rows + fine];
+    const unsigned lanes = ((w >> 4) & 0xFF) | ((w >> 20) << 8);
+    const uint32_t* c = s_bg.cols + (s_row.tiles[t].quad_base >> 10);
+    for (int j = 0; j < n; j++) out[j] = c[(lanes >> (2 * (from + j))) & 3];
+}
+
+// Whole tile spans [t, t + n) of the cached row at out, eight pixels each.
+void emit_tiles(uint32_t* __restrict out, int t, int n, int fine) {
+    const uint32_t* __restrict rows = s_dec.rows + fine;
+    const TileRef* __restrict tiles = s_row.tiles + t;
+    const char* __restrict quads = (const char*)s_bg.quads;
+    for (int k = 0; k < n; k++, out += 8) {
+        const uint32_t w = rows[tiles[k].rows];
+        const char* q = quads + tiles[k].quad_base;
+        memcpy(out, q + (w & 0xFFFF), 16);
+        memcpy(out + 4, q + (w >> 16), 16);
+    }
+}
+
+#if TK_PPU_X86
+// Shift that brings pixel j of a decoded row (quad offsets, see
+// DecodedPatterns) to bits 0-1; j up to 15 so that eight can be read from
+// any start 0-7.
+alignas(32) constexpr int32_t PIXEL_SHIFTS[16] = {4, 6, 8, 10, 20, 22, 24, 26, 0, 0, 0, 0, 0, 0, 0, 0};
+// All ones in the first n of eight lanes: LANES_UPTO + 8 - n.
+constexpr int32_t LANES_UPTO[16] = {-1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0};
+
+#define TK_AVX2 __attribute__((target("avx2")))
+
+// The eight colours of tile span t, pixel from first: the two-bit pixels are
+// shifted out of the decoded row into eight lanes and select their colours
+// from the palette's four, repeated twice, in one permute.
+TK_AVX2 inline __m256i span_colours(int t, int fine, int from) {
+    const __m256i w = _mm256_set1_epi32((int)s_dec.rows[s_row.tiles[t].rows + fine]);
+    const __m256i shifts = _mm256_loadu_si256((const __m256i*)(PIXEL_SHIFTS + from));
+    const __m256i idx = _mm256_and_si256(_mm256_srlv_epi32(w, shifts), _mm256_set1_epi32(3));
+    const __m256i c = _mm256_load_si256((const __m256i*)((const char*)s_bg.vecs + (s_row.tiles[t].quad_base >> 7)));
+    return _mm256_permutevar8x32_epi32(c, idx);
+}
+
+// Pixels [from, from + n) of tile span t at at, n 1-7.
+TK_AVX2 inline void span_partial(uint32_t* at, int t, int fine, int from, int n) {
+    const __m256i m = _mm256_loadu_si256((const __m256i*)(LANES_UPTO + 8 - n));
+    _mm256_maskstore_epi32((int*)at, m, span_colours(t, fine, from));
+}
+
+// The line with one 32-byte store per whole tile span; the partial spans at
+// the ends are stored through a lane mask.
+TK_AVX2 void emit_line_avx2(uint32_t* __restrict out, int fine, int width) {
+    const uint32_t* __restrict rows = s_dec.rows + fine;
+    const TileRef* __restrict tiles = s_row.tiles;
+    const char* __restrict vecs = (const char*)s_bg.vecs;
+    const __m256i three = _mm256_set1_epi32(3);
+    const int fx = s_row.h0 & 7;
+    int pos = 0, t = 0;
+    if (fx) {
+        const int n = 8 - fx < width ? 8 - fx : width;
+        span_partial(out, 0, fine, fx, n);
+        pos = n;
+        t = 1;
+    }
+    const __m256i shifts = _mm256_load_si256((const __m256i*)PIXEL_SHIFTS);
+    for (; pos + 8 <= width; pos += 8, t++) {
+        const __m256i w = _mm256_set1_epi32((int)rows[tiles[t].rows]);
+        const __m256i idx = _mm256_and_si256(_mm256_srlv_epi32(w, shifts), three);
+        const __m256i c = _mm256_load_si256((const __m256i*)(vecs + (tiles[t].quad_base >> 7)));
+        _mm256_storeu_si256((__m256i*)(out + pos), _mm256_permutevar8x32_epi32(c, idx));
+    }
+    if (pos < width) span_partial(out + pos, t, fine, 0, width - pos);
+}
+#endif
+
+// One background line from the cached row: width columns, column
+// -g_widescreen_left first.
+void emit_line(uint32_t* out, int fine, int width) {
+#if TK_PPU_X86
+    if (g_ppu_wide_stores) {
+        emit_line_avx2(out, fine, width);
+        return;
+    }
+#endif
+    const int fx = s_row.h0 & 7;
+    int pos = 0, t = 0;
+    if (fx) {
+        const int n = 8 - fx < width ? 8 - fx : width;
+        emit_partial(out, 0, fine, fx, n);
+        pos = n;
+        t = 1;
+    }
+    const int whole = (width - pos) >> 3;
+    emit_tiles(out + pos, t, whole, fine);
+    pos += whole * 8;
+    t += whole;
+    if (pos < width) emit_partial(out + pos, t, fine, 0, width - pos);
 }
 
 inline int split_line_from_oam() {
@@ -104,13 +339,12 @@ inline int split_line_from_oam() {
     return split >= 240 ? 240 : split;
 }
 
-void draw_background(uint32_t* fb, int stride, uint32_t backdrop) {
-    // Frame start.
+// Frame start of the background and the split line of this frame.
+int background_frame_start() {
     g_ppuaddr = runtime_get_ppu_t() & 0x3FFF;
     if (runtime_scroll_from_t_valid()) runtime_sync_scroll_from_t();
     runtime_record_frame_start_scroll();
 
-    // Split line.
     int split;
     if (g_spr0_split_active) {
         split = split_line_from_oam();
@@ -126,16 +360,21 @@ void draw_background(uint32_t* fb, int stride, uint32_t backdrop) {
     } else {
         split = 240;
     }
+    return split;
+}
 
+// Draws the background lines; returns 1 when a render IRQ ran.
+int draw_background(uint32_t* fb, int stride, uint32_t backdrop, int split) {
     const int mirroring = mapper_get_mirroring();
     const int left = g_widescreen_left;
     int xend = 255 + g_widescreen_right;
     if (xend > stride - 1 - left) xend = stride - 1 - left;
-    const bool show_left = (g_ppumask & 0x02) != 0;
+    const int width = xend + left + 1;
 
-    uint32_t cols[16];
-    uint64_t pairs[64];
-    build_bg_colours(cols, pairs, backdrop);
+    update_bg_colours(backdrop);
+    sync_decoded_patterns();
+    s_row.valid = false;
+    int irq_ran = 0;
 
     int origin = -1;  // line counter O in the 480-line space
     bool out_of_range = false;
@@ -156,7 +395,11 @@ void draw_background(uint32_t* fb, int stride, uint32_t backdrop) {
             g_render_irq_ppuctrl_after = g_ppuctrl;
             g_render_irq_scrollx_after = g_ppuscroll_x;
             g_render_irq_scrolly_after = g_ppuscroll_y;
-            build_bg_colours(cols, pairs, backdrop);
+            // The IRQ may have changed palettes, nametables or patterns.
+            update_bg_colours(backdrop);
+            sync_decoded_patterns();
+            s_row.valid = false;
+            irq_ran = 1;
         }
 
         // The set for this line.
@@ -198,44 +441,18 @@ void draw_background(uint32_t* fb, int stride, uint32_t backdrop) {
             g_render_post_irq_phys_nt = physical_table(mirroring, line_table, base_h & 0x1FF);
         }
 
-        // One line, a tile at a time.
-        uint32_t* line = fb + (size_t)i * stride;
-        const int attr_row = 0x3C0 + (row >> 2) * 8;
-        const int attr_shift_y = (row & 2) ? 4 : 0;
-        const uint8_t* pat = g_chr_ram + pattern_base + fine;
-        for (int x = -left; x <= xend;) {
-            const int h = (base_h + x) & 0x1FF;
-            const int fx = h & 7;
-            int n = 8 - fx;
-            if (x + n - 1 > xend) n = xend - x + 1;
-            const uint8_t* nt = g_ppu_nt + physical_table(mirroring, line_table, h) * 0x400;
-            const int coarse = (h >> 3) & 31;
-            const uint8_t tile = nt[row * 32 + coarse];
-            const int shift = attr_shift_y + ((h & 16) ? 2 : 0);
-            const int pal = (nt[attr_row + (coarse >> 2)] >> shift) & 3;
-            uint32_t* out = line + x + left;
-            if (n == 8) {
-                // Whole tile: two pixels per lookup, indexed by the pair's
-                // bits of both planes.
-                const uint64_t* c2 = pairs + pal * 16;
-                const unsigned lo = pat[tile * 16], hi = pat[tile * 16 + 8];
-                const uint64_t p0 = c2[((lo >> 6) & 3) | ((hi >> 4) & 12)];
-                const uint64_t p1 = c2[((lo >> 4) & 3) | ((hi >> 2) & 12)];
-                const uint64_t p2 = c2[((lo >> 2) & 3) | (hi & 12)];
-                const uint64_t p3 = c2[(lo & 3) | ((hi << 2) & 12)];
-                memcpy(out, &p0, 8);
-                memcpy(out + 2, &p1, 8);
-                memcpy(out + 4, &p2, 8);
-                memcpy(out + 6, &p3, 8);
-            } else {
-                const uint64_t pix = decode_row(pat[tile * 16], pat[tile * 16 + 8]) >> (8 * fx);
-                const uint32_t* c = cols + pal * 4;
-                for (int j = 0; j < n; j++) out[j] = c[(pix >> (8 * j)) & 3];
+        // One line, from the row's resolved tiles.
+        if (width > 0) {
+            uint32_t* line = fb + (size_t)i * stride;
+            const int h0 = (base_h - left) & 0x1FF;
+            if (!s_row.valid || s_row.table != line_table || s_row.row != row || s_row.h0 != h0 ||
+                s_row.pattern_base != pattern_base)
+                resolve_row(mirroring, line_table, row, h0, pattern_base, width);
+            emit_line(line, fine, width);
+            // PPUMASK as it stands for this line: an IRQ may have changed it.
+            if (!(g_ppumask & 0x02)) {
+                for (int x = 0; x <= 7 && x <= xend; x++) line[x + left] = backdrop;
             }
-            x += n;
-        }
-        if (!show_left) {
-            for (int x = 0; x <= 7 && x <= xend; x++) line[x + left] = backdrop;
         }
 
         // Advance.
@@ -255,9 +472,23 @@ void draw_background(uint32_t* fb, int stride, uint32_t backdrop) {
             origin++;
         }
     }
+    return irq_ran;
 }
 
-void draw_sprites(uint32_t* fb, int stride, uint32_t backdrop) {
+// MASKS[b]: for four pixels in two-bit lanes b, all ones where a pixel is
+// non-zero.
+struct QuadMaskTable {
+    uint32_t v[256][4];
+    constexpr QuadMaskTable() : v() {
+        for (int b = 0; b < 256; b++)
+            for (int j = 0; j < 4; j++) v[b][j] = ((b >> (2 * j)) & 3) ? 0xFFFFFFFFu : 0;
+    }
+};
+alignas(16) constexpr QuadMaskTable MASKS;
+
+// Draws the sprites, entry 63 first; returns 1 when sprite 0 met a
+// non-backdrop pixel (PPUSTATUS bit 6 is then set).
+int draw_sprites(uint32_t* fb, int stride, uint32_t backdrop) {
     const uint8_t ctrl = g_ppuctrl;
     const uint8_t mask = g_ppumask;
     const bool tall = (ctrl & 0x20) != 0;
@@ -269,9 +500,14 @@ void draw_sprites(uint32_t* fb, int stride, uint32_t backdrop) {
     const int left = g_widescreen_left;
     int max_col = 255;
     if (max_col > stride - 1 - left) max_col = stride - 1 - left;
+    int hit = 0;
 
     uint32_t cols[16];
     for (int e = 0; e < 16; e++) cols[e] = g_nes_palette[g_ppu_pal[0x10 + e] & 0x3F];
+    update_colours(s_spr, cols, TK_PPU_X86);
+#if TK_PPU_X86
+    const __m128i backdrop4 = _mm_set1_epi32((int)backdrop);
+#endif
 
     for (int n = 63; n >= 0; n--) {
         const uint8_t* spr = g_ppu_oam + n * 4;
@@ -285,6 +521,17 @@ void draw_sprites(uint32_t* fb, int stride, uint32_t backdrop) {
         const bool behind = (attr & 0x20) != 0;
         const uint32_t* c = cols + (attr & 3) * 4;
 
+        // Columns the sprite may paint: bit 7 - k for pixel k.
+        unsigned cols_ok = 0;
+        for (int k = 0; k < 8 && sx + k <= max_col; k++)
+            if (sx + k > 7 || show_left) cols_ok |= 0x80u >> k;
+        if (!cols_ok) continue;
+        // Sprite 0 is tested pixel by pixel; the others, when all eight
+        // columns lie in the picture, four pixels at a time.
+        const bool whole = TK_PPU_X86 && !(n == 0 && hit_possible) && sx + 7 <= max_col;
+        const unsigned lanes_ok = LANES.v[cols_ok] * 3u;
+        const uint32_t(*quads)[4] = s_spr.quads + (attr & 3) * 256;
+
         for (int r = 0; r < height; r++) {
             const int ln = y + 1 + r;
             if (ln >= PPU_LINES) break;
@@ -296,27 +543,111 @@ void draw_sprites(uint32_t* fb, int stride, uint32_t backdrop) {
             } else {
                 addr = base8 + tile * 16 + prow;
             }
-            const uint8_t lo = g_chr_ram[addr];
-            const uint8_t hi = g_chr_ram[addr + 8];
-            if (!(lo | hi)) continue;
-            uint32_t* line = fb + (size_t)ln * stride + left;
-            for (int k = 0; k < 8; k++) {
-                const int col = sx + k;
-                if (col > max_col) break;
-                const int bit = hflip ? k : 7 - k;
+            uint8_t lo = g_chr_ram[addr];
+            uint8_t hi = g_chr_ram[addr + 8];
+            if (hflip) {
+                lo = REVERSE.v[lo];
+                hi = REVERSE.v[hi];
+            }
+            uint32_t* line = fb + (size_t)ln * stride + left + sx;
+#if TK_PPU_X86
+            if (whole) {
+                const unsigned lanes = tile_lanes(lo, hi) & lanes_ok;
+                for (int half = 0; half < 2; half++) {
+                    const unsigned b = (lanes >> (8 * half)) & 0xFF;
+                    if (!b) continue;
+                    __m128i* at = (__m128i*)(line + 4 * half);
+                    const __m128i px = _mm_loadu_si128(at);
+                    __m128i m = _mm_load_si128((const __m128i*)MASKS.v[b]);
+                    if (behind) m = _mm_and_si128(m, _mm_cmpeq_epi32(px, backdrop4));
+                    const __m128i colour = _mm_load_si128((const __m128i*)quads[b]);
+                    _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(m, colour), _mm_andnot_si128(m, px)));
+                }
+                continue;
+            }
+#endif
+            unsigned opaque = (unsigned)(lo | hi) & cols_ok;
+            while (opaque) {
+                const int bit = 31 - __builtin_clz(opaque);
+                opaque &= ~(1u << bit);
+                const int k = 7 - bit;
                 const int v = ((lo >> bit) & 1) | (((hi >> bit) & 1) << 1);
-                if (!v) continue;
-                if (col <= 7 && !show_left) continue;
-                uint32_t* px = line + col;
-                if (n == 0 && hit_possible && col != 255 && (col > 7 || bg_left) && *px != backdrop)
+                uint32_t* px = line + k;
+                if (n == 0 && hit_possible && sx + k != 255 && (sx + k > 7 || bg_left) && *px != backdrop) {
                     g_ppustatus |= 0x40;
+                    hit = 1;
+                }
                 if (!behind || *px == backdrop) *px = c[v];
             }
         }
     }
+    return hit;
+}
+
+// What the last drawn picture was made of, to tell an unchanged frame.
+struct FrameKey {
+    const uint32_t* fb;
+    int stride, left, right, mirroring, split;
+    uint8_t mask, ctrl, ctrl_hud, sx, sy, sx_hud, sy_hud;
+
+    bool operator==(const FrameKey& o) const {
+        return fb == o.fb && stride == o.stride && left == o.left && right == o.right && mirroring == o.mirroring &&
+               split == o.split && mask == o.mask && ctrl == o.ctrl && ctrl_hud == o.ctrl_hud && sx == o.sx &&
+               sy == o.sy && sx_hud == o.sx_hud && sy_hud == o.sy_hud;
+    }
+};
+
+// A few picture pixels kept from the last render: a picture cleared or
+// painted over since then is drawn again.
+constexpr int PROBES = PPU_LINES;
+
+struct LastFrame {
+    bool valid = false;
+    int hit = 0;
+    FrameKey key;
+    uint8_t pal[TK_PAL_SIZE];
+    uint8_t oam[TK_OAM_SIZE];
+    uint8_t nt[NT_SHOWN];
+    uint8_t chr[TK_CHR_RAM_SIZE];
+    uint32_t probe[PROBES];
+};
+LastFrame s_last;
+
+inline size_t probe_index(int k, int stride) {
+    int col = (k * 97 + 13) & 0xFF;
+    if (col >= stride) col %= stride;
+    return (size_t)k * stride + (size_t)col;
+}
+
+bool picture_unchanged(const FrameKey& key, const uint32_t* fb) {
+    if (!s_last.valid || !(s_last.key == key)) return false;
+    if (memcmp(s_last.pal, g_ppu_pal, sizeof s_last.pal) != 0 || memcmp(s_last.oam, g_ppu_oam, sizeof s_last.oam) != 0 ||
+        memcmp(s_last.nt, g_ppu_nt, sizeof s_last.nt) != 0 || memcmp(s_last.chr, g_chr_ram, sizeof s_last.chr) != 0)
+        return false;
+    for (int k = 0; k < PROBES; k++)
+        if (fb[probe_index(k, key.stride)] != s_last.probe[k]) return false;
+    return true;
+}
+
+void remember_inputs(const FrameKey& key) {
+    s_last.key = key;
+    memcpy(s_last.pal, g_ppu_pal, sizeof s_last.pal);
+    memcpy(s_last.oam, g_ppu_oam, sizeof s_last.oam);
+    memcpy(s_last.nt, g_ppu_nt, sizeof s_last.nt);
+    memcpy(s_last.chr, g_chr_ram, sizeof s_last.chr);
+}
+
+// 1 when a render IRQ could run during this frame's background.
+bool render_irq_possible() {
+    if (mapper_get_type() != 4 || g_disable_render_irq || !runtime_irq_vector_set()) return false;
+    MapperState st;
+    mapper_get_state(&st);
+    return st.mmc3_irq_enabled != 0;
 }
 
 }  // namespace
+
+void ppu_render_forget() { s_last.valid = false; }
 
 void ppu_render_frame(uint32_t* fb) {
     g_render_irq_fired = 0;
@@ -328,10 +659,29 @@ void ppu_render_frame(uint32_t* fb) {
     if (stride > PPU_FB_MAX_WIDTH) stride = PPU_FB_MAX_WIDTH;
 
     const uint32_t backdrop = g_nes_palette[g_ppu_pal[0] & 0x3F];
+    const bool background = (g_ppumask & 0x08) != 0;
+    const int split = background ? background_frame_start() : 240;
+
+    const FrameKey key = {fb,           stride,      g_widescreen_left, g_widescreen_right, mapper_get_mirroring(),
+                          split,        g_ppumask,   g_ppuctrl,         g_ppuctrl_hud,      g_ppuscroll_x,
+                          g_ppuscroll_y, g_ppuscroll_x_hud, g_ppuscroll_y_hud};
+    // A render IRQ runs game code between lines, and the light gun's
+    // crosshair is painted into the picture: those frames are always drawn.
+    const bool irq = background && render_irq_possible();
+    if (g_ppu_skip_unchanged && !irq && !g_zapper_enabled && picture_unchanged(key, fb)) {
+        // The picture would come out the same: only the scanline counter
+        // and the sprite-0 flag are brought where the drawing leaves them.
+        if (background && mapper_get_type() == 4)
+            for (int i = 0; i < PPU_LINES; i++) mapper_clock_scanline();
+        if (s_last.hit) g_ppustatus |= 0x40;
+        return;
+    }
+    remember_inputs(key);
+
     // The background writes every pixel of its columns; only the rest of
     // each line needs the backdrop first.
     int covered = 0;
-    if (g_ppumask & 0x08) {
+    if (background) {
         covered = 256 + g_widescreen_left + g_widescreen_right;
         if (covered > stride) covered = stride;
     }
@@ -342,8 +692,13 @@ void ppu_render_frame(uint32_t* fb) {
             for (int k = covered; k < stride; k++) fb[(size_t)y * stride + k] = backdrop;
     }
 
-    if (g_ppumask & 0x08) draw_background(fb, stride, backdrop);
-    if (g_ppumask & 0x10) draw_sprites(fb, stride, backdrop);
+    int irq_ran = 0;
+    if (background) irq_ran = draw_background(fb, stride, backdrop, split);
+    s_last.hit = (g_ppumask & 0x10) ? draw_sprites(fb, stride, backdrop) : 0;
+    for (int k = 0; k < PROBES; k++) s_last.probe[k] = fb[probe_index(k, stride)];
+    // After an IRQ the picture no longer follows from the frame-start
+    // registers alone.
+    s_last.valid = !irq_ran;
 }
 
 int ppu_predict_spr0_hit_scanline() {
