@@ -20,8 +20,7 @@ constexpr double WATCHDOG_LIMIT_SECONDS = 10.0;
 
 // Process CPU time costs a system call, and the tick runs on every loop
 // back-edge of the game; with the default clock the tick therefore reads it
-// only on every 4096th back-edge (a few microseconds of game time) and at
-// each frame start. A clock set by watchdog_set_clock (tests, benches) is
+// only on every 4096th back-edge (a few microseconds of game time). A clock set by watchdog_set_clock (tests, benches) is
 // read on every tick unless asked otherwise, as the stepped clocks of the
 // tests count on.
 constexpr int WATCHDOG_DEFAULT_PERIOD = 4096;
@@ -38,15 +37,27 @@ void watchdog_set_clock(clock_t (*fn)(), int period) {
 
 static double cpu_seconds_since(clock_t start) { return (double)(s_clock() - start) / (double)CLOCKS_PER_SEC; }
 
+// With the default clock the frame's reference time is taken at the
+// frame's first reading, a few microseconds of game time in, so that a
+// frame that never gets that far costs no system call; a set clock is read
+// at the frame start, as its tests count on.
+static bool s_start_pending;
+
 void watchdog_frame_start() {
     g_watchdog_countdown = s_period;
-    s_watchdog_start = s_clock();
+    s_start_pending = s_clock == clock;
+    if (!s_start_pending) s_watchdog_start = s_clock();
 }
 
 void watchdog_check() { watchdog_tick(); }
 
 void watchdog_clock_check() {
     g_watchdog_countdown = s_period;
+    if (s_start_pending) {
+        s_start_pending = false;
+        s_watchdog_start = s_clock();
+        return;
+    }
     double elapsed = cpu_seconds_since(s_watchdog_start);
     if (elapsed <= WATCHDOG_LIMIT_SECONDS) return;
     if (g_frame_count == s_last_reported_frame) return;
