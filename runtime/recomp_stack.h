@@ -52,8 +52,6 @@ inline void watchdog_tick() {
     maybe_trigger_vblank(0);
     if (__builtin_expect(--g_watchdog_countdown <= 0, 0)) watchdog_clock_check();
 }
-// The same tick out of line.
-void watchdog_check();
 // Restarts the watchdog's reference time; the host frame calls it at the
 // start of every frame.
 void watchdog_frame_start();

@@ -49,8 +49,6 @@ void watchdog_frame_start() {
     if (!s_start_pending) s_watchdog_start = s_clock();
 }
 
-void watchdog_check() { watchdog_tick(); }
-
 void watchdog_clock_check() {
     g_watchdog_countdown = s_period;
     if (s_start_pending) {

@@ -272,6 +272,43 @@ void store_clear() {
     s_dropped_below = 0;
 }
 
+void machine_from_record(MachineState* m, const FrameRecord* r) {
+    const uint8_t cpu[11] = {r->a, r->x, r->y, r->s, r->p, r->n, r->v, r->d, r->i, r->z, r->c};
+    memcpy(m->cpu, cpu, sizeof cpu);
+    m->ppuctrl = r->ppuctrl;
+    m->ppumask = r->ppumask;
+    m->ppustatus = r->ppustatus;
+    m->oamaddr = r->oamaddr;
+    m->scroll_x = r->ppuscroll_x;
+    m->scroll_y = r->ppuscroll_y;
+    m->ppuaddr = r->ppuaddr;
+    m->addr_toggle = r->addr_latch;
+    m->scroll_toggle = r->scroll_latch;
+    m->ppudata_buf = r->ppudata_buf;
+    m->scroll_x_hud = r->ppuscroll_x_hud;
+    m->scroll_y_hud = r->ppuscroll_y_hud;
+    m->ppuctrl_hud = r->ppuctrl_hud;
+    m->split_active = r->spr0_split_active;
+    m->spr0_reads = r->spr0_reads;
+    m->ops_count = r->ops_count;
+    m->vblank_depth = r->vblank_depth;
+    m->bank = r->bank;
+    m->mapper = r->mapper;
+    m->buttons1 = r->buttons1;
+    m->buttons2 = r->buttons2;
+    m->shift1 = r->ctrl_shift1;
+    m->shift2 = r->ctrl_shift2;
+    m->strobe = r->ctrl_strobe;
+    memcpy(m->ram, r->ram, sizeof m->ram);
+    memcpy(m->sram, r->sram, sizeof m->sram);
+    memcpy(m->chr, r->chr, sizeof m->chr);
+    memcpy(m->nt, r->nt, sizeof m->nt);
+    memcpy(m->pal, r->pal, sizeof m->pal);
+    memcpy(m->oam, r->oam, sizeof m->oam);
+}
+
+}  // namespace
+
 // A record's fields (not its memories) from the machine state.
 void record_from_machine(FrameRecord* r, const MachineState& m) {
     r->a = m.cpu[0];
@@ -310,43 +347,6 @@ void record_from_machine(FrameRecord* r, const MachineState& m) {
     r->ctrl_shift2 = m.shift2;
     r->ctrl_strobe = m.strobe;
 }
-
-void machine_from_record(MachineState* m, const FrameRecord* r) {
-    const uint8_t cpu[11] = {r->a, r->x, r->y, r->s, r->p, r->n, r->v, r->d, r->i, r->z, r->c};
-    memcpy(m->cpu, cpu, sizeof cpu);
-    m->ppuctrl = r->ppuctrl;
-    m->ppumask = r->ppumask;
-    m->ppustatus = r->ppustatus;
-    m->oamaddr = r->oamaddr;
-    m->scroll_x = r->ppuscroll_x;
-    m->scroll_y = r->ppuscroll_y;
-    m->ppuaddr = r->ppuaddr;
-    m->addr_toggle = r->addr_latch;
-    m->scroll_toggle = r->scroll_latch;
-    m->ppudata_buf = r->ppudata_buf;
-    m->scroll_x_hud = r->ppuscroll_x_hud;
-    m->scroll_y_hud = r->ppuscroll_y_hud;
-    m->ppuctrl_hud = r->ppuctrl_hud;
-    m->split_active = r->spr0_split_active;
-    m->spr0_reads = r->spr0_reads;
-    m->ops_count = r->ops_count;
-    m->vblank_depth = r->vblank_depth;
-    m->bank = r->bank;
-    m->mapper = r->mapper;
-    m->buttons1 = r->buttons1;
-    m->buttons2 = r->buttons2;
-    m->shift1 = r->ctrl_shift1;
-    m->shift2 = r->ctrl_shift2;
-    m->strobe = r->ctrl_strobe;
-    memcpy(m->ram, r->ram, sizeof m->ram);
-    memcpy(m->sram, r->sram, sizeof m->sram);
-    memcpy(m->chr, r->chr, sizeof m->chr);
-    memcpy(m->nt, r->nt, sizeof m->nt);
-    memcpy(m->pal, r->pal, sizeof m->pal);
-    memcpy(m->oam, r->oam, sizeof m->oam);
-}
-
-}  // namespace
 
 // --- ring access ----------------------------------------------------------------
 

@@ -74,6 +74,9 @@ const FrameStore* debug_ring();  // null when not allocated
 uint64_t debug_ring_count();  // newest frame + 1, 0 before any record
 uint64_t debug_ring_oldest();
 int debug_ring_holds(int64_t frame);  // oldest <= frame < count
+// A record's fields (not its memories) from the machine state.
+struct MachineState;
+void record_from_machine(FrameRecord* r, const MachineState& m);
 const FrameRecord* debug_ring_slot(uint64_t frame);
 const FrameRecord* debug_ring_slot_fields(uint64_t frame);
 uint32_t debug_ring_slot_frame(uint64_t frame);  // the slot's frame field

@@ -47,12 +47,12 @@ TEST_F(Core, WatchdogReportsOncePerFrameNumber) {
 
     s_now = (clock_t)(CLOCKS_PER_SEC * 10);  // exactly 10 s: not yet
     testing::internal::CaptureStderr();
-    watchdog_check();
+    watchdog_tick();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 
     s_now = (clock_t)(CLOCKS_PER_SEC * 10.5);
     testing::internal::CaptureStderr();
-    watchdog_check();
+    watchdog_tick();
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("\n=== WATCHDOG: Frame 0 exceeded 10.5s ===\n"), std::string::npos) << err;
     EXPECT_NE(err.find("Call stack (most recent first):\n  [2] func_C300\n  [1] func_C200\n  [0] func_C100\n"),
@@ -65,13 +65,13 @@ TEST_F(Core, WatchdogReportsOncePerFrameNumber) {
     // Same frame number, however long: no second report.
     s_now += (clock_t)(CLOCKS_PER_SEC * 30);
     testing::internal::CaptureStderr();
-    watchdog_check();
+    watchdog_tick();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 
     // Frame 5: reported, measured from the previous report.
     g_frame_count = 5;
     testing::internal::CaptureStderr();
-    watchdog_check();
+    watchdog_tick();
     err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("Frame 5 exceeded 30.0s"), std::string::npos) << err;
     EXPECT_EQ(g_watchdog_frame, 5u);
@@ -81,7 +81,7 @@ TEST_F(Core, WatchdogReportsOncePerFrameNumber) {
     s_now += (clock_t)(CLOCKS_PER_SEC * 20);
     watchdog_frame_start();
     testing::internal::CaptureStderr();
-    watchdog_check();
+    watchdog_tick();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(runtime_pop_instrs_ticked(), 5u);  // each check charged one cycle
 }
