@@ -1,0 +1,214 @@
+#include "runtime/file_write.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+static size_t s_space_left = SIZE_MAX;
+
+void file_write_set_space_for_tests(size_t bytes) { s_space_left = bytes; }
+
+static std::string reason(const std::string& path, const char* text) { return path + ": " + text; }
+
+// The regular file a path names, following symbolic links (at most 40, as the
+// system does). exists is false for a name that is not there yet.
+static bool resolve_target(const std::string& path, std::string* target, unsigned* mode, bool* exists,
+                           std::string* why) {
+    std::string p = path;
+    for (int depth = 0; depth < 40; depth++) {
+        struct stat st;
+        if (lstat(p.c_str(), &st) != 0) {
+            if (errno == ENOENT) {
+                *target = p;
+                *exists = false;
+                return true;
+            }
+            *why = reason(path, strerror(errno));
+            return false;
+        }
+        if (S_ISLNK(st.st_mode)) {
+            char link[PATH_MAX];
+            ssize_t n = readlink(p.c_str(), link, sizeof link - 1);
+            if (n < 0) {
+                *why = reason(path, strerror(errno));
+                return false;
+            }
+            std::string next(link, (size_t)n);
+            if (next.empty() || next[0] != '/') {
+                size_t slash = p.rfind('/');
+                next = (slash == std::string::npos ? std::string() : p.substr(0, slash + 1)) + next;
+            }
+            p = next;
+            continue;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            *why = reason(path, S_ISDIR(st.st_mode) ? "is a directory, not a file" : "not a regular file, left as it is");
+            return false;
+        }
+        *target = p;
+        *mode = st.st_mode & 07777;
+        *exists = true;
+        return true;
+    }
+    *why = reason(path, strerror(ELOOP));
+    return false;
+}
+
+FileWriter::~FileWriter() { abort(); }
+
+bool FileWriter::open(const char* path) {
+    abort();
+    why_.clear();
+    err_ = 0;
+    if (!path || !*path) {
+        why_ = "(no file name): " + std::string(strerror(ENOENT));
+        return false;
+    }
+    bool exists = false;
+    if (!resolve_target(path, &target_, &mode_, &exists, &why_)) return false;
+    if (!exists) {
+        mode_t mask = umask(0);
+        umask(mask);
+        mode_ = 0666u & ~(unsigned)mask;
+    }
+    size_t slash = target_.rfind('/');
+    std::string dir = slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
+    std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+    temp_ = dir + "." + base + ".XXXXXX";
+    fd_ = mkostemp(temp_.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+        why_ = reason(path, strerror(errno));
+        temp_.clear();
+        return false;
+    }
+    if (fchmod(fd_, (mode_t)mode_) != 0) {
+        // Keep going: the content matters more than the bits.
+    }
+    return true;
+}
+
+bool FileWriter::flush_buffer() {
+    const char* p = buf_.data();
+    size_t left = buf_.size();
+    while (left > 0 && err_ == 0) {
+        size_t chunk = left;
+        if (chunk > s_space_left) chunk = s_space_left;
+        if (chunk == 0) {
+            err_ = ENOSPC;
+            break;
+        }
+        ssize_t n = ::write(fd_, p, chunk);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            err_ = errno;
+            break;
+        }
+        if (s_space_left != SIZE_MAX) s_space_left -= (size_t)n;
+        p += n;
+        left -= (size_t)n;
+    }
+    buf_.clear();
+    return err_ == 0;
+}
+
+void FileWriter::write(const void* data, size_t len) {
+    if (fd_ < 0 || err_ != 0 || len == 0) return;
+    buf_.append(static_cast<const char*>(data), len);
+    if (buf_.size() >= 65536) flush_buffer();
+}
+
+void FileWriter::print(const char* fmt, ...) {
+    if (fd_ < 0 || err_ != 0) return;
+    char small[512];
+    va_list ap;
+    va_start(ap, fmt);
+    int n = vsnprintf(small, sizeof small, fmt, ap);
+    va_end(ap);
+    if (n < 0) {
+        err_ = EINVAL;
+        return;
+    }
+    if ((size_t)n < sizeof small) {
+        write(small, (size_t)n);
+        return;
+    }
+    std::string big((size_t)n + 1, '\0');
+    va_start(ap, fmt);
+    vsnprintf(big.data(), big.size(), fmt, ap);
+    va_end(ap);
+    write(big.data(), (size_t)n);
+}
+
+bool FileWriter::commit() {
+    if (fd_ < 0) {
+        if (why_.empty()) why_ = reason(target_, strerror(EBADF));
+        return false;
+    }
+    flush_buffer();
+    if (err_ == 0 && fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) err_ = errno;
+    int fd = fd_;
+    fd_ = -1;
+    if (close(fd) != 0 && err_ == 0) err_ = errno;
+    if (err_ == 0 && rename(temp_.c_str(), target_.c_str()) != 0) err_ = errno;
+    if (err_ != 0) {
+        why_ = reason(target_, strerror(err_));
+        unlink(temp_.c_str());
+        temp_.clear();
+        return false;
+    }
+    temp_.clear();
+    return true;
+}
+
+void FileWriter::abort() {
+    if (fd_ >= 0) {
+        close(fd_);
+        fd_ = -1;
+    }
+    if (!temp_.empty()) {
+        unlink(temp_.c_str());
+        temp_.clear();
+    }
+    buf_.clear();
+}
+
+bool file_write_all(const char* path, const void* data, size_t len, std::string* why) {
+    FileWriter w;
+    bool ok = w.open(path);
+    if (ok) {
+        w.write(data, len);
+        ok = w.commit();
+    }
+    if (!ok && why) *why = w.why();
+    return ok;
+}
+
+static bool is_sep(char c) { return c == '/' || c == '\\'; }
+
+std::string host_path(const char* path) {
+    if (!path) return std::string();
+#ifdef _WIN32
+    return path;
+#else
+    const char* p = path;
+    if ((p[0] == 'C' || p[0] == 'c') && p[1] == ':' && is_sep(p[2]) && strncasecmp(p + 3, "temp", 4) == 0 &&
+        (p[7] == 0 || is_sep(p[7]))) {
+        const char* env = getenv("TMPDIR");
+        std::string dir = env && *env ? env : "/tmp";
+        while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+        std::string rest = p[7] ? p + 8 : "";
+        for (char& c : rest)
+            if (c == '\\') c = '/';
+        return rest.empty() ? dir : dir + "/" + rest;
+    }
+    return path;
+#endif
+}

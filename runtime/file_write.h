@@ -1,0 +1,65 @@
+// Writing the files the program produces (save states, recordings,
+// screenshots, smoke reports, keybinds.ini, tile dumps, caches, rom.cfg).
+//
+// A file is replaced in one step: the bytes go to a temporary file beside the
+// target, which is renamed over the target only when every byte is written
+// and flushed. A write that fails leaves the old file as it was (or no file),
+// removes the temporary one and says why.
+//
+// Only regular files are replaced. A symbolic link is followed to the file it
+// names (that file is written, the link stays); an existing target keeps its
+// permission bits; a new one gets 0666 less the umask. A device node, FIFO,
+// socket or directory is refused with a message and left untouched.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// Writes len bytes as the whole content of path. true when the file is in
+// place; false with *why (when given) set to "<path>: <reason>".
+bool file_write_all(const char* path, const void* data, size_t len, std::string* why = nullptr);
+
+// A file written piece by piece (a recording, a report) and put in place at
+// commit(). Nothing is visible under the target's name until then; a writer
+// dropped without commit() removes its temporary file.
+class FileWriter {
+public:
+    FileWriter() = default;
+    ~FileWriter();
+    FileWriter(const FileWriter&) = delete;
+    FileWriter& operator=(const FileWriter&) = delete;
+
+    // Starts writing towards path; false (with why()) when the target is
+    // refused or no temporary file can be made beside it.
+    bool open(const char* path);
+    bool is_open() const { return fd_ >= 0; }
+    // Appends bytes; a failure is kept, reported by commit().
+    void write(const void* data, size_t len);
+    void print(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+    // Flushes, syncs and renames over the target. false with why() when any
+    // write failed or the rename did; the temporary file is removed then.
+    bool commit();
+    // Drops what was written; the target stays as it was.
+    void abort();
+    // "<path>: <reason>" of the last failure.
+    const std::string& why() const { return why_; }
+    // The file that commit() replaces (a link's target, resolved).
+    const std::string& target() const { return target_; }
+
+private:
+    bool flush_buffer();
+    int fd_ = -1;
+    int err_ = 0;
+    unsigned mode_ = 0;
+    std::string target_, temp_, why_, buf_;
+};
+
+// The place the program means by a path. Paths written for systems with
+// drive letters as "C:/temp/..." (or "C:\temp\...") stand for the system's
+// temporary directory ($TMPDIR, else /tmp) where there are no drive letters;
+// every other path is returned unchanged.
+std::string host_path(const char* path);
+
+// Tests: pretend the disk has this many bytes left for the files written
+// from now on (writes past it fail as on a full disk); SIZE_MAX for no limit.
+void file_write_set_space_for_tests(size_t bytes);

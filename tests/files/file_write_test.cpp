@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "kit/temp_dir.h"
+#include "runtime/file_write.h"
+
+namespace fs = std::filesystem;
+
+static std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+static size_t entries(const std::string& dir) {
+    size_t n = 0;
+    for (auto& e : fs::directory_iterator(dir)) {
+        (void)e;
+        n++;
+    }
+    return n;
+}
+
+struct SpaceGuard {
+    ~SpaceGuard() { file_write_set_space_for_tests(SIZE_MAX); }
+};
+
+TEST(FileWrite, ReplacesContentKeepsModeAndLeavesNoTemporary) {
+    TempDir d;
+    std::string f = d / "state.sav";
+    ASSERT_TRUE(file_write_all(f.c_str(), "old", 3));
+    ASSERT_EQ(chmod(f.c_str(), 0600), 0);
+    std::string why;
+    ASSERT_TRUE(file_write_all(f.c_str(), "newer", 5, &why)) << why;
+    EXPECT_EQ(slurp(f), "newer");
+    struct stat st;
+    ASSERT_EQ(stat(f.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(entries(d.path), 1u);
+}
+
+TEST(FileWrite, NewFileTakesTheUmask) {
+    TempDir d;
+    std::string f = d / "new.txt";
+    mode_t old = umask(027);
+    bool ok = file_write_all(f.c_str(), "x", 1);
+    umask(old);
+    ASSERT_TRUE(ok);
+    struct stat st;
+    ASSERT_EQ(stat(f.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST(FileWrite, SymlinkWritesItsTargetAndStays) {
+    TempDir d;
+    std::string real = d / "real.ini", link = d / "link.ini", dangling = d / "dangling.ini";
+    ASSERT_TRUE(file_write_all(real.c_str(), "a", 1));
+    ASSERT_EQ(symlink("real.ini", link.c_str()), 0);
+    ASSERT_EQ(symlink("later.ini", dangling.c_str()), 0);
+    ASSERT_TRUE(file_write_all(link.c_str(), "through", 7));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(slurp(real), "through");
+    // A link to a name not made yet creates that name.
+    ASSERT_TRUE(file_write_all(dangling.c_str(), "made", 4));
+    EXPECT_TRUE(fs::is_symlink(dangling));
+    EXPECT_EQ(slurp(d / "later.ini"), "made");
+}
+
+TEST(FileWrite, RefusesWhatIsNotARegularFile) {
+    TempDir d;
+    std::string fifo = d / "pipe", dir = d / "sub", loop = d / "loop";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+    ASSERT_EQ(symlink("loop", loop.c_str()), 0);
+    for (const std::string& p : {fifo, dir, loop, std::string("/dev/null"), d / "missing/dir/file"}) {
+        std::string why;
+        EXPECT_FALSE(file_write_all(p.c_str(), "x", 1, &why)) << p;
+        EXPECT_NE(why.find(p), std::string::npos) << why;
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_directory(dir));
+    EXPECT_EQ(entries(d.path), 3u);  // nothing left beside them
+}
+
+TEST(FileWrite, FullDiskKeepsTheOldFileAndSaysSo) {
+    TempDir d;
+    SpaceGuard g;
+    std::string f = d / "report.txt";
+    ASSERT_TRUE(file_write_all(f.c_str(), "previous", 8));
+    file_write_set_space_for_tests(4);
+    std::string why;
+    EXPECT_FALSE(file_write_all(f.c_str(), "0123456789", 10, &why));
+    EXPECT_NE(why.find("No space left"), std::string::npos) << why;
+    EXPECT_EQ(slurp(f), "previous");
+    EXPECT_EQ(entries(d.path), 1u);
+
+    // The streamed form: nothing appears until commit, a failure leaves no file.
+    file_write_set_space_for_tests(SIZE_MAX);
+    std::string g2 = d / "rec.txt";
+    FileWriter w;
+    ASSERT_TRUE(w.open(g2.c_str()));
+    w.print("%d %s\n", 42, "frames");
+    EXPECT_FALSE(fs::exists(g2));
+    ASSERT_TRUE(w.commit()) << w.why();
+    EXPECT_EQ(slurp(g2), "42 frames\n");
+
+    file_write_set_space_for_tests(100);
+    std::string big(200000, 'z');
+    std::string h = d / "big.bin";
+    FileWriter w2;
+    ASSERT_TRUE(w2.open(h.c_str()));
+    w2.write(big.data(), big.size());
+    EXPECT_FALSE(w2.commit());
+    EXPECT_FALSE(fs::exists(h));
+    EXPECT_EQ(entries(d.path), 2u);
+}
+
+TEST(FileWrite, DroppedWriterLeavesNothing) {
+    TempDir d;
+    {
+        FileWriter w;
+        ASSERT_TRUE(w.open((d / "x").c_str()));
+        w.write("abc", 3);
+    }
+    EXPECT_EQ(entries(d.path), 0u);
+}
+
+TEST(HostPath, TempDirectoryStandsInForTheDriveLetterPath) {
+    const char* old = getenv("TMPDIR");
+    std::string saved = old ? old : "";
+    setenv("TMPDIR", "/var/scratch/", 1);
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"C:/temp/quicksave.sav", "/var/scratch/quicksave.sav"},
+        {"c:\\TEMP\\shots\\a.png", "/var/scratch/shots/a.png"},
+        {"C:/temp", "/var/scratch"},
+        {"C:/temporary/x", "C:/temporary/x"},
+        {"D:/temp/x", "D:/temp/x"},
+        {"saves/slot1.sav", "saves/slot1.sav"},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(host_path(c.in), c.out) << c.in;
+    unsetenv("TMPDIR");
+    EXPECT_EQ(host_path("C:/temp/t.csv"), "/tmp/t.csv");
+    if (old) setenv("TMPDIR", saved.c_str(), 1);
+}
