@@ -7,12 +7,17 @@
 #include "overrides/chr_override_internal.h"
 #include "overrides/override_files.h"
 
-#include <dirent.h>
+#include "runtime/file_write.h"
 
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <stb_image.h>
 
@@ -47,23 +52,45 @@ int chr_cache_path(const char* png_path, char* out, size_t out_size) {
 }
 
 int chr_decode_png(const char* path, uint8_t** out, int* out_len) {
+    // The file is read once; its header's size is checked before anything is
+    // decoded, so a small file declaring a huge image costs nothing.
+    char* file = nullptr;
+    long file_len = 0;
+    int rc = override_read_file(path, CHR_PNG_MAX_FILE_BYTES, &file, &file_len);
+    if (rc == -2) {
+        fprintf(stderr, "[ChrCodec] PNG file too large (%ld bytes, at most %ld): %s\n", file_len,
+                CHR_PNG_MAX_FILE_BYTES, path);
+        return -1;
+    }
+    if (rc != 0) {
+        fprintf(stderr, "[ChrCodec] Failed to load PNG: %s (%s)\n", path, strerror(errno));
+        return -1;
+    }
+    const stbi_uc* bytes = (const stbi_uc*)file;
     int w = 0, h = 0, comp = 0;
-    unsigned char* img = stbi_load(path, &w, &h, &comp, 3);
-    if (!img) {
+    if (!stbi_info_from_memory(bytes, (int)file_len, &w, &h, &comp)) {
         fprintf(stderr, "[ChrCodec] Failed to load PNG: %s (%s)\n", path, stbi_failure_reason());
+        free(file);
         return -1;
     }
     if (w <= 0 || h <= 0 || (w % 8) != 0 || (h % 8) != 0) {
         fprintf(stderr, "[ChrCodec] PNG dimensions %dx%d must be multiples of 8: %s\n", w, h, path);
-        stbi_image_free(img);
+        free(file);
+        return -1;
+    }
+    if ((long long)w * h > CHR_PNG_MAX_PIXELS) {
+        fprintf(stderr, "[ChrCodec] PNG of %dx%d is larger than pattern memory (at most %d tiles): %s\n", w, h,
+                CHR_PATTERN_BYTES / 16, path);
+        free(file);
+        return -1;
+    }
+    unsigned char* img = stbi_load_from_memory(bytes, (int)file_len, &w, &h, &comp, 3);
+    free(file);
+    if (!img) {
+        fprintf(stderr, "[ChrCodec] Failed to load PNG: %s (%s)\n", path, stbi_failure_reason());
         return -1;
     }
     size_t pixels = (size_t)w * (size_t)h;
-    if (pixels / 4 > (size_t)INT_MAX) {
-        fprintf(stderr, "[ChrCodec] PNG dimensions %dx%d must be multiples of 8: %s\n", w, h, path);
-        stbi_image_free(img);
-        return -1;
-    }
     uint8_t* idx = (uint8_t*)malloc(pixels);
     if (!idx) {
         fprintf(stderr, "[ChrCodec] Quantization failed: %s\n", path);
@@ -102,52 +129,64 @@ int chr_decode_png(const char* path, uint8_t** out, int* out_len) {
     return 0;
 }
 
-int chr_load_cached(const char* path, uint8_t** out, int* out_len) {
+int chr_load_cached_in(const char* path, const char* root, uint8_t** out, int* out_len) {
     char cache[512];
-    if (chr_cache_path(path, cache, sizeof cache) == 0) {
+    if (chr_cache_path(path, cache, sizeof cache) != 0) {
+        cache[0] = 0;
+    } else if (!override_path_within(cache, root)) {
+        // A link there would have the cache read from, and written to, a
+        // file elsewhere.
+        fprintf(stderr, "[ChrCodec] Cache outside the directory %s, not used: %s\n", root, cache);
+        cache[0] = 0;
+    }
+    if (cache[0]) {
         int64_t png_m = 0, cache_m = 0;
         if (!override_file_mtime(path, &png_m)) png_m = 0;
         if (override_file_mtime(cache, &cache_m) && cache_m >= 1 && cache_m >= png_m) {
-            uint8_t* buf = nullptr;
-            int size = read_bin_file(cache, &buf);
-            if (size > 0 && size % 16 == 0) {
-                printf("[ChrCodec] Loaded cached: %s (%d bytes)\n", cache, size);
-                *out = buf;
-                *out_len = size;
-                return 0;
+            char* buf = nullptr;
+            long size = 0;
+            // A cache larger than pattern memory is not one this codec wrote.
+            if (override_read_file(cache, CHR_PATTERN_BYTES, &buf, &size) == 0) {
+                if (size > 0 && size % 16 == 0) {
+                    printf("[ChrCodec] Loaded cached: %s (%ld bytes)\n", cache, size);
+                    *out = (uint8_t*)buf;
+                    *out_len = (int)size;
+                    return 0;
+                }
+                free(buf);
             }
-            if (size > 0) free(buf);
         }
-    } else {
-        cache[0] = 0;
     }
 
     uint8_t* chr = nullptr;
     int len = 0;
     if (chr_decode_png(path, &chr, &len) != 0) return -1;
-    FILE* f = cache[0] ? fopen(cache, "wb") : nullptr;
-    if (f) {
-        size_t wrote = fwrite(chr, 1, (size_t)len, f);
-        int closed = fclose(f);
-        if (wrote == (size_t)len && closed == 0) {
-            printf("[ChrCodec] Converted + cached: %s -> %s (%d bytes)\n", path, cache, len);
-        } else {
-            remove(cache);
-            printf("[ChrCodec] Converted: %s (%d bytes) [cache write failed]\n", path, len);
-        }
+    std::string why;
+    if (!cache[0]) {
+        printf("[ChrCodec] Converted: %s (%d bytes) [not cached]\n", path, len);
+    } else if (file_write_all(cache, chr, (size_t)len, &why)) {
+        printf("[ChrCodec] Converted + cached: %s -> %s (%d bytes)\n", path, cache, len);
     } else {
         printf("[ChrCodec] Converted: %s (%d bytes) [cache write failed]\n", path, len);
+        fprintf(stderr, "[ChrCodec] Cache not written: %s\n", why.c_str());
     }
     *out = chr;
     *out_len = len;
     return 0;
 }
 
-int chr_write_png(const char* path, const uint8_t* chr, int count) {
-    if (count < 16 || count % 16 != 0) {
-        fprintf(stderr, "[ChrCodec] Invalid CHR size %d for PNG write\n", count);
-        return -1;
-    }
+int chr_load_cached(const char* path, uint8_t** out, int* out_len) {
+    std::string dir = path;
+    size_t slash = dir.find_last_of('/');
+    dir = slash == std::string::npos ? "." : slash == 0 ? "/" : dir.substr(0, slash);
+    return chr_load_cached_in(path, dir.c_str(), out, out_len);
+}
+
+namespace {
+
+// The four-grey picture of whole tiles through the PNG writer; 0 or -1
+// (messages are the caller's).
+int encode_png(const char* path, const uint8_t* chr, int count) {
     int n = count / 16;
     int across = n;
     if (count >= 256) {
@@ -172,14 +211,52 @@ int chr_write_png(const char* path, const uint8_t* chr, int count) {
             memcpy(row + (size_t)x * 3, s_pal[v], 3);
         }
     }
-
     int ok = png_write_rgb(path, w, h, rgb, w * 3);
     free(rgb);
-    if (!ok) {
+    return ok ? 0 : -1;
+}
+
+bool valid_count(int count) {
+    if (count < 16 || count % 16 != 0) {
+        fprintf(stderr, "[ChrCodec] Invalid CHR size %d for PNG write\n", count);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int chr_write_png(const char* path, const uint8_t* chr, int count) {
+    if (!valid_count(count)) return -1;
+    if (encode_png(path, chr, count) != 0) {
         fprintf(stderr, "[ChrCodec] Failed to write PNG: %s\n", path);
         return -1;
     }
     return 0;
+}
+
+int chr_png_bytes(const uint8_t* chr, int count, std::string* out) {
+    if (!valid_count(count)) return -1;
+    const char* tmp = getenv("TMPDIR");
+    std::string scratch = std::string(tmp && *tmp ? tmp : "/tmp") + "/tarnwick-png-XXXXXX";
+    int fd = mkstemp(scratch.data());
+    if (fd < 0) {
+        fprintf(stderr, "[ChrCodec] Failed to write PNG: %s (%s)\n", scratch.c_str(), strerror(errno));
+        return -1;
+    }
+    close(fd);
+    int rc = encode_png(scratch.c_str(), chr, count);
+    char* bytes = nullptr;
+    long len = 0;
+    if (rc == 0 && override_read_file(scratch.c_str(), LONG_MAX, &bytes, &len) == 0) {
+        out->assign(bytes, (size_t)len);
+        free(bytes);
+    } else {
+        rc = -1;
+    }
+    unlink(scratch.c_str());
+    if (rc != 0) fprintf(stderr, "[ChrCodec] Failed to write PNG: %s\n", scratch.c_str());
+    return rc;
 }
 
 int chr_override_compile_dir(const char* directory) {
@@ -197,7 +274,7 @@ int chr_override_compile_dir(const char* directory) {
         if (n < 0 || (size_t)n >= sizeof path) continue;
         uint8_t* chr = nullptr;
         int len = 0;
-        if (chr_load_cached(path, &chr, &len) == 0) {
+        if (chr_load_cached_in(path, directory, &chr, &len) == 0) {
             free(chr);
             count++;
         }

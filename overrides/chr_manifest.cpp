@@ -65,6 +65,13 @@ bool load_asset(ChrOverrideEntry* e) {
         return false;
     }
     override_slashes(e->path);
+    // The name passed the check above, but a link inside the directory can
+    // still lead out of it: judge where the file really is.
+    if (!override_path_within(e->path, s_tiles_dir)) {
+        fprintf(stderr, "[ChrOverride] Refused file outside the tiles directory: %s (it resolves elsewhere)\n",
+                e->file);
+        return false;
+    }
 
     uint8_t* data = nullptr;
     int len = 0;
@@ -75,13 +82,17 @@ bool load_asset(ChrOverrideEntry* e) {
             return false;
         }
     } else {
-        if (chr_load_cached(e->path, &data, &len) != 0) return false;
+        if (chr_load_cached_in(e->path, s_tiles_dir, &data, &len) != 0) return false;
         if (e->lead_bytes != 0 || e->trail_bytes != 0) {
             char companion[512];
             const char* dot = strrchr(e->path, '.');
             snprintf(companion, sizeof companion, "%.*s.bin", (int)(dot - e->path), e->path);
             uint8_t* comp = nullptr;
-            int comp_len = read_bin_file(companion, &comp);
+            int comp_len = -1;
+            if (!override_path_within(companion, s_tiles_dir))
+                fprintf(stderr, "[ChrOverride] Refused companion outside the tiles directory: %s\n", companion);
+            else
+                comp_len = read_bin_file(companion, &comp);
             if (comp_len < 0) {
                 fprintf(stderr, "[ChrOverride] Need companion .bin for non-tile-aligned asset but not found: %s\n",
                         companion);

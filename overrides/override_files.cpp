@@ -2,8 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 bool override_file_mtime(const char* path, int64_t* out) {
     struct stat st;
@@ -45,4 +48,35 @@ int override_read_file(const char* path, long max_size, char** out, long* size) 
 void override_slashes(char* path) {
     for (; *path; path++)
         if (*path == '\\') *path = '/';
+}
+
+namespace {
+
+// The path with every link resolved; for a path that does not exist, its
+// resolved directory and its own last name. Empty when neither resolves.
+std::string resolved(const char* path) {
+    char buf[PATH_MAX];
+    if (realpath(path, buf)) return buf;
+    struct stat st;
+    if (lstat(path, &st) == 0) return std::string();  // a dangling or looping link
+    std::string p = path;
+    size_t slash = p.find_last_of('/');
+    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : p.substr(0, slash);
+    std::string name = slash == std::string::npos ? p : p.substr(slash + 1);
+    if (name.empty() || name == "." || name == ".." || !realpath(dir.c_str(), buf)) return std::string();
+    std::string out = buf;
+    if (out.empty() || out.back() != '/') out += '/';
+    return out + name;
+}
+
+}  // namespace
+
+bool override_path_within(const char* path, const char* root) {
+    char base[PATH_MAX];
+    if (!path || !root || !realpath(root, base)) return false;
+    std::string target = resolved(path);
+    if (target.empty()) return false;
+    size_t n = strlen(base);
+    if (n == 1 && base[0] == '/') return true;
+    return target.compare(0, n, base) == 0 && (target.size() == n || target[n] == '/');
 }

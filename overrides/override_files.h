@@ -14,3 +14,8 @@ int override_read_file(const char* path, long max_size, char** out, long* size);
 
 // Turns every backslash of a path into a slash.
 void override_slashes(char* path);
+
+// True when path, with every link resolved, lies inside the directory root
+// (itself resolved). A path that does not exist yet is judged by where its
+// directory resolves; one whose directory cannot be resolved is outside.
+bool override_path_within(const char* path, const char* root);

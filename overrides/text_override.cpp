@@ -9,6 +9,8 @@
 #include "runtime/nes.h"
 #include "runtime/json.h"
 
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -57,6 +59,62 @@ const JsonFieldRule PATCH_FIELDS[] = {
     {"replacement", JsonField::Text},
 };
 const JsonRecordForm PATCH_FORM = {PATCH_FIELDS, sizeof PATCH_FIELDS / sizeof PATCH_FIELDS[0], nullptr};
+
+// The same form with "bank" left to the general value rule. The list reader
+// takes a "bank" of digits into 32 bits, so 4294967297 would arrive as 1; a
+// second read of the text with this form keeps the number as written. Up to
+// the point where the first read stops both scan the text alike (a bank of
+// digits is consumed the same way), so record i of the first read is record i
+// of the second.
+const JsonFieldRule RAW_BANK_FIELDS[] = {
+    {"addr", JsonField::Text},
+    {"encoding", JsonField::Text},
+    {"replacement", JsonField::Text},
+};
+const JsonRecordForm RAW_BANK_FORM = {RAW_BANK_FIELDS, sizeof RAW_BANK_FIELDS / sizeof RAW_BANK_FIELDS[0], nullptr};
+
+// The bank number of record i as written, when it fits an int.
+bool bank_of(const JsonRead& raw, size_t i, int* bank) {
+    if (!raw.value.is_array() || i >= raw.value.size()) return false;
+    const JsonValue& rec = raw.value[i];
+    auto it = rec.find("bank");
+    if (it == rec.end() || !it->is_number_integer()) return false;
+    if (it->is_number_unsigned()) {
+        uint64_t u = it->get<uint64_t>();
+        if (u > (uint64_t)INT32_MAX) return false;
+        *bank = (int)u;
+        return true;
+    }
+    int64_t v = it->get<int64_t>();
+    if (v < 0 || v > INT32_MAX) return false;
+    *bank = (int)v;
+    return true;
+}
+
+// The bank member of record i as written, for messages.
+std::string bank_text(const JsonRead& raw, size_t i) {
+    if (!raw.value.is_array() || i >= raw.value.size()) return "?";
+    auto it = raw.value[i].find("bank");
+    return it == raw.value[i].end() ? "?" : json_text(*it);
+}
+
+// The address text: an optional 0x and hexadecimal digits, anything after
+// them ignored (no digits at all gives 0, which the window check refuses).
+// False when the number is signed or beyond $FFFF, instead of cutting it.
+bool addr_of(const std::string& text, uint16_t* out) {
+    const char* p = text.c_str();
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v') p++;
+    if (*p == '-' || *p == '+') return false;
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && isxdigit((unsigned char)p[2])) p += 2;
+    uint32_t v = 0;
+    for (; isxdigit((unsigned char)*p); p++) {
+        int d = isdigit((unsigned char)*p) ? *p - '0' : (tolower((unsigned char)*p) - 'a' + 10);
+        v = v * 16 + (uint32_t)d;
+        if (v > 0xFFFF) return false;
+    }
+    *out = (uint16_t)v;
+    return true;
+}
 
 // A string member's text cut to keep characters.
 std::string text_of(const JsonValue& v, size_t keep) {
@@ -203,16 +261,27 @@ int load_json(const char* path) {
         return -1;
     }
     if (!r.value.is_array()) r.value = JsonValue::array();
-    for (const JsonValue& rec : r.value) {
+    JsonRead raw = json_read_text_list(text, RAW_BANK_FORM);
+    for (size_t i = 0; i < r.value.size(); i++) {
+        const JsonValue& rec = r.value[i];
         auto bank_it = rec.find("bank"), addr_it = rec.find("addr"), enc_it = rec.find("encoding"),
              repl_it = rec.find("replacement");
         if (bank_it == rec.end() || addr_it == rec.end() || enc_it == rec.end() || repl_it == rec.end()) {
             fprintf(stderr, "[TextOverride] JSON entry missing required field(s)\n");
             continue;
         }
-        int bank = (int)json_int(*bank_it);
-        std::string addr = text_of(*addr_it, 7), encoding = text_of(*enc_it, 31), replacement = text_of(*repl_it, 63);
+        std::string addr = json_text(*addr_it), encoding = text_of(*enc_it, 31), replacement = text_of(*repl_it, 63);
         if (replacement.empty()) continue;
+        int bank = 0;
+        if (!bank_of(raw, i, &bank)) {
+            fprintf(stderr, "[TextOverride] JSON: bank %.40s out of range\n", bank_text(raw, i).c_str());
+            continue;
+        }
+        uint16_t a = 0;
+        if (!addr_of(addr, &a)) {
+            fprintf(stderr, "[TextOverride] JSON: addr \"%.40s\" out of range\n", addr.c_str());
+            continue;
+        }
         const TextEncoding* enc = nullptr;
         for (int i = 0; i < s_encoding_count; i++) {
             if (strcmp(s_encodings[i].name, encoding.c_str()) == 0) {
@@ -224,7 +293,6 @@ int load_json(const char* path) {
             fprintf(stderr, "[TextOverride] JSON: unknown encoding \"%s\"\n", encoding.c_str());
             continue;
         }
-        uint16_t a = (uint16_t)(strtoul(addr.c_str(), nullptr, 16) & 0xFFFF);
         if (text_override_patch_prg_ascii(bank, a, replacement.c_str(), enc->encoder, enc->terminator))
             count++;
         else

@@ -2,6 +2,8 @@
 // private scratch directory, so nothing outside it is read.
 #include "overrides/chr_override_internal.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         char tmpl[] = "/tmp/tk_manifest_fuzz_XXXXXX";
         const char* dir = mkdtemp(tmpl);
         snprintf(s_tiles_dir, sizeof s_tiles_dir, "%s", dir ? dir : "/nonexistent");
+        // The directory stays empty (nothing is written there): removed at exit.
+        if (dir) atexit([] { rmdir(s_tiles_dir); });
         ready = true;
     }
     std::string text(reinterpret_cast<const char*>(data), size);

@@ -24,5 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     text_override_register_encoding("VELMORIA_DIALOGUE", vlm_dialogue_encode, 255);
     text_override_register_encoding("ASCII", ascii_encode, 0);
     text_override_load_json(path);
+    unlink(path);
     return 0;
 }

@@ -92,6 +92,50 @@ TEST_F(TextOverride, RefusedPatchesAreNotCounted) {
     }
 }
 
+TEST_F(TextOverride, NumbersOutOfRangeAreRefusedNotWrapped) {
+    struct Case {
+        const char* bank;
+        const char* addr;
+        int applied;
+        int at_bank;  // the byte there afterwards
+        uint16_t at;
+        uint8_t expect;
+        const char* message;
+    } cases[] = {
+        {"4294967297", "8000", 0, 1, 0x8000, 0x77, "bank 4294967297 out of range"},
+        {"2147483648", "8000", 0, 0, 0x8000, 0x77, "bank 2147483648 out of range"},
+        {"99999999999999999999999999", "8000", 0, 1, 0x8000, 0x77, "out of range"},
+        {"0000000000000000000000002", "8000", 1, 2, 0x8000, 'x', nullptr},
+        {"1", "0x18000", 0, 1, 0x8000, 0x77, "addr \"0x18000\" out of range"},
+        {"1", "0x0800012", 0, 1, 0x8000, 0x77, "out of range"},
+        {"1", "-0x8000", 0, 1, 0x8000, 0x77, "out of range"},
+        {"1", "10000", 0, 1, 0x8000, 0x77, "out of range"},
+        {"1", "0x00008010", 1, 1, 0x8010, 'x', nullptr},
+        {"1", "bfff", 0, 1, 0xBFFF, 0x77, "exceed bank boundary"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.bank) + " " + c.addr);
+        ASSERT_TRUE(tk_machine_start(tk_cart_new(8, 0, 1, 0x77)));
+        std::string json = std::string("[{\"bank\": ") + c.bank + ", \"addr\": \"" + c.addr +
+                           "\", \"encoding\": \"ASCII\", \"replacement\": \"x\"}]";
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(load(json), c.applied);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(bank_bytes(c.at_bank, c.at, 1), std::vector<uint8_t>{c.expect});
+        if (c.message) {
+            EXPECT_NE(err.find(c.message), std::string::npos) << err;
+        }
+        text_override_init();
+        text_override_register_encoding("ASCII", ascii_encode, 0);
+    }
+    // A bad bank ends the load as before, wherever the number would land.
+    ASSERT_TRUE(tk_machine_start(tk_cart_new(8, 0, 1, 0x77)));
+    EXPECT_EQ(load(R"([{"bank":"1","addr":"8000","encoding":"ASCII","replacement":"x"},
+                      {"bank":2,"addr":"8000","encoding":"ASCII","replacement":"y"}])"),
+              0);
+    EXPECT_EQ(bank_bytes(2, 0x8000, 1), std::vector<uint8_t>{0x77});
+}
+
 TEST_F(TextOverride, LongReplacementIsCutTo63Characters) {
     std::string text(70, 'Q');
     EXPECT_EQ(load("[{\"bank\":2,\"addr\":\"8000\",\"encoding\":\"ASCII\",\"replacement\":\"" + text + "\"}]"), 1);
