@@ -262,8 +262,8 @@ int load_json(const char* path) {
     }
     if (!r.value.is_array()) r.value = JsonValue::array();
     JsonRead raw = json_read_text_list(text, RAW_BANK_FORM);
-    for (size_t i = 0; i < r.value.size(); i++) {
-        const JsonValue& rec = r.value[i];
+    for (size_t n = 0; n < r.value.size(); n++) {
+        const JsonValue& rec = r.value[n];
         auto bank_it = rec.find("bank"), addr_it = rec.find("addr"), enc_it = rec.find("encoding"),
              repl_it = rec.find("replacement");
         if (bank_it == rec.end() || addr_it == rec.end() || enc_it == rec.end() || repl_it == rec.end()) {
@@ -273,8 +273,8 @@ int load_json(const char* path) {
         std::string addr = json_text(*addr_it), encoding = text_of(*enc_it, 31), replacement = text_of(*repl_it, 63);
         if (replacement.empty()) continue;
         int bank = 0;
-        if (!bank_of(raw, i, &bank)) {
-            fprintf(stderr, "[TextOverride] JSON: bank %.40s out of range\n", bank_text(raw, i).c_str());
+        if (!bank_of(raw, n, &bank)) {
+            fprintf(stderr, "[TextOverride] JSON: bank %.40s out of range\n", bank_text(raw, n).c_str());
             continue;
         }
         uint16_t a = 0;
