@@ -244,6 +244,26 @@ TEST_F(Dump, FullDiskLeavesNoPartialFiles) {
     EXPECT_EQ(m["overrides"][0]["file"], "asset_0000_addr0108.png");
 }
 
+TEST_F(Dump, PngScratchFilesAreRemoved) {
+    InDir in(dir.path);
+    TempDir scratch;
+    const char* old = getenv("TMPDIR");
+    std::string saved = old ? old : "";
+    setenv("TMPDIR", scratch.path.c_str(), 1);
+    dump_run({{0x0000, pattern(4, 1)}, {0x0108, pattern(4, 2)}});
+    if (old)
+        setenv("TMPDIR", saved.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    EXPECT_TRUE(exists("tiles/asset_0001_addr0108.png"));
+    int left = 0;
+    if (DIR* d = opendir(scratch.path.c_str())) {
+        while (struct dirent* e = readdir(d)) left += strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0;
+        closedir(d);
+    }
+    EXPECT_EQ(left, 0);
+}
+
 // ---- what the loader reads ----
 
 class Loader : public ::testing::Test {
