@@ -19,6 +19,7 @@
 #include "host/runner.h"
 #include "kit/cartridge.h"
 #include "kit/loopback.h"
+#include "kit/temp_dir.h"
 #include "runtime/nes.h"
 #include "tools/debug_server.h"
 #include "tools/record.h"
@@ -315,6 +316,40 @@ TEST_F(HostFrame, QuitEventsExit) {
             ::testing::ExitedWithCode(0), "")
             << c.type;
     }
+}
+
+// F6 and F7 use the system's temporary directory for the quick-save's
+// "C:/temp/" and name the real path in their messages.
+TEST_F(HostFrame, QuickSaveGoesToTheTemporaryDirectory) {
+    TempDir tmp;
+    const char* old = getenv("TMPDIR");
+    std::string kept = old ? old : "";
+    setenv("TMPDIR", tmp.path.c_str(), 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    auto key = [](SDL_Keycode sym) {
+        SDL_Event ev{};
+        ev.type = SDL_KEYDOWN;
+        ev.key.keysym.sym = sym;
+        SDL_PushEvent(&ev);
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        vblank();
+        return ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
+    };
+    g_ram[0x0123] = 0x5A;
+    std::string out = key(SDLK_F6);
+    EXPECT_NE(out.find("Saved to " + tmp.path + "/quicksave.sav"), std::string::npos) << out;
+    EXPECT_GT(tk_read_file(tmp / "quicksave.sav").size(), 2048u);
+    g_ram[0x0123] = 0;
+    out = key(SDLK_F7);
+    EXPECT_EQ(out.find("C:/temp"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Cannot"), std::string::npos) << out;
+    EXPECT_EQ(g_ram[0x0123], 0x5A) << out;
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    if (old)
+        setenv("TMPDIR", kept.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
 }
 
 TEST_F(HostFrame, SmokeFrameSkipsInputAndEndsTheRun) {
