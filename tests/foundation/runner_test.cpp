@@ -29,18 +29,20 @@ struct Scan {
 std::string str(const char* s) { return s ? s : "(null)"; }
 
 // The option scan over the words; its standard error into *err when given.
-Scan scan(std::vector<std::string> words, std::string* err = nullptr) {
+// Without `quiet` nothing is captured (a death test's child must not leave
+// a capture file behind when it exits).
+Scan scan(std::vector<std::string> words, std::string* err = nullptr, bool quiet = true) {
     runner_reset();
     game_layer_reset();
     words.insert(words.begin(), {"prog", "game.nes"});
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
-    testing::internal::CaptureStdout();
+    if (quiet) testing::internal::CaptureStdout();
     if (err) testing::internal::CaptureStderr();
     runner_parse_options((int)words.size(), argv.data());
     if (err) *err = testing::internal::GetCapturedStderr();
-    testing::internal::GetCapturedStdout();
+    if (quiet) testing::internal::GetCapturedStdout();
     GameLayerOptions g;
     game_layer_get_options(&g);
     // The words live in `words`; copy what the runner kept by reference.
@@ -144,7 +146,7 @@ TEST(RunnerOptions, NumbersOutOfRangeAreRefused) {
     for (const Bad& b : bad) {
         std::string label;
         for (auto& w : b.words) label += w + " ";
-        EXPECT_EXIT(scan(b.words), ::testing::ExitedWithCode(1), b.err) << label;
+        EXPECT_EXIT(scan(b.words, nullptr, false), ::testing::ExitedWithCode(1), b.err) << label;
     }
     // The edges of each range, and words that are no number at all.
     Scan s = scan({"--smoke", "2147483647", "--smoke-interval", "-2147483648", "--tcp-port", "65535"});

@@ -405,9 +405,8 @@ TEST_F(HostFrame, AudioQueuedBelowTheLimitOnly) {
 // the live keys. (A script stays loaded for the rest of the process, so this
 // test keeps it for last.)
 TEST_F(HostFrame, InputPrecedence) {
-    char dir[] = "/tmp/tk_input_XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string rec = std::string(dir) + "/rec.txt";
+    TempDir dir;
+    const std::string rec = dir / "rec.txt";
     ::testing::internal::CaptureStdout();
     record_open(rec.c_str());
     ::testing::internal::GetCapturedStdout();
@@ -466,14 +465,11 @@ TEST_F(HostFrame, InputPrecedence) {
     EXPECT_NE(text.find("HOLD A\n"), std::string::npos) << text;
     EXPECT_NE(text.find("RELEASE A\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("START"), std::string::npos) << text;  // never the override's value
-    unlink(rec.c_str());
-    rmdir(dir);
 }
 
 TEST_F(HostFrame, ScriptScreenshotThenExitCode) {
-    char dir[] = "/tmp/tk_shot_XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string png = std::string(dir) + "/shot.png";
+    TempDir dir;
+    const std::string png = dir / "shot.png";
     const std::string script = "SCREENSHOT " + png + "\nEXIT 3\nWAIT 100\n";
     EXPECT_EXIT(
         {
@@ -485,8 +481,6 @@ TEST_F(HostFrame, ScriptScreenshotThenExitCode) {
     ASSERT_EQ(bytes.size(), 184638u);
     const uint8_t sig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     EXPECT_EQ(memcmp(bytes.data(), sig, 8), 0);
-    unlink(png.c_str());
-    rmdir(dir);
 }
 
 TEST_F(HostFrame, UnwritableScriptScreenshotIsReportedAsAFailure) {
