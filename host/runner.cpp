@@ -114,12 +114,13 @@ int runner_number_fits(const char* text, long long lo, long long hi) {
     int negative = *p == '-';
     if (*p == '-' || *p == '+') p++;
     if (!isdigit((unsigned char)*p)) return 1;  // no number: read as 0
-    // Past 19 digits the value is out of every range a caller asks for.
-    const long long cap = 1000000000000000000LL;
+    // Past 10^17 a value is out of every range a caller asks for; stopping
+    // there keeps the sum from overflowing however many digits follow.
+    const long long cap = 100000000000000000LL;
     long long v = 0;
     for (; isdigit((unsigned char)*p); p++) {
         v = v * 10 + (*p - '0');
-        if (v >= cap) return 0;
+        if (v > cap) return 0;
     }
     if (negative) v = -v;
     return v >= lo && v <= hi;

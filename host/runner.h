@@ -67,7 +67,8 @@ void runner_parse_options(int argc, char** argv);
 
 // 1 when the decimal number at the start of text (blanks, an optional sign,
 // digits, as atoi reads it) lies in lo..hi, or when text starts with no
-// number (atoi's 0); 0 when its digits name a number outside lo..hi.
+// number (atoi's 0); 0 when its digits name a number outside lo..hi (lo and
+// hi lie within +-10^17).
 int runner_number_fits(const char* text, long long lo, long long hi);
 
 // The signal (SIGINT, SIGTERM) that asked the program to end, 0 while none
