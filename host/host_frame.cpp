@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "host/change_log.h"
 #include "host/controllers.h"
@@ -17,6 +18,7 @@
 #include "host/runner.h"
 #include "runtime/screenshot.h"
 #include "host/smoke.h"
+#include "runtime/file_write.h"
 #include "runtime/nes.h"
 #include "tools/debug_server.h"
 #include "tools/record.h"
@@ -38,6 +40,7 @@ namespace {
 
 constexpr int AUDIO_SAMPLES = 735;            // one frame at 44.1 kHz
 constexpr uint32_t AUDIO_QUEUE_LIMIT = 8820;  // bytes; 6 frames
+// On a system without drive letters: the system's temporary directory.
 constexpr const char* QUICKSAVE_PATH = "C:/temp/quicksave.sav";
 constexpr uint32_t FRAME_MS = 16;
 constexpr int SCREEN_H = 240;
@@ -70,9 +73,12 @@ static void toggle_fullscreen() {
         SDL_SetWindowFullscreen(s_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
+static void quick_save() { savestate_save(host_path(QUICKSAVE_PATH).c_str()); }
+
 static void quick_load() {
-    record_loadstate(g_frame_count, QUICKSAVE_PATH);
-    savestate_load(QUICKSAVE_PATH);
+    const std::string path = host_path(QUICKSAVE_PATH);
+    record_loadstate(g_frame_count, path.c_str());
+    savestate_load(path.c_str());
     record_sync_frame(g_frame_count);
 }
 
@@ -87,7 +93,7 @@ static void handle_events() {
         switch (ev.key.keysym.sym) {
         case SDLK_ESCAPE: exit(0);
         case SDLK_F5: g_turbo ^= 1; break;
-        case SDLK_F6: savestate_save(QUICKSAVE_PATH); break;
+        case SDLK_F6: quick_save(); break;
         case SDLK_F7: quick_load(); break;
         case SDLK_F11: toggle_fullscreen(); break;
         case SDLK_RETURN:
@@ -267,6 +273,8 @@ static void pace() {
 
 static void host_frame() {
     const int smoke = s_smoke_frames != 0;
+    // Ctrl+C or SIGTERM: the program ends here, as on a quit key.
+    if (int sig = runner_quit_signal()) exit(128 + sig);
 
     s_vblank_callback_count += 1;
     if (s_debug_mode && (s_vblank_callback_count <= 100 || s_vblank_callback_count % 60 == 0))

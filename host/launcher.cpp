@@ -1,10 +1,17 @@
 #include "host/launcher.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "runtime/crc32.h"
+#include "runtime/file_write.h"
 #include "host/game_layer/game.h"
 #include "host/runner.h"
 
@@ -19,19 +26,44 @@ void launcher_set_rom_path(const char* path) { snprintf(s_rom_path, sizeof s_rom
 void launcher_set_runner(void (*fn)(int, char**)) { s_runner_fn = fn; }
 void launcher_set_expected_crc_source(uint32_t (*fn)()) { s_crc_source = fn; }
 
+// Opens the launcher's path for reading only when it names a regular file
+// (a link is followed); the open never waits on a FIFO or a device. Null
+// with the reason printed.
+static FILE* open_rom() {
+    int fd = open(s_rom_path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st;
+    const char* why = nullptr;
+    if (fd < 0)
+        why = strerror(errno);
+    else if (fstat(fd, &st) != 0)
+        why = strerror(errno);
+    else if (!S_ISREG(st.st_mode))
+        why = S_ISDIR(st.st_mode) ? "it is a directory" : "not a regular file";
+    if (why) {
+        fprintf(stderr, "[Launcher] Cannot open '%s': %s\n", s_rom_path, why);
+        if (fd >= 0) close(fd);
+        return nullptr;
+    }
+    int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    FILE* f = fdopen(fd, "rb");
+    if (!f) {
+        fprintf(stderr, "[Launcher] Cannot open '%s': %s\n", s_rom_path, strerror(errno));
+        close(fd);
+    }
+    return f;
+}
+
 int verify_rom(uint32_t expected) {
     if (expected == 0) return 1;
-    FILE* f = fopen(s_rom_path, "rb");
-    if (!f) {
-        fprintf(stderr, "[Launcher] Cannot open '%s'\n", s_rom_path);
-        return 0;
-    }
+    FILE* f = open_rom();
+    if (!f) return 0;
     long size = -1;
     if (fseek(f, 0, SEEK_END) == 0) size = ftell(f);
     if (size < 0 || fseek(f, 0, SEEK_SET) != 0) {
-        // Not a seekable file (a directory, a pipe): nothing to check.
+        int err = errno;
         fclose(f);
-        fprintf(stderr, "[Launcher] Cannot open '%s'\n", s_rom_path);
+        fprintf(stderr, "[Launcher] Cannot read '%s': %s\n", s_rom_path, strerror(err));
         return 0;
     }
     uint8_t* data = static_cast<uint8_t*>(malloc(size > 0 ? (size_t)size : 1));
@@ -40,7 +72,13 @@ int verify_rom(uint32_t expected) {
         return 0;
     }
     size_t got = fread(data, 1, (size_t)size, f);
+    int read_error = ferror(f) ? errno : 0;
     fclose(f);
+    if (read_error) {
+        free(data);
+        fprintf(stderr, "[Launcher] Cannot read '%s': %s\n", s_rom_path, strerror(read_error));
+        return 0;
+    }
     if (got <= 16) {
         free(data);
         return 0;
@@ -80,6 +118,36 @@ static void read_rom_cfg() {
     fclose(f);
 }
 
+// 1 when the launcher's path names a regular file that can be read (a path
+// worth remembering).
+static int rom_path_usable() {
+    struct stat st;
+    return stat(s_rom_path, &st) == 0 && S_ISREG(st.st_mode) && access(s_rom_path, R_OK) == 0;
+}
+
+// rom.cfg := the launcher's path and a line feed. A failure is a warning:
+// the game starts all the same.
+static void write_rom_cfg() {
+    std::string text = std::string(s_rom_path) + "\n";
+    std::string why;
+    if (!file_write_all("rom.cfg", text.data(), text.size(), &why))
+        fprintf(stderr, "[Launcher] Warning: cannot remember the cartridge path: %s\n", why.c_str());
+}
+
+// The path given on the command line is remembered when it passed the check,
+// names a readable regular file and reads back as the same line (it was not
+// cut to the buffer and holds no line break). rom.cfg is left alone when it
+// holds that path already.
+static void remember_argument_path(const char* given) {
+    if (strcmp(given, s_rom_path) != 0 || strpbrk(s_rom_path, "\r\n") || !rom_path_usable()) return;
+    char kept[LAUNCHER_PATH_SIZE];
+    memcpy(kept, s_rom_path, sizeof kept);
+    read_rom_cfg();
+    int same = strcmp(kept, s_rom_path) == 0;
+    memcpy(s_rom_path, kept, sizeof kept);
+    if (!same) write_rom_cfg();
+}
+
 int launcher_main(int argc, char** argv) {
     setvbuf(stdout, nullptr, _IONBF, 0);
     uint32_t expected = s_crc_source ? s_crc_source() : game_get_expected_crc32();
@@ -89,6 +157,8 @@ int launcher_main(int argc, char** argv) {
         launcher_set_rom_path(argv[1]);
         if (expected != 0 && !verify_rom(expected))
             fprintf(stderr, "[Launcher] Warning: CRC mismatch for '%s' — continuing anyway\n", s_rom_path);
+        else
+            remember_argument_path(argv[1]);
     } else {
         read_rom_cfg();
         if (s_rom_path[0] == 0) {
@@ -100,11 +170,7 @@ int launcher_main(int argc, char** argv) {
             print_no_rom();
             return 1;
         }
-        FILE* f = fopen("rom.cfg", "w");
-        if (f) {
-            fprintf(f, "%s\n", s_rom_path);
-            fclose(f);
-        }
+        write_rom_cfg();
         printf("[Launcher] ROM: %s\n", s_rom_path);
     }
 

@@ -1,6 +1,9 @@
 // Launcher: picks the cartridge path (first argument, or the line remembered
 // in rom.cfg), checks the image's CRC-32 against the game's constant, and
-// hands the path and the remaining words to the runner.
+// hands the path and the remaining words to the runner. A path that passes
+// the check is remembered in rom.cfg: one from rom.cfg is written back, one
+// from the command line is written when it names a readable regular file and
+// differs from what rom.cfg holds; a failed write is only a warning.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +19,9 @@ constexpr int LAUNCHER_MAX_EXTRA_ARGS = 61;
 int launcher_main(int argc, char** argv);
 
 // 1 when expected is 0 or the CRC-32 of the file named by the launcher's path
-// (every byte after the 16-byte header) equals expected; 0 otherwise.
+// (every byte after the 16-byte header) equals expected; 0 otherwise. Only a
+// regular file is read (a FIFO or a device is refused, never waited on); a
+// file that cannot be opened or read is reported with the system's reason.
 int verify_rom(uint32_t expected);
 
 // The chosen cartridge path (empty until chosen).

@@ -5,6 +5,11 @@
 
 #include <SDL.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -102,6 +107,44 @@ int runner_start_machine(const uint8_t* data, size_t size) {
 // Options
 // ---------------------------------------------------------------------------
 
+int runner_number_fits(const char* text, long long lo, long long hi) {
+    if (!text) return 1;
+    const char* p = text;
+    while (isspace((unsigned char)*p)) p++;
+    int negative = *p == '-';
+    if (*p == '-' || *p == '+') p++;
+    if (!isdigit((unsigned char)*p)) return 1;  // no number: read as 0
+    // Past 10^17 a value is out of every range a caller asks for; stopping
+    // there keeps the sum from overflowing however many digits follow.
+    const long long cap = 100000000000000000LL;
+    long long v = 0;
+    for (; isdigit((unsigned char)*p); p++) {
+        v = v * 10 + (*p - '0');
+        if (v > cap) return 0;
+    }
+    if (negative) v = -v;
+    return v >= lo && v <= hi;
+}
+
+// The value of a numeric runner option; a number that does not fit an int
+// ends the program instead of wrapping around.
+static int int_option(const char* option, const char* text) {
+    if (!runner_number_fits(text, INT_MIN, INT_MAX)) {
+        fprintf(stderr, "[Runner] %s: %s is out of range (%d to %d)\n", option, text, INT_MIN, INT_MAX);
+        exit(1);
+    }
+    return atoi(text);
+}
+
+static const char* const RUNNER_VALUE_OPTIONS[] = {"--script", "--record", "--loadstate",
+                                                   "--smoke",  "--smoke-interval", "--smoke-output"};
+
+static int is_runner_value_option(const char* w) {
+    for (const char* o : RUNNER_VALUE_OPTIONS)
+        if (strcmp(w, o) == 0) return 1;
+    return 0;
+}
+
 void runner_parse_options(int argc, char** argv) {
     for (int i = 2; i < argc; i++) {
         const char* w = argv[i];
@@ -124,12 +167,12 @@ void runner_parse_options(int argc, char** argv) {
                 continue;
             }
             if (strcmp(w, "--smoke") == 0) {
-                s_smoke_frames = atoi(next);
+                s_smoke_frames = int_option(w, next);
                 i++;
                 continue;
             }
             if (strcmp(w, "--smoke-interval") == 0) {
-                s_smoke_interval = atoi(next);
+                s_smoke_interval = int_option(w, next);
                 i++;
                 continue;
             }
@@ -144,10 +187,67 @@ void runner_parse_options(int argc, char** argv) {
             continue;
         }
         const char* value = (next && next[0] != '-') ? next : nullptr;
-        if (game_handle_arg(w, value) && value) i++;
+        int check = game_arg_check(w, value);
+        if (check == GAME_ARG_BAD_VALUE) exit(1);
+        if (game_handle_arg(w, value)) {
+            if (value) i++;
+            continue;
+        }
+        // Not taken: say so, so that a typing slip does not pass unseen.
+        if (check == GAME_ARG_NEEDS_VALUE || is_runner_value_option(w))
+            fprintf(stderr, "[Runner] Warning: option '%s' needs a value (ignored)\n", w);
+        else if (w[0] == '-')
+            fprintf(stderr, "[Runner] Warning: unknown option '%s' (ignored)\n", w);
+        else
+            fprintf(stderr, "[Runner] Warning: unexpected argument '%s' (ignored)\n", w);
     }
     if (s_debug_mode) printf("[Debug] OAM debug window enabled\n");
 }
+
+// ---------------------------------------------------------------------------
+// Ending on a signal
+// ---------------------------------------------------------------------------
+
+// SIGINT and SIGTERM: the next host frame ends the program through exit(), as
+// a quit key does. A game that runs no frame (wedged inside one) cannot get
+// there, so the program also ends on its own a second after the signal, or
+// at once on a second signal, terminated by that signal.
+static volatile sig_atomic_t s_quit_signal;
+
+static void die_by(int sig) {
+    struct sigaction dfl;
+    memset(&dfl, 0, sizeof dfl);
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(sig, &dfl, nullptr);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(sig);
+    _exit(128 + sig);
+}
+
+static void on_quit_signal(int sig) {
+    if (s_quit_signal) die_by(sig);
+    s_quit_signal = sig;
+    alarm(1);
+}
+
+static void on_quit_alarm(int) { die_by(s_quit_signal ? (int)s_quit_signal : SIGTERM); }
+
+static void install_quit_handlers() {
+    struct sigaction sa;
+    memset(&sa, 0, sizeof sa);
+    sigemptyset(&sa.sa_mask);
+    sa.sa_handler = on_quit_signal;
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+    sa.sa_handler = on_quit_alarm;
+    sigaction(SIGALRM, &sa, nullptr);
+}
+
+int runner_quit_signal() { return s_quit_signal; }
 
 // ---------------------------------------------------------------------------
 // SDL
@@ -173,13 +273,25 @@ static void open_audio() {
     printf("[APU] Audio device opened: %d Hz, %d ch\n", have.freq, have.channels);
 }
 
+// An accelerated renderer when the system has one, else SDL's software
+// renderer (a machine without a GPU, SDL's dummy video driver).
+static SDL_Renderer* create_renderer(SDL_Window* window, uint32_t flags, const char* who) {
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | flags);
+    if (r) return r;
+    char why[256];
+    snprintf(why, sizeof why, "%s", SDL_GetError());
+    r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (r) printf("%s No accelerated renderer (%s): using SDL's software renderer\n", who, why);
+    return r;
+}
+
 static void open_debug_windows() {
     s_oam_window =
         SDL_CreateWindow("OAM Debug", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 512, 512, SDL_WINDOW_SHOWN);
     if (!s_oam_window) {
         fprintf(stderr, "[Debug] SDL_CreateWindow: %s\n", SDL_GetError());
     } else {
-        s_oam_renderer = SDL_CreateRenderer(s_oam_window, -1, SDL_RENDERER_ACCELERATED);
+        s_oam_renderer = create_renderer(s_oam_window, 0, "[Debug]");
         if (!s_oam_renderer) {
             fprintf(stderr, "[Debug] SDL_CreateRenderer: %s\n", SDL_GetError());
         } else {
@@ -194,12 +306,15 @@ static void open_debug_windows() {
     s_watch_window =
         SDL_CreateWindow("RAM Watch", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 560, 152, SDL_WINDOW_SHOWN);
     if (s_watch_window) {
-        s_watch_renderer = SDL_CreateRenderer(s_watch_window, -1, SDL_RENDERER_ACCELERATED);
+        s_watch_renderer = create_renderer(s_watch_window, 0, "[Debug]");
         if (s_watch_renderer) printf("[Debug] Watch window created (%d entries)\n", 0);
     }
 }
 
 static void run_windowed() {
+    // The program's own handlers end it on SIGINT and SIGTERM (SDL's would
+    // only queue a quit event, which a wedged game never reads).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER) != 0) {
         fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
         exit(1);
@@ -216,7 +331,7 @@ static void run_windowed() {
         exit(1);
     }
     SDL_SetHint("SDL_RENDER_SCALE_QUALITY", "nearest");
-    s_renderer = SDL_CreateRenderer(s_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    s_renderer = create_renderer(s_window, SDL_RENDERER_PRESENTVSYNC, "[Runner]");
     if (!s_renderer) {
         fprintf(stderr, "SDL_CreateRenderer: %s\n", SDL_GetError());
         exit(1);
@@ -279,6 +394,7 @@ void tarnwick_runner_run(int argc, char** argv) {
     }
     if (s_script_path) script_load(s_script_path);
 
+    install_quit_handlers();
     if (s_smoke_frames != 0) {
         printf("[Smoke] Headless mode: running %d frames, hashing every %d\n", s_smoke_frames, s_smoke_interval);
         memset(s_framebuf, 0, sizeof s_framebuf);

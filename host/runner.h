@@ -60,8 +60,21 @@ inline int runner_is_smoke() { return s_smoke_frames != 0; }
 // ---------------------------------------------------------------------------
 
 // The option scan over argv[2..argc-1] (unknown words go to game_handle_arg).
-// Prints the "--debug" notice. Does not reset earlier values.
+// Prints the "--debug" notice. Does not reset earlier values. A word that is
+// not taken draws a warning on standard error naming it; a numeric value
+// out of its option's range ends the process with exit(1) and a message.
 void runner_parse_options(int argc, char** argv);
+
+// 1 when the decimal number at the start of text (blanks, an optional sign,
+// digits, as atoi reads it) lies in lo..hi, or when text starts with no
+// number (atoi's 0); 0 when its digits name a number outside lo..hi (lo and
+// hi lie within +-10^17).
+int runner_number_fits(const char* text, long long lo, long long hi);
+
+// The signal (SIGINT, SIGTERM) that asked the program to end, 0 while none
+// has. The host frame ends the program when it sees one; without a frame
+// the program ends by itself a second after the signal.
+int runner_quit_signal();
 
 // Cartridge loading and the PRG images: runtime/cartridge.h (included above).
 

@@ -1,5 +1,10 @@
 #include "runtime/cartridge.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -96,17 +101,50 @@ int runner_load_image(const uint8_t* data, size_t size) {
     return 1;
 }
 
-int runner_load_cartridge(const char* path) {
-    FILE* f = path ? fopen(path, "rb") : nullptr;
+// Opens path for reading only when it names a regular file (a link is
+// followed). The open itself never waits: a FIFO or a device would block a
+// plain open until a writer appears. Null with the reason printed.
+static FILE* open_regular(const char* path) {
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        fprintf(stderr, "Cannot open %s: %s\n", path, strerror(errno));
+        return nullptr;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        fprintf(stderr, "Cannot open %s: %s\n", path, strerror(errno));
+        close(fd);
+        return nullptr;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        fprintf(stderr, "Cannot open %s: %s\n", path,
+                S_ISDIR(st.st_mode) ? "it is a directory" : "not a regular file");
+        close(fd);
+        return nullptr;
+    }
+    int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    FILE* f = fdopen(fd, "rb");
     if (!f) {
-        fprintf(stderr, "Cannot open %s\n", path ? path : "(null)");
+        fprintf(stderr, "Cannot open %s: %s\n", path, strerror(errno));
+        close(fd);
+    }
+    return f;
+}
+
+int runner_load_cartridge(const char* path) {
+    if (!path) {
+        fprintf(stderr, "Cannot open (null)\n");
         return 0;
     }
+    FILE* f = open_regular(path);
+    if (!f) return 0;
     uint8_t header[INES_HEADER];
     size_t n = fread(header, 1, sizeof header, f);
-    if (ferror(f)) {  // a directory, an unreadable file
+    if (ferror(f)) {
+        int err = errno;
         fclose(f);
-        fprintf(stderr, "Cannot open %s\n", path);
+        fprintf(stderr, "Cannot read %s: %s\n", path, strerror(err));
         return 0;
     }
     if (!ines_magic_ok(header, n)) {
@@ -122,15 +160,14 @@ int runner_load_cartridge(const char* path) {
     }
     memcpy(buf, header, INES_HEADER);
     size_t got = INES_HEADER + fread(buf + INES_HEADER, 1, needed - INES_HEADER, f);
-    int read_error = ferror(f);
+    int read_error = ferror(f) ? errno : 0;
     fclose(f);
     if (read_error) {
         free(buf);
-        fprintf(stderr, "Cannot open %s\n", path);
+        fprintf(stderr, "Cannot read %s: %s\n", path, strerror(read_error));
         return 0;
     }
     int ok = runner_load_image(buf, got);
     free(buf);
     return ok;
 }
-

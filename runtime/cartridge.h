@@ -7,10 +7,12 @@
 #include <cstdint>
 
 // Loads an iNES image from a file: 1 on success; 0 after printing the reason
-// to standard error (cannot open, not iNES, no PRG bank, shorter than its
-// header declares, allocation). Prints the header, CHR and vector lines,
-// fills pattern memory from the first CHR bank, sets g_chr_is_rom, and
-// calls mapper_init (and mapper_init_chr). A longer file keeps its tail.
+// to standard error (cannot open or read, with the system's reason; not a
+// regular file, so that a FIFO or a device never blocks the start; not iNES;
+// no PRG bank; shorter than its header declares; allocation). Prints the
+// header, CHR and vector lines, fills pattern memory from the first CHR bank,
+// sets g_chr_is_rom, and calls mapper_init (and mapper_init_chr). A longer
+// file keeps its tail.
 int runner_load_cartridge(const char* path);
 // The same from bytes in memory (the bytes are copied).
 int runner_load_image(const uint8_t* data, size_t size);

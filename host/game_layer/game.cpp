@@ -81,6 +81,25 @@ const char* game_get_name() { return "Velmoria"; }
 
 const char* game_arg_usage() { return USAGE_TEXT; }
 
+int game_arg_check(const char* arg, const char* next) {
+    if (!arg) return GAME_ARG_UNKNOWN;
+    static const char* const with_value[] = {"--text-overrides", "--tiles", "--tile-compile", "--password",
+                                             "--tcp-port"};
+    for (const char* o : with_value) {
+        if (strcmp(arg, o) != 0) continue;
+        if (!next) return GAME_ARG_NEEDS_VALUE;
+        // A port is 16 bits; 0 leaves the debug server's own.
+        if (strcmp(arg, "--tcp-port") == 0 && !runner_number_fits(next, 0, 65535)) {
+            fprintf(stderr, "[Debug] --tcp-port: %s is not a port number (0 to 65535)\n", next);
+            return GAME_ARG_BAD_VALUE;
+        }
+        return GAME_ARG_OK;
+    }
+    if (strcmp(arg, "--tile-dump") == 0 || strcmp(arg, "--verify") == 0 || strcmp(arg, "--emulated") == 0)
+        return GAME_ARG_OK;
+    return GAME_ARG_UNKNOWN;
+}
+
 int game_handle_arg(const char* arg, const char* next) {
     if (!arg) return 0;
     if (strcmp(arg, "--text-overrides") == 0 && next) {

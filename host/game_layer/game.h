@@ -14,6 +14,12 @@ const char* game_get_name();
 // One per-game option with the next word (null when there is none or it
 // begins with "-"). 1 when handled, 0 when not.
 int game_handle_arg(const char* arg, const char* next);
+// The runner's look at a word before it offers it to game_handle_arg (the
+// same word and value): whether the layer knows the option, whether it lacks
+// the value it takes, and whether that value is out of range (the reason is
+// then printed on standard error).
+enum GameArgCheck { GAME_ARG_UNKNOWN = 0, GAME_ARG_OK, GAME_ARG_NEEDS_VALUE, GAME_ARG_BAD_VALUE };
+int game_arg_check(const char* arg, const char* next);
 // Usage text of the per-game options (eight lines).
 const char* game_arg_usage();
 // Start-up: tile compile, text overrides, graphics overrides, debug server,

@@ -1,7 +1,11 @@
 // Launcher: the three start paths, rom.cfg, the CRC-32 check and the
 // argument vector handed to the runner.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include <string>
 #include <vector>
@@ -150,7 +154,17 @@ TEST_F(Launcher, CrcCheckOnRememberedPath) {
     // Missing remembered file.
     tk_write_file("rom.cfg", {'g', 'o', 'n', 'e', '\n'});
     EXPECT_EQ(run({}, &err), 1);
-    EXPECT_EQ(err, std::string("[Launcher] Cannot open 'gone'\n") + kNoRom);
+    EXPECT_EQ(err, std::string("[Launcher] Cannot open 'gone': No such file or directory\n") + kNoRom);
+
+    // A FIFO is refused at once, never waited on; so is a directory.
+    ASSERT_EQ(mkfifo("fifo.nes", 0600), 0);
+    tk_write_file("rom.cfg", {'f', 'i', 'f', 'o', '.', 'n', 'e', 's', '\n'});
+    EXPECT_EQ(run({}, &err), 1);
+    EXPECT_EQ(err, std::string("[Launcher] Cannot open 'fifo.nes': not a regular file\n") + kNoRom);
+    ASSERT_EQ(mkdir("dir.nes", 0700), 0);
+    tk_write_file("rom.cfg", {'d', 'i', 'r', '.', 'n', 'e', 's', '\n'});
+    EXPECT_EQ(run({}, &err), 1);
+    EXPECT_EQ(err, std::string("[Launcher] Cannot open 'dir.nes': it is a directory\n") + kNoRom);
 
     // A file of 16 bytes or less fails without a message of its own.
     tk_write_file("tiny.nes", std::vector<uint8_t>(16, 0));
@@ -173,7 +187,7 @@ TEST_F(Launcher, CrcMismatchOnArgumentOnlyWarns) {
 
     EXPECT_EQ(run({"missing.nes"}, &err), 0);
     EXPECT_EQ(err,
-              "[Launcher] Cannot open 'missing.nes'\n"
+              "[Launcher] Cannot open 'missing.nes': No such file or directory\n"
               "[Launcher] Warning: CRC mismatch for 'missing.nes' — continuing anyway\n");
 }
 
@@ -183,6 +197,52 @@ TEST_F(Launcher, ZeroExpectedCrcReadsNoFile) {
     EXPECT_EQ(run({}), 0);
     EXPECT_EQ(g_runner_args[1], "nope");
     EXPECT_EQ(tk_read_text("rom.cfg"), "nope\n");
+}
+
+// A path from the command line that passes the check and names a readable
+// regular file is remembered, so that a later start without one finds it.
+TEST_F(Launcher, ArgumentPathIsRememberedWhenItPasses) {
+    write_rom("game.nes");
+    EXPECT_EQ(run({"game.nes", "--debug"}), 0);
+    EXPECT_EQ(tk_read_text("rom.cfg"), "game.nes\n");
+    EXPECT_EQ(run({"--smoke"}), 0);
+    EXPECT_EQ(g_runner_args, (std::vector<std::string>{"prog", "game.nes", "--smoke"}));
+
+    // Paths that are not remembered: rom.cfg keeps what it held.
+    ASSERT_EQ(mkfifo("fifo.nes", 0600), 0);
+    ASSERT_EQ(mkdir("dir.nes", 0700), 0);
+    std::string long_path = "./" + std::string(600, '/') + "game.nes";  // names game.nes, but is cut
+    write_rom("g\nx.nes");  // would not read back as one line
+    for (const std::string& p : {std::string("missing.nes"), std::string("fifo.nes"), std::string("dir.nes"),
+                                 long_path, std::string("g\nx.nes")}) {
+        EXPECT_EQ(run({p}), 0);
+        EXPECT_EQ(tk_read_text("rom.cfg"), "game.nes\n") << p;
+    }
+    uint32_t crc = write_rom("other.nes");
+    g_expected = crc ^ 1;  // fails the check: a warning only, not remembered
+    EXPECT_EQ(run({"other.nes"}), 0);
+    EXPECT_EQ(tk_read_text("rom.cfg"), "game.nes\n");
+    g_expected = crc;
+    EXPECT_EQ(run({"other.nes"}), 0);
+    EXPECT_EQ(tk_read_text("rom.cfg"), "other.nes\n");
+
+    // The same path again leaves the file untouched.
+    struct timeval old_times[2] = {{1000000, 0}, {1000000, 0}};
+    ASSERT_EQ(utimes("rom.cfg", old_times), 0);
+    EXPECT_EQ(run({"other.nes"}), 0);
+    struct stat st;
+    ASSERT_EQ(stat("rom.cfg", &st), 0);
+    EXPECT_EQ(st.st_mtime, 1000000);
+}
+
+TEST_F(Launcher, RomCfgThatCannotBeWrittenIsOnlyAWarning) {
+    write_rom("game.nes");
+    ASSERT_EQ(mkdir("rom.cfg", 0700), 0);
+    std::string err;
+    EXPECT_EQ(run({"game.nes"}, &err), 0);
+    EXPECT_EQ(g_runner_calls, 1);
+    EXPECT_NE(err.find("[Launcher] Warning: cannot remember the cartridge path: rom.cfg: "), std::string::npos)
+        << err;
 }
 
 TEST_F(Launcher, AtMost61WordsReachTheRunner) {

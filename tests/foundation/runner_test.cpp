@@ -2,14 +2,18 @@
 // the built program.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "host/game_layer/game.h"
 #include "host/runner.h"
+#include "kit/authored_cart.h"
 #include "kit/cartridge.h"
+#include "kit/temp_dir.h"
 #include "runtime/machine.h"
 #include "runtime/mapper/mapper.h"
 
@@ -24,16 +28,21 @@ struct Scan {
 
 std::string str(const char* s) { return s ? s : "(null)"; }
 
-Scan scan(std::vector<std::string> words) {
+// The option scan over the words; its standard error into *err when given.
+// Without `quiet` nothing is captured (a death test's child must not leave
+// a capture file behind when it exits).
+Scan scan(std::vector<std::string> words, std::string* err = nullptr, bool quiet = true) {
     runner_reset();
     game_layer_reset();
     words.insert(words.begin(), {"prog", "game.nes"});
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
-    testing::internal::CaptureStdout();
+    if (quiet) testing::internal::CaptureStdout();
+    if (err) testing::internal::CaptureStderr();
     runner_parse_options((int)words.size(), argv.data());
-    testing::internal::GetCapturedStdout();
+    if (err) *err = testing::internal::GetCapturedStderr();
+    if (quiet) testing::internal::GetCapturedStdout();
     GameLayerOptions g;
     game_layer_get_options(&g);
     // The words live in `words`; copy what the runner kept by reference.
@@ -85,6 +94,87 @@ TEST(RunnerOptions, Table) {
         EXPECT_EQ(s.tcp_port, c.tcp_port) << label;
     }
     game_layer_reset();
+}
+
+// Every word that neither the runner nor the game layer takes draws one
+// warning naming it; taken words draw none.
+TEST(RunnerOptions, UntakenWordsAreNamed) {
+    struct Case {
+        std::vector<std::string> words;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"--smoke", "5", "--tcp-port", "5000", "--tile-dump", "--verify", "--debug"}, ""},
+        {{"--scirpt", "play.txt"},
+         "[Runner] Warning: unknown option '--scirpt' (ignored)\n"
+         "[Runner] Warning: unexpected argument 'play.txt' (ignored)\n"},
+        {{"-x"}, "[Runner] Warning: unknown option '-x' (ignored)\n"},
+        // Options that take a value, without one.
+        {{"--script"}, "[Runner] Warning: option '--script' needs a value (ignored)\n"},
+        {{"--tiles", "--debug"}, "[Runner] Warning: option '--tiles' needs a value (ignored)\n"},
+        {{"--tcp-port", "-5"},
+         "[Runner] Warning: option '--tcp-port' needs a value (ignored)\n"
+         "[Runner] Warning: unknown option '-5' (ignored)\n"},
+    };
+    for (const Case& c : cases) {
+        std::string label;
+        for (auto& w : c.words) label += w + " ";
+        std::string err;
+        scan(c.words, &err);
+        EXPECT_EQ(err, c.err) << label;
+    }
+    game_layer_reset();
+}
+
+// Numbers are taken as atoi reads them, but one that does not fit its
+// option ends the program instead of wrapping around.
+TEST(RunnerOptions, NumbersOutOfRangeAreRefused) {
+    struct Bad {
+        std::vector<std::string> words;
+        const char* err;
+    };
+    const Bad bad[] = {
+        {{"--smoke", "99999999999999"}, "--smoke: 99999999999999 is out of range"},
+        {{"--smoke", "2147483648"}, "--smoke: 2147483648 is out of range"},
+        {{"--smoke", "-2147483649"}, "--smoke: -2147483649 is out of range"},
+        {{"--smoke-interval", "4294967396"}, "--smoke-interval: 4294967396 is out of range"},
+        {{"--smoke", "1", "--smoke-interval", "123456789012345678901234567890"}, "is out of range"},
+        {{"--tcp-port", "70000"}, "--tcp-port: 70000 is not a port number .0 to 65535."},
+        {{"--tcp-port", "65536"}, "--tcp-port: 65536 is not a port number"},
+        {{"--tcp-port", "99999999999"}, "--tcp-port: 99999999999 is not a port number"},
+    };
+    for (const Bad& b : bad) {
+        std::string label;
+        for (auto& w : b.words) label += w + " ";
+        EXPECT_EXIT(scan(b.words, nullptr, false), ::testing::ExitedWithCode(1), b.err) << label;
+    }
+    // The edges of each range, and words that are no number at all.
+    Scan s = scan({"--smoke", "2147483647", "--smoke-interval", "-2147483648", "--tcp-port", "65535"});
+    EXPECT_EQ(s.smoke, 2147483647);
+    EXPECT_EQ(s.interval, -2147483647 - 1);
+    EXPECT_EQ(s.tcp_port, 65535);
+    s = scan({"--smoke", " +12x", "--tcp-port", "0"});
+    EXPECT_EQ(s.smoke, 12);
+    EXPECT_EQ(s.tcp_port, 0);
+    s = scan({"--smoke", "lots", "--tcp-port", "port"});
+    EXPECT_EQ(s.smoke, 0);
+    EXPECT_EQ(s.tcp_port, 0);
+    game_layer_reset();
+}
+
+TEST(RunnerOptions, NumberFits) {
+    struct Case {
+        const char* text;
+        long long lo, hi;
+        int fits;
+    } cases[] = {
+        {"0", 0, 0, 1},          {"-0", 0, 0, 1},        {"65535", 0, 65535, 1},   {"65536", 0, 65535, 0},
+        {"-1", 0, 65535, 0},     {"  7", 0, 9, 1},       {"+10", 0, 9, 0},         {"", 1, 2, 1},
+        {"abc", 1, 2, 1},        {"-", 1, 2, 1},         {"9223372036854775807", 0, INT64_MAX, 0},
+        {"99999999999999999999999999", -1, 1, 0}, {"-99999999999999999999999999", -1, 1, 0},
+        {"00000000000000000000000000042", 0, 42, 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(runner_number_fits(c.text, c.lo, c.hi), c.fits) << c.text;
 }
 
 TEST(RunnerOptions, DebugNotice) {
@@ -203,11 +293,39 @@ TEST_F(RunnerLoad, BadInputIsRefusedWithAMessage) {
         EXPECT_NE(err.find(c.err), std::string::npos) << c.name << ": " << err;
         EXPECT_EQ(runner_get_prg_bank_count(), 0) << c.name;
     }
-    std::string err;
-    EXPECT_EQ(load(dir + "/missing.nes", nullptr, &err), 0);
-    EXPECT_EQ(err, "Cannot open " + dir + "/missing.nes\n");
-    EXPECT_EQ(load(dir, nullptr, &err), 0);  // a directory
-    EXPECT_EQ(err, "Cannot open " + dir + "\n");
+}
+
+// Files that are no cartridge are refused with the reason; a FIFO or a
+// device is never opened for a blocking read.
+TEST_F(RunnerLoad, OnlyRegularFilesAreOpened) {
+    std::string fifo = dir + "/fifo.nes";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string link = dir + "/link.nes";
+    ASSERT_EQ(symlink(fifo.c_str(), link.c_str()), 0);
+    struct Case {
+        std::string path, err;
+    } cases[] = {
+        {dir + "/missing.nes", "Cannot open " + dir + "/missing.nes: No such file or directory\n"},
+        {dir, "Cannot open " + dir + ": it is a directory\n"},
+        {fifo, "Cannot open " + fifo + ": not a regular file\n"},
+        {link, "Cannot open " + link + ": not a regular file\n"},
+        {"/dev/zero", "Cannot open /dev/zero: not a regular file\n"},
+    };
+    for (const Case& c : cases) {
+        std::string err;
+        EXPECT_EQ(load(c.path, nullptr, &err), 0) << c.path;
+        EXPECT_EQ(err, c.err);
+    }
+    // A link to a good cartridge is followed.
+    std::string good = tk_cart_write(tk_cart_new(1, 0, 0), dir + "/good.nes");
+    ASSERT_EQ(symlink(good.c_str(), (dir + "/good-link.nes").c_str()), 0);
+    EXPECT_EQ(load(dir + "/good-link.nes"), 1);
+    if (geteuid() != 0) {  // root reads every file
+        ASSERT_EQ(chmod(good.c_str(), 0), 0);
+        std::string err;
+        EXPECT_EQ(load(good, nullptr, &err), 0);
+        EXPECT_EQ(err, "Cannot open " + good + ": Permission denied\n");
+    }
 }
 
 TEST(RunnerProgram, BadCartridgesExitWithOne) {
@@ -238,20 +356,62 @@ TEST(RunnerProgram, FailedSdlStartExitsWithOne) {
     if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
     std::string dir = tk_temp_dir();
     std::string rom = tk_cart_write(tk_cart_new(8), dir + "/game.nes");
-    struct Case {
-        const char* driver;
-        const char* err;
-    } cases[] = {
-        {"SDL_VIDEODRIVER=none-such", "SDL_Init: "},
-        // The dummy driver has no accelerated renderer.
-        {"SDL_VIDEODRIVER=dummy", "SDL_CreateRenderer: "},
-    };
-    for (const Case& c : cases) {
-        TkRun r = tk_run_game({rom}, dir, 60, {c.driver, "SDL_AUDIODRIVER=dummy"});
-        EXPECT_EQ(r.exit_code, 1) << c.driver << "\n" << r.out << r.err;
-        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
-        EXPECT_EQ(r.out.find("[Runner] Starting main game loop"), std::string::npos);
-    }
+    TkRun r = tk_run_game({rom}, dir, 60, {"SDL_VIDEODRIVER=none-such", "SDL_AUDIODRIVER=dummy"});
+    EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+    EXPECT_NE(r.err.find("SDL_Init: "), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("[Runner] Starting main game loop"), std::string::npos);
+}
+
+// SDL's dummy video driver has no accelerated renderer: the game window and
+// the debug windows draw with the software renderer, so that a scripted run
+// needs no display.
+TEST(RunnerProgram, ScriptedRunOnTheDummyVideoDriver) {
+    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    TempDir dir;
+    std::string rom = tk_write_file(dir / "game.nes", authored_ines());
+    std::string script = "WAIT 20\nSCREENSHOT " + (dir / "shot.png") + "\nWAIT 2\nEXIT 7\n";
+    tk_write_file(dir / "play.txt", std::vector<uint8_t>(script.begin(), script.end()));
+    TkRun r = tk_run_game({rom, "--script", dir / "play.txt", "--debug"}, dir.path, 60,
+                          {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+    EXPECT_EQ(r.exit_code, 7) << r.out << r.err;
+    EXPECT_NE(r.out.find("[Runner] No accelerated renderer ("), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("using SDL's software renderer"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("[Runner] Starting main game loop"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("[Debug] OAM window created"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("[Debug] Watch window created"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err.find("SDL_CreateRenderer"), std::string::npos) << r.err;
+    EXPECT_GT(tk_read_file(dir / "shot.png").size(), 100u);
+}
+
+// A FIFO given as the cartridge ends the program at once instead of
+// waiting for a writer.
+TEST(RunnerProgram, FifoCartridgeIsRefused) {
+    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir / "game.nes").c_str(), 0600), 0);
+    TkRun r = tk_run_game({dir / "game.nes", "--smoke", "1"}, dir.path, 20);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+    EXPECT_NE(r.err.find("game.nes: not a regular file"), std::string::npos) << r.err;
+}
+
+// The program refuses a port or a frame count that does not fit, and names
+// a mistyped option.
+TEST(RunnerProgram, OptionMistakesAreReported) {
+    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    TempDir dir;
+    std::string rom = tk_cart_write(tk_cart_new(8), dir / "game.nes");
+    TkRun r = tk_run_game({rom, "--tcp-port", "70000", "--smoke", "1"}, dir.path, 30);
+    EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+    EXPECT_NE(r.err.find("--tcp-port: 70000 is not a port number"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("TCP port set to"), std::string::npos) << r.out;
+    r = tk_run_game({rom, "--smoke", "99999999999999"}, dir.path, 30);
+    EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+    EXPECT_NE(r.err.find("--smoke: 99999999999999 is out of range"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("[Smoke] Headless mode"), std::string::npos) << r.out;
+    r = tk_run_game({rom, "--smoke", "1", "--scirpt", "x.txt"}, dir.path, 30);
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_NE(r.err.find("[Runner] Warning: unknown option '--scirpt' (ignored)"), std::string::npos) << r.err;
 }
 
 TEST(RunnerProgram, SmokeRunPrintsVectorsAndRunsHeadless) {

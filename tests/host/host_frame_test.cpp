@@ -19,6 +19,7 @@
 #include "host/runner.h"
 #include "kit/cartridge.h"
 #include "kit/loopback.h"
+#include "kit/temp_dir.h"
 #include "runtime/nes.h"
 #include "tools/debug_server.h"
 #include "tools/record.h"
@@ -317,6 +318,40 @@ TEST_F(HostFrame, QuitEventsExit) {
     }
 }
 
+// F6 and F7 use the system's temporary directory for the quick-save's
+// "C:/temp/" and name the real path in their messages.
+TEST_F(HostFrame, QuickSaveGoesToTheTemporaryDirectory) {
+    TempDir tmp;
+    const char* old = getenv("TMPDIR");
+    std::string kept = old ? old : "";
+    setenv("TMPDIR", tmp.path.c_str(), 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    auto key = [](SDL_Keycode sym) {
+        SDL_Event ev{};
+        ev.type = SDL_KEYDOWN;
+        ev.key.keysym.sym = sym;
+        SDL_PushEvent(&ev);
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        vblank();
+        return ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
+    };
+    g_ram[0x0123] = 0x5A;
+    std::string out = key(SDLK_F6);
+    EXPECT_NE(out.find("Saved to " + tmp.path + "/quicksave.sav"), std::string::npos) << out;
+    EXPECT_GT(tk_read_file(tmp / "quicksave.sav").size(), 2048u);
+    g_ram[0x0123] = 0;
+    out = key(SDLK_F7);
+    EXPECT_EQ(out.find("C:/temp"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Cannot"), std::string::npos) << out;
+    EXPECT_EQ(g_ram[0x0123], 0x5A) << out;
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    if (old)
+        setenv("TMPDIR", kept.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+}
+
 TEST_F(HostFrame, SmokeFrameSkipsInputAndEndsTheRun) {
     s_smoke_frames = 2;
     vblank();
@@ -370,9 +405,8 @@ TEST_F(HostFrame, AudioQueuedBelowTheLimitOnly) {
 // the live keys. (A script stays loaded for the rest of the process, so this
 // test keeps it for last.)
 TEST_F(HostFrame, InputPrecedence) {
-    char dir[] = "/tmp/tk_input_XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string rec = std::string(dir) + "/rec.txt";
+    TempDir dir;
+    const std::string rec = dir / "rec.txt";
     ::testing::internal::CaptureStdout();
     record_open(rec.c_str());
     ::testing::internal::GetCapturedStdout();
@@ -431,14 +465,11 @@ TEST_F(HostFrame, InputPrecedence) {
     EXPECT_NE(text.find("HOLD A\n"), std::string::npos) << text;
     EXPECT_NE(text.find("RELEASE A\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("START"), std::string::npos) << text;  // never the override's value
-    unlink(rec.c_str());
-    rmdir(dir);
 }
 
 TEST_F(HostFrame, ScriptScreenshotThenExitCode) {
-    char dir[] = "/tmp/tk_shot_XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string png = std::string(dir) + "/shot.png";
+    TempDir dir;
+    const std::string png = dir / "shot.png";
     const std::string script = "SCREENSHOT " + png + "\nEXIT 3\nWAIT 100\n";
     EXPECT_EXIT(
         {
@@ -450,8 +481,6 @@ TEST_F(HostFrame, ScriptScreenshotThenExitCode) {
     ASSERT_EQ(bytes.size(), 184638u);
     const uint8_t sig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     EXPECT_EQ(memcmp(bytes.data(), sig, 8), 0);
-    unlink(png.c_str());
-    rmdir(dir);
 }
 
 TEST_F(HostFrame, UnwritableScriptScreenshotIsReportedAsAFailure) {

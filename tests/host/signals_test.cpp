@@ -1,0 +1,188 @@
+// Ctrl+C and SIGTERM end the program promptly whatever the game is doing:
+// playing (the next host frame ends it), held inside one frame by the debug
+// server's pause, or wedged in code that never reaches a frame.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/game_layer/game.h"
+#include "host/runner.h"
+#include "kit/authored_cart.h"
+#include "kit/cartridge.h"
+#include "kit/loopback.h"
+#include "kit/temp_dir.h"
+#include "runtime/nes.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A program started in the background, its output going to files in dir.
+struct Child {
+    pid_t pid = -1;
+    std::string out;
+    int status = 0;
+
+    Child(const std::vector<std::string>& args, const std::string& dir, const std::vector<std::string>& env) {
+        out = dir + "/out.txt";
+        std::vector<std::string> a = args;
+        std::vector<char*> argv;
+        for (std::string& s : a) argv.push_back(s.data());
+        argv.push_back(nullptr);
+        fflush(stdout);
+        fflush(stderr);
+        pid = fork();
+        if (pid == 0) {
+            setpgid(0, 0);
+            if (chdir(dir.c_str()) != 0) _exit(126);
+            int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int e = open((dir + "/err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (o < 0 || e < 0) _exit(126);
+            dup2(o, 1);
+            dup2(e, 2);
+            if (!getenv("ASAN_OPTIONS")) putenv(strdup("ASAN_OPTIONS=detect_leaks=0"));
+            for (const std::string& kv : env) putenv(strdup(kv.c_str()));
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+    }
+    ~Child() {
+        if (pid > 0) {
+            kill(-pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+    }
+    // Waits up to `seconds` for text in the standard output.
+    bool wait_for_output(const char* text, double seconds) {
+        auto end = Clock::now() + std::chrono::duration<double>(seconds);
+        while (Clock::now() < end) {
+            if (tk_read_text(out).find(text) != std::string::npos) return true;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+    // Waits up to `seconds` for the end; the time it took, or -1.
+    double wait_for_end(double seconds) {
+        auto start = Clock::now();
+        auto end = start + std::chrono::duration<double>(seconds);
+        while (Clock::now() < end) {
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return std::chrono::duration<double>(Clock::now() - start).count();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return -1;
+    }
+};
+
+const std::vector<std::string> kHeadless = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+
+// The host frame's end: an exit with 128 + the signal's number.
+TEST(QuitSignals, PlayingGameEndsAtTheNextFrame) {
+    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    for (int sig : {SIGTERM, SIGINT}) {
+        TempDir dir;
+        std::string rom = tk_write_file(dir / "game.nes", authored_ines());
+        Child c({tk_game_bin(), rom}, dir.path, kHeadless);
+        ASSERT_TRUE(c.wait_for_output("[Runner] Starting main game loop", 30)) << tk_read_text(dir / "err.txt");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        kill(c.pid, sig);
+        double took = c.wait_for_end(5);
+        ASSERT_GE(took, 0) << "still running after the signal " << sig;
+        EXPECT_LT(took, 0.9) << sig;
+        ASSERT_TRUE(WIFEXITED(c.status)) << sig;
+        EXPECT_EQ(WEXITSTATUS(c.status), 128 + sig);
+    }
+}
+
+// The debug server's pause holds the game inside one host frame; the program
+// ends by the signal a second later all the same.
+TEST(QuitSignals, GameHeldInsideAFrameEndsWithinASecond) {
+    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    for (int sig : {SIGTERM, SIGINT}) {
+        TempDir dir;
+        std::string rom = tk_write_file(dir / "game.nes", authored_ines());
+        tk_write_file(dir / "debug.ini", {});
+        int port = kit_free_port();
+        ASSERT_GT(port, 0);
+        Child c({tk_game_bin(), rom, "--tcp-port", std::to_string(port)}, dir.path, kHeadless);
+        ASSERT_TRUE(c.wait_for_output("[Runner] Starting main game loop", 30)) << tk_read_text(dir / "err.txt");
+        int fd = -1;
+        for (int i = 0; i < 200 && fd < 0; i++) {
+            fd = kit_connect(port);
+            if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_GE(fd, 0);
+        const char req[] = "{\"cmd\":\"pause\",\"id\":1}\n";
+        ASSERT_EQ(write(fd, req, sizeof req - 1), (ssize_t)(sizeof req - 1));
+        char reply[256] = {};
+        ASSERT_GT(read(fd, reply, sizeof reply - 1), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        kill(c.pid, sig);
+        double took = c.wait_for_end(5);
+        close(fd);
+        ASSERT_GE(took, 0) << "still running after the signal " << sig;
+        EXPECT_LT(took, 2.0) << sig;
+        ASSERT_TRUE(WIFSIGNALED(c.status)) << sig;
+        EXPECT_EQ(WTERMSIG(c.status), sig);
+    }
+}
+
+// Stands in for a wedged game: NMIs off, no frame ever.
+void wedged_game() {
+    g_ppuctrl = 0;
+    for (;;) maybe_trigger_vblank(100);
+}
+
+// Runs in a process of its own, started by the test below.
+TEST(QuitSignals, DISABLED_WedgedChild) {
+    const char* cart = getenv("TK_WEDGED_CART");
+    ASSERT_NE(cart, nullptr);
+    setvbuf(stdout, nullptr, _IONBF, 0);
+    game_set_main_entry(wedged_game);
+    std::string prog = "TarnwickGame";
+    std::vector<char*> argv = {prog.data(), const_cast<char*>(cart)};
+    tarnwick_runner_run((int)argv.size(), argv.data());
+    _exit(3);
+}
+
+TEST(QuitSignals, WedgedGameEndsWithinASecond) {
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(n, 0);
+    self[n] = '\0';
+    for (int sig : {SIGTERM, SIGINT}) {
+        TempDir dir;
+        std::string rom = tk_cart_write(tk_cart_new(), dir / "game.nes");
+        std::vector<std::string> env = kHeadless;
+        env.push_back("TK_WEDGED_CART=" + rom);
+        Child c({self, "--gtest_filter=QuitSignals.DISABLED_WedgedChild", "--gtest_also_run_disabled_tests"},
+                dir.path, env);
+        ASSERT_TRUE(c.wait_for_output("[Runner] Starting main game loop", 30)) << tk_read_text(dir / "err.txt");
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        kill(c.pid, sig);
+        double took = c.wait_for_end(5);
+        ASSERT_GE(took, 0) << "still running after the signal " << sig;
+        EXPECT_LT(took, 2.0) << sig;
+        ASSERT_TRUE(WIFSIGNALED(c.status)) << sig;
+        EXPECT_EQ(WTERMSIG(c.status), sig);
+    }
+}
+
+}  // namespace
