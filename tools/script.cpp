@@ -483,6 +483,13 @@ int script_check_exit() {
 
 int script_wants_screenshot(char* buf, size_t size) {
     if (s_shot_pending.empty() || !buf || size == 0) return 0;
+    if (s_shot_pending.size() >= size) {
+        // A cut name would be another file.
+        fprintf(stderr, "[Shot] Path too long, not written: %s\n", s_shot_pending.c_str());
+        s_shot_pending.clear();
+        count_failure();
+        return 0;
+    }
     snprintf(buf, size, "%s", s_shot_pending.c_str());
     s_shot_pending.clear();
     return 1;

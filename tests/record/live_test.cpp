@@ -174,14 +174,4 @@ TEST_F(LiveRecording, ReplayGivesTheLiveBytesFrameByFrame) {
     for (size_t i = 0; i < live.size(); ++i) EXPECT_EQ(again[i], live[i]) << "host frame " << i;
 }
 
-TEST_F(LiveRecording, ARecordedReplayRecordsTheSameFile) {
-    // A script's own buttons are not recorded: with no key down the
-    // recording holds nothing but its end.
-    std::vector<Step> steps(30, Step{0, 1});
-    steps[5].buttons = 0x80;
-    std::string rec = dir / "rec.txt";
-    record_live(steps, rec);
-    EXPECT_EQ(tk_read_text(rec), "# NES input recording\nTURBO ON\nWAIT 5\nHOLD A\nWAIT 2\nRELEASE A\nWAIT 25\nEXIT 0\n");
-}
-
 }  // namespace

@@ -208,6 +208,15 @@ TEST(Record, ReplayGivesTheRecordedInputFrameByFrame) {
     g_turbo = 0;
 }
 
+TEST(Record, ARecordingAfterAStartUpLoadCountsFromItsFirstFrame) {
+    TempDir dir;
+    std::string path = dir / "rec.txt";
+    ASSERT_EQ(record_open(path.c_str(), 5000), 1);  // the loaded state's frame
+    for (uint64_t f = 5000; f <= 5040; ++f) record_tick(f, (f >= 5037) ? 0x80 : 0, 0);
+    record_close();
+    EXPECT_EQ(tk_read_text(path), "# NES input recording\nWAIT 37\nHOLD A\nWAIT 5\nEXIT 0\n");
+}
+
 TEST(Record, QuickLoadIsRecordedAndCountingGoesOnFromTheLoadedFrame) {
     std::string path = tk_temp_dir() + "/rec.txt";
     record_open(path.c_str());

@@ -368,8 +368,10 @@ TEST(ScriptTick, ScreenshotsAndTrigger) {
     ASSERT_EQ(script_wants_screenshot(name, sizeof name), 1);
     EXPECT_EQ(std::string(name), tmp / "c.png");
     script_tick(2, g_ram);
-    ASSERT_EQ(script_wants_screenshot(name, 6), 1);
-    EXPECT_STREQ(name, "D:/x.") << "cut to the buffer";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(script_wants_screenshot(name, 8), 0) << "a cut name would be another file";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[Shot] Path too long, not written: D:/x.png\n");
+    EXPECT_EQ(script_wants_screenshot(name, sizeof name), 0) << "the request is dropped";
     EXPECT_EQ(g_zapper_trigger, 1);
     EXPECT_EQ(g_zapper_x, 30);
     EXPECT_EQ(g_zapper_y, 40);
