@@ -241,7 +241,7 @@ bool parse_script(FILE* f, const char* name, std::vector<ScriptCommand>* out) {
         if (!has_newline && n > kMaxLine) {
             // Longer than a script line may be: report it and skip the rest.
             int ch;
-            while ((ch = fgetc(f)) != EOF && ch != '\n') ++bytes;
+            while (bytes <= SCRIPT_MAX_FILE_BYTES && (ch = fgetc(f)) != EOF && ch != '\n') ++bytes;
             fprintf(stderr, "[Script] Line %d is longer than %d characters\n", line_no, kMaxLine);
             skip_line(line_no);
         } else {
