@@ -140,7 +140,7 @@ TEST(Record, ALostRecordingEndsTheRunWithAFailure) {
     std::string path = dir / "rec.txt";
     // As the runner sets it up: closed by an exit handler.
     auto run = [&](const char* script) {
-        testing::internal::CaptureStdout();
+        if (!freopen("/dev/null", "w", stdout)) exit(30);
         script_load_text(script, strlen(script), "s.txt");
         ASSERT_EQ(record_open(path.c_str()), 1);
         atexit(record_close_at_exit);
