@@ -59,9 +59,7 @@ const struct {
 };
 
 // Index of the tick that a call with this frame number belongs to.
-int64_t tick_of(uint64_t frame) {
-    return s_next_tick + (frame > s_next_frame ? (int64_t)(frame - s_next_frame) : 0);
-}
+int64_t tick_of(uint64_t frame) { return s_next_tick + (frame > s_next_frame ? (int64_t)(frame - s_next_frame) : 0); }
 
 // Makes the replay run the next lines in tick `run` (never before the tick
 // it already stands at): no WAIT when it is there already.

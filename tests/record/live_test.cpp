@@ -34,7 +34,7 @@ void press(uint8_t mask) {
 // The controller byte and turbo state each host frame built, appended to a
 // file so that a replay ended by its EXIT (inside a death test) leaves them.
 FILE* s_seen = nullptr;
-// Frames (by host frame count) in which the game's NMI forces a frame of its
+// Frames (by frame counter) in which the game's NMI forces a frame of its
 // own inside the running one.
 std::vector<uint64_t> s_nested_at;
 
@@ -148,11 +148,11 @@ TEST_F(LiveRecording, ReplayGivesTheLiveBytesFrameByFrame) {
     auto hold = [&](int from, int to, uint8_t mask) {
         for (int f = from; f < to; ++f) steps[(size_t)f].buttons |= mask;
     };
-    hold(1, 2, 0x10);      // frame 1: the earliest a replay can set
-    hold(37, 50, 0x80);    // A held 13 frames
-    hold(50, 51, 0x40);    // B the very next frame, for one frame
-    hold(52, 53, 0x40);    // and again after a one-frame gap
-    hold(60, 61, 0x01);    // a different button every frame
+    hold(1, 2, 0x10);    // frame 1: the earliest a replay can set
+    hold(37, 50, 0x80);  // A held 13 frames
+    hold(50, 51, 0x40);  // B the very next frame, for one frame
+    hold(52, 53, 0x40);  // and again after a one-frame gap
+    hold(60, 61, 0x01);  // a different button every frame
     hold(61, 62, 0x02);
     hold(62, 63, 0x04);
     hold(63, 64, 0x08);
@@ -162,7 +162,7 @@ TEST_F(LiveRecording, ReplayGivesTheLiveBytesFrameByFrame) {
     hold(301, 302, 0x80);  // Up to A in one frame
     for (int f = 320; f < 325; ++f) steps[(size_t)f].turbo = 0;
     hold(322, 323, 0x20);
-    hold(410, 419, 0xFF);  // everything, held up to the last frame
+    hold(410, 419, 0xFF);           // everything, held up to the last frame
     s_nested_at = {100, 101, 200};  // frames the game forces inside others
 
     std::string rec = dir / "rec.txt";

@@ -29,9 +29,9 @@ protected:
     TkRun run(const std::vector<std::string>& options, int timeout_s = 60) {
         std::vector<std::string> args = {cart};
         args.insert(args.end(), options.begin(), options.end());
-        return tk_run_game(args, dir.path, timeout_s,
-                           {"SDL_VIDEODRIVER=dummy", "SDL_RENDER_DRIVER=software", "SDL_AUDIODRIVER=dummy",
-                            "TMPDIR=" + dir.path});
+        return tk_run_game(
+            args, dir.path, timeout_s,
+            {"SDL_VIDEODRIVER=dummy", "SDL_RENDER_DRIVER=software", "SDL_AUDIODRIVER=dummy", "TMPDIR=" + dir.path});
     }
 };
 
