@@ -233,7 +233,7 @@ static void script_screenshot() {
     if (runner_save_argb_png(name, s_framebuf, frame_width(), SCREEN_H))
         printf("[Shot] %s\n", name);
     else
-        fprintf(stderr, "[Shot] Failed to write %s\n", name);
+        script_screenshot_failed(name);
 }
 
 static void script_exit() {

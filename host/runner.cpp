@@ -389,10 +389,20 @@ void tarnwick_runner_run(int argc, char** argv) {
     // resume point instead of its reset.
     if (s_loadstate_path) savestate_load_at_start(s_loadstate_path);
     if (s_record_path) {
-        record_open(s_record_path);
-        atexit(record_close);
+        // A recording replaces its file when it ends: it must not be the
+        // script that this run reads.
+        if (s_script_path && record_same_file(s_record_path, s_script_path)) {
+            fprintf(stderr, "[Runner] --record and --script name the same file (%s): refused\n", s_record_path);
+            exit(1);
+        }
+        // A script that cannot be read ends the run before a recording
+        // could replace anything.
+        if (s_script_path && !script_load(s_script_path)) exit(1);
+        if (!record_open(s_record_path, g_frame_count)) exit(1);
+        atexit(record_close_at_exit);
+    } else if (s_script_path && !script_load(s_script_path)) {
+        exit(1);
     }
-    if (s_script_path) script_load(s_script_path);
 
     install_quit_handlers();
     if (s_smoke_frames != 0) {

@@ -1,28 +1,54 @@
 // Input recording: live player-1 input and the turbo switch, written as an
 // input script whose replay gives the recorded input frame by frame.
 //
-// Replay timing: the host applies a script tick's held mask from the next
-// frame on, and the command after "WAIT n" runs n - 1 ticks after the tick
-// that reached the WAIT. To make an input recorded in frame E arrive in
-// frame E again, its commands must run in the tick of frame E - 1. The
-// recorder therefore counts its WAITs from the tick at which the replay
-// stands (s_rec_anchor: the frame before the last event), not from the
-// last event's frame; the first WAIT counts from frame 0.
+// Replay timing. A replay runs one script tick per host frame, and the host
+// applies a tick's held mask from the next frame on; the command after
+// "WAIT n" runs n - 1 ticks after the tick that reached the WAIT (at once for
+// n <= 1). So an input first seen in tick T must be set by the replay in
+// tick T - 1, and a quick-load made in tick T (before that tick's input was
+// read) must run in tick T itself, after the input changes of tick T.
+//
+// The recorder therefore counts in ticks, not frame numbers: a host frame
+// that runs inside another one (same frame number) is a tick of its own, and
+// a state load that moves the frame counter does not move the count. Each
+// WAIT is counted from the tick at which the replay stands when it reaches
+// that WAIT (s_rec_anchor), and the first tick of the recording is tick 0.
+//
+// The file is written through FileWriter: it appears, whole, when the
+// recording is closed; a file that cannot be written is reported and left
+// out, and the run then ends with a non-zero code.
 #include "tools/record.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "runtime/file_write.h"
+#include "tools/script.h"
 
 namespace {
 
-FILE* s_rec_file = nullptr;
-uint8_t s_rec_first = 0;
+std::unique_ptr<FileWriter> s_rec_file;
 uint8_t s_rec_last_buttons = 0;
 int32_t s_rec_last_turbo = 0;
-// Frame of the tick at which a replay stands when it reaches the next WAIT.
+
+// Tick bookkeeping: the index the next tick gets and the frame number it is
+// expected to carry (frames skipped between calls count as ticks).
+int64_t s_next_tick = 0;
+uint64_t s_next_frame = 0;
+// The tick at which a replay stands when it reaches the next WAIT.
 int64_t s_rec_anchor = 0;
-// Last frame passed to record_tick, and whether there was one.
-uint64_t s_rec_last_tick = 0;
-bool s_rec_ticked = false;
+// Last tick seen by record_tick, and whether there was one.
+int64_t s_last_tick = 0;
+bool s_ticked = false;
+// A quick-load of the current tick, written once that tick's input is known.
+bool s_load_pending = false;
+int64_t s_load_tick = 0;
+std::string s_load_path;
 
 const struct {
     const char* name;
@@ -32,89 +58,124 @@ const struct {
     {"UP", 0x08}, {"DOWN", 0x04}, {"LEFT", 0x02},   {"RIGHT", 0x01},
 };
 
-unsigned long long wait_for(uint64_t frame) {
-    int64_t d = (int64_t)frame - s_rec_anchor;
-    return d > 0 ? (unsigned long long)d : 0ULL;
+// Index of the tick that a call with this frame number belongs to.
+int64_t tick_of(uint64_t frame) { return s_next_tick + (frame > s_next_frame ? (int64_t)(frame - s_next_frame) : 0); }
+
+// Makes the replay run the next lines in tick `run` (never before the tick
+// it already stands at): no WAIT when it is there already.
+void wait_until(int64_t run) {
+    if (run <= s_rec_anchor) return;
+    s_rec_file->print("WAIT %lld\n", (long long)(run - s_rec_anchor + 1));
+    s_rec_anchor = run;
 }
 
-// An event recorded in `frame` has been written: the replay runs it in the
-// tick of frame - 1.
-void event_written(uint64_t frame) {
-    int64_t at = (int64_t)frame - 1;
-    if (at > s_rec_anchor) s_rec_anchor = at;
+void write_pending_load() {
+    if (!s_load_pending) return;
+    s_load_pending = false;
+    wait_until(s_load_tick);
+    s_rec_file->print("LOAD_STATE %s\n", s_load_path.c_str());
 }
 
 }  // namespace
 
-void record_open(const char* path) {
-    if (s_rec_file) fclose(s_rec_file);
-    s_rec_file = path ? fopen(path, "w") : nullptr;
-    if (!s_rec_file) {
-        fprintf(stderr, "[Record] Cannot open: %s\n", path ? path : "(null)");
-        return;
+int record_open(const char* path, uint64_t first_frame) {
+    s_rec_file.reset();
+    auto w = std::make_unique<FileWriter>();
+    if (!path || !w->open(path)) {
+        fprintf(stderr, "[Record] Cannot open: %s\n", path ? w->why().c_str() : "(no file name)");
+        return 0;
     }
-    fputs("# NES input recording\n", s_rec_file);
-    fflush(s_rec_file);
-    s_rec_first = 1;
+    s_rec_file = std::move(w);
+    s_rec_file->print("# NES input recording\n");
     s_rec_last_buttons = 0;
     s_rec_last_turbo = 0;
+    s_next_tick = 0;
+    s_next_frame = first_frame;
     s_rec_anchor = 0;
-    s_rec_ticked = false;
+    s_last_tick = 0;
+    s_ticked = false;
+    s_load_pending = false;
     printf("[Record] Recording to %s\n", path);
+    return 1;
 }
 
 void record_tick(uint64_t frame, uint8_t buttons, int turbo) {
     if (!s_rec_file) return;
-    s_rec_last_tick = frame;
-    s_rec_ticked = true;
+    const int64_t tick = tick_of(frame);
+    s_next_tick = tick + 1;
+    s_next_frame = frame + 1;
+    s_last_tick = tick;
+    s_ticked = true;
+    if (s_load_pending && s_load_tick != tick) write_pending_load();
     int32_t t = turbo ? 1 : 0;
-    if (buttons == s_rec_last_buttons && t == s_rec_last_turbo) return;
-    unsigned long long w = wait_for(frame);
-    if (!(s_rec_first && w == 0)) {
-        fprintf(s_rec_file, "WAIT %llu\n", w);
-        s_rec_first = 0;
+    if (buttons != s_rec_last_buttons || t != s_rec_last_turbo) {
+        // Set in the tick before the one that shows it.
+        wait_until(tick - 1);
+        if (t != s_rec_last_turbo) {
+            s_rec_file->print("TURBO %s\n", t ? "ON" : "OFF");
+            s_rec_last_turbo = t;
+        }
+        uint8_t changed = buttons ^ s_rec_last_buttons;
+        for (const auto& b : kButtons) {
+            if (!(changed & b.mask)) continue;
+            s_rec_file->print("%s %s\n", (buttons & b.mask) ? "HOLD" : "RELEASE", b.name);
+        }
+        s_rec_last_buttons = buttons;
     }
-    if (t != s_rec_last_turbo) {
-        fprintf(s_rec_file, "TURBO %s\n", t ? "ON" : "OFF");
-        s_rec_last_turbo = t;
-    }
-    uint8_t changed = buttons ^ s_rec_last_buttons;
-    for (const auto& b : kButtons) {
-        if (!(changed & b.mask)) continue;
-        fprintf(s_rec_file, "%s %s\n", (buttons & b.mask) ? "HOLD" : "RELEASE", b.name);
-    }
-    s_rec_last_buttons = buttons;
-    event_written(frame);
-    fflush(s_rec_file);
+    write_pending_load();
 }
 
 void record_loadstate(uint64_t frame, const char* path) {
     if (!s_rec_file) return;
-    fprintf(s_rec_file, "WAIT %llu\n", wait_for(frame));
-    fprintf(s_rec_file, "LOAD_STATE %s\n", path ? path : "");
-    s_rec_first = 0;
-    event_written(frame);
-    fflush(s_rec_file);
+    write_pending_load();
+    // The load belongs to the tick that this frame's input is read in.
+    s_load_tick = tick_of(frame);
+    s_next_tick = s_load_tick;
+    s_load_path = path ? path : "";
+    s_load_pending = true;
 }
 
 void record_sync_frame(uint64_t frame) {
-    // The load just recorded runs in the replay's current tick, which stands
-    // one frame before the loaded frame counter.
-    s_rec_anchor = (int64_t)frame - 1;
-    if (s_rec_ticked) s_rec_last_tick = frame;
+    // The input of the tick that made the load carries the loaded frame
+    // counter; the tick count goes on.
+    s_next_frame = frame;
 }
 
-void record_close() {
-    if (!s_rec_file) return;
-    // Let the replay run to the last recorded frame before it ends.
-    if (s_rec_ticked) {
-        unsigned long long w = wait_for(s_rec_last_tick) + 1;
-        if (w > 1) fprintf(s_rec_file, "WAIT %llu\n", w);
+int record_close() {
+    if (!s_rec_file) return 1;
+    write_pending_load();
+    // Let the replay run to the last recorded tick before it ends.
+    if (s_ticked) wait_until(s_last_tick);
+    s_rec_file->print("EXIT 0\n");
+    std::unique_ptr<FileWriter> w = std::move(s_rec_file);
+    if (!w->commit()) {
+        fprintf(stderr, "[Record] Recording not written: %s\n", w->why().c_str());
+        return 0;
     }
-    fputs("EXIT 0\n", s_rec_file);
-    fflush(s_rec_file);
-    fclose(s_rec_file);
-    s_rec_file = nullptr;
+    return 1;
+}
+
+void record_close_at_exit() {
+    if (record_close()) return;
+    // The run cannot end with success when its recording is lost. Exit
+    // handlers cannot change the exit code, so end here; the script's own
+    // failure code is kept.
+    int code = script_check_exit();
+    fflush(stdout);
+    fflush(stderr);
+    _exit(code > 0 ? code : 1);
 }
 
 int record_is_open() { return s_rec_file != nullptr; }
+
+int record_same_file(const char* a, const char* b) {
+    if (!a || !b) return 0;
+    struct stat sa, sb;
+    bool ha = stat(a, &sa) == 0, hb = stat(b, &sb) == 0;
+    if (ha && hb) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    if (ha || hb) return 0;
+    std::error_code ec;
+    auto na = std::filesystem::absolute(a, ec).lexically_normal();
+    auto nb = std::filesystem::absolute(b, ec).lexically_normal();
+    return na == nb;
+}

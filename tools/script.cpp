@@ -3,10 +3,16 @@
 #include "tools/script.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include <sys/stat.h>
+
+#include "runtime/file_write.h"
 #include "runtime/machine.h"
 #include "runtime/ppu/zapper.h"
 #include "tools/savestate.h"
@@ -17,7 +23,7 @@ namespace {
 constexpr int kMaxLine = 255;             // characters of one script line
 constexpr uint64_t kWaitRamLimit = 1801;  // frames a WAIT_RAM8 waits at most
 
-ScriptCommand s_cmds[SCRIPT_MAX_COMMANDS];
+std::vector<ScriptCommand> s_cmds;
 int s_cmd_count = 0;
 int s_cmd_index = 0;
 
@@ -27,13 +33,15 @@ int32_t s_wait_left = 0;
 uint64_t s_wait_ram_start = 0;
 int32_t s_script_exit_code = -1;
 uint8_t s_trigger_override = 0;
-// Failed ASSERT_RAM8 checks and timed-out WAIT_RAM8 waits of the running
-// script; any of them turns a successful end into exit code 1.
+// Failed ASSERT_RAM8 checks, timed-out WAIT_RAM8 waits and states or
+// screenshots that could not be written or read, of the running script; any
+// of them turns a successful end into exit code 1.
 int s_failures = 0;
+bool s_failure_told = false;
 
 int32_t s_shot_counter = 1;
 char s_shot_prefix[32] = "";
-char s_shot_pending[128] = "";
+std::string s_shot_pending;  // the path to write, empty = none
 
 struct ButtonName {
     const char* name;
@@ -209,27 +217,67 @@ char* clean_line(char* line) {
     return line;
 }
 
-void load_from(FILE* f, const char* name) {
-    s_cmd_count = 0;
+// The words after the command word of a trimmed line.
+const char* after_command(const char* line) {
+    const char* p = line + strcspn(line, " \t");
+    return p + strspn(p, " \t");
+}
+
+// Reads and parses a whole script. True when it is accepted; the commands
+// are then in *out. False (with a message) when the text cannot be read or
+// is refused.
+bool parse_script(FILE* f, const char* name, std::vector<ScriptCommand>* out) {
+    out->clear();
     char buf[kMaxLine + 2];
     int line_no = 0;
-    while (s_cmd_count < SCRIPT_MAX_COMMANDS && fgets(buf, sizeof buf, f)) {
+    long long bytes = 0;
+    bool ok = true;
+    errno = 0;
+    while (fgets(buf, sizeof buf, f)) {
         ++line_no;
         size_t n = strlen(buf);
+        bytes += (long long)n;
         bool has_newline = n > 0 && buf[n - 1] == '\n';
         if (!has_newline && n > kMaxLine) {
             // Longer than a script line may be: report it and skip the rest.
             int ch;
-            while ((ch = fgetc(f)) != EOF && ch != '\n') {}
+            while (bytes <= SCRIPT_MAX_FILE_BYTES && (ch = fgetc(f)) != EOF && ch != '\n') ++bytes;
             fprintf(stderr, "[Script] Line %d is longer than %d characters\n", line_no, kMaxLine);
             skip_line(line_no);
-            continue;
+        } else {
+            char* line = clean_line(buf);
+            ScriptCommand c;
+            if (*line && parse_line(line, line_no, &c)) {
+                if (c.kind == SCRIPT_EXIT && (c.arg < 0 || c.arg > 255)) {
+                    fprintf(stderr, "[Script] %s line %d: exit code %s is outside 0-255\n", name, line_no,
+                            after_command(line));
+                    ok = false;
+                } else if ((int)out->size() >= SCRIPT_MAX_COMMANDS) {
+                    fprintf(stderr, "[Script] %s: more than %d commands, not loaded\n", name, SCRIPT_MAX_COMMANDS);
+                    return false;
+                } else {
+                    out->push_back(c);
+                }
+            }
         }
-        char* line = clean_line(buf);
-        if (!*line) continue;
-        ScriptCommand c;
-        if (parse_line(line, line_no, &c)) s_cmds[s_cmd_count++] = c;
+        if (bytes > SCRIPT_MAX_FILE_BYTES) {
+            fprintf(stderr, "[Script] %s: larger than %lld bytes, not loaded\n", name, SCRIPT_MAX_FILE_BYTES);
+            return false;
+        }
     }
+    if (ferror(f)) {
+        fprintf(stderr, "[Script] Cannot read: %s: %s\n", name, strerror(errno ? errno : EIO));
+        return false;
+    }
+    if (!ok) fprintf(stderr, "[Script] %s not loaded\n", name);
+    return ok;
+}
+
+// Starts the parsed commands as the running script.
+void start_script(std::vector<ScriptCommand>& cmds, const char* name) {
+    s_cmds.swap(cmds);
+    std::vector<ScriptCommand>().swap(cmds);
+    s_cmd_count = (int)s_cmds.size();
     printf("[Script] Loaded %d commands from %s\n", s_cmd_count, name);
     s_script_active = 1;
     s_script_held = 0;
@@ -238,16 +286,20 @@ void load_from(FILE* f, const char* name) {
     s_wait_ram_start = 0;
     s_script_exit_code = -1;
     s_failures = 0;
+    s_failure_told = false;
 }
 
-// The exit code of a script that ends with `code`: a failed check turns a
-// successful end into 1.
-void finish(int32_t code) {
-    if (code == 0 && s_failures > 0) {
-        fprintf(stderr, "[Script] %d check(s) failed: exit code 1\n", s_failures);
-        code = 1;
-    }
-    s_script_exit_code = code;
+void count_failure() {
+    if (s_script_active) ++s_failures;
+}
+
+// The name a SCREENSHOT command asks for, as the path it is written to: a
+// name that is not absolute goes to C:/temp/, which on this system is the
+// temporary directory.
+std::string screenshot_path(const char* name) {
+    bool absolute = name[0] == '/' || name[0] == '\\' || (name[0] && name[1] == ':');
+    std::string p = absolute ? std::string(name) : std::string("C:/temp/") + name;
+    return host_path(p.c_str());
 }
 
 }  // namespace
@@ -262,11 +314,27 @@ int parse_button(const char* name) {
 int script_load(const char* path) {
     FILE* f = path ? fopen(path, "r") : nullptr;
     if (!f) {
-        fprintf(stderr, "[Script] Cannot open: %s\n", path ? path : "(null)");
+        fprintf(stderr, "[Script] Cannot open: %s: %s\n", path ? path : "(null)", strerror(path ? errno : EINVAL));
         return 0;
     }
-    load_from(f, path);
+    struct stat st;
+    if (fstat(fileno(f), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            fprintf(stderr, "[Script] Cannot open: %s: %s\n", path, strerror(EISDIR));
+            fclose(f);
+            return 0;
+        }
+        if (S_ISREG(st.st_mode) && (long long)st.st_size > SCRIPT_MAX_FILE_BYTES) {
+            fprintf(stderr, "[Script] %s: larger than %lld bytes, not loaded\n", path, SCRIPT_MAX_FILE_BYTES);
+            fclose(f);
+            return 0;
+        }
+    }
+    std::vector<ScriptCommand> cmds;
+    bool ok = parse_script(f, path, &cmds);
     fclose(f);
+    if (!ok) return 0;
+    start_script(cmds, path);
     return 1;
 }
 
@@ -275,8 +343,12 @@ int script_load_text(const char* text, size_t len, const char* name) {
     FILE* f = fmemopen((void*)(len ? text : empty), len ? len : 1, "r");
     if (!f) return 0;
     if (!len) fgetc(f);  // an empty text: nothing to read
-    load_from(f, name ? name : "(memory)");
+    if (!name) name = "(memory)";
+    std::vector<ScriptCommand> cmds;
+    bool ok = parse_script(f, name, &cmds);
     fclose(f);
+    if (!ok) return 0;
+    start_script(cmds, name);
     return 1;
 }
 
@@ -314,17 +386,19 @@ void script_tick(uint64_t frame, uint8_t* ram) {
             break;
         case SCRIPT_SCREENSHOT:
             if (c.text[0]) {
-                snprintf(s_shot_pending, sizeof s_shot_pending, "%s", c.text);
+                s_shot_pending = screenshot_path(c.text);
             } else {
-                snprintf(s_shot_pending, sizeof s_shot_pending, "%snes_script_%03d.png", s_shot_prefix, s_shot_counter);
+                char name[SCRIPT_TEXT_LEN];
+                snprintf(name, sizeof name, "%snes_script_%03d.png", s_shot_prefix, s_shot_counter);
                 ++s_shot_counter;
+                s_shot_pending = screenshot_path(name);
             }
-            printf("[Script] SCREENSHOT -> %s\n", s_shot_pending);
+            printf("[Script] SCREENSHOT -> %s\n", s_shot_pending.c_str());
             break;
         case SCRIPT_LOG: printf("[Script] %s\n", c.text); break;
         case SCRIPT_EXIT:
             printf("[Script] EXIT %d at frame %llu\n", c.arg, (unsigned long long)frame);
-            finish(c.arg);
+            s_script_exit_code = c.arg;
             return;
         case SCRIPT_WAIT_RAM8:
             if (s_wait_ram_start == 0) s_wait_ram_start = frame;
@@ -369,11 +443,11 @@ void script_tick(uint64_t frame, uint8_t* ram) {
         }
         case SCRIPT_SAVE_STATE:
             printf("[Script] SAVE_STATE %s at frame %llu\n", c.text, (unsigned long long)frame);
-            savestate_save(c.text);
+            if (!savestate_save(c.text)) count_failure();
             break;
         case SCRIPT_LOAD_STATE:
             printf("[Script] LOAD_STATE %s at frame %llu\n", c.text, (unsigned long long)frame);
-            savestate_load(c.text);
+            if (!savestate_load(c.text)) count_failure();
             break;
         case SCRIPT_TRIGGER:
             g_zapper_trigger = 1;
@@ -392,23 +466,38 @@ void script_tick(uint64_t frame, uint8_t* ram) {
         ++s_cmd_index;
     }
     printf("[Script] Script complete at frame %llu\n", (unsigned long long)frame);
-    finish(0);
+    s_script_exit_code = 0;
 }
 
 int script_get_buttons() { return s_script_active ? s_script_held : -1; }
 
-int script_check_exit() { return s_script_exit_code; }
+int script_check_exit() {
+    if (s_script_exit_code == 0 && s_failures > 0) {
+        if (!s_failure_told)
+            fprintf(stderr, "[Script] %d check(s) or file operation(s) failed: exit code 1\n", s_failures);
+        s_failure_told = true;
+        return 1;
+    }
+    return s_script_exit_code;
+}
 
 int script_wants_screenshot(char* buf, size_t size) {
-    if (!s_shot_pending[0] || !buf || size == 0) return 0;
-    const char* p = s_shot_pending;
-    bool absolute = p[0] == '/' || p[0] == '\\' || (p[0] && p[1] == ':');
-    if (absolute)
-        snprintf(buf, size, "%s", p);
-    else
-        snprintf(buf, size, "C:/temp/%s", p);
-    s_shot_pending[0] = 0;
+    if (s_shot_pending.empty() || !buf || size == 0) return 0;
+    if (s_shot_pending.size() >= size) {
+        // A cut name would be another file.
+        fprintf(stderr, "[Shot] Path too long, not written: %s\n", s_shot_pending.c_str());
+        s_shot_pending.clear();
+        count_failure();
+        return 0;
+    }
+    snprintf(buf, size, "%s", s_shot_pending.c_str());
+    s_shot_pending.clear();
     return 1;
+}
+
+void script_screenshot_failed(const char* path) {
+    fprintf(stderr, "[Shot] Failed to write %s\n", path ? path : "");
+    count_failure();
 }
 
 void script_set_screenshot_prefix(const char* prefix) {
@@ -419,4 +508,4 @@ int script_has_trigger_override() { return s_trigger_override; }
 
 int script_get_command_count() { return s_cmd_count; }
 
-const ScriptCommand* script_get_commands() { return s_cmds; }
+const ScriptCommand* script_get_commands() { return s_cmds.data(); }

@@ -6,7 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr int SCRIPT_MAX_COMMANDS = 4096;
+// A script may hold any number of commands up to these bounds; a larger one
+// is refused when it loads.
+constexpr int SCRIPT_MAX_COMMANDS = 1000000;
+constexpr long long SCRIPT_MAX_FILE_BYTES = 16LL * 1024 * 1024;
 constexpr int SCRIPT_TEXT_LEN = 128;
 
 enum ScriptKind : int32_t {
@@ -36,7 +39,10 @@ struct ScriptCommand {
     char text[SCRIPT_TEXT_LEN];
 };
 
-// Loads and starts a script file; 1 when the file could be opened, else 0.
+// Loads and starts a script file; 1 when it was read and accepted. 0 with a
+// message when it cannot be read (the system's reason), is a directory, is
+// larger than the bounds above or holds an EXIT code outside 0-255; the
+// script that ran before (if any) is then left as it was.
 int script_load(const char* path);
 // The same from text in memory (for tools and tests); name is used in messages.
 int script_load_text(const char* text, size_t len, const char* name);
@@ -47,10 +53,18 @@ int parse_button(const char* name);
 void script_tick(uint64_t frame, uint8_t* ram);
 // The held mask once a script has been loaded, -1 before.
 int script_get_buttons();
-// The exit code asked for by the script, -1 while it runs or without one.
+// The exit code asked for by the script, -1 while it runs or without one. A
+// script that ends with 0 after a failed check, a timed-out RAM wait or a
+// state or screenshot that could not be written or read ends with 1.
 int script_check_exit();
-// 1 and the file name in buf when a screenshot is pending, else 0.
+// 1 and the file name in buf when a screenshot is pending, else 0. The name
+// is the path the file goes to on this system (a relative name is placed in
+// the temporary directory). A path that does not fit in size bytes is
+// reported, dropped and counted as a failure of the script (0).
 int script_wants_screenshot(char* buf, size_t size);
+// The host could not write the screenshot handed out by
+// script_wants_screenshot: says so and counts it as a failure of the script.
+void script_screenshot_failed(const char* path);
 void script_set_screenshot_prefix(const char* prefix);
 int script_has_trigger_override();
 

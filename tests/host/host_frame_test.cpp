@@ -490,7 +490,7 @@ TEST_F(HostFrame, UnwritableScriptScreenshotIsReportedAsAFailure) {
             script_load_text(script.data(), script.size(), "test");
             vblank();
         },
-        ::testing::ExitedWithCode(0), "\\[Shot\\] Failed to write /nonexistent-dir/shot.png");
+        ::testing::ExitedWithCode(1), "\\[Shot\\] Failed to write /nonexistent-dir/shot.png");
 }
 
 }  // namespace

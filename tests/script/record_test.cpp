@@ -5,7 +5,17 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+
 #include "host/host_frame.h"
+#include "kit/temp_dir.h"
+#include "runtime/file_write.h"
 #include "kit/cartridge.h"
 #include "runtime/machine.h"
 #include "tools/record.h"
@@ -68,18 +78,106 @@ TEST(Record, NoChangeAndUnopenableFile) {
     record_close();
     EXPECT_EQ(tk_read_text(path), "# NES input recording\nEXIT 0\n");
     testing::internal::CaptureStderr();
-    record_open("/nonexistent/dir/rec.txt");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[Record] Cannot open: /nonexistent/dir/rec.txt\n");
+    EXPECT_EQ(record_open("/nonexistent/dir/rec.txt"), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[Record] Cannot open: /nonexistent/dir/rec.txt: No such file or directory\n");
     EXPECT_EQ(record_is_open(), 0);
     record_tick(3, 0x80, 0);  // recording off: nothing happens
 }
 
-TEST(Record, FlushedAfterEveryChange) {
-    std::string path = tk_temp_dir() + "/rec.txt";
-    record_open(path.c_str());
+TEST(Record, TheFileAppearsWholeWhenTheRecordingEnds) {
+    TempDir dir;
+    // The recording replaces an older file only when it ends; a link is
+    // followed to its file, whose permission bits stay.
+    std::string path = dir / "rec.txt", link = dir / "link.txt";
+    tk_write_file(path, {'o', 'l', 'd'});
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+    ASSERT_EQ(symlink("rec.txt", link.c_str()), 0);
+    ASSERT_EQ(record_open(link.c_str()), 1);
     record_tick(10, 0x10, 0);
-    EXPECT_EQ(tk_read_text(path), "# NES input recording\nWAIT 10\nHOLD START\n");
-    record_close();
+    EXPECT_EQ(tk_read_text(path), "old");
+    EXPECT_EQ(record_close(), 1);
+    EXPECT_EQ(tk_read_text(path), "# NES input recording\nWAIT 10\nHOLD START\nWAIT 2\nEXIT 0\n");
+    struct stat st;
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // Not onto a device node or a directory.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(record_open("/dev/null"), 0);
+    EXPECT_EQ(record_open(dir.path.c_str()), 0);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("[Record] Cannot open: /dev/null: not a regular file"), std::string::npos) << err;
+    EXPECT_NE(err.find("[Record] Cannot open: " + dir.path + ": is a directory"), std::string::npos) << err;
+    EXPECT_EQ(record_is_open(), 0);
+}
+
+std::vector<std::string> names_in(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    return names;
+}
+
+TEST(Record, ARecordingThatCannotBeWrittenIsReportedAndLeavesNothing) {
+    TempDir dir;
+    std::string path = dir / "rec.txt";
+    ASSERT_EQ(record_open(path.c_str()), 1);
+    for (uint64_t f = 0; f < 2000; ++f) record_tick(f, (uint8_t)(f / 3), 0);
+    file_write_set_space_for_tests(100);  // the disk fills up
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(record_close(), 0);
+    file_write_set_space_for_tests(SIZE_MAX);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[Record] Recording not written: " + path + ": " + strerror(ENOSPC) + "\n");
+    EXPECT_EQ(names_in(dir.path), std::vector<std::string>{}) << "no partial or temporary file";
+    EXPECT_EQ(record_is_open(), 0);
+    EXPECT_EQ(record_close(), 1) << "nothing left to close";
+}
+
+TEST(Record, ALostRecordingEndsTheRunWithAFailure) {
+    TempDir dir;
+    std::string path = dir / "rec.txt";
+    // As the runner sets it up: closed by an exit handler.
+    auto run = [&](const char* script) {
+        if (!freopen("/dev/null", "w", stdout)) exit(30);
+        script_load_text(script, strlen(script), "s.txt");
+        ASSERT_EQ(record_open(path.c_str()), 1);
+        atexit(record_close_at_exit);
+        file_write_set_space_for_tests(5);
+        for (uint64_t f = 0; f < 10 && script_check_exit() < 0; ++f) script_tick(f, g_ram);
+        exit(script_check_exit());
+    };
+    EXPECT_EXIT(run("EXIT 0\n"), testing::ExitedWithCode(1), "\\[Record\\] Recording not written: ");
+    EXPECT_EXIT(run("EXIT 6\n"), testing::ExitedWithCode(6), "\\[Record\\] Recording not written: ");
+    EXPECT_EQ(names_in(dir.path), std::vector<std::string>{});
+}
+
+TEST(Record, OneFileForScriptAndRecording) {
+    TempDir dir;
+    std::string a = dir / "a.txt", b = dir / "b.txt";
+    tk_write_file(a, {'W'});
+    tk_write_file(b, {'W'});
+    ASSERT_EQ(symlink("a.txt", (dir / "sym.txt").c_str()), 0);
+    ASSERT_EQ(link(a.c_str(), (dir / "hard.txt").c_str()), 0);
+    ASSERT_EQ(mkdir((dir / "sub").c_str(), 0777), 0);
+    const struct {
+        std::string x, y;
+        int same;
+    } cases[] = {
+        {a, a, 1},
+        {a, dir / "sub/../a.txt", 1},
+        {a, dir / "sym.txt", 1},
+        {a, dir / "hard.txt", 1},
+        {a, b, 0},
+        {dir / "new.txt", dir / "sub/../new.txt", 1},  // neither there yet
+        {dir / "new.txt", dir / "other.txt", 0},
+        {dir / "new.txt", a, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(record_same_file(c.x.c_str(), c.y.c_str()), c.same) << c.x << " " << c.y;
+        EXPECT_EQ(record_same_file(c.y.c_str(), c.x.c_str()), c.same) << c.y << " " << c.x;
+    }
 }
 
 TEST(Record, ReplayGivesTheRecordedInputFrameByFrame) {
@@ -110,6 +208,15 @@ TEST(Record, ReplayGivesTheRecordedInputFrameByFrame) {
     g_turbo = 0;
 }
 
+TEST(Record, ARecordingAfterAStartUpLoadCountsFromItsFirstFrame) {
+    TempDir dir;
+    std::string path = dir / "rec.txt";
+    ASSERT_EQ(record_open(path.c_str(), 5000), 1);  // the loaded state's frame
+    for (uint64_t f = 5000; f <= 5040; ++f) record_tick(f, (f >= 5037) ? 0x80 : 0, 0);
+    record_close();
+    EXPECT_EQ(tk_read_text(path), "# NES input recording\nWAIT 37\nHOLD A\nWAIT 5\nEXIT 0\n");
+}
+
 TEST(Record, QuickLoadIsRecordedAndCountingGoesOnFromTheLoadedFrame) {
     std::string path = tk_temp_dir() + "/rec.txt";
     record_open(path.c_str());
@@ -119,9 +226,12 @@ TEST(Record, QuickLoadIsRecordedAndCountingGoesOnFromTheLoadedFrame) {
     record_tick(200, 0x00, 0);
     record_tick(210, 0x40, 0);
     record_close();
+    // The load came before the input of its tick (500) was read: a replay
+    // sets that input one tick before (499) and loads in tick 500 itself;
+    // the tick count goes on across the load (frame 210 is tick 510).
     EXPECT_EQ(tk_read_text(path),
-              "# NES input recording\nWAIT 420\nHOLD A\nWAIT 81\nLOAD_STATE C:/temp/quicksave.sav\n"
-              "WAIT 1\nRELEASE A\nWAIT 11\nHOLD B\nWAIT 2\nEXIT 0\n");
+              "# NES input recording\nWAIT 420\nHOLD A\nWAIT 81\nRELEASE A\nWAIT 2\n"
+              "LOAD_STATE C:/temp/quicksave.sav\nWAIT 10\nHOLD B\nWAIT 2\nEXIT 0\n");
 }
 
 }  // namespace

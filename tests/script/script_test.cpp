@@ -4,10 +4,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "host/host_frame.h"
+#include "kit/cartridge.h"
+#include "kit/temp_dir.h"
 #include "runtime/machine.h"
 #include "runtime/ppu/zapper.h"
 #include "tools/script.h"
@@ -46,7 +49,7 @@ TEST(ScriptParse, EveryCommand) {
         "SCREENSHOT\n"
         "LOG   two spaces\n"
         "EXIT\n"
-        "EXIT -3\n"
+        "EXIT 255\n"
         "WAIT_RAM8 0x10 05\n"
         "WAIT_RAM8 $10 05\n"
         "ASSERT_RAM8 10 ff  the label\n"
@@ -78,7 +81,7 @@ TEST(ScriptParse, EveryCommand) {
         {SCRIPT_SCREENSHOT, 0, 0, ""},
         {SCRIPT_LOG, 0, 0, "  two spaces"},
         {SCRIPT_EXIT, 0, 0, ""},
-        {SCRIPT_EXIT, -3, 0, ""},
+        {SCRIPT_EXIT, 255, 0, ""},
         {SCRIPT_WAIT_RAM8, 0x010, 0x05, ""},
         {SCRIPT_WAIT_RAM8, 0x000, 0x05, ""},
         {SCRIPT_ASSERT_RAM8, 0x010, 0xFF, "10 ff  the label"},
@@ -129,17 +132,79 @@ TEST(ScriptParse, BadLinesAreReportedWithTheirNumberAndSkipped) {
     EXPECT_NE(err.find("[Script] Unknown button: X\n"), std::string::npos);
 }
 
-TEST(ScriptParse, CommandTableHoldsAtMost4096) {
+TEST(ScriptParse, LongScriptsKeepEveryCommandAndTheirExit) {
     std::string text;
     for (int i = 0; i < 5000; ++i) text += "WAIT 1\n";
+    text += "EXIT 7\n";
+    testing::internal::CaptureStdout();
     load(text);
-    EXPECT_EQ(script_get_command_count(), SCRIPT_MAX_COMMANDS);
+    EXPECT_EQ(script_get_command_count(), 5001);
+    EXPECT_EQ(run_to_exit(), 7);
+    fflush(stdout);
+    testing::internal::GetCapturedStdout();
 }
 
-TEST(ScriptParse, MissingFile) {
+// A refused script leaves the one loaded before it running as it was.
+void expect_refused(const std::function<int()>& load_it, const std::string& message) {
+    load("HOLD A\nWAIT 100\n");
+    testing::internal::CaptureStdout();
+    script_tick(0, g_ram);
+    fflush(stdout);
+    testing::internal::GetCapturedStdout();
     testing::internal::CaptureStderr();
-    EXPECT_EQ(script_load("/nonexistent/dir/script.txt"), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[Script] Cannot open: /nonexistent/dir/script.txt\n");
+    EXPECT_EQ(load_it(), 0) << message;
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(message), std::string::npos) << err;
+    EXPECT_EQ(script_get_command_count(), 2);
+    EXPECT_EQ(script_get_buttons(), 0x80);
+    EXPECT_EQ(script_check_exit(), -1);
+}
+
+TEST(ScriptParse, ExitCodesOutsideAByteAreRefused) {
+    const struct {
+        const char* line;
+        const char* message;
+    } cases[] = {
+        {"EXIT 256", "[Script] t.txt line 3: exit code 256 is outside 0-255\n"},
+        {"EXIT -1", "[Script] t.txt line 3: exit code -1 is outside 0-255\n"},
+        {"EXIT 99999999999", "[Script] t.txt line 3: exit code 99999999999 is outside 0-255\n"},
+        {"exit 4294967296", "[Script] t.txt line 3: exit code 4294967296 is outside 0-255\n"},
+    };
+    for (const auto& c : cases) {
+        std::string text = std::string("WAIT 2\n# note\n") + c.line + "\nWAIT 3\n";
+        expect_refused([&] { return script_load_text(text.data(), text.size(), "t.txt"); }, c.message);
+    }
+}
+
+TEST(ScriptParse, FilesThatCannotBeUsedAreRefusedWithTheReason) {
+    TempDir dir;
+    expect_refused([] { return script_load("/nonexistent/dir/script.txt"); },
+                   "[Script] Cannot open: /nonexistent/dir/script.txt: No such file or directory\n");
+    expect_refused([&] { return script_load(dir.path.c_str()); },
+                   "[Script] Cannot open: " + dir.path + ": Is a directory\n");
+    // Over 16 MiB, even of comments only.
+    std::string big = dir / "big.txt";
+    {
+        std::string block(1 << 20, '#');
+        for (size_t i = 79; i < block.size(); i += 80) block[i] = '\n';
+        FILE* f = fopen(big.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        for (int i = 0; i < 16; ++i) fwrite(block.data(), 1, block.size(), f);
+        fputs("\n", f);
+        fclose(f);
+    }
+    expect_refused([&] { return script_load(big.c_str()); },
+                   "[Script] " + big + ": larger than 16777216 bytes, not loaded\n");
+    // The same bound on a stream whose size is not known beforehand.
+    const std::string blank(16 * 1024 * 1024 + 1, '\n');
+    expect_refused([&] { return script_load_text(blank.data(), blank.size(), "stream"); },
+                   "[Script] stream: larger than 16777216 bytes, not loaded\n");
+    // More commands than a script may hold.
+    std::string many;
+    many.reserve((size_t)(SCRIPT_MAX_COMMANDS + 1) * 5);
+    for (int i = 0; i <= SCRIPT_MAX_COMMANDS; ++i) many += "EXIT\n";
+    expect_refused([&] { return script_load_text(many.data(), many.size(), "many"); },
+                   "[Script] many: more than 1000000 commands, not loaded\n");
 }
 
 TEST(ScriptTick, WaitTiming) {
@@ -160,7 +225,13 @@ TEST(ScriptTick, WaitTiming) {
 }
 
 TEST(ScriptTick, ExitCodes) {
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(tk_machine_start(tk_cart_new()));  // a cartridge for the states
+    testing::internal::GetCapturedStdout();
     memset(g_ram, 0, TK_RAM_SIZE);
+    TempDir dir;
+    const std::string saved = "SAVE_STATE " + (dir / "ok.sav") + "\n";
+    const std::string good[] = {saved + "EXIT 0\n", saved + "LOAD_STATE " + (dir / "ok.sav") + "\n"};
     const struct {
         const char* script;
         int code;
@@ -174,19 +245,59 @@ TEST(ScriptTick, ExitCodes) {
         {"WAIT_RAM8 10 01\n", 1},
         {"WAIT_RAM8 10 01\nEXIT 0\n", 1},
         {"WAIT_RAM8 10 00\nEXIT 0\n", 0},
+        // States that cannot be written or read fail the script.
+        {"SAVE_STATE /nonexistent-dir/s.sav\n", 1},
+        {"SAVE_STATE /nonexistent-dir/s.sav\nEXIT 0\n", 1},
+        {"SAVE_STATE /nonexistent-dir/s.sav\nEXIT 5\n", 5},
+        {"LOAD_STATE /nonexistent-dir/s.sav\nEXIT 0\n", 1},
+        {good[0].c_str(), 0},
+        {good[1].c_str(), 0},
     };
     for (const auto& c : cases) {
         testing::internal::CaptureStderr();
         testing::internal::CaptureStdout();
         load(c.script);
-        EXPECT_EQ(run_to_exit(), c.code) << c.script;
+        int code = run_to_exit();
         fflush(stdout);
-        testing::internal::GetCapturedStdout();
-        testing::internal::GetCapturedStderr();
+        std::string out = testing::internal::GetCapturedStdout();
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, c.code) << c.script << out << err;
     }
     load("EXIT 3\nHOLD A\n");
     run_to_exit();
     EXPECT_EQ(script_get_buttons(), 0) << "commands after EXIT never run";
+}
+
+TEST(ScriptTick, AScreenshotTheHostCouldNotWriteFailsTheScript) {
+    // The host writes the picture after the tick that asked for it and
+    // before it reads the exit code of that same tick.
+    const struct {
+        const char* script;
+        bool written;
+        int code;
+    } cases[] = {
+        {"SCREENSHOT /x/a.png\nEXIT 0\n", false, 1},
+        {"SCREENSHOT /x/a.png\n", false, 1},
+        {"SCREENSHOT /x/a.png\nEXIT 2\n", false, 2},
+        {"SCREENSHOT /x/a.png\nEXIT 0\n", true, 0},
+    };
+    char name[256];
+    for (const auto& c : cases) {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        load(c.script);
+        script_tick(0, g_ram);
+        ASSERT_EQ(script_wants_screenshot(name, sizeof name), 1);
+        if (!c.written) script_screenshot_failed(name);
+        EXPECT_EQ(script_check_exit(), c.code) << c.script;
+        EXPECT_EQ(script_check_exit(), c.code) << "asked again";
+        fflush(stdout);
+        testing::internal::GetCapturedStdout();
+        std::string err = testing::internal::GetCapturedStderr();
+        if (!c.written) {
+            EXPECT_NE(err.find("[Shot] Failed to write /x/a.png\n"), std::string::npos) << err;
+        }
+    }
 }
 
 TEST(ScriptTick, WaitRam8SatisfiedOrTimedOut) {
@@ -239,6 +350,12 @@ TEST(ScriptTick, RamCommandsAndDump) {
 }
 
 TEST(ScriptTick, ScreenshotsAndTrigger) {
+    // Names without a drive or a leading slash, and names in C:/temp/, go
+    // to the system's temporary directory.
+    TempDir tmp;
+    const char* old_tmpdir = getenv("TMPDIR");
+    std::string kept = old_tmpdir ? old_tmpdir : "";
+    setenv("TMPDIR", tmp.path.c_str(), 1);
     char name[256];
     script_set_screenshot_prefix("run_");
     load("SCREENSHOT\nSCREENSHOT /abs/b.png\nWAIT 2\nSCREENSHOT c.png\nWAIT 2\nSCREENSHOT D:/x.png\n"
@@ -249,19 +366,36 @@ TEST(ScriptTick, ScreenshotsAndTrigger) {
     EXPECT_EQ(script_wants_screenshot(name, sizeof name), 0);
     script_tick(1, g_ram);
     ASSERT_EQ(script_wants_screenshot(name, sizeof name), 1);
-    EXPECT_STREQ(name, "C:/temp/c.png");
+    EXPECT_EQ(std::string(name), tmp / "c.png");
     script_tick(2, g_ram);
-    ASSERT_EQ(script_wants_screenshot(name, 6), 1);
-    EXPECT_STREQ(name, "D:/x.") << "cut to the buffer";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(script_wants_screenshot(name, 8), 0) << "a cut name would be another file";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[Shot] Path too long, not written: D:/x.png\n");
+    EXPECT_EQ(script_wants_screenshot(name, sizeof name), 0) << "the request is dropped";
     EXPECT_EQ(g_zapper_trigger, 1);
     EXPECT_EQ(g_zapper_x, 30);
     EXPECT_EQ(g_zapper_y, 40);
     EXPECT_EQ(script_has_trigger_override(), 1);
     script_set_screenshot_prefix(nullptr);
-    load("SCREENSHOT\nWAIT 2\n");
+    load("SCREENSHOT\nWAIT 2\nSCREENSHOT C:/temp/sub/e.png\nWAIT 2\nSCREENSHOT c:\\TEMP\\f.png\nWAIT 2\n");
+    testing::internal::CaptureStdout();
     script_tick(0, g_ram);
     ASSERT_EQ(script_wants_screenshot(name, sizeof name), 1);
-    EXPECT_NE(std::string(name).find("C:/temp/nes_script_"), std::string::npos);
+    EXPECT_EQ(std::string(name).rfind(tmp / "nes_script_", 0), 0u) << name;
+    script_tick(1, g_ram);
+    ASSERT_EQ(script_wants_screenshot(name, sizeof name), 1);
+    EXPECT_EQ(std::string(name), tmp / "sub/e.png");
+    script_tick(2, g_ram);
+    ASSERT_EQ(script_wants_screenshot(name, sizeof name), 1);
+    EXPECT_EQ(std::string(name), tmp / "f.png");
+    fflush(stdout);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("[Script] SCREENSHOT -> " + (tmp / "sub/e.png") + "\n"), std::string::npos)
+        << "the message shows where the file goes: " << out;
+    if (old_tmpdir)
+        setenv("TMPDIR", kept.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
 }
 
 TEST(ScriptTick, TurboCommands) {
