@@ -477,6 +477,12 @@ int debug_ring_alloc() {
         fprintf(stderr, "[debug] Failed to allocate ring buffer (%zu MB)\n", STORE_LIMIT / (1024 * 1024));
         return 0;
     }
+#ifdef MADV_HUGEPAGE
+    // The log is written front to back: in large pages it is committed a
+    // few times per run instead of once every 4 KB, each commit a fault that
+    // costs as much as several frames of recording.
+    madvise(mem, bytes, MADV_HUGEPAGE);
+#endif
     FrameStore& st = s_store_data;
     st.map = mem;
     st.map_bytes = bytes;
