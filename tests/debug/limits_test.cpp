@@ -77,7 +77,8 @@ TEST_F(DebugServerTest, ClientThatStopsReadingIsDroppedAndTheGameGoesOn) {
 TEST_F(DebugServerTest, RepliesWaitingForASlowReaderArriveWholeAndInOrder) {
     const int N = 120;  // some 6 MB
     std::string reqs;
-    for (int i = 0; i < N; i++) reqs += "{\"cmd\":\"read_chr\",\"id\":" + std::to_string(i) + ",\"len\":8192,\"decode\":1}\n";
+    for (int i = 0; i < N; i++)
+        reqs += "{\"cmd\":\"read_chr\",\"id\":" + std::to_string(i) + ",\"len\":8192,\"decode\":1}\n";
     reqs += "{\"cmd\":\"ping\",\"id\":999}\n";
     send_raw(reqs);
     for (int i = 0; i < 50; i++) {

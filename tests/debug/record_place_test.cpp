@@ -130,8 +130,7 @@ void place_trace(const char* step) {
 void play() {
     try {
         func_RESET();
-    } catch (RunStop&) {
-    }
+    } catch (RunStop&) {}
 }
 
 TEST(RecordPlace, QuickLookupAnswersAsTheWalkThroughPlayAndRewinds) {
