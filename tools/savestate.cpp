@@ -260,11 +260,12 @@ int find_frame_place() {
 // fixed by the frames inside it. So the quick lookup keeps, for the last few
 // chains it walked, where each of those words lay and what it held. Asked
 // again from the same stack position with every word of a kept chain
-// unchanged, the stack holds that chain of routines (frames whose size the
-// return address alone does not fix, those with alloca or realigned stacks,
-// are not on the path from the game's routines to the host frame) and the
-// place is the chain's, but for the resume point's extra condition, which
-// reads the machine and is asked again. Otherwise it walks as before.
+// unchanged, the stack holds that chain of routines and the place is the
+// chain's, but for the resume point's extra condition, which reads the
+// machine and is asked again. Otherwise it walks as before. (This holds as
+// long as the frames on the path from the game's routines to the host frame
+// have a size their return address fixes: none of them keeps a frame
+// pointer for alloca or a realigned stack.)
 constexpr int QUICK_FRAMES = 136;  // past the walk's own 128 return addresses
 constexpr int QUICK_KEYS = 4;
 
@@ -307,7 +308,7 @@ _Unwind_Reason_Code quick_frame(struct _Unwind_Context* ctx, void* arg) {
     const uintptr_t at = cfa - sizeof(uintptr_t);
     uintptr_t held;
     memcpy(&held, reinterpret_cast<const void*>(at), sizeof held);
-    const uintptr_t prev = k.n > 0 ? k.at[k.n > 0 ? k.n - 1 : 0] : 0;
+    const uintptr_t prev = k.n > 0 ? k.at[k.n > 0 ? k.n - 1 : 0] : 0;  // (written so for -Warray-bounds)
     if (held != ip || at <= prev) {
         w->ok = false;
         return _URC_END_OF_STACK;
