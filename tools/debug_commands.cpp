@@ -111,11 +111,16 @@ void handle_dump_ram(int id, const char* line) {
 
 void handle_write_ram(int id, const char* line) {
     uint32_t addr = 0, val = 0;
-    if (!debug_field_hex(line, "addr", &addr)) {
+    int got = debug_field_hex(id, line, "addr", &addr);
+    if (got == FIELD_REFUSED) return;
+    if (got == FIELD_ABSENT) {
         debug_send_error(id, "missing addr");
         return;
     }
-    if (!debug_field_hex(line, "val", &val)) {
+    // A byte is poked: a wider value is refused, not cut to its low byte.
+    got = debug_field_hex(id, line, "val", &val, 0xFF);
+    if (got == FIELD_REFUSED) return;
+    if (got == FIELD_ABSENT) {
         debug_send_error(id, "missing val");
         return;
     }
@@ -205,7 +210,7 @@ void handle_dump_nametables(int id, const char* line) {
 
 void handle_read_nametable(int id, const char* line) {
     uint32_t addr = 0x2000;
-    debug_field_hex(line, "addr", &addr);
+    if (debug_field_hex(id, line, "addr", &addr) == FIELD_REFUSED) return;
     if (addr != 0x2000 && addr != 0x2400 && addr != 0x2800 && addr != 0x2C00) {
         debug_send_error(id, "addr must be 0x2000/0x2400/0x2800/0x2C00");
         return;
@@ -241,9 +246,9 @@ void handle_read_oam(int id, const char* line) {
 
 void handle_read_chr(int id, const char* line) {
     uint32_t addr = 0;
-    debug_field_hex(line, "addr", &addr);
+    if (debug_field_hex(id, line, "addr", &addr) == FIELD_REFUSED) return;
     int64_t len = 16;
-    debug_field_dec(line, "len", &len);
+    if (debug_field_dec(id, line, "len", &len) == FIELD_REFUSED) return;
     len = limit(len, 1, CHR_SIZE);
     // 64-bit sum: a huge addr must not wrap around into range.
     if (static_cast<uint64_t>(addr) + static_cast<uint64_t>(len) > CHR_SIZE) {
@@ -251,7 +256,7 @@ void handle_read_chr(int id, const char* line) {
         return;
     }
     int64_t decode = 0;
-    debug_field_dec(line, "decode", &decode);
+    if (debug_field_dec(id, line, "decode", &decode) == FIELD_REFUSED) return;
     const uint8_t* bytes = g_chr_ram + addr;
     // The reply can reach about 50 KB (full pattern memory with tiles): it is
     // written in pieces, never through a fixed-size format buffer.

@@ -62,8 +62,8 @@ uint8_t record_byte(const FrameRecord* r, uint64_t a) {
 int read_span(int id, const char* line, int64_t* start, int64_t* end) {
     *start = -1;
     *end = -1;
-    debug_field_dec(line, "start", start);
-    debug_field_dec(line, "end", end);
+    if (debug_field_dec(id, line, "start", start) == FIELD_REFUSED) return 0;
+    if (debug_field_dec(id, line, "end", end) == FIELD_REFUSED) return 0;
     if (*start < 0 || *end < 0) {
         debug_send_error(id, "missing start/end");
         return 0;
@@ -236,8 +236,8 @@ void handle_frame_diff(int id, const char* line) {
         return;
     }
     int64_t frame = -1, frame_b = -1;
-    debug_field_dec(line, "frame", &frame);
-    debug_field_dec(line, "frame_b", &frame_b);
+    if (debug_field_dec(id, line, "frame", &frame) == FIELD_REFUSED) return;
+    if (debug_field_dec(id, line, "frame_b", &frame_b) == FIELD_REFUSED) return;
     if (frame < 0) {
         debug_send_error(id, "missing frame (and optionally frame_b)");
         return;

@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/mman.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "tools/tool_hooks.h"
 #include "runtime/game_stack.h"
@@ -161,24 +164,60 @@ void read_slot(uint64_t slot, FrameRecord* out) {
     }
 }
 
+// The offset of the first byte in which a and b differ, n when none does.
+// The comparison of a frame's memories against the previous record is most
+// of the recording's work, and nearly all of it is equal: it is done 64
+// bytes at a time, with AVX2 where the processor has it.
+size_t first_diff_plain(const uint8_t* a, const uint8_t* b, size_t n) {
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t x, y;
+        memcpy(&x, a + i, 8);
+        memcpy(&y, b + i, 8);
+        if (x != y) break;
+    }
+    while (i < n && a[i] == b[i]) i++;
+    return i;
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+__attribute__((target("avx2"))) size_t first_diff_avx2(const uint8_t* a, const uint8_t* b, size_t n) {
+    size_t i = 0;
+    for (; i + 64 <= n; i += 64) {
+        const __m256i e0 = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i)),
+                                             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i)));
+        const __m256i e1 = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i + 32)),
+                                             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i + 32)));
+        if (static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(e0, e1))) != 0xFFFFFFFFu) break;
+    }
+    return i + first_diff_plain(a + i, b + i, n - i);
+}
+
+size_t first_diff_sse2(const uint8_t* a, const uint8_t* b, size_t n) {
+    size_t i = 0;
+    for (; i + 64 <= n; i += 64) {
+        __m128i e = _mm_set1_epi8(-1);
+        for (int k = 0; k < 64; k += 16)
+            e = _mm_and_si128(e, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i + k)),
+                                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i + k))));
+        if (_mm_movemask_epi8(e) != 0xFFFF) break;
+    }
+    return i + first_diff_plain(a + i, b + i, n - i);
+}
+
+using FirstDiff = size_t (*)(const uint8_t*, const uint8_t*, size_t);
+const FirstDiff first_diff = __builtin_cpu_supports("avx2") ? first_diff_avx2 : first_diff_sse2;
+#else
+inline size_t first_diff(const uint8_t* a, const uint8_t* b, size_t n) { return first_diff_plain(a, b, n); }
+#endif
+
 // Appends the runs in which cur differs from base (n bytes at record offset
 // off) at out and returns the end; base takes the new bytes.
 uint8_t* diff_runs(uint8_t* out, const uint8_t* cur, uint8_t* base, size_t n, size_t off) {
-    constexpr size_t BLOCK = 256;
     size_t i = 0;
-    while (i < n) {
-        if (i % BLOCK == 0 && i + BLOCK <= n && memcmp(cur + i, base + i, BLOCK) == 0) {
-            i += BLOCK;
-            continue;
-        }
-        if (i % 8 == 0 && i + 8 <= n && memcmp(cur + i, base + i, 8) == 0) {
-            i += 8;
-            continue;
-        }
-        if (cur[i] == base[i]) {
-            i++;
-            continue;
-        }
+    for (;;) {
+        i += first_diff(cur + i, base + i, n - i);
+        if (i >= n) break;
         // A run goes on until RUN_HEAD equal bytes in a row (or the end).
         size_t last = i, j = i + 1;
         while (j < n && j - last <= RUN_HEAD) {
@@ -196,34 +235,36 @@ uint8_t* diff_runs(uint8_t* out, const uint8_t* cur, uint8_t* base, size_t n, si
     return out;
 }
 
-// The memories as they lie in a record and in the machine state.
+// The memories as they lie in a record, read straight from the machine (a
+// copy of them first would cost as much as the comparison itself).
 struct Region {
     size_t rec_off;
-    size_t ms_off;
     size_t len;
 };
 constexpr Region REGIONS[] = {
-    {offsetof(FrameRecord, ram), offsetof(MachineState, ram), sizeof(FrameRecord::ram)},
-    {offsetof(FrameRecord, sram), offsetof(MachineState, sram), sizeof(FrameRecord::sram)},
-    {offsetof(FrameRecord, chr), offsetof(MachineState, chr), sizeof(FrameRecord::chr)},
-    {offsetof(FrameRecord, nt), offsetof(MachineState, nt), sizeof(FrameRecord::nt)},
-    {offsetof(FrameRecord, pal), offsetof(MachineState, pal), sizeof(FrameRecord::pal)},
-    {offsetof(FrameRecord, oam), offsetof(MachineState, oam), sizeof(FrameRecord::oam)},
+    {offsetof(FrameRecord, ram), sizeof(FrameRecord::ram)}, {offsetof(FrameRecord, sram), sizeof(FrameRecord::sram)},
+    {offsetof(FrameRecord, chr), sizeof(FrameRecord::chr)}, {offsetof(FrameRecord, nt), sizeof(FrameRecord::nt)},
+    {offsetof(FrameRecord, pal), sizeof(FrameRecord::pal)}, {offsetof(FrameRecord, oam), sizeof(FrameRecord::oam)},
 };
+constexpr int REGION_COUNT = sizeof REGIONS / sizeof REGIONS[0];
+static_assert(sizeof(FrameRecord::ram) == sizeof g_ram && sizeof(FrameRecord::sram) == sizeof g_sram &&
+                  sizeof(FrameRecord::chr) == sizeof g_chr_ram && sizeof(FrameRecord::nt) == sizeof g_ppu_nt &&
+                  sizeof(FrameRecord::pal) == sizeof g_ppu_pal && sizeof(FrameRecord::oam) == sizeof g_ppu_oam,
+              "a record keeps the machine's memories whole");
 static_assert(sizeof(FrameRecord::ram) == sizeof(MachineState::ram) &&
                   sizeof(FrameRecord::sram) == sizeof(MachineState::sram) &&
                   sizeof(FrameRecord::chr) == sizeof(MachineState::chr) &&
                   sizeof(FrameRecord::nt) == sizeof(MachineState::nt) &&
                   sizeof(FrameRecord::pal) == sizeof(MachineState::pal) &&
                   sizeof(FrameRecord::oam) == sizeof(MachineState::oam),
-              "a record keeps the machine's memories whole");
+              "a rewind hands the memories back whole");
 // The fields: the bytes before the memories and after them.
 constexpr size_t FRONT_LEN = offsetof(FrameRecord, ram);
 constexpr size_t MEM_END = offsetof(FrameRecord, oam) + sizeof(FrameRecord::oam);
 
 // Writes the patch of the record whose fields are in fields and whose
-// memories are in m; returns its log position.
-uint64_t write_patch(const FrameRecord* fields, const MachineState* m) {
+// memories are mem[0..REGION_COUNT) in record order; returns its log position.
+uint64_t write_patch(const FrameRecord* fields, const uint8_t* const* mem) {
     uint64_t pos = s_log_head;
     const size_t room = LOG_BYTES - pos % LOG_BYTES;
     if (room < MAX_PATCH) {
@@ -241,8 +282,8 @@ uint64_t write_patch(const FrameRecord* fields, const MachineState* m) {
     if (key) memset(&s_shadow, 0, REC);
     uint8_t* out = start + PATCH_HEAD;
     out = diff_runs(out, f, base, FRONT_LEN, 0);
-    for (const Region& r : REGIONS)
-        out = diff_runs(out, reinterpret_cast<const uint8_t*>(m) + r.ms_off, base + r.rec_off, r.len, r.rec_off);
+    for (int k = 0; k < REGION_COUNT; k++)
+        out = diff_runs(out, mem[k], base + REGIONS[k].rec_off, REGIONS[k].len, REGIONS[k].rec_off);
     out = diff_runs(out, f + MEM_END, base + MEM_END, REC - MEM_END, MEM_END);
     const uint32_t len = static_cast<uint32_t>(out - start), flags = key ? 1u : 0u;
     memcpy(start, &len, sizeof len);
@@ -305,6 +346,38 @@ void machine_from_record(MachineState* m, const FrameRecord* r) {
     memcpy(m->nt, r->nt, sizeof m->nt);
     memcpy(m->pal, r->pal, sizeof m->pal);
     memcpy(m->oam, r->oam, sizeof m->oam);
+}
+
+// machine_state_capture without the memories: the record reads those from
+// the machine directly (write_patch). Every field it fills is the one
+// machine_state_capture gives (a test holds the two together).
+void capture_fields(MachineState* m) {
+    memcpy(m->cpu, &g_cpu, sizeof m->cpu);
+    m->ppuctrl = g_ppuctrl;
+    m->ppumask = g_ppumask;
+    m->ppustatus = g_ppustatus;
+    m->scroll_x = g_ppuscroll_x;
+    m->scroll_y = g_ppuscroll_y;
+    m->oamaddr = g_oamaddr;
+    m->ppuaddr = runtime_get_ppuaddr();
+    runtime_get_latch_state(&m->addr_toggle, &m->scroll_toggle);
+    m->ppudata_buf = runtime_get_ppudata_buf();
+    m->scroll_x_hud = g_ppuscroll_x_hud;
+    m->scroll_y_hud = g_ppuscroll_y_hud;
+    m->ppuctrl_hud = g_ppuctrl_hud;
+    m->split_active = g_spr0_split_active;
+    m->spr0_reads = g_spr0_reads_ctr_legacy;
+    int cycles = 0, depth = 0;
+    runtime_get_vblank_state(&cycles, &depth);
+    m->ops_count = cycles;
+    m->vblank_depth = depth;
+    m->bank = g_current_bank;
+    memset(&m->mapper, 0, sizeof m->mapper);
+    mapper_get_state(&m->mapper);
+    m->buttons1 = g_controller1_buttons;
+    m->buttons2 = g_controller2_buttons;
+    runtime_get_controller_shift(&m->shift1, &m->shift2, &m->strobe);
+    m->frame = g_frame_count;
 }
 
 }  // namespace
@@ -404,6 +477,12 @@ int debug_ring_alloc() {
         fprintf(stderr, "[debug] Failed to allocate ring buffer (%zu MB)\n", STORE_LIMIT / (1024 * 1024));
         return 0;
     }
+#ifdef MADV_HUGEPAGE
+    // The log is written front to back: in large pages it is committed a
+    // few times per run instead of once every 4 KB, each commit a fault that
+    // costs as much as several frames of recording.
+    madvise(mem, bytes, MADV_HUGEPAGE);
+#endif
     FrameStore& st = s_store_data;
     st.map = mem;
     st.map_bytes = bytes;
@@ -447,17 +526,19 @@ void debug_server_record_frame() {
         r->diff_count = 0;
     }
 
-    machine_state_capture(&s_capture);
+    capture_fields(&s_capture);
     record_from_machine(r, s_capture);
-    s_ring_place[slot] = (int8_t)savestate_current_place();
+    const int8_t place = static_cast<int8_t>(savestate_current_place());
 
     memset(r->game_data, 0, sizeof r->game_data);
     tools_fill_frame_record(r);
 
     memset(r->last_func, 0, sizeof r->last_func);
-    snprintf(r->last_func, sizeof r->last_func, "%s", g_last_recomp_func ? g_last_recomp_func : "(none)");
+    strncpy(r->last_func, g_last_recomp_func ? g_last_recomp_func : "(none)", sizeof r->last_func - 1);
 
-    const uint64_t pos = write_patch(r, &s_capture);
+    const uint8_t* const mem[REGION_COUNT] = {g_ram, g_sram, g_chr_ram, g_ppu_nt, g_ppu_pal, g_ppu_oam};
+    const uint64_t pos = write_patch(r, mem);
+    s_ring_place[slot] = place;
     Slot& sl = s_store->slots[slot];
     sl.patch = pos + 1;
     sl.key = s_key_at;
@@ -565,8 +646,8 @@ void handle_continue(int id, const char* line) {
 
 void handle_step(int id, const char* line) {
     int64_t count = 1;
-    debug_field_dec(line, "count", &count);
-    int n = debug_clamp_i32(count);
+    if (debug_field_dec(id, line, "count", &count) == FIELD_REFUSED) return;
+    int n = static_cast<int>(count);
     if (n < 1) n = 1;
     s_step_count = n;
     s_paused = 0;
@@ -575,8 +656,8 @@ void handle_step(int id, const char* line) {
 
 void handle_run_to_frame(int id, const char* line) {
     int64_t v = 0;
-    debug_field_dec(line, "frame", &v);
-    int32_t target = debug_clamp_i32(v);
+    if (debug_field_dec(id, line, "frame", &v) == FIELD_REFUSED) return;
+    int32_t target = static_cast<int32_t>(v);
     int32_t now = static_cast<int32_t>(static_cast<uint32_t>(g_frame_count));
     if (target <= now) {
         debug_send_error(id, "target frame already passed");
@@ -588,8 +669,12 @@ void handle_run_to_frame(int id, const char* line) {
 }
 
 void handle_set_input(int id, const char* line) {
+    // The override is player 1's controller byte: a wider value is refused
+    // rather than cut to its low eight bits (or read as negative).
     uint32_t buttons = 0;
-    if (!debug_field_hex(line, "buttons", &buttons)) {
+    int got = debug_field_hex(id, line, "buttons", &buttons, 0xFF);
+    if (got == FIELD_REFUSED) return;
+    if (got == FIELD_ABSENT) {
         debug_send_error(id, "missing buttons");
         return;
     }
@@ -600,14 +685,20 @@ void handle_set_input(int id, const char* line) {
 
 void handle_press(int id, const char* line) {
     int64_t buttons = -1;
-    if (!debug_field_dec(line, "buttons", &buttons) || buttons < 0) {
+    int got = debug_field_dec(id, line, "buttons", &buttons);
+    if (got == FIELD_REFUSED) return;
+    if (got == FIELD_ABSENT || buttons < 0) {
         debug_send_error(id, "missing buttons");
         return;
     }
+    if (buttons > 0xFF) {
+        debug_send_error(id, "buttons out of range");
+        return;
+    }
     int64_t frames = 2;
-    debug_field_dec(line, "frames", &frames);
-    s_input_override = debug_clamp_i32(buttons);
-    s_input_frames = debug_clamp_i32(frames);
+    if (debug_field_dec(id, line, "frames", &frames) == FIELD_REFUSED) return;
+    s_input_override = static_cast<int>(buttons);
+    s_input_frames = static_cast<int>(frames);
     debug_send_ok(id);
 }
 

@@ -8,6 +8,10 @@
 
 // 1 while the listening socket is open.
 int debug_server_is_listening();
+// Reply bytes held for the client because its socket took no more.
+size_t debug_server_output_waiting();
+// Sets the bound on unread reply bytes (tests; DEBUG_OUT_LIMIT restores it).
+void debug_server_set_output_limit(size_t bytes);
 
 // --- reply helpers ------------------------------------------------------------
 
@@ -47,19 +51,28 @@ void dtext_send_free(DebugText* t);
 
 // --- field readers --------------------------------------------------------------
 
+// Numbers are refused, never wrapped or cut: a value that does not fit its
+// field is answered with "<key> out of range" and the command does nothing.
+//
 // Decimal: optional sign and digits up to the first other character, 0 when
-// there is no digit; saturates instead of overflowing.
-int64_t debug_parse_dec(const char* s);
+// there is no digit (a number with an exponent counts as its whole value).
+// Returns 0 when it lies outside the signed 32-bit range.
+int debug_parse_dec(const char* s, int64_t* out);
 // Hexadecimal with an optional 0x / 0X prefix, digits up to the first other
-// character, taken as unsigned 32-bit.
-uint32_t debug_parse_hex(const char* s);
-// Reads a field of the request line. Return 1 when the key occurs.
-int debug_field_dec(const char* line, const char* key, int64_t* out);
-int debug_field_hex(const char* line, const char* key, uint32_t* out);
-// Reads the required non-negative "frame" field; 0 after a "missing frame" reply.
+// character. Returns 0 when it does not fit 32 bits.
+int debug_parse_hex(const char* s, uint32_t* out);
+// Reads a field of the request line: FIELD_OK with the value in out,
+// FIELD_ABSENT when the key does not occur (out unchanged), FIELD_REFUSED
+// after the out-of-range reply for request id (also a hexadecimal value
+// above max).
+enum { FIELD_REFUSED = -1, FIELD_ABSENT = 0, FIELD_OK = 1 };
+int debug_field_dec(int id, const char* line, const char* key, int64_t* out);
+int debug_field_hex(int id, const char* line, const char* key, uint32_t* out, uint32_t max = UINT32_MAX);
+// Reads the required non-negative "frame" field; 0 after an error reply.
 int debug_field_frame(int id, const char* line, int64_t* frame);
 // Reads the required hexadecimal "addr" and the optional "len" (def_len when
-// absent, held to 1..max_len); 0 after a "missing addr" reply.
+// absent, held to 1..max_len); 0 after an error reply ("missing addr" or an
+// out-of-range one).
 int debug_field_addr_len(int id, const char* line, uint32_t* addr, int* len, int def_len, int max_len);
 // Clamps a parsed decimal to the signed 32-bit range.
 int32_t debug_clamp_i32(int64_t v);

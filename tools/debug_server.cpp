@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -31,16 +32,17 @@ struct DebugCommand {
 const DebugCommand s_commands[] = {
     {"ping", "no-op connectivity check; returns ok", handle_ping},
     {"help", "list all built-in commands with one-line summaries", handle_help},
-    {"frame", "current frame number, bank, and run mode", handle_frame},
+    {"frame", "current frame number and innermost translated routine", handle_frame},
     {"get_registers", "current 6502 register state (A/X/Y/S/P + flags + bank + frame)", handle_get_registers},
-    {"read_ram", "read N bytes from $0000-$07FF starting at addr", handle_read_ram},
-    {"dump_ram", "dump full 2KB work RAM as hex", handle_dump_ram},
+    {"read_ram", "read len bytes (1-256) from addr: RAM, SRAM $6000-$7FFF, NT $2000, palette $3F00, OAM $FE00",
+     handle_read_ram},
+    {"dump_ram", "dump len bytes (default 256, up to 8192) from addr as hex, 256 per line", handle_dump_ram},
     {"write_ram", "write a byte to RAM (debug poke)", handle_write_ram},
-    {"read_ppu", "read N bytes from PPU address space (NT/palette/OAM)", handle_read_ppu},
+    {"read_ppu", "read len bytes (1-256) from PPU address space (CHR/NT/palette)", handle_read_ppu},
     {"mapper_state", "current bank, mapper type, mirror mode, MMC3 register snapshot", handle_mapper_state},
     {"read_frame_ram", "read RAM/SRAM/CHR/NT/PAL from a specific historical frame in the ring", handle_read_frame_ram},
     {"restore_frame", "rewind: restore RAM+PPU+CPU from a historical frame snapshot", handle_restore_frame},
-    {"set_input", "set controller buttons for a specific frame", handle_set_input},
+    {"set_input", "hold player 1 buttons (hex byte) until clear_input", handle_set_input},
     {"press", "press a button for one frame (transient input)", handle_press},
     {"clear_input", "clear all input overrides", handle_clear_input},
     {"pause", "pause execution", handle_pause},
@@ -50,17 +52,17 @@ const DebugCommand s_commands[] = {
     {"history", "ring-buffer span: oldest, newest, capacity", handle_history},
     {"get_frame", "get a single historical frame record (CPU+PPU+mapper+input)", handle_get_frame},
     {"frame_range", "get a contiguous span of historical frame records", handle_frame_range},
-    {"frame_timeseries", "extract a timeseries of one field across a range of frames", handle_frame_timeseries},
+    {"frame_timeseries", "registers, scroll, bank and buttons across a range of frames", handle_frame_timeseries},
     {"first_failure", "verify mode: first frame where native diverged from oracle", handle_first_failure},
     {"ppu_state", "PPU registers + sprite-0 split state + render-IRQ diagnostics", handle_ppu_state},
-    {"watchdog_status", "watchdog backward-branch counter and last firing reason", handle_watchdog_status},
+    {"watchdog_status", "watchdog: triggered flag, frame and stack dump of its last firing", handle_watchdog_status},
     {"call_stack", "current recompile-stack (function-name shadow stack); main loops never pop", handle_call_stack},
     {"dispatch_miss_info", "FIRST CHECK FOR STUCK GAMES: count + ring of call_by_address misses",
      handle_dispatch_miss_info},
     {"quit", "shut down the runner", handle_quit},
     {"screenshot", "save the current framebuffer to a file", handle_screenshot},
     {"scroll_trace", "last 64 writes to $2005 (PPU scroll)", handle_scroll_trace},
-    {"frame_diff", "diff one frame's verify-mode divergences against the oracle", handle_frame_diff},
+    {"frame_diff", "one frame's verify divergences, or the memory differences of frame and frame_b", handle_frame_diff},
     {"read_nametable", "read tiles from a specific nametable", handle_read_nametable},
     {"read_oam", "decoded OAM (64 sprites: x/y/tile/attr/visible)", handle_read_oam},
     {"read_palette", "current 32-byte palette (universal + 4 BG + 4 SPR groups)", handle_read_palette},
@@ -68,16 +70,20 @@ const DebugCommand s_commands[] = {
      handle_memory_diff},
     {"read_chr", "read CHR ROM/RAM bytes", handle_read_chr},
     {"scroll_info", "decoded Loopy v/t scroll registers + fine-X", handle_scroll_info},
-    {"dump_nametables", "dump all 4 nametables as hex with mirroring resolved", handle_dump_nametables},
+    {"dump_nametables", "dump all 4 nametables as raw hex, with the mirroring mode", handle_dump_nametables},
     {nullptr, nullptr, nullptr},
 };
 
 constexpr size_t SEND_FMT_SIZE = 16384;
 constexpr size_t HELP_BUF_SIZE = 16384;
+// How long a shutdown waits for replies still on their way.
+constexpr int SHUTDOWN_DRAIN_MS = 1000;
 
 int s_port = DEBUG_SERVER_DEFAULT_PORT;
 int s_listen_fd = -1;
 int s_client_fd = -1;
+// Counts the connections accepted; names the current one.
+uint64_t s_client_serial = 0;
 char s_recv_buf[DEBUG_RECV_BUF_SIZE];
 int s_recv_len = 0;
 // Set after an over-long line was cut: the rest of it, up to its newline, is
@@ -89,26 +95,103 @@ void set_nonblocking(int fd) {
     if (flags >= 0) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
 }
 
-// Writes all of data to the client on a blocking socket; stops silently on an
-// error or a send that returns 0 or less. MSG_NOSIGNAL: a vanished client
-// must not end the game through SIGPIPE.
-// `more`: further pieces of the same line follow (MSG_MORE keeps a reply in
-// as few packets as possible; the newline goes out at once).
-void send_all(int fd, const char* data, size_t len, int more) {
-    while (len > 0) {
-        ssize_t n = send(fd, data, len, MSG_NOSIGNAL | (more ? MSG_MORE : 0));
-        if (n <= 0) {
-            if (n < 0 && errno == EINTR) continue;
+// Output the client has not taken yet. Replies go out without waiting: what
+// the socket does not take at once waits here, in order, and is handed on at
+// the next poll. A client that stops reading can thus hold no more than
+// s_out_limit bytes (besides what the system buffers hold); past that it is
+// dropped and the game goes on.
+std::string s_out;
+size_t s_out_head = 0;  // s_out[0, s_out_head) is sent
+size_t s_out_limit = DEBUG_OUT_LIMIT;
+
+size_t out_waiting() { return s_out.size() - s_out_head; }
+
+void out_clear() {
+    s_out.clear();
+    s_out.shrink_to_fit();
+    s_out_head = 0;
+}
+
+void drop_client();
+
+// Sends what the socket takes without waiting. MSG_NOSIGNAL: a vanished
+// client must not end the game through SIGPIPE. `more`: further pieces of the
+// same line follow (MSG_MORE keeps a reply in as few packets as possible).
+// Returns the bytes taken, or -1 after a hard error (the connection is gone).
+ssize_t send_now(const char* data, size_t len, int more) {
+    size_t done = 0;
+    while (done < len) {
+        ssize_t n = send(s_client_fd, data + done, len - done, MSG_NOSIGNAL | MSG_DONTWAIT | (more ? MSG_MORE : 0));
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        return -1;
+    }
+    return static_cast<ssize_t>(done);
+}
+
+// Hands waiting output to the socket. Returns 0 when the client was dropped.
+int out_flush() {
+    if (s_client_fd < 0) return 0;
+    if (out_waiting() == 0) return 1;
+    ssize_t n = send_now(s_out.data() + s_out_head, out_waiting(), 0);
+    if (n < 0) {
+        fprintf(stderr, "[debug] send error %d, dropping client\n", errno);
+        drop_client();
+        return 0;
+    }
+    s_out_head += static_cast<size_t>(n);
+    if (s_out_head == s_out.size()) {
+        out_clear();
+    } else if (s_out_head >= 65536 && s_out_head >= s_out.size() / 2) {
+        s_out.erase(0, s_out_head);
+        s_out_head = 0;
+    }
+    return 1;
+}
+
+// Sends or queues len bytes for the client.
+void out_write(const char* data, size_t len, int more) {
+    if (s_client_fd < 0 || len == 0) return;
+    if (out_waiting() > 0 && !out_flush()) return;
+    if (out_waiting() == 0) {
+        ssize_t n = send_now(data, len, more);
+        if (n < 0) {
+            fprintf(stderr, "[debug] send error %d, dropping client\n", errno);
+            drop_client();
             return;
         }
         data += n;
         len -= static_cast<size_t>(n);
+        if (len == 0) return;
+    }
+    if (out_waiting() + len > s_out_limit) {
+        fprintf(stderr, "[debug] Client is not reading its replies (%zu bytes waiting), dropping client\n",
+                out_waiting() + len);
+        drop_client();
+        return;
+    }
+    s_out.append(data, len);
+}
+
+// Waits up to ms milliseconds for the waiting output to leave (the client
+// is about to be closed).
+void out_drain(int ms) {
+    while (s_client_fd >= 0 && out_waiting() > 0 && ms > 0) {
+        pollfd p{s_client_fd, POLLOUT, 0};
+        if (poll(&p, 1, 10) < 0 && errno != EINTR) break;
+        if (!out_flush()) break;
+        ms -= 10;
     }
 }
 
 void drop_client() {
     if (s_client_fd >= 0) close(s_client_fd);
     s_client_fd = -1;
+    out_clear();
     s_recv_len = 0;
     s_recv_buf[0] = '\0';
     s_discarding = 0;
@@ -144,8 +227,15 @@ void handle_request(const char* line) {
         while (n > 0 && (name[n - 1] == ' ' || name[n - 1] == '\r')) name[--n] = '\0';
     }
     int id = 0;
-    char idbuf[32];
-    if (json_get_str(line, "id", idbuf, sizeof idbuf)) id = debug_clamp_i32(debug_parse_dec(idbuf));
+    char idbuf[JSON_REQUEST_VALUE_MAX + 1];
+    if (json_get_str(line, "id", idbuf, sizeof idbuf)) {
+        int64_t v = 0;
+        if (!debug_parse_dec(idbuf, &v)) {
+            debug_send_error(0, "id out of range");
+            return;
+        }
+        id = static_cast<int>(v);
+    }
 
     if (tools_game_command(name, id, line)) return;
 
@@ -251,21 +341,36 @@ void dtext_send_free(DebugText* t) {
 
 // --- field readers --------------------------------------------------------------------
 
-int64_t debug_parse_dec(const char* s) {
+int debug_parse_dec(const char* s, int64_t* out) {
+    const char* p = s;
     int neg = 0;
-    if (*s == '-' || *s == '+') neg = (*s++ == '-');
+    if (*p == '-' || *p == '+') neg = (*p++ == '-');
     int64_t v = 0;
-    const int64_t LIMIT = INT64_C(1) << 62;
-    while (*s >= '0' && *s <= '9') {
-        v = v <= (LIMIT - 9) / 10 ? v * 10 + (*s - '0') : LIMIT;
-        s++;
+    bool big = false;
+    for (; *p >= '0' && *p <= '9'; p++) {
+        if (!big) v = v * 10 + (*p - '0');
+        if (v > INT64_C(1) << 40) big = true;
     }
-    return neg ? -v : v;
+    // A number written with an exponent ("1e+23", as the JSON reader gives
+    // an unquoted number too large for 64 bits) means its whole value.
+    if (p > s && (*p == 'e' || *p == 'E' || (*p == '.' && strpbrk(p, "eE")))) {
+        char* end = nullptr;
+        double d = strtod(s, &end);
+        if (end && end > p) {
+            if (!(d >= static_cast<double>(INT32_MIN) && d <= static_cast<double>(INT32_MAX))) return 0;
+            *out = static_cast<int64_t>(d);
+            return 1;
+        }
+    }
+    if (neg) v = -v;
+    if (big || v < INT32_MIN || v > INT32_MAX) return 0;
+    *out = v;
+    return 1;
 }
 
-uint32_t debug_parse_hex(const char* s) {
+int debug_parse_hex(const char* s, uint32_t* out) {
     if (s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) s += 2;
-    uint32_t v = 0;
+    uint64_t v = 0;
     for (;; s++) {
         int d;
         if (*s >= '0' && *s <= '9')
@@ -276,28 +381,52 @@ uint32_t debug_parse_hex(const char* s) {
             d = *s - 'A' + 10;
         else
             break;
-        v = (v << 4) | static_cast<uint32_t>(d);
+        v = (v << 4) | static_cast<uint64_t>(d);
+        if (v > UINT32_MAX) return 0;
     }
-    return v;
-}
-
-int debug_field_dec(const char* line, const char* key, int64_t* out) {
-    char buf[64];
-    if (!json_get_str(line, key, buf, sizeof buf)) return 0;
-    *out = debug_parse_dec(buf);
+    *out = static_cast<uint32_t>(v);
     return 1;
 }
 
-int debug_field_hex(const char* line, const char* key, uint32_t* out) {
-    char buf[64];
-    if (!json_get_str(line, key, buf, sizeof buf)) return 0;
-    *out = debug_parse_hex(buf);
-    return 1;
+namespace {
+
+// A field's value text (up to the longest value a request may hold).
+const char* field_text(const char* line, const char* key, char (&buf)[JSON_REQUEST_VALUE_MAX + 1]) {
+    return json_get_str(line, key, buf, static_cast<int>(sizeof buf));
+}
+
+int refuse(int id, const char* key) {
+    char text[96];
+    snprintf(text, sizeof text, "%.40s out of range", key);
+    debug_send_error(id, text);
+    return FIELD_REFUSED;
+}
+
+}  // namespace
+
+int debug_field_dec(int id, const char* line, const char* key, int64_t* out) {
+    char buf[JSON_REQUEST_VALUE_MAX + 1];
+    if (!field_text(line, key, buf)) return FIELD_ABSENT;
+    int64_t v = 0;
+    if (!debug_parse_dec(buf, &v)) return refuse(id, key);
+    *out = v;
+    return FIELD_OK;
+}
+
+int debug_field_hex(int id, const char* line, const char* key, uint32_t* out, uint32_t max) {
+    char buf[JSON_REQUEST_VALUE_MAX + 1];
+    if (!field_text(line, key, buf)) return FIELD_ABSENT;
+    uint32_t v = 0;
+    if (!debug_parse_hex(buf, &v) || v > max) return refuse(id, key);
+    *out = v;
+    return FIELD_OK;
 }
 
 int debug_field_frame(int id, const char* line, int64_t* frame) {
     *frame = -1;
-    if (!debug_field_dec(line, "frame", frame) || *frame < 0) {
+    int got = debug_field_dec(id, line, "frame", frame);
+    if (got == FIELD_REFUSED) return 0;
+    if (got == FIELD_ABSENT || *frame < 0) {
         debug_send_error(id, "missing frame");
         return 0;
     }
@@ -306,12 +435,14 @@ int debug_field_frame(int id, const char* line, int64_t* frame) {
 
 int debug_field_addr_len(int id, const char* line, uint32_t* addr, int* len, int def_len, int max_len) {
     *addr = 0;
-    if (!debug_field_hex(line, "addr", addr)) {
+    int got = debug_field_hex(id, line, "addr", addr);
+    if (got == FIELD_REFUSED) return 0;
+    if (got == FIELD_ABSENT) {
         debug_send_error(id, "missing addr");
         return 0;
     }
     int64_t n = def_len;
-    debug_field_dec(line, "len", &n);
+    if (debug_field_dec(id, line, "len", &n) == FIELD_REFUSED) return 0;
     *len = static_cast<int>(n < 1 ? 1 : (n > max_len ? max_len : n));
     return 1;
 }
@@ -398,6 +529,8 @@ void debug_server_poll() {
         int fd = accept(s_listen_fd, nullptr, nullptr);
         if (fd < 0) return;
         s_client_fd = fd;
+        s_client_serial++;
+        out_clear();
         set_nonblocking(fd);
         // Replies are small and answer requests: do not hold them back.
         int one = 1;
@@ -408,6 +541,8 @@ void debug_server_poll() {
         fprintf(stderr, "[debug] Client connected\n");
         return;
     }
+    // Replies the client has not taken yet go first.
+    if (!out_flush()) return;
     if (s_recv_len < DEBUG_RECV_BUF_SIZE - 1) {
         ssize_t n =
             recv(s_client_fd, s_recv_buf + s_recv_len, static_cast<size_t>(DEBUG_RECV_BUF_SIZE - 1 - s_recv_len), 0);
@@ -451,27 +586,24 @@ void debug_server_poll() {
 }
 
 namespace {
-int s_line_fd = -1;
-int s_line_flags = -1;
+// The connection a reply line was begun on (0: none): a line is never
+// finished on a client connected after it began.
+uint64_t s_line_client = 0;
 }  // namespace
 
 int debug_line_begin() {
     if (s_client_fd < 0) return 0;
-    s_line_fd = s_client_fd;
-    s_line_flags = fcntl(s_line_fd, F_GETFL, 0);
-    if (s_line_flags >= 0) fcntl(s_line_fd, F_SETFL, s_line_flags & ~O_NONBLOCK);
+    s_line_client = s_client_serial;
     return 1;
 }
 
 void debug_line_write(const char* text, size_t len) {
-    if (s_line_fd >= 0) send_all(s_line_fd, text, len, 1);
+    if (s_line_client != 0 && s_line_client == s_client_serial) out_write(text, len, 1);
 }
 
 void debug_line_end() {
-    if (s_line_fd < 0) return;
-    send_all(s_line_fd, "\n", 1, 0);
-    if (s_line_flags >= 0) fcntl(s_line_fd, F_SETFL, s_line_flags);
-    s_line_fd = -1;
+    if (s_line_client != 0 && s_line_client == s_client_serial) out_write("\n", 1, 0);
+    s_line_client = 0;
 }
 
 void debug_server_send_buf(const char* text, size_t len) {
@@ -501,10 +633,17 @@ int debug_server_is_connected() { return s_client_fd >= 0 ? 1 : 0; }
 
 int debug_server_is_listening() { return s_listen_fd >= 0 ? 1 : 0; }
 
+size_t debug_server_output_waiting() { return out_waiting(); }
+
+void debug_server_set_output_limit(size_t bytes) { s_out_limit = bytes; }
+
 void debug_server_shutdown() {
     if (s_client_fd >= 0) {
-        close(s_client_fd);
+        // The last replies (quit's among them) still get a moment to leave.
+        out_drain(SHUTDOWN_DRAIN_MS);
+        if (s_client_fd >= 0) close(s_client_fd);
         s_client_fd = -1;
+        out_clear();
     }
     if (s_listen_fd >= 0) {
         close(s_listen_fd);
@@ -522,11 +661,10 @@ void handle_help(int id, const char* line) {
     for (const DebugCommand* c = s_commands; c->name; c++)
         dtext_printf(&t, "%s{\"name\":\"%s\",\"summary\":\"%s\"}", c == s_commands ? "" : ",", c->name,
                      c->summary ? c->summary : "");
+    // Only what this table holds is advertised; the game layer may answer
+    // further commands of its own before the table is asked.
     dtext_printf(&t, "%s",
-                 "],\"subsystems\":[{\"prefix\":\"rdb_\",\"note\":\"reverse-debugger (Tier 1+): rdb_break_*, "
-                 "rdb_step_*, rdb_watch_add/clear/list/continue, rdb_anchor_on/off/status, rdb_parked. See "
-                 "REVERSE_DEBUGGER.md.\"},{\"prefix\":\"game-specific\",\"note\":\"per-game extras may register "
-                 "additional commands via game_handle_debug_cmd(). Send the bare command name to see if it "
-                 "responds.\"}]}");
+                 "],\"subsystems\":[{\"prefix\":\"game-specific\",\"note\":\"the game may answer commands of "
+                 "its own before this table is asked; a name neither knows gets the unknown-command reply\"}]}");
     dtext_send_free(&t);
 }

@@ -14,6 +14,9 @@ constexpr int DEBUG_SERVER_DEFAULT_PORT = 4370;
 constexpr int DEBUG_RING_FRAMES = 36000;
 // Receive buffer of the connection (one request line must fit in it).
 constexpr int DEBUG_RECV_BUF_SIZE = 8192;
+// Reply bytes a client may leave unread (beyond what the system's socket
+// buffers hold) before it is dropped.
+constexpr size_t DEBUG_OUT_LIMIT = size_t{16} << 20;
 // Verify divergences stored per frame record.
 constexpr int DEBUG_MAX_VERIFY_DIFFS = 32;
 

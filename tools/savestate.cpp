@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unwind.h>
 
 #include "tools/tool_hooks.h"
 #include "runtime/game_stack.h"
@@ -234,7 +235,12 @@ Chain s_frame_chain;
 // for it: a save, a load that resumes, or a reader of the place.
 bool s_frame_place_known = true;
 
+// The key of the quick lookup below whose chain s_frame_chain holds (-1: a
+// walk of its own filled it).
+int s_chain_from = -1;
+
 int find_frame_place() {
+    s_chain_from = -1;
     const char* inner[RECOMP_STACK_DEPTH];
     int n = runtime_game_stack_routines(inner, RECOMP_STACK_DEPTH);
     Chain& c = s_frame_chain;
@@ -243,6 +249,119 @@ int find_frame_place() {
     // The innermost routine must be the frame wait itself.
     if (n < 2 || strcmp(inner[0], tools_frame_wait_name()) != 0) return -1;
     return place_of_caller(inner[1], true);
+}
+
+// ---- the same lookup, repeated cheaply ----
+//
+// The walk unwinds the native stack, which costs microseconds, and the debug
+// history asks for the place every frame while the game waits at the same
+// few call sites frame after frame. What the walk finds depends only on the
+// return addresses it unwinds through, each of which lies in a stack word
+// fixed by the frames inside it. So the quick lookup keeps, for the last few
+// chains it walked, where each of those words lay and what it held. Asked
+// again from the same stack position with every word of a kept chain
+// unchanged, the stack holds that chain of routines and the place is the
+// chain's, but for the resume point's extra condition, which reads the
+// machine and is asked again. Otherwise it walks as before. (This holds as
+// long as the frames on the path from the game's routines to the host frame
+// have a size their return address fixes: none of them keeps a frame
+// pointer for alloca or a realigned stack.)
+constexpr int QUICK_FRAMES = 136;  // past the walk's own 128 return addresses
+constexpr int QUICK_KEYS = 4;
+
+struct QuickKey {
+    bool valid = false;
+    int n = 0;
+    uintptr_t base = 0;
+    uintptr_t at[QUICK_FRAMES];   // the stack word holding the k-th return address
+    uintptr_t ret[QUICK_FRAMES];  // and its value
+    int candidate = -1;           // the chain's place before its extra condition
+    uint64_t used = 0;
+    Chain chain;
+};
+QuickKey s_quick[QUICK_KEYS];
+uint64_t s_quick_clock = 0;
+
+struct QuickWalk {
+    QuickKey* key;
+    uintptr_t base;  // the CFA of the frame the key starts at
+    bool ok;
+};
+
+// One frame of the walk: the unwinder hands the return address into a
+// routine together with the CFA of the frame it called, right above which
+// that return address lies.
+_Unwind_Reason_Code quick_frame(struct _Unwind_Context* ctx, void* arg) {
+    QuickWalk* w = static_cast<QuickWalk*>(arg);
+    QuickKey& k = *w->key;
+    const uintptr_t cfa = _Unwind_GetCFA(ctx);
+    const uintptr_t ip = _Unwind_GetIP(ctx);
+    if (k.n == 0) {
+        // The unwinder's own frames and the lookup's come first.
+        if (cfa < w->base) return _URC_NO_REASON;
+        if (cfa != w->base) {
+            w->ok = false;
+            return _URC_END_OF_STACK;
+        }
+        k.base = cfa;
+    }
+    const uintptr_t at = cfa - sizeof(uintptr_t);
+    uintptr_t held;
+    memcpy(&held, reinterpret_cast<const void*>(at), sizeof held);
+    const uintptr_t prev = k.n > 0 ? k.at[k.n > 0 ? k.n - 1 : 0] : 0;  // (written so for -Warray-bounds)
+    if (held != ip || at <= prev) {
+        w->ok = false;
+        return _URC_END_OF_STACK;
+    }
+    k.at[k.n] = at;
+    k.ret[k.n] = ip;
+    return ++k.n >= QUICK_FRAMES ? _URC_END_OF_STACK : _URC_NO_REASON;
+}
+
+// 1 when the stack above `base` still holds the chain of k.
+bool quick_matches(const QuickKey& k, uintptr_t base) {
+    if (!k.valid || k.base != base) return false;
+    for (int i = 0; i < k.n; ++i) {
+        uintptr_t held;
+        memcpy(&held, reinterpret_cast<const void*>(k.at[i]), sizeof held);
+        if (held != k.ret[i]) return false;
+    }
+    return true;
+}
+
+__attribute__((noinline)) int quick_frame_place() {
+    const uintptr_t base = reinterpret_cast<uintptr_t>(__builtin_dwarf_cfa());
+    for (int e = 0; e < QUICK_KEYS; ++e) {
+        QuickKey& k = s_quick[e];
+        if (!quick_matches(k, base)) continue;
+        k.used = ++s_quick_clock;
+        if (s_chain_from != e) {
+            s_frame_chain = k.chain;
+            s_chain_from = e;
+        }
+        int n = 0;
+        const SavePlace* p = places(&n);
+        if (k.candidate < 0 || k.candidate >= n) return -1;
+        return !p[k.candidate].check || p[k.candidate].check() ? k.candidate : -1;
+    }
+    // The least recently used key makes room.
+    int e = 0;
+    for (int i = 1; i < QUICK_KEYS; ++i)
+        if (s_quick[i].used < s_quick[e].used) e = i;
+    QuickKey& k = s_quick[e];
+    k.valid = false;
+    k.n = 0;
+    QuickWalk w{&k, base, true};
+    _Unwind_Backtrace(quick_frame, &w);
+    int place = find_frame_place();
+    if (w.ok && k.n >= 2 && k.base == base) {
+        k.candidate = place_of_chain(s_frame_chain);
+        k.chain = s_frame_chain;
+        k.used = ++s_quick_clock;
+        k.valid = true;
+        s_chain_from = e;
+    }
+    return place;
 }
 
 // This frame's place, looked up the first time the frame needs it. The
@@ -537,7 +656,13 @@ void savestate_frame_end() {
     runtime_game_stack_restart(p[place].resume);
 }
 
-int savestate_current_place() { return frame_place(); }
+int savestate_current_place() {
+    if (!s_frame_place_known && runtime_on_game_stack()) {
+        s_frame_place = quick_frame_place();
+        s_frame_place_known = true;
+    }
+    return s_frame_place;
+}
 
 const char* savestate_place_name(int place) {
     int n = 0;

@@ -73,7 +73,7 @@ TEST_F(DebugServerTest, ReadRamFollowsTheCpuMapAndLimits) {
 }
 
 TEST_F(DebugServerTest, WriteRamPokesRamAndCartridgeRamOnly) {
-    EXPECT_EQ(request("{\"cmd\":\"write_ram\",\"id\":3,\"addr\":\"0x0901\",\"val\":\"0x1AB\"}"), "{\"id\":3,\"ok\":true}");
+    EXPECT_EQ(request("{\"cmd\":\"write_ram\",\"id\":3,\"addr\":\"0x0901\",\"val\":\"0xAB\"}"), "{\"id\":3,\"ok\":true}");
     EXPECT_EQ(g_ram[0x101], 0xAB);
     EXPECT_EQ(dbg_field(request("{\"cmd\":\"read_ram\",\"addr\":\"0x101\"}"), "hex"), "ab");
     request("{\"cmd\":\"write_ram\",\"addr\":\"0x6001\",\"val\":\"42\"}");

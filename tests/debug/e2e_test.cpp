@@ -204,4 +204,33 @@ TEST_F(DebugEndToEnd, ProtocolOverTheWire) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// A client that asks for far more than it reads: the game does not wait
+// for it. It is dropped, the program says so, and the next client finds the
+// game further on.
+TEST_F(DebugEndToEnd, ClientThatStopsReadingDoesNotHoldTheGame) {
+    std::string first = request("{\"cmd\":\"ping\",\"id\":1}");
+    ASSERT_FALSE(first.empty());
+    const unsigned long long frame0 = std::stoull(dbg_field(first, "frame"));
+    std::string reqs;
+    for (int i = 0; i < 800; i++) reqs += "{\"cmd\":\"read_chr\",\"len\":8192,\"decode\":1}\n";  // ~40 MB
+    ASSERT_TRUE(dbg_send_all(fd, reqs));
+    // The second client waits in the backlog until the first is dropped.
+    int other = -1;
+    for (int i = 0; i < 200 && other < 0; i++) {
+        other = kit_connect(port);
+        if (other < 0) usleep(10000);
+    }
+    ASSERT_GE(other, 0);
+    ASSERT_TRUE(dbg_send_all(other, "{\"cmd\":\"ping\",\"id\":2}\n"));
+    std::string buf;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (buf.find('\n') == std::string::npos && std::chrono::steady_clock::now() < until)
+        if (!dbg_read_some(other, buf, 50)) break;
+    close(other);
+    std::string reply = buf.substr(0, buf.find('\n'));
+    ASSERT_EQ(reply.rfind("{\"id\":2,\"ok\":true,\"frame\":", 0), 0u) << reply;
+    EXPECT_GT(std::stoull(dbg_field(reply, "frame")), frame0);
+    EXPECT_NE(tk_read_text(dir + "/err.txt").find("[debug] Client is not reading its replies"), std::string::npos);
+}
+
 }  // namespace

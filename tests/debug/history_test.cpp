@@ -296,8 +296,10 @@ TEST_F(DebugServerTest, PressHoldsOneFrameLessThanItsCount) {
     EXPECT_EQ(dbg_field(request("set_input"), "error"), "missing buttons");
     request("{\"cmd\":\"set_input\",\"buttons\":\"0x81\"}");
     EXPECT_EQ(debug_server_get_input_override(), 0x81);
-    request("{\"cmd\":\"set_input\",\"buttons\":\"FFFFFFFF\"}");  // reads as negative: nothing forced
-    EXPECT_EQ(debug_server_get_input_override(), -1);
+    // A value wider than the controller byte is refused and changes nothing.
+    EXPECT_EQ(request("{\"cmd\":\"set_input\",\"buttons\":\"FFFFFFFF\"}"),
+              "{\"id\":0,\"ok\":false,\"error\":\"buttons out of range\"}");
+    EXPECT_EQ(debug_server_get_input_override(), 0x81);
 }
 
 TEST_F(DebugServerTest, TrapPauseIsAnnouncedOnce) {

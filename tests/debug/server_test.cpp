@@ -108,7 +108,7 @@ TEST_F(DebugServerTest, HelpListsTheBuiltInTableInOrder) {
         "read_nametable", "read_oam", "read_palette", "memory_diff", "read_chr", "scroll_info", "dump_nametables"};
     EXPECT_EQ(names, want);
     EXPECT_NE(reply.find("\"summary\":\"no-op connectivity check; returns ok\""), std::string::npos);
-    EXPECT_NE(reply.find("],\"subsystems\":[{\"prefix\":\"rdb_\""), std::string::npos);
+    EXPECT_NE(reply.find("],\"subsystems\":[{\"prefix\":\"game-specific\""), std::string::npos);
 }
 
 TEST_F(DebugServerTest, GameCommandsAreAskedFirst) {

@@ -1,0 +1,169 @@
+// The recording's shortcuts against the plain paths: the fields a record
+// takes from the machine, and the place each frame waited at, which the
+// recording looks up again cheaply from the stack words of earlier walks.
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "fixture.h"
+#include "game/kernel/kernel.h"
+#include "host/host_frame.h"
+#include "host/runner.h"
+#include "kit/authored_cart.h"
+#include "kit/quiet_stdout.h"
+#include "runtime/game_stack.h"
+#include "runtime/recomp_stack.h"
+#include "runtime/snapshot.h"
+#include "tools/debug_internal.h"
+#include "tools/savestate.h"
+#include "tools/tool_hooks.h"
+
+namespace {
+
+// A recorded frame's fields and memories are those of the machine as
+// machine_state_capture gives it.
+TEST_F(DebugServerTest, RecordHoldsTheMachineAsCaptured) {
+    for (int f = 0; f < 3; f++) {
+        g_cpu.a = static_cast<uint8_t>(0x11 + f);
+        g_cpu.x = 0x22;
+        g_cpu.y = 0x33;
+        g_cpu.s = static_cast<uint8_t>(0xF0 - f);
+        g_cpu.n = 1;
+        g_cpu.c = static_cast<uint8_t>(f & 1);
+        g_ppuctrl = 0x88;
+        g_ppumask = static_cast<uint8_t>(0x1E ^ f);
+        g_ppuscroll_x = static_cast<uint8_t>(40 + f);
+        g_ppuscroll_y = 7;
+        g_ppuscroll_x_hud = 3;
+        g_ppuctrl_hud = 0x01;
+        g_spr0_split_active = 1;
+        g_controller1_buttons = static_cast<uint8_t>(0x80 >> f);
+        g_controller2_buttons = 0x04;
+        for (int i = 0; i < 2048; i++) g_ram[i] = static_cast<uint8_t>(i * 7 + f);
+        for (int i = 0; i < 8192; i += 97) g_sram[i] = static_cast<uint8_t>(i + f);
+        for (int i = 0; i < 8192; i += 61) g_chr_ram[i] = static_cast<uint8_t>(i ^ f);
+        for (int i = 0; i < 4096; i += 5) g_ppu_nt[i] = static_cast<uint8_t>(i + 3 * f);
+        g_ppu_pal[f] = static_cast<uint8_t>(0x30 + f);
+        g_ppu_oam[255 - f] = 0xEE;
+        MachineState m;
+        machine_state_capture(&m);
+        FrameRecord want;
+        memset(&want, 0, sizeof want);
+        record_from_machine(&want, m);
+        record_host_frame();
+        const FrameRecord* got = debug_server_get_frame_record(g_frame_count - 1);
+        ASSERT_NE(got, nullptr);
+        SCOPED_TRACE(f);
+        const size_t from = offsetof(FrameRecord, a), to = offsetof(FrameRecord, game_data);
+        EXPECT_EQ(memcmp(reinterpret_cast<const uint8_t*>(got) + from, reinterpret_cast<const uint8_t*>(&want) + from,
+                         to - from),
+                  0);
+        EXPECT_EQ(memcmp(got->ram, m.ram, sizeof m.ram), 0);
+        EXPECT_EQ(memcmp(got->sram, m.sram, sizeof m.sram), 0);
+        EXPECT_EQ(memcmp(got->chr, m.chr, sizeof m.chr), 0);
+        EXPECT_EQ(memcmp(got->nt, m.nt, sizeof m.nt), 0);
+        EXPECT_EQ(memcmp(got->pal, m.pal, sizeof m.pal), 0);
+        EXPECT_EQ(memcmp(got->oam, m.oam, sizeof m.oam), 0);
+    }
+}
+
+// ---- the place, in the running game -------------------------------------------
+
+// The place as the plain walk finds it: the routine that called the frame
+// wait, then its resume point's extra condition.
+int walked_place() {
+    const char* inner[RECOMP_STACK_DEPTH];
+    int n = runtime_game_stack_routines(inner, RECOMP_STACK_DEPTH);
+    if (n < 2 || strcmp(inner[0], tools_frame_wait_name()) != 0) return -1;
+    int count = 0;
+    const SavePlace* p = tools_resume_points(&count);
+    for (int i = 0; i < count; i++)
+        for (const char* const* w = p[i].waits_in; w && *w; ++w)
+            if (strcmp(*w, inner[1]) == 0) return !p[i].check || p[i].check() ? i : -1;
+    return -1;
+}
+
+struct PlaceRun {
+    int frames = 0;
+    int rewind_at = -1;  // counted frame at which frame rewind_to is restored
+    uint64_t rewind_to = 0;
+    bool rewound = false;
+    std::map<int, int> seen;  // place -> frames
+    std::vector<std::string> mismatches;
+    int counted = 0;
+};
+PlaceRun* s_run;
+struct RunStop {};
+
+// The title for a while, Start now and then; then right and left with A and B.
+uint8_t pad(int frame) {
+    if (frame < 300) return 0;
+    if (frame < 600) return (frame & 31) < 2 ? 0x10 : 0;
+    int phase = frame % 96;
+    return phase < 48 ? static_cast<uint8_t>(0x01 | (phase % 16 == 0 ? 0x80 : 0))
+                      : static_cast<uint8_t>(0x02 | (phase % 12 == 0 ? 0x40 : 0));
+}
+
+void place_trace(const char* step) {
+    PlaceRun& r = *s_run;
+    if (!strcmp(step, "input")) {
+        g_controller1_buttons = pad(r.counted);
+    } else if (!strcmp(step, "events")) {
+        // Where the debug server's polls hand a rewind over: before the NMI.
+        if (r.counted == r.rewind_at && !r.rewound) {
+            r.rewound = true;
+            handle_restore_frame(0, ("{\"frame\":" + std::to_string(r.rewind_to) + "}").c_str());
+        }
+    } else if (!strcmp(step, "record_frame")) {
+        // The recording asked first (the quick lookup); the walk again here.
+        int recorded = savestate_current_place();
+        int walked = walked_place();
+        r.seen[walked]++;
+        if (recorded != walked)
+            r.mismatches.push_back("frame " + std::to_string(g_frame_count) + ": " + std::to_string(recorded) +
+                                   " against " + std::to_string(walked));
+    } else if (!strcmp(step, "frame_count")) {
+        if (++r.counted >= r.frames) throw RunStop{};
+    }
+}
+
+void play() {
+    try {
+        func_RESET();
+    } catch (RunStop&) {}
+}
+
+TEST(RecordPlace, QuickLookupAnswersAsTheWalkThroughPlayAndRewinds) {
+    static std::vector<uint8_t> image = authored_ines();
+    ASSERT_TRUE(runner_start_machine(image.data(), image.size()));
+    ASSERT_TRUE(debug_ring_alloc());
+    debug_ring_reset_count();
+    PlaceRun run;
+    run.frames = 2400;
+    run.rewind_at = 1800;  // back into the title's frames
+    run.rewind_to = 250;
+    s_run = &run;
+    g_turbo = 1;
+    host_frame_reset_for_test();
+    savestate_reset_pending();
+    host_frame_set_trace(place_trace);
+    quiet_stdout();
+    runtime_run_on_game_stack(play);
+    restore_stdout();
+    host_frame_set_trace(nullptr);
+    runtime_reset_vblank_depth();
+    g_recomp_stack_top = 0;
+    savestate_reset_pending();
+    g_turbo = 0;
+
+    ASSERT_EQ(run.counted, run.frames);
+    EXPECT_TRUE(run.rewound);
+    EXPECT_TRUE(run.mismatches.empty()) << run.mismatches.size() << " frames, first " << run.mismatches[0];
+    // The run waited at the title's and the main loop's resume points and
+    // elsewhere.
+    EXPECT_GT(run.seen[0], 100);
+    EXPECT_GT(run.seen[1], 20);
+    EXPECT_GT(run.seen[-1], 0);
+}
+
+}  // namespace
