@@ -44,6 +44,17 @@ TEST(SmokeProgram, ReportGoesToStandardOutputWithoutOutputOption) {
     EXPECT_NE(r.out.find("  \"frame_hashes\": {\n    \"0\": \""), std::string::npos) << r.out;
 }
 
+TEST(SmokeProgram, UnwritableReportIsSaidAndFailsTheRun) {
+    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    std::string dir = tk_temp_dir();
+    std::string out = dir + "/no/such/dir/r.json";
+    TkRun r = tk_run_game({write_game(dir), "--smoke", "5", "--smoke-output", out}, dir, 120);
+    EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+    EXPECT_NE(r.err.find("[Smoke] Cannot write the report " + out + ": No such file or directory"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.out.find("{\n  \"frames_run\": 5,\n"), std::string::npos) << r.out;  // the report is not lost
+}
+
 TEST(WindowedProgram, OpensTheWindowAndTakesAScriptScreenshot) {
     if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
     struct stat st;
