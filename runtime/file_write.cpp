@@ -200,8 +200,16 @@ FILE* file_open_stream(const char* path, std::string* why, bool* refused) {
         return nullptr;
     };
     if (!path || !*path) return fail(strerror(ENOENT), false);
+    // A device is not even opened (opening some has effects of its own).
+    struct stat st;
+    if (lstat(path, &st) == 0) {
+        if (S_ISLNK(st.st_mode)) return fail("a symbolic link, not a regular file; left as it is", true);
+        if (S_ISDIR(st.st_mode)) return fail("is a directory, not a file", true);
+        if (!S_ISREG(st.st_mode)) return fail("not a regular file, left as it is", true);
+    }
     // No link is followed and nothing waits for a reader: what the name
-    // stands for is checked on the open file before anything in it changes.
+    // stands for is checked again on the open file before anything in it
+    // changes.
     int fd = ::open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) {
         int e = errno;
@@ -210,7 +218,6 @@ FILE* file_open_stream(const char* path, std::string* why, bool* refused) {
         if (e == EISDIR) return fail("is a directory, not a file", true);
         return fail(strerror(e), false);
     }
-    struct stat st;
     if (fstat(fd, &st) != 0) {
         int e = errno;
         close(fd);

@@ -27,6 +27,10 @@ TEST(SmokeProgram, TwoRunsGiveTheSameReport) {
         ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
         reports[i] = tk_read_text(out);
         outs[i] = r.out.substr(0, r.out.find(out));  // the report path differs
+        // The first run beside a fresh build generates keybinds.ini, later
+        // ones load it.
+        size_t k = outs[i].find("[Keybinds] ");
+        if (k != std::string::npos) outs[i].erase(k, outs[i].find('\n', k) + 1 - k);
     }
     EXPECT_EQ(outs[0], outs[1]);
     EXPECT_EQ(reports[0].rfind("{\n  \"frames_run\": 120,\n", 0), 0u) << reports[0];
