@@ -292,4 +292,20 @@ TEST(SmokeRun, UnwritableReportEndsTheRunWithStatusOne) {
     EXPECT_NE(stat(out.c_str(), &st), 0);  // no partial report
 }
 
+TEST(SmokeRun, ReportLostOnStandardOutputFailsTheRun) {
+    EXPECT_EXIT(
+        {
+            if (!freopen("/dev/full", "w", stdout)) _exit(3);
+            TkCart c = tk_cart_new(8);
+            if (!tk_machine_start(c)) _exit(2);
+            s_smoke_frames = 3;
+            s_smoke_output = nullptr;
+            host_frame_set_nmi_runner(test_nmi);
+            g_ppumask = 0x1E;
+            g_ppuctrl = 0x80;
+            for (;;) maybe_trigger_vblank(3);
+        },
+        ::testing::ExitedWithCode(1), "\\[Smoke\\] Cannot write the report to standard output: No space left on device");
+}
+
 }  // namespace
