@@ -6,9 +6,12 @@
 #include <SDL.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "runtime/file_write.h"
 
 namespace {
 
@@ -168,17 +171,19 @@ static void read_file(FILE* f) {
     }
 }
 
-static void write_player(FILE* f, const char* section, const int32_t* keys) {
-    fprintf(f, "[%s]\n", section);
+static void put(FileWriter& f, const char* text) { f.write(text, strlen(text)); }
+
+static void write_player(FileWriter& f, const char* section, const int32_t* keys) {
+    f.print("[%s]\n", section);
     for (const ButtonName* b = s_buttons; b->name; b++) {
         const char* name = SDL_GetScancodeName((SDL_Scancode)keys[b->index]);
-        fprintf(f, "%s = %s\n", b->name, (name && name[0]) ? name : "Unknown");
+        f.print("%s = %s\n", b->name, (name && name[0]) ? name : "Unknown");
     }
-    fprintf(f, "\n");
+    f.write("\n", 1);
 }
 
-static void write_pad(FILE* f, const char* section, const GamepadBinds* pad) {
-    fprintf(f, "[%s]\n", section);
+static void write_pad(FileWriter& f, const char* section, const GamepadBinds* pad) {
+    f.print("[%s]\n", section);
     for (const ButtonName* b = s_buttons; b->name; b++) {
         char list[160] = "";
         size_t len = 0;
@@ -194,43 +199,44 @@ static void write_pad(FILE* f, const char* section, const GamepadBinds* pad) {
                 break;
             }
         }
-        fprintf(f, "%s = %s\n", b->name, len ? list : "none");
+        f.print("%s = %s\n", b->name, len ? list : "none");
     }
-    fprintf(f, "deadzone = %d\n", (int)pad->deadzone);
-    fprintf(f, "analog = %s\n", pad->analog ? "true" : "false");
-    fprintf(f, "\n");
+    f.print("deadzone = %d\n", (int)pad->deadzone);
+    f.print("analog = %s\n", pad->analog ? "true" : "false");
+    f.write("\n", 1);
 }
 
 static int generate_file() {
-    FILE* f = fopen(s_ini_path, "w");
-    if (!f) return 0;
-    fputs(
-        "# NES Controller Keybinds\n"
+    FileWriter f;
+    if (!f.open(s_ini_path)) {
+        fprintf(stderr, "[Keybinds] Cannot generate %s; the default bindings stay in force\n", f.why().c_str());
+        return 0;
+    }
+    put(f, "# NES Controller Keybinds\n"
         "# Edit key names to customize. Use SDL key names.\n"
         "# Common keys: Z, X, Tab, Return, Up, Down, Left, Right\n"
-        "# A, B, C, ..., W, S, D, K, L, Space, Left Shift, Right Shift\n\n",
-        f);
+        "# A, B, C, ..., W, S, D, K, L, Space, Left Shift, Right Shift\n\n");
     write_player(f, "player1", s_binds.p1_keys);
     write_player(f, "player2", s_binds.p2_keys);
-    fputs(
-        "[zapper]\n"
+    put(f, "[zapper]\n"
         "# Set mouse = true to use the mouse as a Zapper light gun.\n"
         "# Left click = trigger, mouse position = aim point.\n"
         "mouse = false\n"
         "# Set crosshair = true to show a crosshair at the aim point.\n"
-        "crosshair = false\n\n",
-        f);
-    fputs(
-        "# Gamepad bindings (SDL game-controller button names).\n"
+        "crosshair = false\n\n");
+    put(f, "# Gamepad bindings (SDL game-controller button names).\n"
         "# Values may list multiple buttons separated by commas, e.g. \"a, b\".\n"
         "# Valid names: a b x y back start guide leftshoulder rightshoulder\n"
         "#   leftstick rightstick dpup dpdown dpleft dpright (use \"none\" to unbind).\n"
         "# deadzone: left-stick threshold 0-32767.  analog: stick also moves the d-pad.\n"
-        "# Names are positional (a=bottom, b=right, x=left, y=top on an Xbox pad).\n\n",
-        f);
+        "# Names are positional (a=bottom, b=right, x=left, y=top on an Xbox pad).\n\n");
     write_pad(f, "gamepad1", &s_binds.pad1);
     write_pad(f, "gamepad2", &s_binds.pad2);
-    fclose(f);
+    if (!f.commit()) {
+        // No file is left, so the next start generates it again.
+        fprintf(stderr, "[Keybinds] Cannot generate %s; the default bindings stay in force\n", f.why().c_str());
+        return 0;
+    }
     printf("[Keybinds] Generated %s\n", s_ini_path);
     return 1;
 }
@@ -258,7 +264,14 @@ int keybinds_init(const char* program_path) {
     build_path(program_path);
     if (s_ini_path[0] == '\0') return 0;
     FILE* f = fopen(s_ini_path, "r");
-    if (!f) return generate_file();
+    if (!f) {
+        // Only a missing file is generated: one that is there but cannot be
+        // read keeps the user's bindings.
+        if (errno == ENOENT) return generate_file();
+        fprintf(stderr, "[Keybinds] Cannot read %s: %s; the default bindings stay in force\n", s_ini_path,
+                strerror(errno));
+        return 0;
+    }
     fclose(f);
     f = fopen(s_ini_path, "r");
     if (!f) return 0;

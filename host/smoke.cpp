@@ -1,9 +1,14 @@
 #include "host/smoke.h"
 
+#include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "runtime/crc32.h"
+#include "runtime/file_write.h"
 #include "host/runner.h"
 #include "runtime/dispatch.h"
 #include "runtime/machine.h"
@@ -25,45 +30,68 @@ int smoke_hash_frame(uint64_t frame) {
     return 1;
 }
 
+static int s_report_failed;  // the last report could not be written where asked
+
 int smoke_step() {
     uint64_t f = g_frame_count;
     smoke_hash_frame(f);
     g_frame_count = f + 1;
     if ((int32_t)(uint32_t)(f + 1) >= s_smoke_frames) {
-        smoke_write_results();
+        s_report_failed = !smoke_write_results();
         return 1;
     }
     return 0;
 }
 
+int smoke_exit_code() { return s_report_failed ? 1 : 0; }
+
 void smoke_frame_end() {
     if (smoke_step()) {
         fflush(stdout);
-        exit(0);
+        exit(smoke_exit_code());
     }
 }
 
-void smoke_write_results() {
-    FILE* out = nullptr;
-    if (s_smoke_output) out = fopen(s_smoke_output, "w");
-    FILE* f = out ? out : stdout;
-    fprintf(f, "{\n");
-    fprintf(f, "  \"frames_run\": %llu,\n", (unsigned long long)g_frame_count);
-    fprintf(f, "  \"dispatch_miss_count\": %u,\n", (unsigned)g_miss_count_any);
-    fprintf(f, "  \"dispatch_miss_unique\": %d,\n", g_miss_unique_count);
-    fprintf(f, "  \"dispatch_misses\": [");
+static void appendf(std::string* out, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+static void appendf(std::string* out, const char* fmt, ...) {
+    char line[128];
+    va_list ap;
+    va_start(ap, fmt);
+    int n = vsnprintf(line, sizeof line, fmt, ap);
+    va_end(ap);
+    if (n > 0) out->append(line, (size_t)n < sizeof line ? (size_t)n : sizeof line - 1);
+}
+
+static std::string report_text() {
+    std::string r;
+    r += "{\n";
+    appendf(&r, "  \"frames_run\": %llu,\n", (unsigned long long)g_frame_count);
+    appendf(&r, "  \"dispatch_miss_count\": %u,\n", (unsigned)g_miss_count_any);
+    appendf(&r, "  \"dispatch_miss_unique\": %d,\n", g_miss_unique_count);
+    r += "  \"dispatch_misses\": [";
     int n = g_miss_unique_count;
     if (n > DISPATCH_MISS_UNIQUE) n = DISPATCH_MISS_UNIQUE;
-    for (int i = 0; i < n; i++) fprintf(f, "%s\"$%04X\"", i ? ", " : "", (unsigned)g_miss_unique_addrs[i]);
-    fprintf(f, "],\n");
-    fprintf(f, "  \"frame_hashes\": {\n");
+    for (int i = 0; i < n; i++) appendf(&r, "%s\"$%04X\"", i ? ", " : "", (unsigned)g_miss_unique_addrs[i]);
+    r += "],\n";
+    r += "  \"frame_hashes\": {\n";
     for (int i = 0; i < s_smoke_hash_count; i++)
-        fprintf(f, "    \"%d\": \"%08x\"%s\n", (int)s_smoke_hash_frames[i], (unsigned)s_smoke_hashes[i],
+        appendf(&r, "    \"%d\": \"%08x\"%s\n", (int)s_smoke_hash_frames[i], (unsigned)s_smoke_hashes[i],
                 i + 1 < s_smoke_hash_count ? "," : "");
-    fprintf(f, "  }\n");
-    fprintf(f, "}\n");
-    if (out)
-        fclose(out);
-    else
-        fflush(stdout);
+    r += "  }\n";
+    r += "}\n";
+    return r;
+}
+
+int smoke_write_results() {
+    std::string report = report_text();
+    if (s_smoke_output) {
+        std::string why;
+        if (file_write_all(s_smoke_output, report.data(), report.size(), &why)) return 1;
+        // Nothing is left under the report's name; the report is not lost.
+        fprintf(stderr, "[Smoke] Cannot write the report %s; it follows on standard output\n", why.c_str());
+    }
+    bool shown = fwrite(report.data(), 1, report.size(), stdout) == report.size();
+    shown = fflush(stdout) == 0 && shown;
+    if (!shown) fprintf(stderr, "[Smoke] Cannot write the report to standard output: %s\n", strerror(errno));
+    return s_smoke_output || !shown ? 0 : 1;
 }

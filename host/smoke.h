@@ -21,15 +21,23 @@ int smoke_hash_frame(uint64_t frame);
 // The smoke step of a host frame, after rendering: hashes a due frame,
 // counts the frame (g_frame_count += 1) and, when the new count taken as a
 // signed 32-bit number is at least s_smoke_frames, writes the report and
-// returns 1 (the run is over). Returns 0 while the run goes on.
+// returns 1 (the run is over; smoke_exit_code() tells how the report went).
+// Returns 0 while the run goes on.
 int smoke_step();
 
-// smoke_step, then exit(0) when the run is over. What the host frame calls.
+// smoke_step, then, when the run is over, ends the process with
+// smoke_exit_code(). What the host frame calls.
 void smoke_frame_end();
 
-// Writes the report to s_smoke_output, or to standard output when that is
-// not set or cannot be created.
-void smoke_write_results();
+// The smoke run's exit status: 0, or 1 when the last report could not be
+// written to s_smoke_output.
+int smoke_exit_code();
+
+// Writes the report to s_smoke_output (replaced in one step, see
+// runtime/file_write.h), or to standard output when that is not set. A report
+// that cannot be written there is said on standard error and goes to
+// standard output instead, leaving no file. 1 when it went where asked.
+int smoke_write_results();
 
 // Forgets the stored hashes (tests).
 void smoke_reset();

@@ -191,6 +191,57 @@ bool file_write_all(const char* path, const void* data, size_t len, std::string*
     return ok;
 }
 
+FILE* file_open_stream(const char* path, std::string* why, bool* refused) {
+    if (refused) *refused = false;
+    std::string name = path && *path ? path : "(no file name)";
+    auto fail = [&](const char* text, bool is_refusal) -> FILE* {
+        if (why) *why = reason(name, text);
+        if (refused) *refused = is_refusal;
+        return nullptr;
+    };
+    if (!path || !*path) return fail(strerror(ENOENT), false);
+    // A device is not even opened (opening some has effects of its own).
+    struct stat st;
+    if (lstat(path, &st) == 0) {
+        if (S_ISLNK(st.st_mode)) return fail("a symbolic link, not a regular file; left as it is", true);
+        if (S_ISDIR(st.st_mode)) return fail("is a directory, not a file", true);
+        if (!S_ISREG(st.st_mode)) return fail("not a regular file, left as it is", true);
+    }
+    // No link is followed and nothing waits for a reader: what the name
+    // stands for is checked again on the open file before anything in it
+    // changes.
+    int fd = ::open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        int e = errno;
+        if (e == ELOOP) return fail("a symbolic link, not a regular file; left as it is", true);
+        if (e == ENXIO) return fail("not a regular file, left as it is", true);  // a FIFO nobody reads
+        if (e == EISDIR) return fail("is a directory, not a file", true);
+        return fail(strerror(e), false);
+    }
+    if (fstat(fd, &st) != 0) {
+        int e = errno;
+        close(fd);
+        return fail(strerror(e), false);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        close(fd);
+        return fail("not a regular file, left as it is", true);
+    }
+    int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 || ftruncate(fd, 0) != 0) {
+        int e = errno;
+        close(fd);
+        return fail(strerror(e), false);
+    }
+    FILE* f = fdopen(fd, "w");
+    if (!f) {
+        int e = errno;
+        close(fd);
+        return fail(strerror(e), false);
+    }
+    return f;
+}
+
 static bool is_sep(char c) { return c == '/' || c == '\\'; }
 
 std::string host_path(const char* path) {

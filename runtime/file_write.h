@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 
 // Writes len bytes as the whole content of path. true when the file is in
@@ -53,6 +54,14 @@ private:
     unsigned mode_ = 0;
     std::string target_, temp_, why_, buf_;
 };
+
+// A stream written as the program runs (a trace), opened for writing from
+// the start of the file. Only a regular file or a name that is not there yet
+// is opened; a symbolic link, device node, FIFO, socket or directory is
+// refused (a FIFO is never waited on) and left as it was.
+// null with *why (when given) set to "<path>: <reason>" and *refused (when
+// given) true for such a refusal, false for a name that cannot be opened.
+FILE* file_open_stream(const char* path, std::string* why = nullptr, bool* refused = nullptr);
 
 // The place the program means by a path. Paths written for systems with
 // drive letters as "C:/temp/..." (or "C:\temp\...") stand for the system's

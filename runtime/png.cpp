@@ -2,11 +2,13 @@
 
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "runtime/crc32.h"
+#include "runtime/file_write.h"
 
 namespace {
 
@@ -62,23 +64,23 @@ unsigned int chunk_crc(unsigned char* buffer, int len) { return crc32_compute(bu
 #include <stb_image_write.h>
 #pragma GCC diagnostic pop
 
-int png_write_rgb(const char* path, int w, int h, const uint8_t* rgb, int stride) {
+int png_write_rgb(const char* path, int w, int h, const uint8_t* rgb, int stride, std::string* why) {
+    std::string name = path ? path : "(no file name)";
     // stb_image_write counts in int: keep the row and the whole image data
     // well inside it.
-    if (!path || w < 0 || h < 0 || (w > 0 && h > 0 && !rgb)) return 0;
-    if (w > (1 << 24) || (h > 0 && (size_t)h * (3 * (size_t)w + 1) > ((size_t)1 << 30))) return 0;
+    if (!path || w < 0 || h < 0 || (w > 0 && h > 0 && !rgb) || w > (1 << 24) ||
+        (h > 0 && (size_t)h * (3 * (size_t)w + 1) > ((size_t)1 << 30))) {
+        if (why) *why = name + ": no picture of that size can be written";
+        return 0;
+    }
     stbi_write_force_png_filter = 0;  // every row unfiltered
     int len = 0;
     unsigned char* png = stbi_write_png_to_mem(rgb, stride, w, h, 3, &len);
-    if (!png) return 0;
-    FILE* f = fopen(path, "wb");
-    if (!f) {
-        free(png);
+    if (!png) {
+        if (why) *why = name + ": " + strerror(ENOMEM);
         return 0;
     }
-    int ok = fwrite(png, 1, (size_t)len, f) == (size_t)len;
-    ok &= fflush(f) == 0 && !ferror(f);
-    ok &= fclose(f) == 0;
+    int ok = file_write_all(path, png, (size_t)len, why);
     free(png);
     return ok;
 }

@@ -1,8 +1,11 @@
 #include "runtime/screenshot.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "runtime/file_write.h"
 #include "runtime/png.h"
 #include "runtime/ppu/ppu.h"
 
@@ -10,8 +13,18 @@ static constexpr int STAGING_W = 512;
 static constexpr int STAGING_H = 240;
 static uint8_t s_staging_rgb[STAGING_W * STAGING_H * 3];
 
+// Writes the picture at the place the path means; a failure is said on
+// standard error with its reason.
+static int write_shot(const char* path, int w, int h, const uint8_t* rgb, int stride) {
+    std::string why;
+    std::string real = host_path(path);
+    if (png_write_rgb(path ? real.c_str() : nullptr, w, h, rgb, stride, &why)) return 1;
+    fprintf(stderr, "[Shot] %s\n", why.c_str());
+    return 0;
+}
+
 int save_png(const char* path, int w, int h, const uint8_t* rgb, int stride) {
-    return png_write_rgb(path, w, h, rgb, stride);
+    return write_shot(path, w, h, rgb, stride);
 }
 
 static void argb_to_rgb(const uint32_t* src, int w, int h, int src_pitch, uint8_t* dst) {
@@ -26,14 +39,20 @@ static void argb_to_rgb(const uint32_t* src, int w, int h, int src_pitch, uint8_
 }
 
 int runner_save_argb_png(const char* path, const uint32_t* argb, int w, int h) {
-    if (!argb || w < 0 || h < 0 || w > STAGING_W || h > STAGING_H) return 0;
+    if (!argb || w < 0 || h < 0 || w > STAGING_W || h > STAGING_H) {
+        fprintf(stderr, "[Shot] %s: no picture of %d x %d can be written\n", path ? path : "(no file name)", w, h);
+        return 0;
+    }
     argb_to_rgb(argb, w, h, w, s_staging_rgb);
-    return png_write_rgb(path, w, h, s_staging_rgb, w * 3);
+    return write_shot(path, w, h, s_staging_rgb, w * 3);
 }
 
 int runner_screenshot(const char* path) {
     int w = g_render_width;
-    if (w < 0 || w > STAGING_W) return 0;
+    if (w < 0 || w > STAGING_W) {
+        fprintf(stderr, "[Shot] %s: no picture of %d x 240 can be written\n", path ? path : "(no file name)", w);
+        return 0;
+    }
     argb_to_rgb(s_framebuf, w, 240, w, s_staging_rgb);
-    return png_write_rgb(path, w, 240, s_staging_rgb, w * 3);
+    return write_shot(path, w, 240, s_staging_rgb, w * 3);
 }

@@ -1,9 +1,12 @@
 // Screenshots of the picture as RGB PNG files (written by runtime/png.h).
+// A path is taken as host_path() means it ("C:/temp/..." is the system's
+// temporary directory); a screenshot that cannot be written is said on
+// standard error with the real path and the reason, and leaves no file.
 #pragma once
 
 #include <cstdint>
 
-// Same as png_write_rgb.
+// png_write_rgb with the rules above.
 int save_png(const char* path, int w, int h, const uint8_t* rgb, int stride);
 // Converts w x h 0xAARRGGBB pixels (at most 512 x 240) and writes them.
 int runner_save_argb_png(const char* path, const uint32_t* argb, int w, int h);

@@ -1,7 +1,9 @@
 // Save states: the file image is one little-endian layout of the machine
 // state (runtime/snapshot.h) and the place the game waited at. A load
 // checks the whole file before it changes anything; a save goes through a
-// temporary file renamed over the target.
+// temporary file renamed over the target (runtime/file_write.h). Paths are
+// taken as host_path() means them: "C:/temp/..." is the system's temporary
+// directory where there are no drive letters.
 //
 // Taking up a state in a running game: the state is applied at once and
 // the rest of the host frame runs on it, as the frame it was saved in ran.
@@ -19,6 +21,7 @@
 #include <unwind.h>
 
 #include "tools/tool_hooks.h"
+#include "runtime/file_write.h"
 #include "runtime/game_stack.h"
 #include "runtime/machine.h"
 #include "runtime/mapper/mapper.h"
@@ -429,46 +432,28 @@ int s_start_state = 0;       // the next frame starts on the loaded state (start
 uint8_t s_file[FILE_MAX];
 
 int write_file(const char* path, const uint8_t* data, size_t len) {
-    // The new state goes to a temporary file beside the target first, so a
-    // failed or interrupted save leaves the previous state file intact.
-    char tmp[4096 + 16];
-    int n = snprintf(tmp, sizeof tmp, "%s.tmp", path);
-    if (n < 0 || (size_t)n >= sizeof tmp) {
-        fprintf(stderr, "[SaveState] Cannot open for write: %s\n", path);
-        return 0;
-    }
-    FILE* f = fopen(tmp, "wb");
-    if (!f) {
-        fprintf(stderr, "[SaveState] Cannot open for write: %s\n", path);
-        return 0;
-    }
-    bool ok = fwrite(data, 1, len, f) == len;
-    ok = (fflush(f) == 0) && ok;
-    ok = (fclose(f) == 0) && ok;
-    if (!ok) {
-        fprintf(stderr, "[SaveState] Write failed for %s: %s\n", path, strerror(errno));
-        remove(tmp);
-        return 0;
-    }
-    if (rename(tmp, path) != 0) {
-        fprintf(stderr, "[SaveState] Cannot replace %s: %s\n", path, strerror(errno));
-        remove(tmp);
+    // The new state goes to a temporary file beside the target, renamed over
+    // it once every byte is on disk: a failed or interrupted save leaves the
+    // previous state file intact. Only a regular file is replaced (a link's
+    // target is written, its mode kept).
+    std::string why;
+    if (!file_write_all(path, data, len, &why)) {
+        fprintf(stderr, "[SaveState] Cannot save %s\n", why.c_str());
         return 0;
     }
     printf("[SaveState] Saved to %s (frame %llu)\n", path, (unsigned long long)g_frame_count);
     return 1;
 }
 
-// 1 when the temporary file of path can be created (a save put off must
-// fail now if it would fail later).
-int can_write(const char* path) {
-    char tmp[4096 + 16];
-    int n = snprintf(tmp, sizeof tmp, "%s.tmp", path);
-    if (n < 0 || (size_t)n >= sizeof tmp) return 0;
-    FILE* f = fopen(tmp, "wb");
-    if (!f) return 0;
-    fclose(f);
-    remove(tmp);
+// 1 when path can take a save (a save put off must fail now if it would fail
+// later); 0 with the reason in *why.
+int can_write(const char* path, std::string* why) {
+    FileWriter w;
+    if (!w.open(path)) {
+        *why = w.why();
+        return 0;
+    }
+    w.abort();
     return 1;
 }
 
@@ -560,15 +545,18 @@ int savestate_apply_buffer(const uint8_t* data, size_t len, const char** err) {
 
 // ---- files ---------------------------------------------------------------------------
 
-int savestate_save(const char* path) {
-    if (!path || !*path) {
-        fprintf(stderr, "[SaveState] Cannot open for write: %s\n", path ? path : "(null)");
+int savestate_save(const char* given) {
+    if (!given || !*given) {
+        fprintf(stderr, "[SaveState] Cannot open for write: %s\n", given ? given : "(null)");
         return 0;
     }
+    std::string real = host_path(given);
+    const char* path = real.c_str();
     if (!runtime_on_game_stack()) return save_now(path, nullptr);
     if (frame_place() >= 0) return save_now(path, &s_frame_chain);
-    if (!can_write(path)) {
-        fprintf(stderr, "[SaveState] Cannot open for write: %s\n", path);
+    std::string why;
+    if (!can_write(path, &why)) {
+        fprintf(stderr, "[SaveState] Cannot save %s\n", why.c_str());
         return 0;
     }
     s_pending_save = path;
@@ -577,7 +565,10 @@ int savestate_save(const char* path) {
     return 1;
 }
 
-int savestate_load(const char* path) {
+int savestate_load(const char* given) {
+    // The file a save of the same name wrote.
+    std::string real = given ? host_path(given) : std::string();
+    const char* path = given ? real.c_str() : nullptr;
     size_t len = 0;
     if (!read_checked(path, &len)) return 0;
     if (runtime_on_game_stack()) {
@@ -593,7 +584,10 @@ int savestate_load(const char* path) {
     return 1;
 }
 
-int savestate_load_at_start(const char* path) {
+int savestate_load_at_start(const char* given) {
+    // The file a save of the same name wrote.
+    std::string real = given ? host_path(given) : std::string();
+    const char* path = given ? real.c_str() : nullptr;
     size_t len = 0;
     if (!read_checked(path, &len)) return 0;
     int place = file_place(path, len);

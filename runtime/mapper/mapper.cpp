@@ -4,7 +4,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "runtime/file_write.h"
 #include "runtime/recomp_stack.h"
 
 #if __has_include("runtime/machine.h")
@@ -18,6 +20,8 @@ int g_current_bank = 0;
 
 namespace {
 
+// The bank trace, opened by mapper_init.
+constexpr const char* MAPPER_TRACE_PATH = "C:/temp/mapper_trace.csv";
 constexpr int kBank16 = 0x4000;
 constexpr int kBank8 = 0x2000;
 
@@ -296,7 +300,13 @@ void mapper_init(const uint8_t* prg, int prg_banks16, int mapper_number, int ver
         mmc3_recompute_prg();
     }
     if (s_mapper_trace) fclose(s_mapper_trace);
-    s_mapper_trace = fopen("C:/temp/mapper_trace.csv", "w");
+    // "C:/temp/..." is the system's temporary directory here. Only a regular
+    // file or a new name is truncated; anything else is refused and said.
+    std::string trace_path = host_path(MAPPER_TRACE_PATH);
+    std::string why;
+    bool refused = false;
+    s_mapper_trace = file_open_stream(trace_path.c_str(), &why, &refused);
+    if (!s_mapper_trace && refused) fprintf(stderr, "[Mapper] No bank trace: %s\n", why.c_str());
     if (s_mapper_trace) {
         fputs("EVENT,bank,PC,FRAME\n", s_mapper_trace);
         fflush(s_mapper_trace);

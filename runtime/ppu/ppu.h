@@ -81,9 +81,12 @@ void runtime_set_ppu_internals(uint16_t t, uint8_t fine_x, int scroll_from_t_val
 void runtime_record_irq_scanline(uint32_t line);
 void runtime_get_irq_scanlines(uint32_t* dst, int* count, uint64_t* frame);
 
-// Register-write trace CSV. ppu_trace_open opens (truncating) the file,
-// writes the header line and keeps it open; 0 when it cannot be opened
-// (then there is no trace and no message). runtime_init calls it with
+// Register-write trace CSV. ppu_trace_open opens (truncating) the file at
+// the place host_path() means ("C:/temp/..." is the system's temporary
+// directory), writes the header line and keeps it open; 0 when it cannot be
+// opened (then there is no trace and no message). A name that is there but
+// is no regular file (a symbolic link, a device node, a FIFO) is not opened:
+// 0 and a message naming the real path. runtime_init calls it with
 // PPU_TRACE_PATH.
 constexpr const char* PPU_TRACE_PATH = "C:/temp/ppu_trace.csv";
 int ppu_trace_open(const char* path);

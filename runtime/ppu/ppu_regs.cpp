@@ -6,6 +6,7 @@
 #include "runtime/ppu/ppu.h"
 #include "runtime/ppu/ppu_internal.h"
 
+#include "runtime/file_write.h"
 #include "runtime/hooks.h"
 #include "runtime/machine.h"
 #include "runtime/mapper/mapper.h"
@@ -14,6 +15,7 @@
 #include "runtime/timing.h"
 
 #include <cstdio>
+#include <string>
 
 // ---------------------------------------------------------------------------
 // State
@@ -190,8 +192,16 @@ int ppu_trace_open(const char* path) {
     }
     s_ppu_trace_lines = 0;
     if (!path) return 0;
-    s_ppu_trace_file = fopen(path, "w");
-    if (!s_ppu_trace_file) return 0;
+    // "C:/temp/..." is the system's temporary directory here. Only a regular
+    // file or a new name is truncated; anything else is refused and said.
+    std::string real = host_path(path);
+    std::string why;
+    bool refused = false;
+    s_ppu_trace_file = file_open_stream(real.c_str(), &why, &refused);
+    if (!s_ppu_trace_file) {
+        if (refused) fprintf(stderr, "[PPU] No register trace: %s\n", why.c_str());
+        return 0;
+    }
     fputs("DIR,ADDR,VALUE,PC,FRAME\n", s_ppu_trace_file);
     fflush(s_ppu_trace_file);
     return 1;

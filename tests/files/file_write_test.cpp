@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -153,4 +155,43 @@ TEST(HostPath, TempDirectoryStandsInForTheDriveLetterPath) {
     unsetenv("TMPDIR");
     EXPECT_EQ(host_path("C:/temp/t.csv"), "/tmp/t.csv");
     if (old) setenv("TMPDIR", saved.c_str(), 1);
+}
+
+TEST(FileStream, OpensRegularFilesAndNewNamesOnly) {
+    TempDir dir;
+    std::string why;
+    bool refused = true;
+    FILE* f = file_open_stream((dir / "new.csv").c_str(), &why, &refused);
+    ASSERT_NE(f, nullptr) << why;
+    EXPECT_FALSE(refused);
+    fputs("a longer first line\n", f);
+    fclose(f);
+    f = file_open_stream((dir / "new.csv").c_str(), &why, &refused);  // from the start again
+    ASSERT_NE(f, nullptr) << why;
+    fputs("line\n", f);
+    fclose(f);
+    EXPECT_EQ(slurp(dir / "new.csv"), "line\n");
+    ASSERT_EQ(symlink("new.csv", (dir / "link.csv").c_str()), 0);
+    ASSERT_EQ(mkfifo((dir / "fifo.csv").c_str(), 0600), 0);  // nobody reads it: no wait
+    struct Case {
+        std::string path;
+        bool refused;
+        std::string why;
+    } cases[] = {
+        {dir.path, true, dir.path + ": is a directory, not a file"},
+        {dir / "link.csv", true, dir / "link.csv" + ": a symbolic link, not a regular file; left as it is"},
+        {dir / "fifo.csv", true, dir / "fifo.csv" + ": not a regular file, left as it is"},
+        {dir / "no/such/x.csv", false, dir / "no/such/x.csv" + ": " + strerror(ENOENT)},
+        {"", false, std::string("(no file name): ") + strerror(ENOENT)},
+    };
+    for (const Case& c : cases) {
+        why.clear();
+        EXPECT_EQ(file_open_stream(c.path.c_str(), &why, &refused), nullptr) << c.path;
+        EXPECT_EQ(refused, c.refused) << c.path;
+        EXPECT_EQ(why, c.why);
+    }
+    EXPECT_EQ(slurp(dir / "new.csv"), "line\n");
+    struct stat st;
+    ASSERT_EQ(lstat((dir / "fifo.csv").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }

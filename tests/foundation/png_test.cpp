@@ -4,11 +4,20 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "host/runner.h"
+#include "kit/temp_dir.h"
+#include "runtime/file_write.h"
 #include "runtime/screenshot.h"
 #include "runtime/png.h"
 #include "kit/cartridge.h"
@@ -179,6 +188,103 @@ TEST(Png, UnwritableFileIsAFailure) {
         EXPECT_EQ(png_write_rgb("/dev/full", 1, 1, px, 3), 0);
     }
     EXPECT_EQ(png_write_rgb((dir + "/neg.png").c_str(), -1, 1, px, 3), 0);
+}
+
+// Writes that fail leave nothing behind and say why; only regular files are
+// replaced (links followed, modes kept), whatever writes the picture.
+struct SpaceGuard {
+    ~SpaceGuard() { file_write_set_space_for_tests(SIZE_MAX); }
+};
+
+size_t entries(const std::string& dir) {
+    auto it = std::filesystem::directory_iterator(dir);
+    return (size_t)std::distance(begin(it), end(it));
+}
+
+TEST(PngFiles, FullDiskKeepsTheOldPictureAndSaysWhy) {
+    TempDir dir;
+    SpaceGuard guard;
+    std::string path = dir / "pic.png";
+    std::vector<uint8_t> rgb = pattern(16, 16);
+    ASSERT_EQ(png_write_rgb(path.c_str(), 16, 16, rgb.data(), 48), 1);
+    std::vector<uint8_t> old = tk_read_file(path);
+    std::vector<uint8_t> big = pattern(256, 240);
+    file_write_set_space_for_tests(1000);
+    std::string why;
+    EXPECT_EQ(png_write_rgb(path.c_str(), 256, 240, big.data(), 768, &why), 0);
+    EXPECT_EQ(why, path + ": " + strerror(ENOSPC));
+    EXPECT_EQ(tk_read_file(path), old);
+    EXPECT_EQ(entries(dir.path), 1u);  // no temporary file left
+    // A new name on a full disk: no file at all, from either screenshot path.
+    for (int i = 0; i < g_render_width * 240; i++) s_framebuf[i] = 0xFF000000u | (uint32_t)i;
+    std::string shot = dir / "shot.png";
+    std::string shot2 = dir / "shot2.png";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(runner_screenshot(shot.c_str()), 0);
+    EXPECT_EQ(runner_save_argb_png(shot2.c_str(), s_framebuf, 256, 240), 0);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("[Shot] " + shot + ": " + strerror(ENOSPC) + "\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("[Shot] " + shot2 + ": " + strerror(ENOSPC) + "\n"), std::string::npos) << err;
+    EXPECT_EQ(entries(dir.path), 1u);
+    memset(s_framebuf, 0, sizeof s_framebuf);
+}
+
+TEST(PngFiles, OnlyRegularFilesAreReplaced) {
+    TempDir dir;
+    const uint8_t px[3] = {1, 2, 3};
+    // A file of mode 0600 keeps it.
+    std::string kept = dir / "private.png";
+    tk_write_file(kept, {1, 2, 3});
+    ASSERT_EQ(chmod(kept.c_str(), 0600), 0);
+    ASSERT_EQ(png_write_rgb(kept.c_str(), 1, 1, px, 3), 1);
+    struct stat st;
+    ASSERT_EQ(stat(kept.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(tk_read_file(kept).size(), 72u);
+    // A link: its target is written, the link stays.
+    std::string link = dir / "link.png";
+    ASSERT_EQ(symlink("private.png", link.c_str()), 0);
+    const uint8_t two[6] = {9, 9, 9, 8, 8, 8};
+    ASSERT_EQ(runner_screenshot(link.c_str()), 1);
+    ASSERT_EQ(png_write_rgb(link.c_str(), 2, 1, two, 6), 1);
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    Decoded d = decode(tk_read_file(kept));
+    ASSERT_TRUE(d.ok) << d.why;
+    EXPECT_EQ(d.rgb, std::vector<uint8_t>(two, two + 6));
+    // A FIFO is refused and stays a FIFO (a reader is open so that a writer
+    // that wrongly opens it does not block).
+    std::string fifo = dir / "fifo.png";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    std::string why;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(png_write_rgb(fifo.c_str(), 1, 1, px, 3, &why), 0);
+    EXPECT_EQ(runner_screenshot(fifo.c_str()), 0);
+    std::string err = testing::internal::GetCapturedStderr();
+    char byte;
+    EXPECT_LE(read(reader, &byte, 1), 0);  // nothing went into it
+    close(reader);
+    EXPECT_EQ(why.rfind(fifo + ": not a regular file", 0), 0u) << why;
+    EXPECT_NE(err.find("[Shot] " + fifo + ": not a regular file"), std::string::npos) << err;
+    ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST(PngFiles, DriveLetterTempPathIsTheTemporaryDirectory) {
+    TempDir dir;
+    const char* old = getenv("TMPDIR");
+    std::string saved = old ? old : "";
+    setenv("TMPDIR", dir.path.c_str(), 1);
+    int ok = runner_screenshot("C:/temp/drive_letter_shot.png");
+    if (old)
+        setenv("TMPDIR", saved.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    ASSERT_EQ(ok, 1);
+    Decoded d = decode(tk_read_file(dir / "drive_letter_shot.png"));
+    EXPECT_TRUE(d.ok) << d.why;
 }
 
 }  // namespace

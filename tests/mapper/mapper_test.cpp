@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -319,25 +320,26 @@ TEST_F(MapperTest, Mmc3StateRestoreReappliesWindows) {
 }
 
 TEST_F(MapperTest, TraceFileRecordsBankChanges) {
-    // The trace goes to C:/temp/mapper_trace.csv relative to the working
-    // directory; run in a temp directory that has that path.
+    // The trace goes to C:/temp/mapper_trace.csv, which is the system's
+    // temporary directory: point that at a scratch directory.
     std::string dir = tk_temp_dir();
-    char old_cwd[4096];
-    ASSERT_NE(getcwd(old_cwd, sizeof old_cwd), nullptr);
-    ASSERT_EQ(chdir(dir.c_str()), 0);
-    ASSERT_EQ(mkdir("C:", 0700), 0);
-    ASSERT_EQ(mkdir("C:/temp", 0700), 0);
+    const char* env = getenv("TMPDIR");
+    std::string old_tmpdir = env ? env : "";
+    ASSERT_EQ(setenv("TMPDIR", dir.c_str(), 1), 0);
     mapper_init(prg.data(), 16, 1, 0);
     mmc1_load(0x8000, 0x0E);
     mmc1_load(0xE000, 3);
     mmc1_load(0xE000, 3);  // same bank: no line
-    std::string mmc1 = tk_read_text(dir + "/C:/temp/mapper_trace.csv");
+    std::string mmc1 = tk_read_text(dir + "/mapper_trace.csv");
     std::vector<uint8_t> gx = prg_image(8);
     mapper_init(gx.data(), 8, 66, 0);
     mapper_write(0x8000, 0x10);
-    std::string text = tk_read_text(dir + "/C:/temp/mapper_trace.csv");
+    std::string text = tk_read_text(dir + "/mapper_trace.csv");
     mapper_init(prg.data(), 16, 1, 0);  // reopens (truncates) the trace
-    ASSERT_EQ(chdir(old_cwd), 0);
+    if (env)
+        setenv("TMPDIR", old_tmpdir.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
     EXPECT_EQ(mmc1.substr(0, 20), "EVENT,bank,PC,FRAME\n");
     size_t at = mmc1.find("BANK_SWITCH,bank=3,PC=?,F=");
     EXPECT_NE(at, std::string::npos) << mmc1;

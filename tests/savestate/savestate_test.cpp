@@ -3,13 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "kit/cartridge.h"
+#include "runtime/file_write.h"
 #include "runtime/machine.h"
 #include "runtime/mapper/mapper.h"
 #include "runtime/ppu/ppu.h"
@@ -215,22 +221,104 @@ TEST_F(SaveStateTest, BytesAfterTheBlockAreIgnored) {
     }
 }
 
+struct SpaceGuard {
+    ~SpaceGuard() { file_write_set_space_for_tests(SIZE_MAX); }
+};
+
+size_t entries(const std::string& dir) {
+    auto it = std::filesystem::directory_iterator(dir);
+    return (size_t)std::distance(begin(it), end(it));
+}
+
 TEST_F(SaveStateTest, FailedSaveKeepsThePreviousFile) {
+    SpaceGuard guard;
     scramble(1);
     std::string path = dir + "/keep.sav";
     ASSERT_EQ(savestate_save(path.c_str()), 1);
     std::vector<uint8_t> old = tk_read_file(path);
-    // The temporary file cannot be created: a directory stands in its way.
-    ASSERT_EQ(mkdir((path + ".tmp").c_str(), 0700), 0);
+    // The disk fills up halfway through the new state.
+    file_write_set_space_for_tests(SAVESTATE_FILE_SIZE / 2);
     scramble(2);
     testing::internal::CaptureStderr();
     EXPECT_EQ(savestate_save(path.c_str()), 0);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("[SaveState] Cannot open for write: "),
-              std::string::npos);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[SaveState] Cannot save " + path + ": " + strerror(ENOSPC) + "\n");
+    file_write_set_space_for_tests(SIZE_MAX);
     EXPECT_EQ(tk_read_file(path), old);
+    EXPECT_EQ(entries(dir), 1u);  // no temporary file left beside it
+    // A new name on a full disk leaves no file at all.
+    file_write_set_space_for_tests(0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(savestate_save((dir + "/new.sav").c_str()), 0);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(entries(dir), 1u);
+    file_write_set_space_for_tests(SIZE_MAX);
     testing::internal::CaptureStderr();
     EXPECT_EQ(savestate_save((dir + "/no/such/dir.sav").c_str()), 0);
-    testing::internal::GetCapturedStderr();
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(dir + "/no/such/dir.sav: " + strerror(ENOENT)),
+              std::string::npos);
+}
+
+TEST_F(SaveStateTest, OnlyRegularFilesAreReplaced) {
+    scramble(3);
+    struct stat st;
+    // A state of mode 0600 keeps it.
+    std::string priv = dir + "/private.sav";
+    tk_write_file(priv, {1, 2, 3});
+    ASSERT_EQ(chmod(priv.c_str(), 0600), 0);
+    ASSERT_EQ(savestate_save(priv.c_str()), 1);
+    ASSERT_EQ(stat(priv.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(tk_read_file(priv).size(), SAVESTATE_FILE_SIZE);
+    // A link: the file it names gets the state, the link stays a link.
+    std::string link = dir + "/link.sav";
+    ASSERT_EQ(symlink("private.sav", link.c_str()), 0);
+    scramble(4);
+    ASSERT_EQ(savestate_save(link.c_str()), 1);
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(stat(priv.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    std::vector<uint8_t> four = tk_read_file(priv);
+    ASSERT_EQ(four.size(), SAVESTATE_FILE_SIZE);
+    EXPECT_EQ(four[5], 4);  // the accumulator of the second state
+    // A FIFO (as a device node would be) is refused and stays what it was.
+    std::string fifo = dir + "/fifo.sav";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(savestate_save(fifo.c_str()), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[SaveState] Cannot save " + fifo + ": not a regular file, left as it is\n");
+    ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(entries(dir), 3u);
+    EXPECT_EQ(tk_read_file(priv), four);
+}
+
+TEST_F(SaveStateTest, DriveLetterTempPathIsTheTemporaryDirectory) {
+    // The quick-save's "C:/temp/..." name: saved to and loaded from the
+    // system's temporary directory, the messages naming the real file.
+    const char* env = getenv("TMPDIR");
+    std::string saved_env = env ? env : "";
+    setenv("TMPDIR", dir.c_str(), 1);
+    scramble(7);
+    auto before = take_image();
+    testing::internal::CaptureStdout();
+    int saved = savestate_save("C:/temp/quick.sav");
+    scramble(8);
+    int loaded = savestate_load("C:/temp/quick.sav");
+    std::string out = testing::internal::GetCapturedStdout();
+    if (env)
+        setenv("TMPDIR", saved_env.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    ASSERT_EQ(saved, 1);
+    ASSERT_EQ(loaded, 1);
+    EXPECT_EQ(tk_read_file(dir + "/quick.sav").size(), SAVESTATE_FILE_SIZE);
+    EXPECT_NE(out.find("[SaveState] Saved to " + dir + "/quick.sav "), std::string::npos) << out;
+    EXPECT_NE(out.find("[SaveState] Loaded from " + dir + "/quick.sav "), std::string::npos) << out;
+    auto after = take_image();
+    expect_same(*before, *after);
 }
 
 TEST_F(SaveStateTest, LoadRestoresFrameCounterAndBankForTheDispatcher) {

@@ -27,6 +27,10 @@ TEST(SmokeProgram, TwoRunsGiveTheSameReport) {
         ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
         reports[i] = tk_read_text(out);
         outs[i] = r.out.substr(0, r.out.find(out));  // the report path differs
+        // The first run beside a fresh build generates keybinds.ini, later
+        // ones load it.
+        size_t k = outs[i].find("[Keybinds] ");
+        if (k != std::string::npos) outs[i].erase(k, outs[i].find('\n', k) + 1 - k);
     }
     EXPECT_EQ(outs[0], outs[1]);
     EXPECT_EQ(reports[0].rfind("{\n  \"frames_run\": 120,\n", 0), 0u) << reports[0];
@@ -42,6 +46,17 @@ TEST(SmokeProgram, ReportGoesToStandardOutputWithoutOutputOption) {
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(r.out.find("{\n  \"frames_run\": 5,\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("  \"frame_hashes\": {\n    \"0\": \""), std::string::npos) << r.out;
+}
+
+TEST(SmokeProgram, UnwritableReportIsSaidAndFailsTheRun) {
+    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    std::string dir = tk_temp_dir();
+    std::string out = dir + "/no/such/dir/r.json";
+    TkRun r = tk_run_game({write_game(dir), "--smoke", "5", "--smoke-output", out}, dir, 120);
+    EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+    EXPECT_NE(r.err.find("[Smoke] Cannot write the report " + out + ": No such file or directory"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.out.find("{\n  \"frames_run\": 5,\n"), std::string::npos) << r.out;  // the report is not lost
 }
 
 TEST(WindowedProgram, OpensTheWindowAndTakesAScriptScreenshot) {

@@ -1,10 +1,14 @@
 // Smoke runs: the frame hashing rule, the report byte for byte, and whole
 // headless runs through the real host frame.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -16,6 +20,7 @@
 #include "host/smoke.h"
 #include "kit/cartridge.h"
 #include "runtime/dispatch.h"
+#include "runtime/file_write.h"
 #include "runtime/machine.h"
 #include "runtime/ppu/ppu.h"
 #include "runtime/timing.h"
@@ -183,6 +188,39 @@ TEST_F(SmokeReport, UnwritableOutputGoesToStandardOutput) {
     EXPECT_EQ(printed, expected_report(1, 0, "", 0, entries({{0, h[0]}})));
 }
 
+struct SpaceGuard {
+    ~SpaceGuard() { file_write_set_space_for_tests(SIZE_MAX); }
+};
+
+TEST_F(SmokeReport, FailedReportIsSaidKeepsTheOldFileAndFailsTheRun) {
+    SpaceGuard guard;
+    tk_write_file(out, {'o', 'l', 'd'});
+    s_smoke_frames = 1;
+    file_write_set_space_for_tests(40);  // the disk fills up inside the report
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    auto h = run({0});
+    std::string err = testing::internal::GetCapturedStderr();
+    std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(err, "[Smoke] Cannot write the report " + out + ": " + strerror(ENOSPC) +
+                       "; it follows on standard output\n");
+    EXPECT_EQ(printed, expected_report(1, 0, "", 0, entries({{0, h[0]}})));
+    EXPECT_EQ(report(), "old");
+    EXPECT_EQ(smoke_exit_code(), 1);
+    // The directory holds the old report only: no partial or temporary file.
+    size_t files = 0;
+    for (auto it = std::filesystem::directory_iterator(dir); it != std::filesystem::directory_iterator(); ++it)
+        files++;
+    EXPECT_EQ(files, 1u);
+    // With room again the next run writes it and succeeds.
+    file_write_set_space_for_tests(SIZE_MAX);
+    smoke_reset();
+    g_frame_count = 0;
+    run({0});
+    EXPECT_EQ(report(), expected_report(1, 0, "", 0, entries({{0, h[0]}})));
+    EXPECT_EQ(smoke_exit_code(), 0);
+}
+
 // ---------------------------------------------------------------------------
 // Whole runs through the host frame (each in a child process, since a smoke
 // run ends with exit(0)).
@@ -231,6 +269,43 @@ TEST(SmokeRun, HeadlessRunThroughTheHostFrame) {
     EXPECT_EQ(distinct.size(), 3u) << r1;
     // The same start gives the same hashes.
     EXPECT_EQ(headless_run(dir, 300, 100), r1);
+}
+
+TEST(SmokeRun, UnwritableReportEndsTheRunWithStatusOne) {
+    std::string dir = tk_temp_dir();
+    std::string out = dir + "/smoke.json";
+    EXPECT_EXIT(
+        {
+            TkCart c = tk_cart_new(8);
+            if (!tk_machine_start(c)) _exit(2);
+            s_smoke_frames = 5;
+            s_smoke_interval = 1;
+            s_smoke_output = out.c_str();
+            file_write_set_space_for_tests(10);
+            host_frame_set_nmi_runner(test_nmi);
+            g_ppumask = 0x1E;
+            g_ppuctrl = 0x80;
+            for (;;) maybe_trigger_vblank(3);
+        },
+        ::testing::ExitedWithCode(1), "\\[Smoke\\] Cannot write the report .*smoke.json: No space left on device");
+    struct stat st;
+    EXPECT_NE(stat(out.c_str(), &st), 0);  // no partial report
+}
+
+TEST(SmokeRun, ReportLostOnStandardOutputFailsTheRun) {
+    EXPECT_EXIT(
+        {
+            if (!freopen("/dev/full", "w", stdout)) _exit(3);
+            TkCart c = tk_cart_new(8);
+            if (!tk_machine_start(c)) _exit(2);
+            s_smoke_frames = 3;
+            s_smoke_output = nullptr;
+            host_frame_set_nmi_runner(test_nmi);
+            g_ppumask = 0x1E;
+            g_ppuctrl = 0x80;
+            for (;;) maybe_trigger_vblank(3);
+        },
+        ::testing::ExitedWithCode(1), "\\[Smoke\\] Cannot write the report to standard output: No space left on device");
 }
 
 }  // namespace

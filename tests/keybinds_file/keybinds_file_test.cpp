@@ -1,0 +1,105 @@
+// keybinds.ini as a file the program writes: a generation that fails leaves
+// no file, says why and is not reported as generated, so the next start
+// generates it again; a link is followed; a file that is there is never
+// replaced by the defaults.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/keybinds.h"
+#include "kit/cartridge.h"
+#include "kit/temp_dir.h"
+#include "runtime/file_write.h"
+
+namespace {
+
+struct SpaceGuard {
+    ~SpaceGuard() { file_write_set_space_for_tests(SIZE_MAX); }
+};
+
+size_t entries(const std::string& dir) {
+    auto it = std::filesystem::directory_iterator(dir);
+    return (size_t)std::distance(begin(it), end(it));
+}
+
+struct Init {
+    int result;
+    std::string out, err;
+};
+
+Init init(const std::string& program) {
+    keybinds_reset_defaults();
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    Init r;
+    r.result = keybinds_init(program.c_str());
+    r.err = testing::internal::GetCapturedStderr();
+    r.out = testing::internal::GetCapturedStdout();
+    return r;
+}
+
+TEST(KeybindsFile, FullDiskLeavesNoFileAndTheNextStartGeneratesIt) {
+    TempDir dir;
+    SpaceGuard guard;
+    std::string ini = dir / "keybinds.ini";
+    for (size_t room : {(size_t)0, (size_t)300}) {  // nothing written, or cut off inside the file
+        file_write_set_space_for_tests(room);
+        Init r = init(dir / "prog");
+        EXPECT_EQ(r.result, 0) << room;
+        EXPECT_EQ(r.out, "") << room;  // not reported as generated
+        EXPECT_EQ(r.err, "[Keybinds] Cannot generate " + ini + ": " + strerror(ENOSPC) +
+                             "; the default bindings stay in force\n")
+            << room;
+        EXPECT_EQ(entries(dir.path), 0u) << room;  // no empty or partial file
+    }
+    file_write_set_space_for_tests(SIZE_MAX);
+    Init r = init(dir / "prog");
+    EXPECT_EQ(r.result, 1);
+    EXPECT_EQ(r.out, "[Keybinds] Generated " + ini + "\n");
+    EXPECT_NE(tk_read_text(ini).find("[gamepad2]\n"), std::string::npos);
+    EXPECT_EQ(init(dir / "prog").out, "[Keybinds] Loaded " + ini + "\n");
+}
+
+TEST(KeybindsFile, LinkIsFollowedAndAFileThereIsKept) {
+    TempDir dir;
+    ASSERT_EQ(mkdir((dir / "conf").c_str(), 0700), 0);
+    std::string ini = dir / "keybinds.ini";
+    // A link to a file not made yet: the file it names is generated.
+    ASSERT_EQ(symlink("conf/mine.ini", ini.c_str()), 0);
+    Init r = init(dir / "prog");
+    ASSERT_EQ(r.result, 1) << r.err;
+    struct stat st;
+    ASSERT_EQ(lstat(ini.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    std::string generated = tk_read_text(dir / "conf/mine.ini");
+    EXPECT_NE(generated.find("[player1]\n"), std::string::npos);
+    // The user's file through the link is read, not written.
+    std::string mine = "[player1]\na = Q\n";
+    tk_write_file(dir / "conf/mine.ini", std::vector<uint8_t>(mine.begin(), mine.end()));
+    r = init(dir / "prog");
+    EXPECT_EQ(r.result, 1);
+    EXPECT_EQ(r.out, "[Keybinds] Loaded " + ini + "\n");
+    EXPECT_EQ(tk_read_text(dir / "conf/mine.ini"), mine);
+    EXPECT_EQ(keybinds_get()->p1_keys[0], 20);  // SDL_SCANCODE_Q
+    // A file that is there but cannot be opened (here: a link loop) is not
+    // replaced by a generated one.
+    ASSERT_EQ(unlink(ini.c_str()), 0);
+    ASSERT_EQ(symlink("keybinds.ini", ini.c_str()), 0);
+    r = init(dir / "prog");
+    EXPECT_EQ(r.result, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "[Keybinds] Cannot read " + ini + ": " + strerror(ELOOP) +
+                         "; the default bindings stay in force\n");
+    ASSERT_EQ(lstat(ini.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+}  // namespace
