@@ -191,7 +191,7 @@ bool file_write_all(const char* path, const void* data, size_t len, std::string*
     return ok;
 }
 
-FILE* file_open_stream(const char* path, std::string* why, bool* refused) {
+FILE* file_open_stream(const char* path, std::string* why, bool* refused, bool only_if_present) {
     if (refused) *refused = false;
     std::string name = path && *path ? path : "(no file name)";
     auto fail = [&](const char* text, bool is_refusal) -> FILE* {
@@ -206,11 +206,13 @@ FILE* file_open_stream(const char* path, std::string* why, bool* refused) {
         if (S_ISLNK(st.st_mode)) return fail("a symbolic link, not a regular file; left as it is", true);
         if (S_ISDIR(st.st_mode)) return fail("is a directory, not a file", true);
         if (!S_ISREG(st.st_mode)) return fail("not a regular file, left as it is", true);
+    } else if (only_if_present) {
+        return fail(strerror(errno), false);
     }
     // No link is followed and nothing waits for a reader: what the name
     // stands for is checked again on the open file before anything in it
     // changes.
-    int fd = ::open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    int fd = ::open(path, O_WRONLY | (only_if_present ? 0 : O_CREAT) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) {
         int e = errno;
         if (e == ELOOP) return fail("a symbolic link, not a regular file; left as it is", true);

@@ -61,7 +61,10 @@ private:
 // refused (a FIFO is never waited on) and left as it was.
 // null with *why (when given) set to "<path>: <reason>" and *refused (when
 // given) true for such a refusal, false for a name that cannot be opened.
-FILE* file_open_stream(const char* path, std::string* why = nullptr, bool* refused = nullptr);
+// With only_if_present, a name that is not there is not created: null, no
+// refusal (a trace is switched on by making its file).
+FILE* file_open_stream(const char* path, std::string* why = nullptr, bool* refused = nullptr,
+                       bool only_if_present = false);
 
 // The place the program means by a path. Paths written for systems with
 // drive letters as "C:/temp/..." (or "C:\temp\...") stand for the system's

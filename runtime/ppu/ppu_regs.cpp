@@ -192,12 +192,13 @@ int ppu_trace_open(const char* path) {
     }
     s_ppu_trace_lines = 0;
     if (!path) return 0;
-    // "C:/temp/..." is the system's temporary directory here. Only a regular
-    // file or a new name is truncated; anything else is refused and said.
+    // "C:/temp/..." is the system's temporary directory here, which is always
+    // there: the trace runs only when its file has been made (truncated
+    // then). Anything there that is no regular file is refused and said.
     std::string real = host_path(path);
     std::string why;
     bool refused = false;
-    s_ppu_trace_file = file_open_stream(real.c_str(), &why, &refused);
+    s_ppu_trace_file = file_open_stream(real.c_str(), &why, &refused, true);
     if (!s_ppu_trace_file) {
         if (refused) fprintf(stderr, "[PPU] No register trace: %s\n", why.c_str());
         return 0;

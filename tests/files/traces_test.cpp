@@ -1,6 +1,7 @@
 // The PPU register trace and the mapper's bank trace: streams opened at the
 // place "C:/temp/..." stands for (the system's temporary directory), only
-// onto a regular file or a new name; anything else is refused with a message
+// when a regular file of that name is there (a missing one is not made, so
+// no run writes a trace unasked); anything else is refused with a message
 // naming the real path and left as it was, and nothing waits on a FIFO.
 #include <gtest/gtest.h>
 
@@ -73,6 +74,14 @@ TEST(Traces, OpenInTheTemporaryDirectory) {
     TempEnv env;
     for (const Trace& t : kTraces) {
         std::string path = env.dir / t.file;
+        // No file of that name: no trace, nothing made, nothing said.
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        t.open();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << t.file;
+        testing::internal::GetCapturedStdout();
+        struct stat st;
+        EXPECT_NE(lstat(path.c_str(), &st), 0) << t.file;
         // A file there already is truncated and written.
         std::ofstream(path) << "old content that is longer than the header line\n";
         testing::internal::CaptureStdout();

@@ -321,11 +321,13 @@ TEST_F(MapperTest, Mmc3StateRestoreReappliesWindows) {
 
 TEST_F(MapperTest, TraceFileRecordsBankChanges) {
     // The trace goes to C:/temp/mapper_trace.csv, which is the system's
-    // temporary directory: point that at a scratch directory.
+    // temporary directory, when that file is there: point that at a scratch
+    // directory holding one.
     std::string dir = tk_temp_dir();
     const char* env = getenv("TMPDIR");
     std::string old_tmpdir = env ? env : "";
     ASSERT_EQ(setenv("TMPDIR", dir.c_str(), 1), 0);
+    tk_write_file(dir + "/mapper_trace.csv", {});  // the trace runs when its file is there
     mapper_init(prg.data(), 16, 1, 0);
     mmc1_load(0x8000, 0x0E);
     mmc1_load(0xE000, 3);
