@@ -184,9 +184,9 @@ int chr_load_cached(const char* path, uint8_t** out, int* out_len) {
 
 namespace {
 
-// The four-grey picture of whole tiles through the PNG writer; 0 or -1
-// (messages are the caller's).
-int encode_png(const char* path, const uint8_t* chr, int count) {
+// The four-grey picture of whole tiles as PNG bytes; 0 or -1 (messages are
+// the caller's).
+int encode_png(std::string* out, const uint8_t* chr, int count) {
     int n = count / 16;
     int across = n;
     if (count >= 256) {
@@ -211,7 +211,7 @@ int encode_png(const char* path, const uint8_t* chr, int count) {
             memcpy(row + (size_t)x * 3, s_pal[v], 3);
         }
     }
-    int ok = png_write_rgb(path, w, h, rgb, w * 3);
+    int ok = png_encode_rgb(w, h, rgb, w * 3, out);
     free(rgb);
     return ok ? 0 : -1;
 }
@@ -227,9 +227,10 @@ bool valid_count(int count) {
 }  // namespace
 
 int chr_write_png(const char* path, const uint8_t* chr, int count) {
-    if (!valid_count(count)) return -1;
-    if (encode_png(path, chr, count) != 0) {
-        fprintf(stderr, "[ChrCodec] Failed to write PNG: %s\n", path);
+    std::string bytes, why;
+    if (chr_png_bytes(chr, count, &bytes) != 0) return -1;
+    if (!file_write_all(path, bytes.data(), bytes.size(), &why)) {
+        fprintf(stderr, "[ChrCodec] Failed to write PNG: %s\n", why.c_str());
         return -1;
     }
     return 0;
@@ -237,26 +238,11 @@ int chr_write_png(const char* path, const uint8_t* chr, int count) {
 
 int chr_png_bytes(const uint8_t* chr, int count, std::string* out) {
     if (!valid_count(count)) return -1;
-    const char* tmp = getenv("TMPDIR");
-    std::string scratch = std::string(tmp && *tmp ? tmp : "/tmp") + "/tarnwick-png-XXXXXX";
-    int fd = mkstemp(scratch.data());
-    if (fd < 0) {
-        fprintf(stderr, "[ChrCodec] Failed to write PNG: %s (%s)\n", scratch.c_str(), strerror(errno));
+    if (encode_png(out, chr, count) != 0) {
+        fprintf(stderr, "[ChrCodec] Failed to encode a PNG of %d bytes of tiles\n", count);
         return -1;
     }
-    close(fd);
-    int rc = encode_png(scratch.c_str(), chr, count);
-    char* bytes = nullptr;
-    long len = 0;
-    if (rc == 0 && override_read_file(scratch.c_str(), LONG_MAX, &bytes, &len) == 0) {
-        out->assign(bytes, (size_t)len);
-        free(bytes);
-    } else {
-        rc = -1;
-    }
-    unlink(scratch.c_str());
-    if (rc != 0) fprintf(stderr, "[ChrCodec] Failed to write PNG: %s\n", scratch.c_str());
-    return rc;
+    return 0;
 }
 
 int chr_override_compile_dir(const char* directory) {

@@ -64,23 +64,32 @@ unsigned int chunk_crc(unsigned char* buffer, int len) { return crc32_compute(bu
 #include <stb_image_write.h>
 #pragma GCC diagnostic pop
 
-int png_write_rgb(const char* path, int w, int h, const uint8_t* rgb, int stride, std::string* why) {
-    std::string name = path ? path : "(no file name)";
+int png_encode_rgb(int w, int h, const uint8_t* rgb, int stride, std::string* out, std::string* why) {
     // stb_image_write counts in int: keep the row and the whole image data
     // well inside it.
-    if (!path || w < 0 || h < 0 || (w > 0 && h > 0 && !rgb) || w > (1 << 24) ||
+    if (w < 0 || h < 0 || (w > 0 && h > 0 && !rgb) || w > (1 << 24) ||
         (h > 0 && (size_t)h * (3 * (size_t)w + 1) > ((size_t)1 << 30))) {
-        if (why) *why = name + ": no picture of that size can be written";
+        if (why) *why = "no picture of that size can be written";
         return 0;
     }
     stbi_write_force_png_filter = 0;  // every row unfiltered
     int len = 0;
     unsigned char* png = stbi_write_png_to_mem(rgb, stride, w, h, 3, &len);
     if (!png) {
-        if (why) *why = name + ": " + strerror(ENOMEM);
+        if (why) *why = strerror(ENOMEM);
         return 0;
     }
-    int ok = file_write_all(path, png, (size_t)len, why);
+    out->assign(reinterpret_cast<const char*>(png), (size_t)len);
     free(png);
-    return ok;
+    return 1;
+}
+
+int png_write_rgb(const char* path, int w, int h, const uint8_t* rgb, int stride, std::string* why) {
+    std::string name = path ? path : "(no file name)";
+    std::string bytes, reason;
+    if (!path || !png_encode_rgb(w, h, rgb, stride, &bytes, &reason)) {
+        if (why) *why = name + ": " + (path ? reason : "no picture of that size can be written");
+        return 0;
+    }
+    return file_write_all(path, bytes.data(), bytes.size(), why);
 }

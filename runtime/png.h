@@ -15,3 +15,7 @@
 // written; 0 when the size is unusable, memory runs out, or the file cannot
 // be created or written, with *why (when given) set to "<path>: <reason>".
 int png_write_rgb(const char* path, int w, int h, const uint8_t* rgb, int stride, std::string* why = nullptr);
+
+// The same file's bytes in memory, into *out: 1, or 0 with *why (when given)
+// set to the reason (an unusable size, memory run out).
+int png_encode_rgb(int w, int h, const uint8_t* rgb, int stride, std::string* out, std::string* why = nullptr);

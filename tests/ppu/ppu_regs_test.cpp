@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/temp_dir.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -414,8 +416,10 @@ std::string read_all(const std::string& p) {
 }
 
 TEST(PpuRegs, TraceFileLinesAndLimit) {
-    std::string dir = testing::TempDir();
-    std::string path = dir + "/ppu_trace_test.csv";
+    TempDir dir;
+    std::string path = dir / "ppu_trace_test.csv";
+    EXPECT_EQ(ppu_trace_open(path.c_str()), 0) << "no trace unless its file is there";
+    { std::ofstream(path) << "stale\n"; }
     ASSERT_EQ(ppu_trace_open(path.c_str()), 1);
     ppu_fresh();
     g_frame_count = 42;

@@ -144,13 +144,12 @@ TEST(RecordProgram, AReplayOfLiveKeysPlaysTheSameFrames) {
 TEST(RecordProgram, AQuickLoadIsReplayedInItsOwnFrame) {
     TempDir dir;
     tk_write_file(dir / "game.nes", authored_ines());
-    // Where the quick-save goes, whether or not the drive-letter path is
-    // mapped to the temporary directory (here: the test's directory).
-    std::filesystem::create_directories(dir / "C:/temp");
+    // The quick-save goes to the temporary directory (the child's TMPDIR is
+    // the test's directory); the recording names the real path.
     const std::string rec = dir / "rec.txt", live = dir / "live.log", again = dir / "replay.log";
     EXPECT_EXIT(child(dir.path, {"--record", rec}, true, live, true), ::testing::ExitedWithCode(0), "");
     std::string text = tk_read_text(rec);
-    ASSERT_NE(text.find("LOAD_STATE C:/temp/quicksave.sav\n"), std::string::npos) << text;
+    ASSERT_NE(text.find("LOAD_STATE " + dir / "quicksave.sav" + "\n"), std::string::npos) << text;
     EXPECT_EXIT(child(dir.path, {"--script", rec}, false, again), ::testing::ExitedWithCode(0), "");
     std::vector<std::string> a = lines_of(live);
     ASSERT_GT(a.size(), 600u);
