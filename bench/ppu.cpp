@@ -83,6 +83,7 @@ void BM_RenderBusyFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(s_framebuf[128 * 256 + 128]);
         benchmark::ClobberMemory();
     }
+    state.counters["kept"] = g_ppu_lines_kept;
 }
 BENCHMARK(BM_RenderBusyFrame)->Unit(benchmark::kMicrosecond);
 

@@ -138,8 +138,17 @@ extern int g_render_post_irq_split_y;
 // ppu_render_forget (a cleared or overwritten picture is also noticed by a
 // few sampled pixels).
 void ppu_render_frame(uint32_t* fb);
-// 1 (the default): unchanged frames are not drawn again; 0: every frame is.
+// Where a frame is drawn, a background line whose inputs (nametable row,
+// attributes, pattern rows, colours, scroll, left-column mask) are those of
+// the same line in the last picture in fb is kept, and only the columns the
+// last picture's sprites covered are drawn again; not in frames that can
+// raise a render IRQ, after a frame in which one ran, or with the light gun.
+//
+// 1 (the default): unchanged frames are not drawn again and unchanged
+// lines are kept; 0: every frame and line is drawn.
 extern int g_ppu_skip_unchanged;
+// Background lines kept by the last ppu_render_frame.
+extern int g_ppu_lines_kept;
 // The next frame is drawn whatever its inputs.
 void ppu_render_forget();
 // 1 when the background is written 32 bytes at a time (x86 with AVX2, chosen

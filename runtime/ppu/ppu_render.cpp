@@ -68,6 +68,7 @@ int g_render_post_irq_use_hud = -1;
 int g_render_post_irq_split_y = -1;
 
 int g_ppu_skip_unchanged = 1;
+int g_ppu_lines_kept = 0;
 #if TK_PPU_X86
 static int cpu_has_avx2() {
     __builtin_cpu_init();
@@ -132,6 +133,7 @@ inline int physical_table(int mirroring, int line_table, int h) {
 struct LayerColours {
     bool valid = false;
     bool quads_valid = false;
+    unsigned gen = 0;  // counts the changes of cols
     uint32_t cols[16];
     alignas(32) uint32_t vecs[4][8];  // a palette's four colours, twice
     alignas(16) uint32_t quads[4 * 256][4];
@@ -142,6 +144,7 @@ LayerColours s_bg, s_spr;
 void update_colours(LayerColours& lc, const uint32_t* cols, bool quads) {
     if (!lc.valid || memcmp(cols, lc.cols, sizeof lc.cols) != 0) {
         memcpy(lc.cols, cols, sizeof lc.cols);
+        lc.gen++;
         for (int p = 0; p < 4; p++)
             for (int j = 0; j < 8; j++) lc.vecs[p][j] = cols[p * 4 + (j & 3)];
         lc.valid = true;
@@ -169,10 +172,17 @@ void update_bg_colours(uint32_t backdrop) {
 // quads of the tile row's left four pixels (bits 0-15) and right four
 // (bits 16-31). Kept in step with g_chr_ram through a copy of the bytes it
 // was decoded from; a tile whose sixteen bytes differ is decoded again.
+// The copy also tells the unchanged-frame test whether pattern memory moved
+// (gen counts the syncs that found a difference), and changed marks the
+// tiles decoded again since the frame started.
+constexpr int PATTERN_TILES = TK_CHR_RAM_SIZE / 16;
 struct DecodedPatterns {
     bool valid = false;
+    bool any_changed = false;  // some bit of changed is set
+    unsigned gen = 0;
     uint8_t src[TK_CHR_RAM_SIZE];
     uint32_t rows[TK_CHR_RAM_SIZE / 2];
+    uint64_t changed[PATTERN_TILES / 64];
 };
 DecodedPatterns s_dec;
 
@@ -186,10 +196,25 @@ void decode_tile(int tile) {
 
 void sync_decoded_patterns() {
     if (s_dec.valid && memcmp(s_dec.src, g_chr_ram, sizeof s_dec.src) == 0) return;
-    for (int tile = 0; tile < TK_CHR_RAM_SIZE / 16; tile++)
-        if (!s_dec.valid || memcmp(s_dec.src + tile * 16, g_chr_ram + tile * 16, 16) != 0) decode_tile(tile);
+    for (int tile = 0; tile < PATTERN_TILES; tile++)
+        if (!s_dec.valid || memcmp(s_dec.src + tile * 16, g_chr_ram + tile * 16, 16) != 0) {
+            decode_tile(tile);
+            s_dec.changed[tile >> 6] |= 1ull << (tile & 63);
+        }
     s_dec.valid = true;
+    s_dec.any_changed = true;
+    s_dec.gen++;
 }
+
+// Frame start: the changes of the last frame are forgotten, then pattern
+// memory is brought in.
+void sync_patterns_frame_start() {
+    if (s_dec.any_changed) memset(s_dec.changed, 0, sizeof s_dec.changed);
+    s_dec.any_changed = false;
+    sync_decoded_patterns();
+}
+
+inline bool tile_changed(int tile) { return (s_dec.changed[tile >> 6] >> (tile & 63)) & 1; }
 
 // The tiles of one background line, resolved once for every line that
 // shows the same nametable row from the same column: the decoded row index
@@ -204,11 +229,30 @@ struct RowCache {
     bool valid = false;
     int table = 0, row = 0, h0 = 0, pattern_base = 0;
     int count = 0;
-    TileRef tiles[ROW_TILES_MAX];
+    int band = 0;  // index of tiles in this frame's bands
+    TileRef* tiles = nullptr;
 };
 RowCache s_row;
 
+// Every row resolved in a frame is kept as a band until the next frame has
+// been drawn, so that a line can be compared with what the same line showed
+// in the last picture. Two sets, the last frame's and this one's.
+struct Band {
+    int count;
+    bool patterns_changed;  // one of its tiles was decoded again this frame
+    TileRef tiles[ROW_TILES_MAX];
+};
+Band s_bands[2][PPU_LINES];
+int s_band_set = 0;    // the set of this frame
+int s_band_count = 0;  // bands of this frame so far
+
 void resolve_row(int mirroring, int line_table, int row, int h0, int pattern_base, int width) {
+    // More than one band a line only when IRQs resolve a line twice: the
+    // last band is then reused.
+    if (s_band_count < PPU_LINES) s_band_count++;
+    s_row.band = s_band_count - 1;
+    Band& band = s_bands[s_band_set][s_row.band];
+    s_row.tiles = band.tiles;
     s_row.valid = true;
     s_row.table = line_table;
     s_row.row = row;
@@ -234,6 +278,11 @@ void resolve_row(int mirroring, int line_table, int row, int h0, int pattern_bas
         }
         col = (col + n) & 63;
     }
+    band.count = s_row.count;
+    band.patterns_changed = false;
+    if (s_dec.any_changed)
+        for (int k = 0; k < s_row.count && !band.patterns_changed; k++)
+            band.patterns_changed = tile_changed(band.tiles[k].rows >> 3);
 }
 
 // Pixels [from, from + n) of tile span t of the cached row, at out.
@@ -282,6 +331,11 @@ TK_AVX2 inline __m256i span_colours(int t, int fine, int from) {
 TK_AVX2 inline void span_partial(uint32_t* at, int t, int fine, int from, int n) {
     const __m256i m = _mm256_loadu_si256((const __m256i*)(LANES_UPTO + 8 - n));
     _mm256_maskstore_epi32((int*)at, m, span_colours(t, fine, from));
+}
+
+// The eight pixels of tile span t at at.
+TK_AVX2 inline void span_whole(uint32_t* at, int t, int fine) {
+    _mm256_storeu_si256((__m256i*)at, span_colours(t, fine, 0));
 }
 
 // The line with one 32-byte store per whole tile span; the partial spans at
@@ -334,6 +388,84 @@ void emit_line(uint32_t* out, int fine, int width) {
     if (pos < width) emit_partial(out + pos, t, fine, 0, width - pos);
 }
 
+// Tile span t of the cached row again, where it lies in a line of width
+// columns (the partial spans at the ends clipped as emit_line clips them).
+void emit_tile(uint32_t* out, int t, int fine, int width) {
+    const int fx = s_row.h0 & 7;
+    int pos = t * 8 - fx, from = 0;
+    if (pos < 0) {
+        from = -pos;
+        pos = 0;
+    }
+    int n = 8 - from;
+    if (n > width - pos) n = width - pos;
+    if (n <= 0) return;
+#if TK_PPU_X86
+    if (g_ppu_wide_stores) {
+        if (n == 8)
+            span_whole(out + pos, t, fine);
+        else
+            span_partial(out + pos, t, fine, from, n);
+        return;
+    }
+#endif
+    if (n == 8)
+        emit_tiles(out + pos, t, 1, fine);
+    else
+        emit_partial(out + pos, t, fine, from, n);
+}
+
+// Row-level reuse. What each line of the last picture was drawn from, and
+// the 8-column chunks of each line that its sprites painted: a line whose
+// background comes from the same inputs gets back only those chunks.
+struct LineKey {
+    int16_t table, row, h0, pattern_base;
+    uint8_t fine, blank_left;
+    uint8_t band;
+    bool operator==(const LineKey& o) const {
+        return table == o.table && row == o.row && h0 == o.h0 && pattern_base == o.pattern_base && fine == o.fine &&
+               blank_left == o.blank_left;
+    }
+};
+constexpr int CHUNK_WORDS = PPU_FB_MAX_WIDTH / 8 / 64 + 1;  // one bit more for the span shift
+struct KeptLines {
+    bool valid = false;   // lines and sprite chunks describe the picture in fb
+    const uint32_t* fb = nullptr;
+    int stride = 0, left = 0, right = 0;
+    unsigned bg_gen = 0;  // background colours the lines were drawn with
+    LineKey lines[PPU_LINES];
+    uint64_t sprite_chunks[PPU_LINES][CHUNK_WORDS];
+};
+KeptLines s_kept;
+
+// Reuse is allowed for this frame (set by ppu_render_frame).
+bool s_reuse_lines = false;
+
+inline bool bands_equal(const Band& a, const Band& b) {
+    return a.count == b.count && !b.patterns_changed && memcmp(a.tiles, b.tiles, sizeof(TileRef) * a.count) == 0;
+}
+
+// The sprite chunks of line i turned into tile spans of the cached row and
+// drawn again.
+void restore_sprite_chunks(uint32_t* line, int i, int fine, int width) {
+    const uint64_t* c = s_kept.sprite_chunks[i];
+    uint64_t spans[CHUNK_WORDS];
+    const bool shift = (s_row.h0 & 7) != 0;  // chunk j then meets spans j and j + 1
+    for (int w = 0; w < CHUNK_WORDS; w++) {
+        spans[w] = c[w];
+        if (shift) spans[w] |= (c[w] << 1) | (w ? c[w - 1] >> 63 : 0);
+    }
+    for (int w = 0; w < CHUNK_WORDS; w++) {
+        uint64_t m = spans[w];
+        while (m) {
+            const int t = w * 64 + __builtin_ctzll(m);
+            m &= m - 1;
+            if (t >= s_row.count) return;
+            emit_tile(line, t, fine, width);
+        }
+    }
+}
+
 inline int split_line_from_oam() {
     int split = (g_ppu_oam[0] + 15) & 0x1F8;
     return split >= 240 ? 240 : split;
@@ -372,9 +504,19 @@ int draw_background(uint32_t* fb, int stride, uint32_t backdrop, int split) {
     const int width = xend + left + 1;
 
     update_bg_colours(backdrop);
-    sync_decoded_patterns();
     s_row.valid = false;
     int irq_ran = 0;
+
+    // The last frame's lines may be kept where this frame's are drawn from
+    // the same inputs into the same picture with the same colours.
+    const bool reuse = s_reuse_lines && s_kept.valid && s_kept.fb == fb && s_kept.stride == stride &&
+                       s_kept.left == left && s_kept.right == g_widescreen_right && s_kept.bg_gen == s_bg.gen;
+    s_band_set ^= 1;
+    s_band_count = 0;
+    const Band* last_bands = s_bands[s_band_set ^ 1];
+    int cmp_last = -1, cmp_cur = -1;  // the band pair last compared
+    bool cmp_equal = false;
+    g_ppu_lines_kept = 0;
 
     int origin = -1;  // line counter O in the 480-line space
     bool out_of_range = false;
@@ -400,6 +542,7 @@ int draw_background(uint32_t* fb, int stride, uint32_t backdrop, int split) {
             sync_decoded_patterns();
             s_row.valid = false;
             irq_ran = 1;
+            s_reuse_lines = false;
         }
 
         // The set for this line.
@@ -448,9 +591,28 @@ int draw_background(uint32_t* fb, int stride, uint32_t backdrop, int split) {
             if (!s_row.valid || s_row.table != line_table || s_row.row != row || s_row.h0 != h0 ||
                 s_row.pattern_base != pattern_base)
                 resolve_row(mirroring, line_table, row, h0, pattern_base, width);
-            emit_line(line, fine, width);
             // PPUMASK as it stands for this line: an IRQ may have changed it.
-            if (!(g_ppumask & 0x02)) {
+            const bool blank_left = !(g_ppumask & 0x02);
+            const LineKey lk = {(int16_t)line_table, (int16_t)row,      (int16_t)h0, (int16_t)pattern_base,
+                                (uint8_t)fine,       (uint8_t)blank_left, (uint8_t)s_row.band};
+            bool keep = false;
+            if (reuse && s_reuse_lines && lk == s_kept.lines[i]) {
+                if (cmp_last != s_kept.lines[i].band || cmp_cur != s_row.band) {
+                    cmp_last = s_kept.lines[i].band;
+                    cmp_cur = s_row.band;
+                    cmp_equal = bands_equal(last_bands[cmp_last], s_bands[s_band_set][cmp_cur]);
+                }
+                keep = cmp_equal;
+            }
+            s_kept.lines[i] = lk;
+            if (keep) {
+                // The line is in fb already but for the sprites painted over it.
+                restore_sprite_chunks(line, i, fine, width);
+                g_ppu_lines_kept++;
+            } else {
+                emit_line(line, fine, width);
+            }
+            if (blank_left) {
                 for (int x = 0; x <= 7 && x <= xend; x++) line[x + left] = backdrop;
             }
         }
@@ -531,10 +693,16 @@ int draw_sprites(uint32_t* fb, int stride, uint32_t backdrop) {
         const bool whole = TK_PPU_X86 && !(n == 0 && hit_possible) && sx + 7 <= max_col;
         const unsigned lanes_ok = LANES.v[cols_ok] * 3u;
         const uint32_t(*quads)[4] = s_spr.quads + (attr & 3) * 256;
+        // The chunks of 8 picture columns the sprite's box meets.
+        const int first_col = left + sx;
+        const int last_col = left + (sx + 7 <= max_col ? sx + 7 : max_col);
+        const int chunk_a = first_col >> 3, chunk_b = last_col >> 3;
 
         for (int r = 0; r < height; r++) {
             const int ln = y + 1 + r;
             if (ln >= PPU_LINES) break;
+            s_kept.sprite_chunks[ln][chunk_a >> 6] |= 1ull << (chunk_a & 63);
+            s_kept.sprite_chunks[ln][chunk_b >> 6] |= 1ull << (chunk_b & 63);
             int prow = vflip ? height - 1 - r : r;
             int addr;
             if (tall) {
@@ -608,7 +776,8 @@ struct LastFrame {
     uint8_t pal[TK_PAL_SIZE];
     uint8_t oam[TK_OAM_SIZE];
     uint8_t nt[NT_SHOWN];
-    uint8_t chr[TK_CHR_RAM_SIZE];
+    unsigned chr_gen;
+    bool probes_valid = false;  // probe holds the pixels the last drawing left
     uint32_t probe[PROBES];
 };
 LastFrame s_last;
@@ -619,14 +788,20 @@ inline size_t probe_index(int k, int stride) {
     return (size_t)k * stride + (size_t)col;
 }
 
-bool picture_unchanged(const FrameKey& key, const uint32_t* fb) {
-    if (!s_last.valid || !(s_last.key == key)) return false;
-    if (memcmp(s_last.pal, g_ppu_pal, sizeof s_last.pal) != 0 || memcmp(s_last.oam, g_ppu_oam, sizeof s_last.oam) != 0 ||
-        memcmp(s_last.nt, g_ppu_nt, sizeof s_last.nt) != 0 || memcmp(s_last.chr, g_chr_ram, sizeof s_last.chr) != 0)
-        return false;
+// fb still shows the last picture at the sampled pixels.
+bool probes_match(const uint32_t* fb, int stride) {
     for (int k = 0; k < PROBES; k++)
-        if (fb[probe_index(k, key.stride)] != s_last.probe[k]) return false;
+        if (fb[probe_index(k, stride)] != s_last.probe[k]) return false;
     return true;
+}
+
+// Pattern memory is compared through the renderer's decoded copy, brought
+// in step at the frame start: the same bytes as at the last picture when no
+// sync found a difference since.
+bool picture_unchanged(const FrameKey& key, bool probes_ok) {
+    if (!s_last.valid || !(s_last.key == key) || !probes_ok || s_last.chr_gen != s_dec.gen) return false;
+    return memcmp(s_last.pal, g_ppu_pal, sizeof s_last.pal) == 0 && memcmp(s_last.oam, g_ppu_oam, sizeof s_last.oam) == 0 &&
+           memcmp(s_last.nt, g_ppu_nt, sizeof s_last.nt) == 0;
 }
 
 void remember_inputs(const FrameKey& key) {
@@ -634,7 +809,7 @@ void remember_inputs(const FrameKey& key) {
     memcpy(s_last.pal, g_ppu_pal, sizeof s_last.pal);
     memcpy(s_last.oam, g_ppu_oam, sizeof s_last.oam);
     memcpy(s_last.nt, g_ppu_nt, sizeof s_last.nt);
-    memcpy(s_last.chr, g_chr_ram, sizeof s_last.chr);
+    s_last.chr_gen = s_dec.gen;
 }
 
 // 1 when a render IRQ could run during this frame's background.
@@ -647,7 +822,10 @@ bool render_irq_possible() {
 
 }  // namespace
 
-void ppu_render_forget() { s_last.valid = false; }
+void ppu_render_forget() {
+    s_last.valid = false;
+    s_kept.valid = false;
+}
 
 void ppu_render_frame(uint32_t* fb) {
     g_render_irq_fired = 0;
@@ -665,10 +843,16 @@ void ppu_render_frame(uint32_t* fb) {
     const FrameKey key = {fb,           stride,      g_widescreen_left, g_widescreen_right, mapper_get_mirroring(),
                           split,        g_ppumask,   g_ppuctrl,         g_ppuctrl_hud,      g_ppuscroll_x,
                           g_ppuscroll_y, g_ppuscroll_x_hud, g_ppuscroll_y_hud};
+    sync_patterns_frame_start();
     // A render IRQ runs game code between lines, and the light gun's
-    // crosshair is painted into the picture: those frames are always drawn.
+    // crosshair is painted into the picture: those frames are always drawn,
+    // line by line.
     const bool irq = background && render_irq_possible();
-    if (g_ppu_skip_unchanged && !irq && !g_zapper_enabled && picture_unchanged(key, fb)) {
+    const bool shortcuts = g_ppu_skip_unchanged && !irq && !g_zapper_enabled;
+    const bool probes_ok = shortcuts && s_last.probes_valid && s_kept.fb == fb && probes_match(fb, stride);
+    s_reuse_lines = probes_ok;
+    g_ppu_lines_kept = 0;
+    if (shortcuts && picture_unchanged(key, probes_ok)) {
         // The picture would come out the same: only the scanline counter
         // and the sprite-0 flag are brought where the drawing leaves them.
         if (background && mapper_get_type() == 4)
@@ -694,11 +878,20 @@ void ppu_render_frame(uint32_t* fb) {
 
     int irq_ran = 0;
     if (background) irq_ran = draw_background(fb, stride, backdrop, split);
+    // The sprites' chunks of the last picture were drawn over by now.
+    memset(s_kept.sprite_chunks, 0, sizeof s_kept.sprite_chunks);
     s_last.hit = (g_ppumask & 0x10) ? draw_sprites(fb, stride, backdrop) : 0;
     for (int k = 0; k < PROBES; k++) s_last.probe[k] = fb[probe_index(k, stride)];
+    s_last.probes_valid = true;
     // After an IRQ the picture no longer follows from the frame-start
-    // registers alone.
+    // registers alone; without the background the lines are the backdrop.
     s_last.valid = !irq_ran;
+    s_kept.valid = background && !irq_ran && !g_zapper_enabled;
+    s_kept.fb = fb;
+    s_kept.stride = stride;
+    s_kept.left = g_widescreen_left;
+    s_kept.right = g_widescreen_right;
+    s_kept.bg_gen = s_bg.gen;
 }
 
 int ppu_predict_spr0_hit_scanline() {
