@@ -388,53 +388,28 @@ void emit_line(uint32_t* out, int fine, int width) {
     if (pos < width) emit_partial(out + pos, t, fine, 0, width - pos);
 }
 
-// Tile span t of the cached row again, where it lies in a line of width
-// columns (the partial spans at the ends clipped as emit_line clips them).
-void emit_tile(uint32_t* out, int t, int fine, int width) {
-    const int fx = s_row.h0 & 7;
-    int pos = t * 8 - fx, from = 0;
-    if (pos < 0) {
-        from = -pos;
-        pos = 0;
-    }
-    int n = 8 - from;
-    if (n > width - pos) n = width - pos;
-    if (n <= 0) return;
-#if TK_PPU_X86
-    if (g_ppu_wide_stores) {
-        if (n == 8)
-            span_whole(out + pos, t, fine);
-        else
-            span_partial(out + pos, t, fine, from, n);
-        return;
-    }
-#endif
-    if (n == 8)
-        emit_tiles(out + pos, t, 1, fine);
-    else
-        emit_partial(out + pos, t, fine, from, n);
-}
-
-// Row-level reuse. What each line of the last picture was drawn from, and
-// the 8-column chunks of each line that its sprites painted: a line whose
+// Row-level reuse. What each line of the last picture was drawn from, the
+// 8-column chunks of each line that its sprites painted, and each such
+// chunk as it was before the first sprite painted it: a line whose
 // background comes from the same inputs gets back only those chunks.
-struct LineKey {
-    int16_t table, row, h0, pattern_base;
-    uint8_t fine, blank_left;
-    uint8_t band;
-    bool operator==(const LineKey& o) const {
-        return table == o.table && row == o.row && h0 == o.h0 && pattern_base == o.pattern_base && fine == o.fine &&
-               blank_left == o.blank_left;
-    }
-};
-constexpr int CHUNK_WORDS = PPU_FB_MAX_WIDTH / 8 / 64 + 1;  // one bit more for the span shift
+
+// A line's inputs apart from its band: table, row, h0, pattern table,
+// fine row and left-column mask in one word.
+inline uint32_t line_key(int table, int row, int h0, int pattern_base, int fine, bool blank_left) {
+    return (uint32_t)table | (uint32_t)row << 1 | (uint32_t)h0 << 6 | (uint32_t)(pattern_base >> 12) << 15 |
+           (uint32_t)fine << 16 | (uint32_t)blank_left << 19;
+}
+constexpr int CHUNKS = PPU_FB_MAX_WIDTH / 8;
+constexpr int CHUNK_WORDS = CHUNKS / 64;
 struct KeptLines {
     bool valid = false;   // lines and sprite chunks describe the picture in fb
     const uint32_t* fb = nullptr;
     int stride = 0, left = 0, right = 0;
     unsigned bg_gen = 0;  // background colours the lines were drawn with
-    LineKey lines[PPU_LINES];
+    uint32_t keys[PPU_LINES];
+    uint8_t bands[PPU_LINES];
     uint64_t sprite_chunks[PPU_LINES][CHUNK_WORDS];
+    alignas(32) uint32_t under[PPU_LINES][CHUNKS][8];
 };
 KeptLines s_kept;
 
@@ -445,25 +420,34 @@ inline bool bands_equal(const Band& a, const Band& b) {
     return a.count == b.count && !b.patterns_changed && memcmp(a.tiles, b.tiles, sizeof(TileRef) * a.count) == 0;
 }
 
-// The sprite chunks of line i turned into tile spans of the cached row and
-// drawn again.
-void restore_sprite_chunks(uint32_t* line, int i, int fine, int width) {
-    const uint64_t* c = s_kept.sprite_chunks[i];
-    uint64_t spans[CHUNK_WORDS];
-    const bool shift = (s_row.h0 & 7) != 0;  // chunk j then meets spans j and j + 1
+// A chunk's eight pixels, or the `room` left before the line's end.
+inline void copy_chunk(uint32_t* to, const uint32_t* from, int room) {
+    if (room >= 8)
+        memcpy(to, from, 32);
+    else
+        for (int k = 0; k < room; k++) to[k] = from[k];
+}
+
+// The chunks of line i under the last picture's sprites put back.
+void restore_sprite_chunks(uint32_t* line, int i, int stride) {
     for (int w = 0; w < CHUNK_WORDS; w++) {
-        spans[w] = c[w];
-        if (shift) spans[w] |= (c[w] << 1) | (w ? c[w - 1] >> 63 : 0);
-    }
-    for (int w = 0; w < CHUNK_WORDS; w++) {
-        uint64_t m = spans[w];
+        uint64_t m = s_kept.sprite_chunks[i][w];
         while (m) {
-            const int t = w * 64 + __builtin_ctzll(m);
+            const int j = w * 64 + __builtin_ctzll(m);
             m &= m - 1;
-            if (t >= s_row.count) return;
-            emit_tile(line, t, fine, width);
+            copy_chunk(line + j * 8, s_kept.under[i][j], stride - j * 8);
         }
     }
+}
+
+// Chunk j of line ln is about to be painted by a sprite: the first time in
+// this frame, what lies there is kept.
+inline void note_sprite_chunk(uint32_t* fb, int stride, int ln, int j) {
+    uint64_t& word = s_kept.sprite_chunks[ln][j >> 6];
+    const uint64_t bit = 1ull << (j & 63);
+    if (word & bit) return;
+    word |= bit;
+    copy_chunk(s_kept.under[ln][j], fb + (size_t)ln * stride + j * 8, stride - j * 8);
 }
 
 inline int split_line_from_oam() {
@@ -593,27 +577,28 @@ int draw_background(uint32_t* fb, int stride, uint32_t backdrop, int split) {
                 resolve_row(mirroring, line_table, row, h0, pattern_base, width);
             // PPUMASK as it stands for this line: an IRQ may have changed it.
             const bool blank_left = !(g_ppumask & 0x02);
-            const LineKey lk = {(int16_t)line_table, (int16_t)row,      (int16_t)h0, (int16_t)pattern_base,
-                                (uint8_t)fine,       (uint8_t)blank_left, (uint8_t)s_row.band};
+            const uint32_t lk = line_key(line_table, row, h0, pattern_base, fine, blank_left);
             bool keep = false;
-            if (reuse && s_reuse_lines && lk == s_kept.lines[i]) {
-                if (cmp_last != s_kept.lines[i].band || cmp_cur != s_row.band) {
-                    cmp_last = s_kept.lines[i].band;
+            if (reuse && s_reuse_lines && lk == s_kept.keys[i]) {
+                if (cmp_last != s_kept.bands[i] || cmp_cur != s_row.band) {
+                    cmp_last = s_kept.bands[i];
                     cmp_cur = s_row.band;
                     cmp_equal = bands_equal(last_bands[cmp_last], s_bands[s_band_set][cmp_cur]);
                 }
                 keep = cmp_equal;
             }
-            s_kept.lines[i] = lk;
+            s_kept.keys[i] = lk;
+            s_kept.bands[i] = (uint8_t)s_row.band;
             if (keep) {
-                // The line is in fb already but for the sprites painted over it.
-                restore_sprite_chunks(line, i, fine, width);
+                // The line is in fb already, left-column mask included, but
+                // for the sprites painted over it.
+                restore_sprite_chunks(line, i, stride);
                 g_ppu_lines_kept++;
             } else {
                 emit_line(line, fine, width);
-            }
-            if (blank_left) {
-                for (int x = 0; x <= 7 && x <= xend; x++) line[x + left] = backdrop;
+                if (blank_left) {
+                    for (int x = 0; x <= 7 && x <= xend; x++) line[x + left] = backdrop;
+                }
             }
         }
 
@@ -701,8 +686,8 @@ int draw_sprites(uint32_t* fb, int stride, uint32_t backdrop) {
         for (int r = 0; r < height; r++) {
             const int ln = y + 1 + r;
             if (ln >= PPU_LINES) break;
-            s_kept.sprite_chunks[ln][chunk_a >> 6] |= 1ull << (chunk_a & 63);
-            s_kept.sprite_chunks[ln][chunk_b >> 6] |= 1ull << (chunk_b & 63);
+            note_sprite_chunk(fb, stride, ln, chunk_a);
+            note_sprite_chunk(fb, stride, ln, chunk_b);
             int prow = vflip ? height - 1 - r : r;
             int addr;
             if (tall) {
