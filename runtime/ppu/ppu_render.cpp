@@ -479,8 +479,27 @@ int background_frame_start() {
     return split;
 }
 
-// Draws the background lines; returns 1 when a render IRQ ran.
-int draw_background(uint32_t* fb, int stride, uint32_t backdrop, int split) {
+// The registers a line is drawn with: the HUD set and the live one, and
+// PPUMASK. Only a render IRQ changes them while the lines are drawn.
+struct LineSets {
+    int hud_x, hud_y, hud_ctrl, live_x, live_y, live_ctrl;
+    uint8_t mask;
+    void load() {
+        hud_x = g_ppuscroll_x_hud;
+        hud_y = g_ppuscroll_y_hud;
+        hud_ctrl = g_ppuctrl_hud;
+        live_x = g_ppuscroll_x;
+        live_y = g_ppuscroll_y;
+        live_ctrl = g_ppuctrl;
+        mask = g_ppumask;
+    }
+};
+
+// Draws the background lines; returns 1 when a render IRQ ran. Where no
+// render IRQ can come (irq_possible 0), the mapper's scanline counter is
+// clocked for all lines first, which leaves it as clocking line by line
+// does.
+int draw_background(uint32_t* fb, int stride, uint32_t backdrop, int split, bool irq_possible) {
     const int mirroring = mapper_get_mirroring();
     const int left = g_widescreen_left;
     int xend = 255 + g_widescreen_right;
@@ -507,10 +526,14 @@ int draw_background(uint32_t* fb, int stride, uint32_t backdrop, int split) {
     int row = 0, fine = 0, line_table = 0;
     bool prev_hud = false;
     int prev_y = -1, prev_kb1 = -1;
+    LineSets sets;
+    sets.load();
+    if (!irq_possible && mapper_get_type() == 4)
+        for (int i = 0; i < PPU_LINES; i++) mapper_clock_scanline();
 
     for (int i = 0; i < PPU_LINES; i++) {
         // Render IRQ.
-        if (mapper_clock_scanline() && !g_disable_render_irq && runtime_irq_vector_set()) {
+        if (irq_possible && mapper_clock_scanline() && !g_disable_render_irq && runtime_irq_vector_set()) {
             g_render_irq_ppuctrl_before = g_ppuctrl;
             cpu_push_interrupt_frame();
             uint16_t addr_before = g_ppuaddr;
@@ -527,13 +550,14 @@ int draw_background(uint32_t* fb, int stride, uint32_t backdrop, int split) {
             s_row.valid = false;
             irq_ran = 1;
             s_reuse_lines = false;
+            sets.load();
         }
 
         // The set for this line.
         const bool hud = split < 240 && i < split;
-        const int sx = hud ? g_ppuscroll_x_hud : g_ppuscroll_x;
-        const int sy = hud ? g_ppuscroll_y_hud : g_ppuscroll_y;
-        const int k = hud ? g_ppuctrl_hud : g_ppuctrl;
+        const int sx = hud ? sets.hud_x : sets.live_x;
+        const int sy = hud ? sets.hud_y : sets.live_y;
+        const int k = hud ? sets.hud_ctrl : sets.live_ctrl;
         const int kb1 = (k >> 1) & 1;
         const int pattern_base = (k & 0x10) ? 0x1000 : 0;
 
@@ -549,10 +573,12 @@ int draw_background(uint32_t* fb, int stride, uint32_t backdrop, int split) {
         }
         if (origin < 0 || value_changed) origin = kb1 * 240 + sy;
         if (!out_of_range) {
-            int y = origin % 480;
+            // origin stays below 960: at most 240 + 255 + 239.
+            const int y = origin >= 480 ? origin - 480 : origin;
             line_table = y >= 240 ? 1 : 0;
-            row = (y / 8) % 30;
-            fine = y % 8;
+            row = y >> 3;
+            if (row >= 30) row -= 30;
+            fine = y & 7;
         }
         prev_hud = hud;
         prev_y = sy;
@@ -576,7 +602,7 @@ int draw_background(uint32_t* fb, int stride, uint32_t backdrop, int split) {
                 s_row.pattern_base != pattern_base)
                 resolve_row(mirroring, line_table, row, h0, pattern_base, width);
             // PPUMASK as it stands for this line: an IRQ may have changed it.
-            const bool blank_left = !(g_ppumask & 0x02);
+            const bool blank_left = !(sets.mask & 0x02);
             const uint32_t lk = line_key(line_table, row, h0, pattern_base, fine, blank_left);
             bool keep = false;
             if (reuse && s_reuse_lines && lk == s_kept.keys[i]) {
@@ -862,7 +888,7 @@ void ppu_render_frame(uint32_t* fb) {
     }
 
     int irq_ran = 0;
-    if (background) irq_ran = draw_background(fb, stride, backdrop, split);
+    if (background) irq_ran = draw_background(fb, stride, backdrop, split, irq);
     // The sprites' chunks of the last picture were drawn over by now.
     memset(s_kept.sprite_chunks, 0, sizeof s_kept.sprite_chunks);
     s_last.hit = (g_ppumask & 0x10) ? draw_sprites(fb, stride, backdrop) : 0;
