@@ -246,9 +246,9 @@ Band s_bands[2][PPU_LINES];
 int s_band_set = 0;    // the set of this frame
 int s_band_count = 0;  // bands of this frame so far
 
-void resolve_row(int mirroring, int line_table, int row, int h0, int pattern_base, int width) {
-    // More than one band a line only when IRQs resolve a line twice: the
-    // last band is then reused.
+// The next band of this frame becomes the cached row.
+Band& start_band(int line_table, int row, int h0, int pattern_base, int width) {
+    // A line starts at most one band; the bound only keeps the index in range.
     if (s_band_count < PPU_LINES) s_band_count++;
     s_row.band = s_band_count - 1;
     Band& band = s_bands[s_band_set][s_row.band];
@@ -259,6 +259,18 @@ void resolve_row(int mirroring, int line_table, int row, int h0, int pattern_bas
     s_row.h0 = h0;
     s_row.pattern_base = pattern_base;
     s_row.count = ((h0 & 7) + width + 7) >> 3;
+    return band;
+}
+
+inline void note_pattern_changes(Band& band) {
+    band.patterns_changed = false;
+    if (s_dec.any_changed)
+        for (int k = 0; k < band.count && !band.patterns_changed; k++)
+            band.patterns_changed = tile_changed(band.tiles[k].rows >> 3);
+}
+
+void resolve_row(int mirroring, int line_table, int row, int h0, int pattern_base, int width) {
+    Band& band = start_band(line_table, row, h0, pattern_base, width);
     const int attr_shift_y = (row & 2) ? 4 : 0;
     const int rows_base = pattern_base >> 1;
     // Tile columns in runs that stay in one physical table (a run ends
@@ -279,10 +291,27 @@ void resolve_row(int mirroring, int line_table, int row, int h0, int pattern_bas
         col = (col + n) & 63;
     }
     band.count = s_row.count;
-    band.patterns_changed = false;
-    if (s_dec.any_changed)
-        for (int k = 0; k < s_row.count && !band.patterns_changed; k++)
-            band.patterns_changed = tile_changed(band.tiles[k].rows >> 3);
+    note_pattern_changes(band);
+}
+
+// A row whose tile and attribute bytes are as they were in the last frame
+// (both tables compared, before and now) is resolved as it was then: the
+// last frame's band for the same line is taken over.
+bool nametable_row_unchanged(const uint8_t* before, int row) {
+    for (int t = 0; t < 2; t++) {
+        const uint8_t* a = before + t * 0x400;
+        const uint8_t* b = g_ppu_nt + t * 0x400;
+        if (memcmp(a + row * 32, b + row * 32, 32) != 0 || memcmp(a + 0x3C0 + (row >> 2) * 8, b + 0x3C0 + (row >> 2) * 8, 8) != 0)
+            return false;
+    }
+    return true;
+}
+
+void take_over_row(const Band& last, int line_table, int row, int h0, int pattern_base, int width) {
+    Band& band = start_band(line_table, row, h0, pattern_base, width);
+    band.count = last.count;
+    memcpy(band.tiles, last.tiles, sizeof(TileRef) * last.count);
+    note_pattern_changes(band);
 }
 
 // Pixels [from, from + n) of tile span t of the cached row, at out.
@@ -388,6 +417,36 @@ void emit_line(uint32_t* out, int fine, int width) {
     if (pos < width) emit_partial(out + pos, t, fine, 0, width - pos);
 }
 
+// What the last drawn picture was made of, to tell an unchanged frame.
+struct FrameKey {
+    const uint32_t* fb;
+    int stride, left, right, mirroring, split;
+    uint8_t mask, ctrl, ctrl_hud, sx, sy, sx_hud, sy_hud;
+
+    bool operator==(const FrameKey& o) const {
+        return fb == o.fb && stride == o.stride && left == o.left && right == o.right && mirroring == o.mirroring &&
+               split == o.split && mask == o.mask && ctrl == o.ctrl && ctrl_hud == o.ctrl_hud && sx == o.sx &&
+               sy == o.sy && sx_hud == o.sx_hud && sy_hud == o.sy_hud;
+    }
+};
+
+// A few picture pixels kept from the last render: a picture cleared or
+// painted over since then is drawn again.
+constexpr int PROBES = PPU_LINES;
+
+struct LastFrame {
+    bool valid = false;
+    int hit = 0;
+    FrameKey key;
+    uint8_t pal[TK_PAL_SIZE];
+    uint8_t oam[TK_OAM_SIZE];
+    uint8_t nt[NT_SHOWN];
+    unsigned chr_gen;
+    bool probes_valid = false;  // probe holds the pixels the last drawing left
+    uint32_t probe[PROBES];
+};
+LastFrame s_last;
+
 // Row-level reuse. What each line of the last picture was drawn from, the
 // 8-column chunks of each line that its sprites painted, and each such
 // chunk as it was before the first sprite painted it: a line whose
@@ -399,12 +458,14 @@ inline uint32_t line_key(int table, int row, int h0, int pattern_base, int fine,
     return (uint32_t)table | (uint32_t)row << 1 | (uint32_t)h0 << 6 | (uint32_t)(pattern_base >> 12) << 15 |
            (uint32_t)fine << 16 | (uint32_t)blank_left << 19;
 }
+// The bits of a line key that choose the row: table, row, h0, pattern table.
+constexpr uint32_t LINE_KEY_ROW = 0xFFFF;
 constexpr int CHUNKS = PPU_FB_MAX_WIDTH / 8;
 constexpr int CHUNK_WORDS = CHUNKS / 64;
 struct KeptLines {
     bool valid = false;   // lines and sprite chunks describe the picture in fb
     const uint32_t* fb = nullptr;
-    int stride = 0, left = 0, right = 0;
+    int stride = 0, left = 0, right = 0, mirroring = 0;
     unsigned bg_gen = 0;  // background colours the lines were drawn with
     uint32_t keys[PPU_LINES];
     uint8_t bands[PPU_LINES];
@@ -513,7 +574,8 @@ int draw_background(uint32_t* fb, int stride, uint32_t backdrop, int split, bool
     // The last frame's lines may be kept where this frame's are drawn from
     // the same inputs into the same picture with the same colours.
     const bool reuse = s_reuse_lines && s_kept.valid && s_kept.fb == fb && s_kept.stride == stride &&
-                       s_kept.left == left && s_kept.right == g_widescreen_right && s_kept.bg_gen == s_bg.gen;
+                       s_kept.left == left && s_kept.right == g_widescreen_right && s_kept.bg_gen == s_bg.gen &&
+                       s_kept.mirroring == mirroring;
     s_band_set ^= 1;
     s_band_count = 0;
     const Band* last_bands = s_bands[s_band_set ^ 1];
@@ -598,12 +660,18 @@ int draw_background(uint32_t* fb, int stride, uint32_t backdrop, int split, bool
         if (width > 0) {
             uint32_t* line = fb + (size_t)i * stride;
             const int h0 = (base_h - left) & 0x1FF;
-            if (!s_row.valid || s_row.table != line_table || s_row.row != row || s_row.h0 != h0 ||
-                s_row.pattern_base != pattern_base)
-                resolve_row(mirroring, line_table, row, h0, pattern_base, width);
             // PPUMASK as it stands for this line: an IRQ may have changed it.
             const bool blank_left = !(sets.mask & 0x02);
             const uint32_t lk = line_key(line_table, row, h0, pattern_base, fine, blank_left);
+            if (!s_row.valid || s_row.table != line_table || s_row.row != row || s_row.h0 != h0 ||
+                s_row.pattern_base != pattern_base) {
+                const Band& last = last_bands[s_kept.bands[i]];
+                if (reuse && s_reuse_lines && (lk & LINE_KEY_ROW) == (s_kept.keys[i] & LINE_KEY_ROW) &&
+                    last.count == ((h0 & 7) + width + 7) >> 3 && nametable_row_unchanged(s_last.nt, row))
+                    take_over_row(last, line_table, row, h0, pattern_base, width);
+                else
+                    resolve_row(mirroring, line_table, row, h0, pattern_base, width);
+            }
             bool keep = false;
             if (reuse && s_reuse_lines && lk == s_kept.keys[i]) {
                 if (cmp_last != s_kept.bands[i] || cmp_cur != s_row.band) {
@@ -763,35 +831,6 @@ int draw_sprites(uint32_t* fb, int stride, uint32_t backdrop) {
     return hit;
 }
 
-// What the last drawn picture was made of, to tell an unchanged frame.
-struct FrameKey {
-    const uint32_t* fb;
-    int stride, left, right, mirroring, split;
-    uint8_t mask, ctrl, ctrl_hud, sx, sy, sx_hud, sy_hud;
-
-    bool operator==(const FrameKey& o) const {
-        return fb == o.fb && stride == o.stride && left == o.left && right == o.right && mirroring == o.mirroring &&
-               split == o.split && mask == o.mask && ctrl == o.ctrl && ctrl_hud == o.ctrl_hud && sx == o.sx &&
-               sy == o.sy && sx_hud == o.sx_hud && sy_hud == o.sy_hud;
-    }
-};
-
-// A few picture pixels kept from the last render: a picture cleared or
-// painted over since then is drawn again.
-constexpr int PROBES = PPU_LINES;
-
-struct LastFrame {
-    bool valid = false;
-    int hit = 0;
-    FrameKey key;
-    uint8_t pal[TK_PAL_SIZE];
-    uint8_t oam[TK_OAM_SIZE];
-    uint8_t nt[NT_SHOWN];
-    unsigned chr_gen;
-    bool probes_valid = false;  // probe holds the pixels the last drawing left
-    uint32_t probe[PROBES];
-};
-LastFrame s_last;
 
 inline size_t probe_index(int k, int stride) {
     int col = (k * 97 + 13) & 0xFF;
@@ -871,8 +910,6 @@ void ppu_render_frame(uint32_t* fb) {
         if (s_last.hit) g_ppustatus |= 0x40;
         return;
     }
-    remember_inputs(key);
-
     // The background writes every pixel of its columns; only the rest of
     // each line needs the backdrop first.
     int covered = 0;
@@ -894,6 +931,9 @@ void ppu_render_frame(uint32_t* fb) {
     s_last.hit = (g_ppumask & 0x10) ? draw_sprites(fb, stride, backdrop) : 0;
     for (int k = 0; k < PROBES; k++) s_last.probe[k] = fb[probe_index(k, stride)];
     s_last.probes_valid = true;
+    // The memories as the lines were drawn from them (the lines compare
+    // their nametable rows with these in the next frame).
+    remember_inputs(key);
     // After an IRQ the picture no longer follows from the frame-start
     // registers alone; without the background the lines are the backdrop.
     s_last.valid = !irq_ran;
@@ -902,6 +942,7 @@ void ppu_render_frame(uint32_t* fb) {
     s_kept.stride = stride;
     s_kept.left = g_widescreen_left;
     s_kept.right = g_widescreen_right;
+    s_kept.mirroring = key.mirroring;
     s_kept.bg_gen = s_bg.gen;
 }
 

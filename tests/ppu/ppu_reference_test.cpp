@@ -559,11 +559,11 @@ TEST_P(PpuReference, UnchangedFramesMatchDrawingEveryFrame) {
 
 // Frames that each change one small thing the background is drawn from,
 // so that most lines can be kept and the rest must be drawn: a tile, an
-// attribute byte, a pattern byte (sometimes of a sprite-only tile), a
-// colour, the backdrop, the fine scroll in X or Y, the status-bar split
-// (on, off, moved), a scanline IRQ that writes the scroll mid-frame, the
-// left-column mask, the sprites alone, or nothing. Sprites move in most
-// frames so that the kept lines have chunks to draw back.
+// attribute byte, a pattern byte, a colour, the backdrop, the fine scroll
+// in X or Y, the status-bar split (on, off, moved), a scanline IRQ that
+// writes the scroll mid-frame, the left-column mask, the mirroring, a
+// sprite colour, or nothing. Sprites move in most frames so that the kept
+// lines have chunks to put back.
 std::vector<FrameRecord> run_small_changes(int skip, int frames, int left, int right, int width, int* lines_kept) {
     Rng r(4242);
     mmc3_with_irq(r, MIRROR_VERTICAL, 50);
@@ -593,7 +593,7 @@ std::vector<FrameRecord> run_small_changes(int skip, int frames, int left, int r
             irq_on = false;
         }
         const int table = (g_ppuctrl & 1) ^ (r.below(4) == 0);
-        switch (r.below(13)) {
+        switch (r.below(14)) {
         case 0: g_ppu_nt[table * 0x400 + r.below(960)] = r.byte(); break;
         case 1: g_ppu_nt[table * 0x400 + 0x3C0 + r.below(64)] = r.byte(); break;
         case 2: g_chr_ram[r.below(8192)] ^= (uint8_t)(1 << r.below(8)); break;
@@ -617,6 +617,7 @@ std::vector<FrameRecord> run_small_changes(int skip, int frames, int left, int r
             break;
         case 9: g_ppumask ^= 0x02; break;
         case 10: g_ppu_pal[0x11 + r.below(15)] = (uint8_t)r.below(64); break;
+        case 11: mapper_write(0xA000, (uint8_t)r.below(2)); break;  // mirroring
         default: break;
         }
         // Sprites: a few step, now and then one jumps or hides.
