@@ -581,7 +581,7 @@ int draw_background(uint32_t* fb, int stride, uint32_t backdrop, int split, bool
     const Band* last_bands = s_bands[s_band_set ^ 1];
     int cmp_last = -1, cmp_cur = -1;  // the band pair last compared
     bool cmp_equal = false;
-    g_ppu_lines_kept = 0;
+    int kept = 0;
 
     int origin = -1;  // line counter O in the 480-line space
     bool out_of_range = false;
@@ -647,7 +647,7 @@ int draw_background(uint32_t* fb, int stride, uint32_t backdrop, int split, bool
         prev_kb1 = kb1;
 
         const int base_h = ((k & 1) << 8) + sx;
-        if (g_render_irq_scanline >= 0 && i == g_render_irq_scanline + 1) {
+        if (irq_ran && i == g_render_irq_scanline + 1) {
             g_render_post_irq_ppuctrl_row = (uint8_t)k;
             g_render_post_irq_chr_base = pattern_base;
             g_render_post_irq_use_hud = hud ? 1 : 0;
@@ -686,8 +686,9 @@ int draw_background(uint32_t* fb, int stride, uint32_t backdrop, int split, bool
             if (keep) {
                 // The line is in fb already, left-column mask included, but
                 // for the sprites painted over it.
-                restore_sprite_chunks(line, i, stride);
-                g_ppu_lines_kept++;
+                if (s_kept.sprite_chunks[i][0] | s_kept.sprite_chunks[i][CHUNK_WORDS - 1])
+                    restore_sprite_chunks(line, i, stride);
+                kept++;
             } else {
                 emit_line(line, fine, width);
                 if (blank_left) {
@@ -713,6 +714,7 @@ int draw_background(uint32_t* fb, int stride, uint32_t backdrop, int split, bool
             origin++;
         }
     }
+    g_ppu_lines_kept = kept;
     return irq_ran;
 }
 
