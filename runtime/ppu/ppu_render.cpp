@@ -393,6 +393,51 @@ TK_AVX2 void emit_line_avx2(uint32_t* __restrict out, int fine, int width) {
 }
 #endif
 
+#if TK_PPU_X86
+// n consecutive lines (up to 8) of the cached row, pattern rows fine0 to
+// fine0 + n - 1, the first at out: tile by tile, so that a tile's reference
+// and colours are read once for all its lines.
+TK_AVX2 void emit_lines_avx2(uint32_t* __restrict out, int stride, int fine0, int n, int width) {
+    const TileRef* __restrict tiles = s_row.tiles;
+    const char* __restrict vecs = (const char*)s_bg.vecs;
+    const __m256i three = _mm256_set1_epi32(3);
+    const int fx = s_row.h0 & 7;
+    int pos = 0, t = 0;
+    if (fx) {
+        const int m = 8 - fx < width ? 8 - fx : width;
+        for (int k = 0; k < n; k++) span_partial(out + (size_t)k * stride, 0, fine0 + k, fx, m);
+        pos = m;
+        t = 1;
+    }
+    const __m256i shifts = _mm256_load_si256((const __m256i*)PIXEL_SHIFTS);
+    for (; pos + 8 <= width; pos += 8, t++) {
+        const uint32_t* __restrict rows = s_dec.rows + tiles[t].rows + fine0;
+        const __m256i c = _mm256_load_si256((const __m256i*)(vecs + (tiles[t].quad_base >> 7)));
+        uint32_t* at = out + pos;
+        for (int k = 0; k < n; k++, at += stride) {
+            const __m256i w = _mm256_set1_epi32((int)rows[k]);
+            const __m256i idx = _mm256_and_si256(_mm256_srlv_epi32(w, shifts), three);
+            _mm256_storeu_si256((__m256i*)at, _mm256_permutevar8x32_epi32(c, idx));
+        }
+    }
+    if (pos < width)
+        for (int k = 0; k < n; k++) span_partial(out + (size_t)k * stride + pos, t, fine0 + k, 0, width - pos);
+}
+#endif
+
+void emit_line(uint32_t* out, int fine, int width);
+
+// n consecutive lines of the cached row from pattern row fine0, at out.
+void emit_lines(uint32_t* out, int stride, int fine0, int n, int width) {
+#if TK_PPU_X86
+    if (g_ppu_wide_stores) {
+        emit_lines_avx2(out, stride, fine0, n, width);
+        return;
+    }
+#endif
+    for (int k = 0; k < n; k++) emit_line(out + (size_t)k * stride, fine0 + k, width);
+}
+
 // One background line from the cached row: width columns, column
 // -g_widescreen_left first.
 void emit_line(uint32_t* out, int fine, int width) {
@@ -476,6 +521,18 @@ KeptLines s_kept;
 
 // Reuse is allowed for this frame (set by ppu_render_frame).
 bool s_reuse_lines = false;
+// Whether fb still shows the last picture at the sampled pixels: -1 not
+// looked at yet in this frame (the look costs a cache line per line).
+int s_probe_state = -1;
+bool probes_match(const uint32_t* fb, int stride);
+
+// The frame may take lines from the picture in fb: looked at once, before
+// any line of the frame is drawn.
+bool picture_still_there(const uint32_t* fb, int stride) {
+    if (s_probe_state < 0) s_probe_state = probes_match(fb, stride) ? 1 : 0;
+    if (!s_probe_state) s_reuse_lines = false;
+    return s_probe_state != 0;
+}
 
 inline bool bands_equal(const Band& a, const Band& b) {
     return a.count == b.count && !b.patterns_changed && memcmp(a.tiles, b.tiles, sizeof(TileRef) * a.count) == 0;
@@ -575,7 +632,7 @@ int draw_background(uint32_t* fb, int stride, uint32_t backdrop, int split, bool
     // the same inputs into the same picture with the same colours.
     const bool reuse = s_reuse_lines && s_kept.valid && s_kept.fb == fb && s_kept.stride == stride &&
                        s_kept.left == left && s_kept.right == g_widescreen_right && s_kept.bg_gen == s_bg.gen &&
-                       s_kept.mirroring == mirroring;
+                       s_kept.mirroring == mirroring && picture_still_there(fb, stride);
     s_band_set ^= 1;
     s_band_count = 0;
     const Band* last_bands = s_bands[s_band_set ^ 1];
@@ -593,9 +650,25 @@ int draw_background(uint32_t* fb, int stride, uint32_t backdrop, int split, bool
     if (!irq_possible && mapper_get_type() == 4)
         for (int i = 0; i < PPU_LINES; i++) mapper_clock_scanline();
 
+    // Lines to be drawn are gathered while they follow each other in one
+    // band (consecutive pattern rows, one left-column mask) and drawn
+    // together before the band changes, before an IRQ and at the end.
+    int run_line = 0, run_fine = 0, run_n = 0;
+    bool run_blank = false;
+    auto flush = [&] {
+        if (!run_n) return;
+        uint32_t* first = fb + (size_t)run_line * stride;
+        emit_lines(first, stride, run_fine, run_n, width);
+        if (run_blank)
+            for (int k = 0; k < run_n; k++)
+                for (int x = 0; x <= 7 && x <= xend; x++) first[(size_t)k * stride + x + left] = backdrop;
+        run_n = 0;
+    };
+
     for (int i = 0; i < PPU_LINES; i++) {
         // Render IRQ.
         if (irq_possible && mapper_clock_scanline() && !g_disable_render_irq && runtime_irq_vector_set()) {
+            flush();
             g_render_irq_ppuctrl_before = g_ppuctrl;
             cpu_push_interrupt_frame();
             uint16_t addr_before = g_ppuaddr;
@@ -665,6 +738,7 @@ int draw_background(uint32_t* fb, int stride, uint32_t backdrop, int split, bool
             const uint32_t lk = line_key(line_table, row, h0, pattern_base, fine, blank_left);
             if (!s_row.valid || s_row.table != line_table || s_row.row != row || s_row.h0 != h0 ||
                 s_row.pattern_base != pattern_base) {
+                flush();
                 const Band& last = last_bands[s_kept.bands[i]];
                 if (reuse && s_reuse_lines && (lk & LINE_KEY_ROW) == (s_kept.keys[i] & LINE_KEY_ROW) &&
                     last.count == ((h0 & 7) + width + 7) >> 3 && nametable_row_unchanged(s_last.nt, row))
@@ -689,11 +763,14 @@ int draw_background(uint32_t* fb, int stride, uint32_t backdrop, int split, bool
                 if (s_kept.sprite_chunks[i][0] | s_kept.sprite_chunks[i][CHUNK_WORDS - 1])
                     restore_sprite_chunks(line, i, stride);
                 kept++;
+            } else if (run_n && run_line + run_n == i && run_fine + run_n == fine && run_blank == blank_left) {
+                run_n++;
             } else {
-                emit_line(line, fine, width);
-                if (blank_left) {
-                    for (int x = 0; x <= 7 && x <= xend; x++) line[x + left] = backdrop;
-                }
+                flush();
+                run_line = i;
+                run_fine = fine;
+                run_n = 1;
+                run_blank = blank_left;
             }
         }
 
@@ -714,6 +791,7 @@ int draw_background(uint32_t* fb, int stride, uint32_t backdrop, int split, bool
             origin++;
         }
     }
+    flush();
     g_ppu_lines_kept = kept;
     return irq_ran;
 }
@@ -850,10 +928,10 @@ bool probes_match(const uint32_t* fb, int stride) {
 // Pattern memory is compared through the renderer's decoded copy, brought
 // in step at the frame start: the same bytes as at the last picture when no
 // sync found a difference since.
-bool picture_unchanged(const FrameKey& key, bool probes_ok) {
-    if (!s_last.valid || !(s_last.key == key) || !probes_ok || s_last.chr_gen != s_dec.gen) return false;
+bool picture_unchanged(const FrameKey& key, const uint32_t* fb) {
+    if (!s_last.valid || !(s_last.key == key) || s_last.chr_gen != s_dec.gen) return false;
     return memcmp(s_last.pal, g_ppu_pal, sizeof s_last.pal) == 0 && memcmp(s_last.oam, g_ppu_oam, sizeof s_last.oam) == 0 &&
-           memcmp(s_last.nt, g_ppu_nt, sizeof s_last.nt) == 0;
+           memcmp(s_last.nt, g_ppu_nt, sizeof s_last.nt) == 0 && picture_still_there(fb, key.stride);
 }
 
 void remember_inputs(const FrameKey& key) {
@@ -901,10 +979,10 @@ void ppu_render_frame(uint32_t* fb) {
     // line by line.
     const bool irq = background && render_irq_possible();
     const bool shortcuts = g_ppu_skip_unchanged && !irq && !g_zapper_enabled;
-    const bool probes_ok = shortcuts && s_last.probes_valid && s_kept.fb == fb && probes_match(fb, stride);
-    s_reuse_lines = probes_ok;
+    s_reuse_lines = shortcuts && s_last.probes_valid && s_kept.fb == fb;
+    s_probe_state = -1;
     g_ppu_lines_kept = 0;
-    if (shortcuts && picture_unchanged(key, probes_ok)) {
+    if (s_reuse_lines && picture_unchanged(key, fb)) {
         // The picture would come out the same: only the scanline counter
         // and the sprite-0 flag are brought where the drawing leaves them.
         if (background && mapper_get_type() == 4)
