@@ -616,8 +616,9 @@ struct LineSets {
 // Draws the background lines; returns 1 when a render IRQ ran. Where no
 // render IRQ can come (irq_possible 0), the mapper's scanline counter is
 // clocked for all lines first, which leaves it as clocking line by line
-// does.
-int draw_background(uint32_t* fb, int stride, uint32_t backdrop, int split, bool irq_possible) {
+// does. same_inputs: registers, scroll, split, mirroring, nametables and
+// pattern memory are as they were for the last picture.
+int draw_background(uint32_t* fb, int stride, uint32_t backdrop, int split, bool irq_possible, bool same_inputs) {
     const int mirroring = mapper_get_mirroring();
     const int left = g_widescreen_left;
     int xend = 255 + g_widescreen_right;
@@ -633,6 +634,19 @@ int draw_background(uint32_t* fb, int stride, uint32_t backdrop, int split, bool
     const bool reuse = s_reuse_lines && s_kept.valid && s_kept.fb == fb && s_kept.stride == stride &&
                        s_kept.left == left && s_kept.right == g_widescreen_right && s_kept.bg_gen == s_bg.gen &&
                        s_kept.mirroring == mirroring && picture_still_there(fb, stride);
+    if (reuse && same_inputs && !irq_possible) {
+        // Every line as in the last picture: only the sprites' chunks go
+        // back. The lines' keys and bands stay those of that picture.
+        if (mapper_get_type() == 4)
+            for (int i = 0; i < PPU_LINES; i++) mapper_clock_scanline();
+        if (width > 0) {
+            for (int i = 0; i < PPU_LINES; i++)
+                if (s_kept.sprite_chunks[i][0] | s_kept.sprite_chunks[i][CHUNK_WORDS - 1])
+                    restore_sprite_chunks(fb + (size_t)i * stride, i, stride);
+            g_ppu_lines_kept = PPU_LINES;
+        }
+        return 0;
+    }
     s_band_set ^= 1;
     s_band_count = 0;
     const Band* last_bands = s_bands[s_band_set ^ 1];
@@ -1005,7 +1019,11 @@ void ppu_render_frame(uint32_t* fb) {
     }
 
     int irq_ran = 0;
-    if (background) irq_ran = draw_background(fb, stride, backdrop, split, irq);
+    // The background's inputs as they were for the last picture (the
+    // colours are compared where the lines are).
+    const bool same_background = s_last.valid && s_last.key == key && s_last.chr_gen == s_dec.gen &&
+                                 memcmp(s_last.nt, g_ppu_nt, sizeof s_last.nt) == 0;
+    if (background) irq_ran = draw_background(fb, stride, backdrop, split, irq, same_background);
     // The sprites' chunks of the last picture were drawn over by now.
     memset(s_kept.sprite_chunks, 0, sizeof s_kept.sprite_chunks);
     s_last.hit = (g_ppumask & 0x10) ? draw_sprites(fb, stride, backdrop) : 0;
