@@ -546,8 +546,12 @@ inline void copy_chunk(uint32_t* to, const uint32_t* from, int room) {
         for (int k = 0; k < room; k++) to[k] = from[k];
 }
 
+// Lines written in this frame: only their sampled pixels are taken again.
+uint8_t s_touched[PPU_LINES];
+
 // The chunks of line i under the last picture's sprites put back.
 void restore_sprite_chunks(uint32_t* line, int i, int stride) {
+    s_touched[i] = 1;
     for (int w = 0; w < CHUNK_WORDS; w++) {
         uint64_t m = s_kept.sprite_chunks[i][w];
         while (m) {
@@ -565,6 +569,7 @@ inline void note_sprite_chunk(uint32_t* fb, int stride, int ln, int j) {
     const uint64_t bit = 1ull << (j & 63);
     if (word & bit) return;
     word |= bit;
+    s_touched[ln] = 1;
     copy_chunk(s_kept.under[ln][j], fb + (size_t)ln * stride + j * 8, stride - j * 8);
 }
 
@@ -673,6 +678,7 @@ int draw_background(uint32_t* fb, int stride, uint32_t backdrop, int split, bool
         if (!run_n) return;
         uint32_t* first = fb + (size_t)run_line * stride;
         emit_lines(first, stride, run_fine, run_n, width);
+        memset(s_touched + run_line, 1, run_n);
         if (run_blank)
             for (int k = 0; k < run_n; k++)
                 for (int x = 0; x <= 7 && x <= xend; x++) first[(size_t)k * stride + x + left] = backdrop;
@@ -1018,6 +1024,11 @@ void ppu_render_frame(uint32_t* fb) {
             for (int k = covered; k < stride; k++) fb[(size_t)y * stride + k] = backdrop;
     }
 
+    // The sampled pixels are taken from every line when the picture is
+    // another one than last time or was filled here, else from the lines
+    // written.
+    const bool sample_all = !s_last.probes_valid || s_kept.fb != fb || s_kept.stride != stride || covered == 0;
+    memset(s_touched, 0, sizeof s_touched);
     int irq_ran = 0;
     // The background's inputs as they were for the last picture (the
     // colours are compared where the lines are).
@@ -1027,7 +1038,8 @@ void ppu_render_frame(uint32_t* fb) {
     // The sprites' chunks of the last picture were drawn over by now.
     memset(s_kept.sprite_chunks, 0, sizeof s_kept.sprite_chunks);
     s_last.hit = (g_ppumask & 0x10) ? draw_sprites(fb, stride, backdrop) : 0;
-    for (int k = 0; k < PROBES; k++) s_last.probe[k] = fb[probe_index(k, stride)];
+    for (int k = 0; k < PROBES; k++)
+        if (sample_all || s_touched[k]) s_last.probe[k] = fb[probe_index(k, stride)];
     s_last.probes_valid = true;
     // The memories as the lines were drawn from them (the lines compare
     // their nametable rows with these in the next frame).
