@@ -137,12 +137,14 @@ extern int g_render_post_irq_split_y;
 // drawn. Code that paints into fb outside the renderer calls
 // ppu_render_forget (a cleared or overwritten picture is also noticed by a
 // few sampled pixels).
-void ppu_render_frame(uint32_t* fb);
+//
 // Where a frame is drawn, a background line whose inputs (nametable row,
 // attributes, pattern rows, colours, scroll, left-column mask) are those of
-// the same line in the last picture in fb is kept, and only the columns the
-// last picture's sprites covered are drawn again; not in frames that can
+// the same line in the last picture in fb is kept: only the columns under
+// the last picture's sprites are put back as they were before those
+// sprites were painted, then the sprites are drawn. Not in frames that can
 // raise a render IRQ, after a frame in which one ran, or with the light gun.
+void ppu_render_frame(uint32_t* fb);
 //
 // 1 (the default): unchanged frames are not drawn again and unchanged
 // lines are kept; 0: every frame and line is drawn.

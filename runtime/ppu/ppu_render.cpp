@@ -11,7 +11,10 @@
 // time where they lie wholly in the picture (sprite 0 pixel by pixel for its
 // hit test). Sprite priority and the sprite-0 test read the finished
 // colours in the picture, there is no separate priority buffer. A frame
-// whose inputs all match the last drawn picture is not drawn again.
+// whose inputs all match the last drawn picture is not drawn again; in a
+// frame that is drawn, a line whose background inputs match the same line
+// of the last picture is kept, and only the chunks under the last
+// picture's sprites (saved before they were painted) are put back.
 #include "runtime/ppu/ppu.h"
 #include "runtime/ppu/ppu_internal.h"
 #include "runtime/ppu/zapper.h"
