@@ -365,38 +365,6 @@ TK_AVX2 inline void span_partial(uint32_t* at, int t, int fine, int from, int n)
     _mm256_maskstore_epi32((int*)at, m, span_colours(t, fine, from));
 }
 
-// The eight pixels of tile span t at at.
-TK_AVX2 inline void span_whole(uint32_t* at, int t, int fine) {
-    _mm256_storeu_si256((__m256i*)at, span_colours(t, fine, 0));
-}
-
-// The line with one 32-byte store per whole tile span; the partial spans at
-// the ends are stored through a lane mask.
-TK_AVX2 void emit_line_avx2(uint32_t* __restrict out, int fine, int width) {
-    const uint32_t* __restrict rows = s_dec.rows + fine;
-    const TileRef* __restrict tiles = s_row.tiles;
-    const char* __restrict vecs = (const char*)s_bg.vecs;
-    const __m256i three = _mm256_set1_epi32(3);
-    const int fx = s_row.h0 & 7;
-    int pos = 0, t = 0;
-    if (fx) {
-        const int n = 8 - fx < width ? 8 - fx : width;
-        span_partial(out, 0, fine, fx, n);
-        pos = n;
-        t = 1;
-    }
-    const __m256i shifts = _mm256_load_si256((const __m256i*)PIXEL_SHIFTS);
-    for (; pos + 8 <= width; pos += 8, t++) {
-        const __m256i w = _mm256_set1_epi32((int)rows[tiles[t].rows]);
-        const __m256i idx = _mm256_and_si256(_mm256_srlv_epi32(w, shifts), three);
-        const __m256i c = _mm256_load_si256((const __m256i*)(vecs + (tiles[t].quad_base >> 7)));
-        _mm256_storeu_si256((__m256i*)(out + pos), _mm256_permutevar8x32_epi32(c, idx));
-    }
-    if (pos < width) span_partial(out + pos, t, fine, 0, width - pos);
-}
-#endif
-
-#if TK_PPU_X86
 // n consecutive lines (up to 8) of the cached row, pattern rows fine0 to
 // fine0 + n - 1, the first at out: tile by tile, so that a tile's reference
 // and colours are read once for all its lines.
@@ -428,28 +396,9 @@ TK_AVX2 void emit_lines_avx2(uint32_t* __restrict out, int stride, int fine0, in
 }
 #endif
 
-void emit_line(uint32_t* out, int fine, int width);
-
-// n consecutive lines of the cached row from pattern row fine0, at out.
-void emit_lines(uint32_t* out, int stride, int fine0, int n, int width) {
-#if TK_PPU_X86
-    if (g_ppu_wide_stores) {
-        emit_lines_avx2(out, stride, fine0, n, width);
-        return;
-    }
-#endif
-    for (int k = 0; k < n; k++) emit_line(out + (size_t)k * stride, fine0 + k, width);
-}
-
-// One background line from the cached row: width columns, column
-// -g_widescreen_left first.
+// One background line from the cached row on the portable path: width
+// columns, column -g_widescreen_left first.
 void emit_line(uint32_t* out, int fine, int width) {
-#if TK_PPU_X86
-    if (g_ppu_wide_stores) {
-        emit_line_avx2(out, fine, width);
-        return;
-    }
-#endif
     const int fx = s_row.h0 & 7;
     int pos = 0, t = 0;
     if (fx) {
@@ -463,6 +412,17 @@ void emit_line(uint32_t* out, int fine, int width) {
     pos += whole * 8;
     t += whole;
     if (pos < width) emit_partial(out + pos, t, fine, 0, width - pos);
+}
+
+// n consecutive lines of the cached row from pattern row fine0, at out.
+void emit_lines(uint32_t* out, int stride, int fine0, int n, int width) {
+#if TK_PPU_X86
+    if (g_ppu_wide_stores) {
+        emit_lines_avx2(out, stride, fine0, n, width);
+        return;
+    }
+#endif
+    for (int k = 0; k < n; k++) emit_line(out + (size_t)k * stride, fine0 + k, width);
 }
 
 // What the last drawn picture was made of, to tell an unchanged frame.
