@@ -149,7 +149,8 @@ void ppu_render_frame(uint32_t* fb);
 // 1 (the default): unchanged frames are not drawn again and unchanged
 // lines are kept; 0: every frame and line is drawn.
 extern int g_ppu_skip_unchanged;
-// Background lines kept by the last ppu_render_frame.
+// Background lines the last ppu_render_frame kept from the last picture (0
+// when it kept the whole picture, drew every line or drew no background).
 extern int g_ppu_lines_kept;
 // The next frame is drawn whatever its inputs.
 void ppu_render_forget();
