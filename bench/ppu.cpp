@@ -1,8 +1,11 @@
 // Time of one whole-frame render: a busy frame (every background tile
-// non-zero, varied attributes, all 64 sprites on screen), a typical
-// playfield frame (mostly plain tiles, a status bar, a score of sprites,
-// scrolling), and a busy frame whose inputs did not change since the last
-// picture.
+// non-zero, varied attributes, all 64 sprites on screen) in which one
+// sprite moves, so that the background lines are kept and the sprites
+// drawn again; the same busy frame scrolled a pixel each frame, so that
+// every line is drawn; a typical playfield frame (mostly plain tiles, a
+// status bar, a score of sprites, scrolling); and a busy frame whose inputs
+// did not change since the last picture. Counter kept: background lines
+// kept in the last frame.
 #include "runtime/machine.h"
 #include "runtime/mapper/mapper.h"
 #include "runtime/ppu/ppu.h"
@@ -83,8 +86,24 @@ void BM_RenderBusyFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(s_framebuf[128 * 256 + 128]);
         benchmark::ClobberMemory();
     }
+    state.counters["kept"] = g_ppu_lines_kept;
 }
 BENCHMARK(BM_RenderBusyFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_RenderBusyFrameScrolled(benchmark::State& state) {
+    busy_frame();
+    uint8_t step = 0;
+    for (auto _ : state) {
+        g_ppu_oam[63 * 4 + 3] = (uint8_t)(100 + (step & 1));
+        ppu_write_reg(0x2005, (uint8_t)(0x35 + (step++ & 1)));
+        ppu_write_reg(0x2005, 0x00);
+        ppu_render_frame(s_framebuf);
+        benchmark::DoNotOptimize(s_framebuf[128 * 256 + 128]);
+        benchmark::ClobberMemory();
+    }
+    state.counters["kept"] = g_ppu_lines_kept;
+}
+BENCHMARK(BM_RenderBusyFrameScrolled)->Unit(benchmark::kMicrosecond);
 
 void BM_RenderTypicalFrame(benchmark::State& state) {
     typical_frame();

@@ -141,9 +141,21 @@ extern int g_render_post_irq_split_y;
 // drawn. Code that paints into fb outside the renderer calls
 // ppu_render_forget (a cleared or overwritten picture is also noticed by a
 // few sampled pixels).
+//
+// Where a frame is drawn, a background line whose inputs (nametable row,
+// attributes, pattern rows, colours, scroll, left-column mask) are those of
+// the same line in the last picture in fb is kept: only the columns under
+// the last picture's sprites are put back as they were before those
+// sprites were painted, then the sprites are drawn. Not in frames that can
+// raise a render IRQ, after a frame in which one ran, or with the light gun.
 void ppu_render_frame(uint32_t* fb);
-// 1 (the default): unchanged frames are not drawn again; 0: every frame is.
+//
+// 1 (the default): unchanged frames are not drawn again and unchanged
+// lines are kept; 0: every frame and line is drawn.
 extern int g_ppu_skip_unchanged;
+// Background lines the last ppu_render_frame kept from the last picture (0
+// when it kept the whole picture, drew every line or drew no background).
+extern int g_ppu_lines_kept;
 // The next frame is drawn whatever its inputs.
 void ppu_render_forget();
 // 1 when the background is written 32 bytes at a time (x86 with AVX2, chosen

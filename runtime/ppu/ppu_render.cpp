@@ -11,7 +11,10 @@
 // time where they lie wholly in the picture (sprite 0 pixel by pixel for its
 // hit test). Sprite priority and the sprite-0 test read the finished
 // colours in the picture, there is no separate priority buffer. A frame
-// whose inputs all match the last drawn picture is not drawn again.
+// whose inputs all match the last drawn picture is not drawn again; in a
+// frame that is drawn, a line whose background inputs match the same line
+// of the last picture is kept, and only the chunks under the last
+// picture's sprites (saved before they were painted) are put back.
 #include "runtime/ppu/ppu.h"
 #include "runtime/ppu/ppu_internal.h"
 #include "runtime/ppu/zapper.h"
@@ -68,6 +71,7 @@ int g_render_post_irq_use_hud = -1;
 int g_render_post_irq_split_y = -1;
 
 int g_ppu_skip_unchanged = 1;
+int g_ppu_lines_kept = 0;
 #if TK_PPU_X86
 static int cpu_has_avx2() {
     __builtin_cpu_init();
@@ -132,6 +136,7 @@ inline int physical_table(int mirroring, int line_table, int h) {
 struct LayerColours {
     bool valid = false;
     bool quads_valid = false;
+    unsigned gen = 0;  // counts the changes of cols
     uint32_t cols[16];
     alignas(32) uint32_t vecs[4][8];  // a palette's four colours, twice
     alignas(16) uint32_t quads[4 * 256][4];
@@ -142,6 +147,7 @@ LayerColours s_bg, s_spr;
 void update_colours(LayerColours& lc, const uint32_t* cols, bool quads) {
     if (!lc.valid || memcmp(cols, lc.cols, sizeof lc.cols) != 0) {
         memcpy(lc.cols, cols, sizeof lc.cols);
+        lc.gen++;
         for (int p = 0; p < 4; p++)
             for (int j = 0; j < 8; j++) lc.vecs[p][j] = cols[p * 4 + (j & 3)];
         lc.valid = true;
@@ -169,10 +175,17 @@ void update_bg_colours(uint32_t backdrop) {
 // quads of the tile row's left four pixels (bits 0-15) and right four
 // (bits 16-31). Kept in step with g_chr_ram through a copy of the bytes it
 // was decoded from; a tile whose sixteen bytes differ is decoded again.
+// The copy also tells the unchanged-frame test whether pattern memory moved
+// (gen counts the syncs that found a difference), and changed marks the
+// tiles decoded again since the frame started.
+constexpr int PATTERN_TILES = TK_CHR_RAM_SIZE / 16;
 struct DecodedPatterns {
     bool valid = false;
+    bool any_changed = false;  // some bit of changed is set
+    unsigned gen = 0;
     uint8_t src[TK_CHR_RAM_SIZE];
     uint32_t rows[TK_CHR_RAM_SIZE / 2];
+    uint64_t changed[PATTERN_TILES / 64];
 };
 DecodedPatterns s_dec;
 
@@ -186,10 +199,25 @@ void decode_tile(int tile) {
 
 void sync_decoded_patterns() {
     if (s_dec.valid && memcmp(s_dec.src, g_chr_ram, sizeof s_dec.src) == 0) return;
-    for (int tile = 0; tile < TK_CHR_RAM_SIZE / 16; tile++)
-        if (!s_dec.valid || memcmp(s_dec.src + tile * 16, g_chr_ram + tile * 16, 16) != 0) decode_tile(tile);
+    for (int tile = 0; tile < PATTERN_TILES; tile++)
+        if (!s_dec.valid || memcmp(s_dec.src + tile * 16, g_chr_ram + tile * 16, 16) != 0) {
+            decode_tile(tile);
+            s_dec.changed[tile >> 6] |= 1ull << (tile & 63);
+        }
     s_dec.valid = true;
+    s_dec.any_changed = true;
+    s_dec.gen++;
 }
+
+// Frame start: the changes of the last frame are forgotten, then pattern
+// memory is brought in.
+void sync_patterns_frame_start() {
+    if (s_dec.any_changed) memset(s_dec.changed, 0, sizeof s_dec.changed);
+    s_dec.any_changed = false;
+    sync_decoded_patterns();
+}
+
+inline bool tile_changed(int tile) { return (s_dec.changed[tile >> 6] >> (tile & 63)) & 1; }
 
 // The tiles of one background line, resolved once for every line that
 // shows the same nametable row from the same column: the decoded row index
@@ -204,17 +232,48 @@ struct RowCache {
     bool valid = false;
     int table = 0, row = 0, h0 = 0, pattern_base = 0;
     int count = 0;
-    TileRef tiles[ROW_TILES_MAX];
+    int band = 0;  // index of tiles in this frame's bands
+    TileRef* tiles = nullptr;
 };
 RowCache s_row;
 
-void resolve_row(int mirroring, int line_table, int row, int h0, int pattern_base, int width) {
+// Every row resolved in a frame is kept as a band until the next frame has
+// been drawn, so that a line can be compared with what the same line showed
+// in the last picture. Two sets, the last frame's and this one's.
+struct Band {
+    int count;
+    bool patterns_changed;  // one of its tiles was decoded again this frame
+    TileRef tiles[ROW_TILES_MAX];
+};
+Band s_bands[2][PPU_LINES];
+int s_band_set = 0;    // the set of this frame
+int s_band_count = 0;  // bands of this frame so far
+
+// The next band of this frame becomes the cached row.
+Band& start_band(int line_table, int row, int h0, int pattern_base, int width) {
+    // A line starts at most one band; the bound only keeps the index in range.
+    if (s_band_count < PPU_LINES) s_band_count++;
+    s_row.band = s_band_count - 1;
+    Band& band = s_bands[s_band_set][s_row.band];
+    s_row.tiles = band.tiles;
     s_row.valid = true;
     s_row.table = line_table;
     s_row.row = row;
     s_row.h0 = h0;
     s_row.pattern_base = pattern_base;
     s_row.count = ((h0 & 7) + width + 7) >> 3;
+    return band;
+}
+
+inline void note_pattern_changes(Band& band) {
+    band.patterns_changed = false;
+    if (s_dec.any_changed)
+        for (int k = 0; k < band.count && !band.patterns_changed; k++)
+            band.patterns_changed = tile_changed(band.tiles[k].rows >> 3);
+}
+
+void resolve_row(int mirroring, int line_table, int row, int h0, int pattern_base, int width) {
+    Band& band = start_band(line_table, row, h0, pattern_base, width);
     const int attr_shift_y = (row & 2) ? 4 : 0;
     const int rows_base = pattern_base >> 1;
     // Tile columns in runs that stay in one physical table (a run ends
@@ -234,6 +293,28 @@ void resolve_row(int mirroring, int line_table, int row, int h0, int pattern_bas
         }
         col = (col + n) & 63;
     }
+    band.count = s_row.count;
+    note_pattern_changes(band);
+}
+
+// A row whose tile and attribute bytes are as they were in the last frame
+// (both tables compared, before and now) is resolved as it was then: the
+// last frame's band for the same line is taken over.
+bool nametable_row_unchanged(const uint8_t* before, int row) {
+    for (int t = 0; t < 2; t++) {
+        const uint8_t* a = before + t * 0x400;
+        const uint8_t* b = g_ppu_nt + t * 0x400;
+        if (memcmp(a + row * 32, b + row * 32, 32) != 0 || memcmp(a + 0x3C0 + (row >> 2) * 8, b + 0x3C0 + (row >> 2) * 8, 8) != 0)
+            return false;
+    }
+    return true;
+}
+
+void take_over_row(const Band& last, int line_table, int row, int h0, int pattern_base, int width) {
+    Band& band = start_band(line_table, row, h0, pattern_base, width);
+    band.count = last.count;
+    memcpy(band.tiles, last.tiles, sizeof(TileRef) * last.count);
+    note_pattern_changes(band);
 }
 
 // Pixels [from, from + n) of tile span t of the cached row, at out.
@@ -284,41 +365,40 @@ TK_AVX2 inline void span_partial(uint32_t* at, int t, int fine, int from, int n)
     _mm256_maskstore_epi32((int*)at, m, span_colours(t, fine, from));
 }
 
-// The line with one 32-byte store per whole tile span; the partial spans at
-// the ends are stored through a lane mask.
-TK_AVX2 void emit_line_avx2(uint32_t* __restrict out, int fine, int width) {
-    const uint32_t* __restrict rows = s_dec.rows + fine;
+// n consecutive lines (up to 8) of the cached row, pattern rows fine0 to
+// fine0 + n - 1, the first at out: tile by tile, so that a tile's reference
+// and colours are read once for all its lines.
+TK_AVX2 void emit_lines_avx2(uint32_t* __restrict out, int stride, int fine0, int n, int width) {
     const TileRef* __restrict tiles = s_row.tiles;
     const char* __restrict vecs = (const char*)s_bg.vecs;
     const __m256i three = _mm256_set1_epi32(3);
     const int fx = s_row.h0 & 7;
     int pos = 0, t = 0;
     if (fx) {
-        const int n = 8 - fx < width ? 8 - fx : width;
-        span_partial(out, 0, fine, fx, n);
-        pos = n;
+        const int m = 8 - fx < width ? 8 - fx : width;
+        for (int k = 0; k < n; k++) span_partial(out + (size_t)k * stride, 0, fine0 + k, fx, m);
+        pos = m;
         t = 1;
     }
     const __m256i shifts = _mm256_load_si256((const __m256i*)PIXEL_SHIFTS);
     for (; pos + 8 <= width; pos += 8, t++) {
-        const __m256i w = _mm256_set1_epi32((int)rows[tiles[t].rows]);
-        const __m256i idx = _mm256_and_si256(_mm256_srlv_epi32(w, shifts), three);
+        const uint32_t* __restrict rows = s_dec.rows + tiles[t].rows + fine0;
         const __m256i c = _mm256_load_si256((const __m256i*)(vecs + (tiles[t].quad_base >> 7)));
-        _mm256_storeu_si256((__m256i*)(out + pos), _mm256_permutevar8x32_epi32(c, idx));
+        uint32_t* at = out + pos;
+        for (int k = 0; k < n; k++, at += stride) {
+            const __m256i w = _mm256_set1_epi32((int)rows[k]);
+            const __m256i idx = _mm256_and_si256(_mm256_srlv_epi32(w, shifts), three);
+            _mm256_storeu_si256((__m256i*)at, _mm256_permutevar8x32_epi32(c, idx));
+        }
     }
-    if (pos < width) span_partial(out + pos, t, fine, 0, width - pos);
+    if (pos < width)
+        for (int k = 0; k < n; k++) span_partial(out + (size_t)k * stride + pos, t, fine0 + k, 0, width - pos);
 }
 #endif
 
-// One background line from the cached row: width columns, column
-// -g_widescreen_left first.
+// One background line from the cached row on the portable path: width
+// columns, column -g_widescreen_left first.
 void emit_line(uint32_t* out, int fine, int width) {
-#if TK_PPU_X86
-    if (g_ppu_wide_stores) {
-        emit_line_avx2(out, fine, width);
-        return;
-    }
-#endif
     const int fx = s_row.h0 & 7;
     int pos = 0, t = 0;
     if (fx) {
@@ -332,6 +412,128 @@ void emit_line(uint32_t* out, int fine, int width) {
     pos += whole * 8;
     t += whole;
     if (pos < width) emit_partial(out + pos, t, fine, 0, width - pos);
+}
+
+// n consecutive lines of the cached row from pattern row fine0, at out.
+void emit_lines(uint32_t* out, int stride, int fine0, int n, int width) {
+#if TK_PPU_X86
+    if (g_ppu_wide_stores) {
+        emit_lines_avx2(out, stride, fine0, n, width);
+        return;
+    }
+#endif
+    for (int k = 0; k < n; k++) emit_line(out + (size_t)k * stride, fine0 + k, width);
+}
+
+// What the last drawn picture was made of, to tell an unchanged frame.
+struct FrameKey {
+    const uint32_t* fb;
+    int stride, left, right, mirroring, split;
+    uint8_t mask, ctrl, ctrl_hud, sx, sy, sx_hud, sy_hud;
+
+    bool operator==(const FrameKey& o) const {
+        return fb == o.fb && stride == o.stride && left == o.left && right == o.right && mirroring == o.mirroring &&
+               split == o.split && mask == o.mask && ctrl == o.ctrl && ctrl_hud == o.ctrl_hud && sx == o.sx &&
+               sy == o.sy && sx_hud == o.sx_hud && sy_hud == o.sy_hud;
+    }
+};
+
+// A few picture pixels kept from the last render: a picture cleared or
+// painted over since then is drawn again.
+constexpr int PROBES = PPU_LINES;
+
+struct LastFrame {
+    bool valid = false;
+    int hit = 0;
+    FrameKey key;
+    uint8_t pal[TK_PAL_SIZE];
+    uint8_t oam[TK_OAM_SIZE];
+    uint8_t nt[NT_SHOWN];
+    unsigned chr_gen;
+    bool probes_valid = false;  // probe holds the pixels the last drawing left
+    uint32_t probe[PROBES];
+};
+LastFrame s_last;
+
+// Row-level reuse. What each line of the last picture was drawn from, the
+// 8-column chunks of each line that its sprites painted, and each such
+// chunk as it was before the first sprite painted it: a line whose
+// background comes from the same inputs gets back only those chunks.
+
+// A line's inputs apart from its band: table, row, h0, pattern table,
+// fine row and left-column mask in one word.
+inline uint32_t line_key(int table, int row, int h0, int pattern_base, int fine, bool blank_left) {
+    return (uint32_t)table | (uint32_t)row << 1 | (uint32_t)h0 << 6 | (uint32_t)(pattern_base >> 12) << 15 |
+           (uint32_t)fine << 16 | (uint32_t)blank_left << 19;
+}
+// The bits of a line key that choose the row: table, row, h0, pattern table.
+constexpr uint32_t LINE_KEY_ROW = 0xFFFF;
+constexpr int CHUNKS = PPU_FB_MAX_WIDTH / 8;
+constexpr int CHUNK_WORDS = CHUNKS / 64;
+struct KeptLines {
+    bool valid = false;   // lines and sprite chunks describe the picture in fb
+    const uint32_t* fb = nullptr;
+    int stride = 0, left = 0, right = 0, mirroring = 0;
+    unsigned bg_gen = 0;  // background colours the lines were drawn with
+    uint32_t keys[PPU_LINES];
+    uint8_t bands[PPU_LINES];
+    uint64_t sprite_chunks[PPU_LINES][CHUNK_WORDS];
+    alignas(32) uint32_t under[PPU_LINES][CHUNKS][8];
+};
+KeptLines s_kept;
+
+// Reuse is allowed for this frame (set by ppu_render_frame).
+bool s_reuse_lines = false;
+// Whether fb still shows the last picture at the sampled pixels: -1 not
+// looked at yet in this frame (the look costs a cache line per line).
+int s_probe_state = -1;
+bool probes_match(const uint32_t* fb, int stride);
+
+// The frame may take lines from the picture in fb: looked at once, before
+// any line of the frame is drawn.
+bool picture_still_there(const uint32_t* fb, int stride) {
+    if (s_probe_state < 0) s_probe_state = probes_match(fb, stride) ? 1 : 0;
+    if (!s_probe_state) s_reuse_lines = false;
+    return s_probe_state != 0;
+}
+
+inline bool bands_equal(const Band& a, const Band& b) {
+    return a.count == b.count && !b.patterns_changed && memcmp(a.tiles, b.tiles, sizeof(TileRef) * a.count) == 0;
+}
+
+// A chunk's eight pixels, or the `room` left before the line's end.
+inline void copy_chunk(uint32_t* to, const uint32_t* from, int room) {
+    if (room >= 8)
+        memcpy(to, from, 32);
+    else
+        for (int k = 0; k < room; k++) to[k] = from[k];
+}
+
+// Lines written in this frame: only their sampled pixels are taken again.
+uint8_t s_touched[PPU_LINES];
+
+// The chunks of line i under the last picture's sprites put back.
+void restore_sprite_chunks(uint32_t* line, int i, int stride) {
+    s_touched[i] = 1;
+    for (int w = 0; w < CHUNK_WORDS; w++) {
+        uint64_t m = s_kept.sprite_chunks[i][w];
+        while (m) {
+            const int j = w * 64 + __builtin_ctzll(m);
+            m &= m - 1;
+            copy_chunk(line + j * 8, s_kept.under[i][j], stride - j * 8);
+        }
+    }
+}
+
+// Chunk j of line ln is about to be painted by a sprite: the first time in
+// this frame, what lies there is kept.
+inline void note_sprite_chunk(uint32_t* fb, int stride, int ln, int j) {
+    uint64_t& word = s_kept.sprite_chunks[ln][j >> 6];
+    const uint64_t bit = 1ull << (j & 63);
+    if (word & bit) return;
+    word |= bit;
+    s_touched[ln] = 1;
+    copy_chunk(s_kept.under[ln][j], fb + (size_t)ln * stride + j * 8, stride - j * 8);
 }
 
 inline int split_line_from_oam() {
@@ -363,8 +565,28 @@ int background_frame_start() {
     return split;
 }
 
-// Draws the background lines; returns 1 when a render IRQ ran.
-int draw_background(uint32_t* fb, int stride, uint32_t backdrop, int split) {
+// The registers a line is drawn with: the HUD set and the live one, and
+// PPUMASK. Only a render IRQ changes them while the lines are drawn.
+struct LineSets {
+    int hud_x, hud_y, hud_ctrl, live_x, live_y, live_ctrl;
+    uint8_t mask;
+    void load() {
+        hud_x = g_ppuscroll_x_hud;
+        hud_y = g_ppuscroll_y_hud;
+        hud_ctrl = g_ppuctrl_hud;
+        live_x = g_ppuscroll_x;
+        live_y = g_ppuscroll_y;
+        live_ctrl = g_ppuctrl;
+        mask = g_ppumask;
+    }
+};
+
+// Draws the background lines; returns 1 when a render IRQ ran. Where no
+// render IRQ can come (irq_possible 0), the mapper's scanline counter is
+// clocked for all lines first, which leaves it as clocking line by line
+// does. same_inputs: registers, scroll, split, mirroring, nametables and
+// pattern memory are as they were for the last picture.
+int draw_background(uint32_t* fb, int stride, uint32_t backdrop, int split, bool irq_possible, bool same_inputs) {
     const int mirroring = mapper_get_mirroring();
     const int left = g_widescreen_left;
     int xend = 255 + g_widescreen_right;
@@ -372,19 +594,64 @@ int draw_background(uint32_t* fb, int stride, uint32_t backdrop, int split) {
     const int width = xend + left + 1;
 
     update_bg_colours(backdrop);
-    sync_decoded_patterns();
     s_row.valid = false;
     int irq_ran = 0;
+
+    // The last frame's lines may be kept where this frame's are drawn from
+    // the same inputs into the same picture with the same colours.
+    const bool reuse = s_reuse_lines && s_kept.valid && s_kept.fb == fb && s_kept.stride == stride &&
+                       s_kept.left == left && s_kept.right == g_widescreen_right && s_kept.bg_gen == s_bg.gen &&
+                       s_kept.mirroring == mirroring && picture_still_there(fb, stride);
+    if (reuse && same_inputs && !irq_possible) {
+        // Every line as in the last picture: only the sprites' chunks go
+        // back. The lines' keys and bands stay those of that picture.
+        if (mapper_get_type() == 4)
+            for (int i = 0; i < PPU_LINES; i++) mapper_clock_scanline();
+        if (width > 0) {
+            for (int i = 0; i < PPU_LINES; i++)
+                if (s_kept.sprite_chunks[i][0] | s_kept.sprite_chunks[i][CHUNK_WORDS - 1])
+                    restore_sprite_chunks(fb + (size_t)i * stride, i, stride);
+            g_ppu_lines_kept = PPU_LINES;
+        }
+        return 0;
+    }
+    s_band_set ^= 1;
+    s_band_count = 0;
+    const Band* last_bands = s_bands[s_band_set ^ 1];
+    int cmp_last = -1, cmp_cur = -1;  // the band pair last compared
+    bool cmp_equal = false;
+    int kept = 0;
 
     int origin = -1;  // line counter O in the 480-line space
     bool out_of_range = false;
     int row = 0, fine = 0, line_table = 0;
     bool prev_hud = false;
     int prev_y = -1, prev_kb1 = -1;
+    LineSets sets;
+    sets.load();
+    if (!irq_possible && mapper_get_type() == 4)
+        for (int i = 0; i < PPU_LINES; i++) mapper_clock_scanline();
+
+    // Lines to be drawn are gathered while they follow each other in one
+    // band (consecutive pattern rows, one left-column mask) and drawn
+    // together before the band changes, before an IRQ and at the end.
+    int run_line = 0, run_fine = 0, run_n = 0;
+    bool run_blank = false;
+    auto flush = [&] {
+        if (!run_n) return;
+        uint32_t* first = fb + (size_t)run_line * stride;
+        emit_lines(first, stride, run_fine, run_n, width);
+        memset(s_touched + run_line, 1, run_n);
+        if (run_blank)
+            for (int k = 0; k < run_n; k++)
+                for (int x = 0; x <= 7 && x <= xend; x++) first[(size_t)k * stride + x + left] = backdrop;
+        run_n = 0;
+    };
 
     for (int i = 0; i < PPU_LINES; i++) {
         // Render IRQ.
-        if (mapper_clock_scanline() && !g_disable_render_irq && runtime_irq_vector_set()) {
+        if (irq_possible && mapper_clock_scanline() && !g_disable_render_irq && runtime_irq_vector_set()) {
+            flush();
             g_render_irq_ppuctrl_before = g_ppuctrl;
             cpu_push_interrupt_frame();
             uint16_t addr_before = g_ppuaddr;
@@ -400,13 +667,15 @@ int draw_background(uint32_t* fb, int stride, uint32_t backdrop, int split) {
             sync_decoded_patterns();
             s_row.valid = false;
             irq_ran = 1;
+            s_reuse_lines = false;
+            sets.load();
         }
 
         // The set for this line.
         const bool hud = split < 240 && i < split;
-        const int sx = hud ? g_ppuscroll_x_hud : g_ppuscroll_x;
-        const int sy = hud ? g_ppuscroll_y_hud : g_ppuscroll_y;
-        const int k = hud ? g_ppuctrl_hud : g_ppuctrl;
+        const int sx = hud ? sets.hud_x : sets.live_x;
+        const int sy = hud ? sets.hud_y : sets.live_y;
+        const int k = hud ? sets.hud_ctrl : sets.live_ctrl;
         const int kb1 = (k >> 1) & 1;
         const int pattern_base = (k & 0x10) ? 0x1000 : 0;
 
@@ -422,17 +691,19 @@ int draw_background(uint32_t* fb, int stride, uint32_t backdrop, int split) {
         }
         if (origin < 0 || value_changed) origin = kb1 * 240 + sy;
         if (!out_of_range) {
-            int y = origin % 480;
+            // origin stays below 960: at most 240 + 255 + 239.
+            const int y = origin >= 480 ? origin - 480 : origin;
             line_table = y >= 240 ? 1 : 0;
-            row = (y / 8) % 30;
-            fine = y % 8;
+            row = y >> 3;
+            if (row >= 30) row -= 30;
+            fine = y & 7;
         }
         prev_hud = hud;
         prev_y = sy;
         prev_kb1 = kb1;
 
         const int base_h = ((k & 1) << 8) + sx;
-        if (g_render_irq_scanline >= 0 && i == g_render_irq_scanline + 1) {
+        if (irq_ran && i == g_render_irq_scanline + 1) {
             g_render_post_irq_ppuctrl_row = (uint8_t)k;
             g_render_post_irq_chr_base = pattern_base;
             g_render_post_irq_use_hud = hud ? 1 : 0;
@@ -445,13 +716,44 @@ int draw_background(uint32_t* fb, int stride, uint32_t backdrop, int split) {
         if (width > 0) {
             uint32_t* line = fb + (size_t)i * stride;
             const int h0 = (base_h - left) & 0x1FF;
-            if (!s_row.valid || s_row.table != line_table || s_row.row != row || s_row.h0 != h0 ||
-                s_row.pattern_base != pattern_base)
-                resolve_row(mirroring, line_table, row, h0, pattern_base, width);
-            emit_line(line, fine, width);
             // PPUMASK as it stands for this line: an IRQ may have changed it.
-            if (!(g_ppumask & 0x02)) {
-                for (int x = 0; x <= 7 && x <= xend; x++) line[x + left] = backdrop;
+            const bool blank_left = !(sets.mask & 0x02);
+            const uint32_t lk = line_key(line_table, row, h0, pattern_base, fine, blank_left);
+            if (!s_row.valid || s_row.table != line_table || s_row.row != row || s_row.h0 != h0 ||
+                s_row.pattern_base != pattern_base) {
+                flush();
+                const Band& last = last_bands[s_kept.bands[i]];
+                if (reuse && s_reuse_lines && (lk & LINE_KEY_ROW) == (s_kept.keys[i] & LINE_KEY_ROW) &&
+                    last.count == ((h0 & 7) + width + 7) >> 3 && nametable_row_unchanged(s_last.nt, row))
+                    take_over_row(last, line_table, row, h0, pattern_base, width);
+                else
+                    resolve_row(mirroring, line_table, row, h0, pattern_base, width);
+            }
+            bool keep = false;
+            if (reuse && s_reuse_lines && lk == s_kept.keys[i]) {
+                if (cmp_last != s_kept.bands[i] || cmp_cur != s_row.band) {
+                    cmp_last = s_kept.bands[i];
+                    cmp_cur = s_row.band;
+                    cmp_equal = bands_equal(last_bands[cmp_last], s_bands[s_band_set][cmp_cur]);
+                }
+                keep = cmp_equal;
+            }
+            s_kept.keys[i] = lk;
+            s_kept.bands[i] = (uint8_t)s_row.band;
+            if (keep) {
+                // The line is in fb already, left-column mask included, but
+                // for the sprites painted over it.
+                if (s_kept.sprite_chunks[i][0] | s_kept.sprite_chunks[i][CHUNK_WORDS - 1])
+                    restore_sprite_chunks(line, i, stride);
+                kept++;
+            } else if (run_n && run_line + run_n == i && run_fine + run_n == fine && run_blank == blank_left) {
+                run_n++;
+            } else {
+                flush();
+                run_line = i;
+                run_fine = fine;
+                run_n = 1;
+                run_blank = blank_left;
             }
         }
 
@@ -472,6 +774,8 @@ int draw_background(uint32_t* fb, int stride, uint32_t backdrop, int split) {
             origin++;
         }
     }
+    flush();
+    g_ppu_lines_kept = kept;
     return irq_ran;
 }
 
@@ -531,10 +835,16 @@ int draw_sprites(uint32_t* fb, int stride, uint32_t backdrop) {
         const bool whole = TK_PPU_X86 && !(n == 0 && hit_possible) && sx + 7 <= max_col;
         const unsigned lanes_ok = LANES.v[cols_ok] * 3u;
         const uint32_t(*quads)[4] = s_spr.quads + (attr & 3) * 256;
+        // The chunks of 8 picture columns the sprite's box meets.
+        const int first_col = left + sx;
+        const int last_col = left + (sx + 7 <= max_col ? sx + 7 : max_col);
+        const int chunk_a = first_col >> 3, chunk_b = last_col >> 3;
 
         for (int r = 0; r < height; r++) {
             const int ln = y + 1 + r;
             if (ln >= PPU_LINES) break;
+            note_sprite_chunk(fb, stride, ln, chunk_a);
+            note_sprite_chunk(fb, stride, ln, chunk_b);
             int prow = vflip ? height - 1 - r : r;
             int addr;
             if (tall) {
@@ -584,34 +894,6 @@ int draw_sprites(uint32_t* fb, int stride, uint32_t backdrop) {
     return hit;
 }
 
-// What the last drawn picture was made of, to tell an unchanged frame.
-struct FrameKey {
-    const uint32_t* fb;
-    int stride, left, right, mirroring, split;
-    uint8_t mask, ctrl, ctrl_hud, sx, sy, sx_hud, sy_hud;
-
-    bool operator==(const FrameKey& o) const {
-        return fb == o.fb && stride == o.stride && left == o.left && right == o.right && mirroring == o.mirroring &&
-               split == o.split && mask == o.mask && ctrl == o.ctrl && ctrl_hud == o.ctrl_hud && sx == o.sx &&
-               sy == o.sy && sx_hud == o.sx_hud && sy_hud == o.sy_hud;
-    }
-};
-
-// A few picture pixels kept from the last render: a picture cleared or
-// painted over since then is drawn again.
-constexpr int PROBES = PPU_LINES;
-
-struct LastFrame {
-    bool valid = false;
-    int hit = 0;
-    FrameKey key;
-    uint8_t pal[TK_PAL_SIZE];
-    uint8_t oam[TK_OAM_SIZE];
-    uint8_t nt[NT_SHOWN];
-    uint8_t chr[TK_CHR_RAM_SIZE];
-    uint32_t probe[PROBES];
-};
-LastFrame s_last;
 
 inline size_t probe_index(int k, int stride) {
     int col = (k * 97 + 13) & 0xFF;
@@ -619,14 +901,20 @@ inline size_t probe_index(int k, int stride) {
     return (size_t)k * stride + (size_t)col;
 }
 
-bool picture_unchanged(const FrameKey& key, const uint32_t* fb) {
-    if (!s_last.valid || !(s_last.key == key)) return false;
-    if (memcmp(s_last.pal, g_ppu_pal, sizeof s_last.pal) != 0 || memcmp(s_last.oam, g_ppu_oam, sizeof s_last.oam) != 0 ||
-        memcmp(s_last.nt, g_ppu_nt, sizeof s_last.nt) != 0 || memcmp(s_last.chr, g_chr_ram, sizeof s_last.chr) != 0)
-        return false;
+// fb still shows the last picture at the sampled pixels.
+bool probes_match(const uint32_t* fb, int stride) {
     for (int k = 0; k < PROBES; k++)
-        if (fb[probe_index(k, key.stride)] != s_last.probe[k]) return false;
+        if (fb[probe_index(k, stride)] != s_last.probe[k]) return false;
     return true;
+}
+
+// Pattern memory is compared through the renderer's decoded copy, brought
+// in step at the frame start: the same bytes as at the last picture when no
+// sync found a difference since.
+bool picture_unchanged(const FrameKey& key, const uint32_t* fb) {
+    if (!s_last.valid || !(s_last.key == key) || s_last.chr_gen != s_dec.gen) return false;
+    return memcmp(s_last.pal, g_ppu_pal, sizeof s_last.pal) == 0 && memcmp(s_last.oam, g_ppu_oam, sizeof s_last.oam) == 0 &&
+           memcmp(s_last.nt, g_ppu_nt, sizeof s_last.nt) == 0 && picture_still_there(fb, key.stride);
 }
 
 void remember_inputs(const FrameKey& key) {
@@ -634,7 +922,7 @@ void remember_inputs(const FrameKey& key) {
     memcpy(s_last.pal, g_ppu_pal, sizeof s_last.pal);
     memcpy(s_last.oam, g_ppu_oam, sizeof s_last.oam);
     memcpy(s_last.nt, g_ppu_nt, sizeof s_last.nt);
-    memcpy(s_last.chr, g_chr_ram, sizeof s_last.chr);
+    s_last.chr_gen = s_dec.gen;
 }
 
 // 1 when a render IRQ could run during this frame's background.
@@ -647,7 +935,10 @@ bool render_irq_possible() {
 
 }  // namespace
 
-void ppu_render_forget() { s_last.valid = false; }
+void ppu_render_forget() {
+    s_last.valid = false;
+    s_kept.valid = false;
+}
 
 void ppu_render_frame(uint32_t* fb) {
     g_render_irq_fired = 0;
@@ -665,10 +956,16 @@ void ppu_render_frame(uint32_t* fb) {
     const FrameKey key = {fb,           stride,      g_widescreen_left, g_widescreen_right, mapper_get_mirroring(),
                           split,        g_ppumask,   g_ppuctrl,         g_ppuctrl_hud,      g_ppuscroll_x,
                           g_ppuscroll_y, g_ppuscroll_x_hud, g_ppuscroll_y_hud};
+    sync_patterns_frame_start();
     // A render IRQ runs game code between lines, and the light gun's
-    // crosshair is painted into the picture: those frames are always drawn.
+    // crosshair is painted into the picture: those frames are always drawn,
+    // line by line.
     const bool irq = background && render_irq_possible();
-    if (g_ppu_skip_unchanged && !irq && !g_zapper_enabled && picture_unchanged(key, fb)) {
+    const bool shortcuts = g_ppu_skip_unchanged && !irq && !g_zapper_enabled;
+    s_reuse_lines = shortcuts && s_last.probes_valid && s_kept.fb == fb;
+    s_probe_state = -1;
+    g_ppu_lines_kept = 0;
+    if (s_reuse_lines && picture_unchanged(key, fb)) {
         // The picture would come out the same: only the scanline counter
         // and the sprite-0 flag are brought where the drawing leaves them.
         if (background && mapper_get_type() == 4)
@@ -676,8 +973,6 @@ void ppu_render_frame(uint32_t* fb) {
         if (s_last.hit) g_ppustatus |= 0x40;
         return;
     }
-    remember_inputs(key);
-
     // The background writes every pixel of its columns; only the rest of
     // each line needs the backdrop first.
     int covered = 0;
@@ -692,13 +987,36 @@ void ppu_render_frame(uint32_t* fb) {
             for (int k = covered; k < stride; k++) fb[(size_t)y * stride + k] = backdrop;
     }
 
+    // The sampled pixels are taken from every line when the picture is
+    // another one than last time or was filled here, else from the lines
+    // written.
+    const bool sample_all = !s_last.probes_valid || s_kept.fb != fb || s_kept.stride != stride || covered == 0;
+    memset(s_touched, 0, sizeof s_touched);
     int irq_ran = 0;
-    if (background) irq_ran = draw_background(fb, stride, backdrop, split);
+    // The background's inputs as they were for the last picture (the
+    // colours are compared where the lines are).
+    const bool same_background = s_last.valid && s_last.key == key && s_last.chr_gen == s_dec.gen &&
+                                 memcmp(s_last.nt, g_ppu_nt, sizeof s_last.nt) == 0;
+    if (background) irq_ran = draw_background(fb, stride, backdrop, split, irq, same_background);
+    // The sprites' chunks of the last picture were drawn over by now.
+    memset(s_kept.sprite_chunks, 0, sizeof s_kept.sprite_chunks);
     s_last.hit = (g_ppumask & 0x10) ? draw_sprites(fb, stride, backdrop) : 0;
-    for (int k = 0; k < PROBES; k++) s_last.probe[k] = fb[probe_index(k, stride)];
+    for (int k = 0; k < PROBES; k++)
+        if (sample_all || s_touched[k]) s_last.probe[k] = fb[probe_index(k, stride)];
+    s_last.probes_valid = true;
+    // The memories as the lines were drawn from them (the lines compare
+    // their nametable rows with these in the next frame).
+    remember_inputs(key);
     // After an IRQ the picture no longer follows from the frame-start
-    // registers alone.
+    // registers alone; without the background the lines are the backdrop.
     s_last.valid = !irq_ran;
+    s_kept.valid = background && !irq_ran && !g_zapper_enabled;
+    s_kept.fb = fb;
+    s_kept.stride = stride;
+    s_kept.left = g_widescreen_left;
+    s_kept.right = g_widescreen_right;
+    s_kept.mirroring = key.mirroring;
+    s_kept.bg_gen = s_bg.gen;
 }
 
 int ppu_predict_spr0_hit_scanline() {

@@ -459,6 +459,38 @@ struct FrameRecord {
     }
 };
 
+// The rest of a frame once the game's vertical-blank writes are done: the
+// polling reads (f % 5 of them, which may capture the HUD set), the
+// picture, the reads after it, and what the frame leaves.
+FrameRecord render_and_record(int f, int* kept, int* lines_kept = nullptr) {
+    FrameRecord rec;
+    for (int k = 0; k < (f % 5); k++) rec.status_reads.push_back(ppu_read_reg(0x2002));
+    ppu_vblank_end();
+    // A pixel no sampled pixel of the renderer covers tells a kept
+    // picture from a drawn one; it is put back before the hash.
+    const uint32_t under = s_framebuf[200];
+    s_framebuf[200] = 0x12345678;
+    ppu_render_frame(s_framebuf);
+    if (s_framebuf[200] == 0x12345678) {
+        s_framebuf[200] = under;
+        if (kept) ++*kept;
+    }
+    if (lines_kept) *lines_kept += g_ppu_lines_kept;
+    rec.irq_fired = g_render_irq_fired;
+    rec.irq_line = g_render_irq_scanline;
+    rec.status_after = g_ppustatus;
+    rec.stack = g_cpu.s;
+    // The game's reads after the picture, which see the sprite-0 flag.
+    for (int k = 0; k < 2; k++) rec.status_reads.push_back(ppu_read_reg(0x2002));
+    rec.split_active = g_spr0_split_active;
+    rec.pic = crc32_compute(s_framebuf, sizeof(uint32_t) * g_render_width * 240);
+    mapper_get_state(&rec.mapper);
+    rec.holdoff = s_split_holdoff;
+    rec.split_y = s_last_valid_split_y;
+    g_frame_count++;
+    return rec;
+}
+
 // A run of frames in which the scene mostly stands still: now and then a
 // sprite moves, the scroll steps, a palette entry or a nametable byte
 // changes, the MMC3 IRQ is switched on and off, or sprite 0 meets the
@@ -495,32 +527,7 @@ std::vector<FrameRecord> run_frames(int skip, int frames, int* kept = nullptr) {
         ppu_write_reg(0x2000, g_ppuctrl);
         ppu_write_reg(0x2005, scroll_x);
         ppu_write_reg(0x2005, 0);
-        FrameRecord rec;
-        // Polling reads inside the vertical blank: they may capture the HUD set.
-        for (int k = 0; k < (f % 5); k++) rec.status_reads.push_back(ppu_read_reg(0x2002));
-        ppu_vblank_end();
-        // A pixel no sampled pixel of the renderer covers tells a kept
-        // picture from a drawn one; it is put back before the hash.
-        const uint32_t under = s_framebuf[200];
-        s_framebuf[200] = 0x12345678;
-        ppu_render_frame(s_framebuf);
-        if (s_framebuf[200] == 0x12345678) {
-            s_framebuf[200] = under;
-            if (kept) ++*kept;
-        }
-        rec.irq_fired = g_render_irq_fired;
-        rec.irq_line = g_render_irq_scanline;
-        rec.status_after = g_ppustatus;
-        rec.stack = g_cpu.s;
-        // The game's reads after the picture, which see the sprite-0 flag.
-        for (int k = 0; k < 2; k++) rec.status_reads.push_back(ppu_read_reg(0x2002));
-        rec.split_active = g_spr0_split_active;
-        rec.pic = crc32_compute(s_framebuf, sizeof(uint32_t) * 256 * 240);
-        mapper_get_state(&rec.mapper);
-        rec.holdoff = s_split_holdoff;
-        rec.split_y = s_last_valid_split_y;
-        out.push_back(rec);
-        g_frame_count++;
+        out.push_back(render_and_record(f, kept));
     }
     runtime_set_interrupt_vectors(nullptr, nullptr);
     s_irq_body = nullptr;
@@ -550,6 +557,108 @@ TEST_P(PpuReference, UnchangedFramesMatchDrawingEveryFrame) {
     EXPECT_LT(irqs, frames - 20);
 }
 
+// Frames that each change one small thing the background is drawn from,
+// so that most lines can be kept and the rest must be drawn: a tile, an
+// attribute byte, a pattern byte, a colour, the backdrop, the fine scroll
+// in X or Y, the status-bar split (on, off, moved), a scanline IRQ that
+// writes the scroll mid-frame, the left-column mask, the mirroring, a
+// sprite colour, or nothing. Sprites move in most frames so that the kept
+// lines have chunks to put back.
+std::vector<FrameRecord> run_small_changes(int skip, int frames, int left, int right, int width, int* lines_kept) {
+    Rng r(4242);
+    mmc3_with_irq(r, MIRROR_VERTICAL, 50);
+    mapper_write(0xE000, 0);
+    random_memories(r);
+    random_registers(r);
+    g_ppumask = 0x1E;
+    g_widescreen_left = left;
+    g_widescreen_right = right;
+    g_render_width = width;
+    g_ppu_skip_unchanged = skip;
+    ppu_render_forget();
+    s_irq_body = [] {
+        ppu_write_reg(0x2005, 0x21);
+        ppu_write_reg(0x2005, 0x13);
+    };
+    runtime_set_interrupt_vectors(nullptr, test_irq);
+    int scroll_x = 0x10, scroll_y = 0x08;
+    bool irq_on = false;
+
+    g_cpu.s = 0xFD;
+    std::vector<FrameRecord> out;
+    for (int f = 0; f < frames; f++) {
+        ppu_vblank_begin();
+        if (irq_on) {
+            mapper_write(0xE000, 0);
+            irq_on = false;
+        }
+        const int table = (g_ppuctrl & 1) ^ (r.below(4) == 0);
+        switch (r.below(14)) {
+        case 0: g_ppu_nt[table * 0x400 + r.below(960)] = r.byte(); break;
+        case 1: g_ppu_nt[table * 0x400 + 0x3C0 + r.below(64)] = r.byte(); break;
+        case 2: g_chr_ram[r.below(8192)] ^= (uint8_t)(1 << r.below(8)); break;
+        case 3: g_ppu_pal[1 + r.below(15)] = (uint8_t)r.below(64); break;
+        case 4: g_ppu_pal[0] = r.below(2) ? 0x0F : (uint8_t)r.below(64); break;
+        case 5: scroll_x = (scroll_x + (r.below(2) ? 1 : -1)) & 0xFF; break;
+        case 6: scroll_y = (scroll_y + 1 + r.below(3)) % 240; break;
+        case 7:
+            if (r.below(3) == 0) {
+                g_spr0_split_active = 0;
+                s_split_holdoff = 0;
+            } else {
+                random_hud(r);
+            }
+            break;
+        case 8:
+            mapper_write(0xC000, (uint8_t)(20 + r.below(150)));
+            mapper_write(0xC001, 0);
+            mapper_write(0xE001, 0);
+            irq_on = true;
+            break;
+        case 9: g_ppumask ^= 0x02; break;
+        case 10: g_ppu_pal[0x11 + r.below(15)] = (uint8_t)r.below(64); break;
+        case 11: mapper_write(0xA000, (uint8_t)r.below(2)); break;  // mirroring
+        default: break;
+        }
+        // Sprites: a few step, now and then one jumps or hides.
+        for (int k = 0; k < 4; k++) {
+            const int n = r.below(64);
+            if (r.below(8) == 0)
+                set_sprite(n, r.below(8) == 0 ? 250 : r.below(239), r.byte(), r.byte() & 0xE3, r.byte());
+            else
+                g_ppu_oam[n * 4 + 3] += (uint8_t)(r.below(2) ? 1 : 255);
+        }
+        ppu_write_reg(0x2000, g_ppuctrl);
+        ppu_write_reg(0x2005, (uint8_t)scroll_x);
+        ppu_write_reg(0x2005, (uint8_t)scroll_y);
+        out.push_back(render_and_record(f, nullptr, lines_kept));
+    }
+    runtime_set_interrupt_vectors(nullptr, nullptr);
+    s_irq_body = nullptr;
+    g_cpu.s = 0xFD;
+    return out;
+}
+
+TEST_P(PpuReference, KeptLinesMatchDrawingEveryLine) {
+    struct Case {
+        int left, right, width;
+    } cases[] = {{0, 0, 256}, {8, 8, 272}, {5, 3, 264}, {0, 0, 100}};
+    for (const Case& c : cases) {
+        const int frames = 600;
+        int drawn_kept = 0, kept = 0;
+        const auto drawn = run_small_changes(0, frames, c.left, c.right, c.width, &drawn_kept);
+        const auto reused = run_small_changes(1, frames, c.left, c.right, c.width, &kept);
+        const std::string name = "wide " + std::to_string(c.left) + "/" + std::to_string(c.right) + "/" +
+                                 std::to_string(c.width);
+        EXPECT_EQ(drawn_kept, 0) << name;
+        // Many lines are kept, but far from all.
+        EXPECT_GT(kept, frames * 240 / 5) << name;
+        EXPECT_LT(kept, frames * 240 * 19 / 20) << name;
+        ASSERT_EQ(drawn.size(), reused.size());
+        for (int f = 0; f < frames; f++) ASSERT_TRUE(drawn[f] == reused[f]) << name << " frame " << f;
+    }
+}
+
 TEST_P(PpuReference, UnchangedFrameKeepsThePicture) {
     Rng r(5);
     ppu_fresh(MIRROR_VERTICAL, 1);
@@ -569,25 +678,46 @@ TEST_P(PpuReference, UnchangedFrameKeepsThePicture) {
     EXPECT_EQ(pic[1000], 0x12345678u);
     EXPECT_EQ(g_ppustatus & 0x40, hit);
 
-    // Forgetting, switching the shortcut off, a cleared picture or a
-    // changed input: drawn again.
+    // Forgetting, switching the shortcuts off or a cleared picture: drawn
+    // again, every line.
     const std::function<void()> redraws[] = {
         [] { ppu_render_forget(); },
         [] { g_ppu_skip_unchanged = 0; },
         [&] { std::fill(pic.begin(), pic.end(), 0u); },
-        [] { g_ppu_oam[4 * 63 + 3] ^= 1; },
-        [] { g_chr_ram[8191] ^= 1; },
-        [] { g_ppu_nt[0x7FF] ^= 1; },
-        [] { g_ppu_pal[31] ^= 1; },
-        [] { ppu_write_reg(0x2005, 3), ppu_write_reg(0x2005, 0); },
-        [] { g_ppumask ^= 0x02; },
     };
     for (size_t k = 0; k < sizeof redraws / sizeof redraws[0]; k++) {
         pic[1000] = 0x12345678;
         redraws[k]();
         ppu_render_frame(pic.data());
         EXPECT_NE(pic[1000], 0x12345678u) << k;
+        EXPECT_EQ(g_ppu_lines_kept, 0) << k;
         g_ppu_skip_unchanged = 1;
+    }
+
+    // A changed input: the picture is the one drawn from scratch, though
+    // lines the change does not reach may be kept.
+    const std::function<void()> changes[] = {
+        [] { g_ppu_oam[4 * 63 + 3] ^= 1; },
+        [] { g_chr_ram[8191] ^= 1; },
+        [] { g_ppu_nt[0x7FF] ^= 1; },
+        [] { g_ppu_pal[31] ^= 1; },
+        [] { g_ppu_pal[3] ^= 1; },
+        [] { ppu_write_reg(0x2005, 3), ppu_write_reg(0x2005, 0); },
+        [] { g_ppumask ^= 0x02; },
+    };
+    std::vector<uint32_t> fresh(256 * 240);
+    for (size_t k = 0; k < sizeof changes / sizeof changes[0]; k++) {
+        changes[k]();
+        ppu_render_frame(pic.data());
+        const int lines_kept = g_ppu_lines_kept;
+        g_ppu_skip_unchanged = 0;
+        ppu_render_frame(fresh.data());
+        g_ppu_skip_unchanged = 1;
+        EXPECT_EQ(first_difference(fresh, pic.data(), 256), "") << k;
+        if (k == 0) {
+            EXPECT_EQ(lines_kept, 240) << "a sprite's move keeps the background";
+        }
+        ppu_render_frame(pic.data());  // back into pic: the next change starts from it
     }
 }
 
