@@ -10,14 +10,19 @@
 
 void machine_state_capture(MachineState* m) {
     if (!m) return;
-    static_assert(offsetof(CpuState, c) == 10, "the eleven CPU bytes lead CpuState");
-    memcpy(m->cpu, &g_cpu, sizeof m->cpu);
+    machine_state_capture_fields(m);
     memcpy(m->ram, g_ram, sizeof m->ram);
     memcpy(m->sram, g_sram, sizeof m->sram);
     memcpy(m->chr, g_chr_ram, sizeof m->chr);
     memcpy(m->oam, g_ppu_oam, sizeof m->oam);
     memcpy(m->pal, g_ppu_pal, sizeof m->pal);
     memcpy(m->nt, g_ppu_nt, sizeof m->nt);
+}
+
+void machine_state_capture_fields(MachineState* m) {
+    if (!m) return;
+    static_assert(offsetof(CpuState, c) == 10, "the eleven CPU bytes lead CpuState");
+    memcpy(m->cpu, &g_cpu, sizeof m->cpu);
     m->ppuctrl = g_ppuctrl;
     m->ppumask = g_ppumask;
     m->ppustatus = g_ppustatus;

@@ -73,6 +73,9 @@ constexpr unsigned MS_SAVESTATE =
 constexpr unsigned MS_RECORD = MS_ALL & ~MS_FRAME;
 
 void machine_state_capture(MachineState* out);
+// Everything but the six memories (RAM, cartridge RAM, CHR, name tables,
+// palette, OAM), for a reader that takes those from the machine itself.
+void machine_state_capture_fields(MachineState* out);
 void machine_state_apply(const MachineState* in, unsigned parts);
 
 // A snapshot is the whole machine state; restore and compare use its

@@ -348,38 +348,6 @@ void machine_from_record(MachineState* m, const FrameRecord* r) {
     memcpy(m->oam, r->oam, sizeof m->oam);
 }
 
-// machine_state_capture without the memories: the record reads those from
-// the machine directly (write_patch). Every field it fills is the one
-// machine_state_capture gives (a test holds the two together).
-void capture_fields(MachineState* m) {
-    memcpy(m->cpu, &g_cpu, sizeof m->cpu);
-    m->ppuctrl = g_ppuctrl;
-    m->ppumask = g_ppumask;
-    m->ppustatus = g_ppustatus;
-    m->scroll_x = g_ppuscroll_x;
-    m->scroll_y = g_ppuscroll_y;
-    m->oamaddr = g_oamaddr;
-    m->ppuaddr = runtime_get_ppuaddr();
-    runtime_get_latch_state(&m->addr_toggle, &m->scroll_toggle);
-    m->ppudata_buf = runtime_get_ppudata_buf();
-    m->scroll_x_hud = g_ppuscroll_x_hud;
-    m->scroll_y_hud = g_ppuscroll_y_hud;
-    m->ppuctrl_hud = g_ppuctrl_hud;
-    m->split_active = g_spr0_split_active;
-    m->spr0_reads = g_spr0_reads_ctr_legacy;
-    int cycles = 0, depth = 0;
-    runtime_get_vblank_state(&cycles, &depth);
-    m->ops_count = cycles;
-    m->vblank_depth = depth;
-    m->bank = g_current_bank;
-    memset(&m->mapper, 0, sizeof m->mapper);
-    mapper_get_state(&m->mapper);
-    m->buttons1 = g_controller1_buttons;
-    m->buttons2 = g_controller2_buttons;
-    runtime_get_controller_shift(&m->shift1, &m->shift2, &m->strobe);
-    m->frame = g_frame_count;
-}
-
 }  // namespace
 
 // A record's fields (not its memories) from the machine state.
@@ -526,7 +494,7 @@ void debug_server_record_frame() {
         r->diff_count = 0;
     }
 
-    capture_fields(&s_capture);
+    machine_state_capture_fields(&s_capture);
     record_from_machine(r, s_capture);
     const int8_t place = static_cast<int8_t>(savestate_current_place());
 

@@ -8,6 +8,8 @@
 #include "runtime/nes.h"
 
 #include <gtest/gtest.h>
+
+#include "dir_helpers.h"
 #include <stb_image.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,22 +31,6 @@ std::vector<uint8_t> pattern_bytes(int tiles, uint8_t seed) {
     }
     return v;
 }
-
-void set_mtime(const std::string& path, time_t t) {
-    struct utimbuf u = {t, t};
-    ASSERT_EQ(utime(path.c_str(), &u), 0) << path;
-}
-
-// Runs the body with the working directory switched to dir.
-struct InDir {
-    std::string old;
-    explicit InDir(const std::string& dir) {
-        char buf[4096];
-        old = getcwd(buf, sizeof buf) ? buf : ".";
-        EXPECT_EQ(chdir(dir.c_str()), 0);
-    }
-    ~InDir() { (void)!chdir(old.c_str()); }
-};
 
 // Uploads bytes through $2006/$2007 as the game does.
 void upload(uint16_t addr, const std::vector<uint8_t>& bytes, bool vertical = false) {

@@ -13,6 +13,8 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
+
+#include "dir_helpers.h"
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
@@ -44,21 +46,6 @@ bool exists(const std::string& path) {
     struct stat st;
     return lstat(path.c_str(), &st) == 0;
 }
-
-void set_mtime(const std::string& path, time_t t) {
-    struct utimbuf u = {t, t};
-    ASSERT_EQ(utime(path.c_str(), &u), 0) << path;
-}
-
-struct InDir {
-    std::string old;
-    explicit InDir(const std::string& dir) {
-        char buf[4096];
-        old = getcwd(buf, sizeof buf) ? buf : ".";
-        EXPECT_EQ(chdir(dir.c_str()), 0);
-    }
-    ~InDir() { (void)!chdir(old.c_str()); }
-};
 
 void upload(uint16_t addr, const Bytes& bytes) {
     nes_write(0x2000, 0x00);
