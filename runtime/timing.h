@@ -39,7 +39,7 @@ void timing_frame_due();
 
 // Charge `cycles` (values below 1 count as 1) before an instruction; may run
 // the whole host frame before it returns.
-inline void maybe_trigger_vblank(int cycles) {
+__attribute__((always_inline)) inline void maybe_trigger_vblank(int cycles) {
     int n = cycles > 1 ? cycles : 1;
     s_frame_cycles += n;
     s_cycle_budget_used += (uint32_t)n;
@@ -67,7 +67,11 @@ struct SpinEdge {
     uint32_t events;      // g_bus_events when it was taken
     uint32_t cycles;      // s_cycle_budget_used then
     uint32_t instrs;      // s_instrs_ticked then
-    uint64_t regs[2];     // g_cpu then
+    // g_cpu then: A X Y S and the six flags. The status byte p and the
+    // spare bytes change only with the whole record (reset, restored
+    // states), which a host frame does: never between two passes without a
+    // bus event in between.
+    uint8_t a, x, y, s, n, v, d, i, z, c;
 };
 extern SpinEdge g_spin_edge;
 extern uint8_t g_spin_shortcut;  // 1 (default): skip the repeated passes
@@ -77,23 +81,50 @@ extern uint8_t g_spin_shortcut;  // 1 (default): skip the repeated passes
 void runtime_set_spin_shortcut(int on);
 uint64_t runtime_pop_spin_skipped_passes();
 
-// Rare path: the same back-edge again with nothing happened in between.
+// Rare path: the same back-edge again with nothing happened in between and
+// the registers and flags as they were (the shortcut on).
 void timing_spin_repeat();
 
-inline void timing_spin_record(const void* site) {
-    static_assert(sizeof g_spin_edge.regs == sizeof g_cpu, "registers as two words");
+// The register and flag bytes are read one by one: the instructions just
+// before a back-edge stored them one by one, and a wider read would wait
+// until those stores have landed.
+__attribute__((always_inline)) inline void timing_spin_record(const void* site) {
+    const volatile CpuState& r = g_cpu;
     g_spin_edge.site = site;
     g_spin_edge.events = g_bus_events;
     g_spin_edge.cycles = s_cycle_budget_used;
     g_spin_edge.instrs = s_instrs_ticked;
-    __builtin_memcpy(g_spin_edge.regs, &g_cpu, sizeof g_cpu);
+    g_spin_edge.a = r.a;
+    g_spin_edge.x = r.x;
+    g_spin_edge.y = r.y;
+    g_spin_edge.s = r.s;
+    g_spin_edge.n = r.n;
+    g_spin_edge.v = r.v;
+    g_spin_edge.d = r.d;
+    g_spin_edge.i = r.i;
+    g_spin_edge.z = r.z;
+    g_spin_edge.c = r.c;
 }
 
-// A taken loop back-edge, after its charges and the watchdog's tick.
-inline void timing_back_edge(const void* site) {
+// 1 when the registers and flags are as the last record of the back-edge
+// left them. A loop that counts changes X, Y or A: those are looked at first.
+__attribute__((always_inline)) inline bool timing_spin_regs_same() {
+    const volatile CpuState& r = g_cpu;
+    const SpinEdge& e = g_spin_edge;
+    if (r.x != e.x || r.y != e.y || r.a != e.a) return false;
+    return ((r.s ^ e.s) | (r.n ^ e.n) | (r.v ^ e.v) | (r.d ^ e.d) | (r.i ^ e.i) | (r.z ^ e.z) | (r.c ^ e.c)) == 0;
+}
+
+// A taken loop back-edge, after its charges and the watchdog's tick. A loop
+// that only counts a register down (no bus event, other registers) takes
+// the inline path on every pass: only a pass that left everything as it was
+// goes out of line.
+__attribute__((always_inline)) inline void timing_back_edge(const void* site) {
     if (__builtin_expect(site == g_spin_edge.site && g_bus_events == g_spin_edge.events, 0)) {
-        timing_spin_repeat();
-        return;
+        if (g_spin_shortcut && timing_spin_regs_same()) {
+            timing_spin_repeat();
+            return;
+        }
     }
     timing_spin_record(site);
 }
