@@ -7,6 +7,7 @@
 // (and with it the whole host frame) is out of line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "runtime/machine.h"
@@ -67,11 +68,7 @@ struct SpinEdge {
     uint32_t events;      // g_bus_events when it was taken
     uint32_t cycles;      // s_cycle_budget_used then
     uint32_t instrs;      // s_instrs_ticked then
-    // g_cpu then: A X Y S and the six flags. The status byte p and the
-    // spare bytes change only with the whole record (reset, restored
-    // states), which a host frame does: never between two passes without a
-    // bus event in between.
-    uint8_t a, x, y, s, n, v, d, i, z, c;
+    uint64_t regs[2];     // g_cpu then
 };
 extern SpinEdge g_spin_edge;
 extern uint8_t g_spin_shortcut;  // 1 (default): skip the repeated passes
@@ -85,34 +82,27 @@ uint64_t runtime_pop_spin_skipped_passes();
 // the registers and flags as they were (the shortcut on).
 void timing_spin_repeat();
 
-// The register and flag bytes are read one by one: the instructions just
-// before a back-edge stored them one by one, and a wider read would wait
-// until those stores have landed.
 __attribute__((always_inline)) inline void timing_spin_record(const void* site) {
-    const volatile CpuState& r = g_cpu;
+    static_assert(sizeof g_spin_edge.regs == sizeof g_cpu, "registers as two words");
     g_spin_edge.site = site;
     g_spin_edge.events = g_bus_events;
     g_spin_edge.cycles = s_cycle_budget_used;
     g_spin_edge.instrs = s_instrs_ticked;
-    g_spin_edge.a = r.a;
-    g_spin_edge.x = r.x;
-    g_spin_edge.y = r.y;
-    g_spin_edge.s = r.s;
-    g_spin_edge.n = r.n;
-    g_spin_edge.v = r.v;
-    g_spin_edge.d = r.d;
-    g_spin_edge.i = r.i;
-    g_spin_edge.z = r.z;
-    g_spin_edge.c = r.c;
+    __builtin_memcpy(g_spin_edge.regs, &g_cpu, sizeof g_cpu);
 }
 
 // 1 when the registers and flags are as the last record of the back-edge
-// left them. A loop that counts changes X, Y or A: those are looked at first.
+// left them. A loop that counts changes X, Y or A: those bytes are compared
+// first, one by one, as the instructions before the back-edge stored them (a
+// wider read would wait for those stores to land).
 __attribute__((always_inline)) inline bool timing_spin_regs_same() {
-    const volatile CpuState& r = g_cpu;
-    const SpinEdge& e = g_spin_edge;
-    if (r.x != e.x || r.y != e.y || r.a != e.a) return false;
-    return ((r.s ^ e.s) | (r.n ^ e.n) | (r.v ^ e.v) | (r.d ^ e.d) | (r.i ^ e.i) | (r.z ^ e.z) | (r.c ^ e.c)) == 0;
+    const uint8_t* was = reinterpret_cast<const uint8_t*>(g_spin_edge.regs);
+    if (g_cpu.x != was[offsetof(CpuState, x)] || g_cpu.y != was[offsetof(CpuState, y)] ||
+        g_cpu.a != was[offsetof(CpuState, a)])
+        return false;
+    uint64_t regs[2];
+    __builtin_memcpy(regs, &g_cpu, sizeof g_cpu);
+    return regs[0] == g_spin_edge.regs[0] && regs[1] == g_spin_edge.regs[1];
 }
 
 // A taken loop back-edge, after its charges and the watchdog's tick. A loop
