@@ -1,7 +1,8 @@
 // One frame of audio (735 samples) in the states the synthesiser meets: a
 // typical song (both pulses at mid periods, the triangle and the noise
 // channel playing), every channel silent, every channel disabled, the state
-// after reset, sweep-muted pulses, and the shortest periods.
+// after reset, sweep-muted pulses, a channel heard again after a silence,
+// and the shortest periods.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -91,6 +92,24 @@ static void BM_ApuSweepMuted(benchmark::State& state) {
     run_frames(state);
 }
 BENCHMARK(BM_ApuSweepMuted)->Unit(benchmark::kMicrosecond);
+
+// The song with pulse 1 disabled for range(0) frames, then heard again: the
+// frames it was silent cost nothing, and its timer takes the owed samples
+// when it is heard (one frame of the song in each iteration).
+static void BM_ApuHeardAgainAfterSilence(benchmark::State& state) {
+    set_up_song();
+    const int frames = (int)state.range(0);
+    for (auto _ : state) {
+        apu_write(0x4015, 0x0E);
+        for (int f = 0; f < frames; ++f) apu_generate(g_buf, APU_SAMPLES_PER_FRAME);
+        apu_write(0x4015, 0x0F);
+        apu_write(0x4003, 0x00);
+        apu_generate(g_buf, APU_SAMPLES_PER_FRAME);
+        benchmark::DoNotOptimize(g_buf);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ApuHeardAgainAfterSilence)->Arg(1)->Arg(60)->Arg(600)->Unit(benchmark::kMicrosecond);
 
 // The shortest periods, all audible: pulses at timer 8, the triangle at
 // timer 0, 1 or 2 (the argument), the noise channel at period 4 in its long

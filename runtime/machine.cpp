@@ -26,6 +26,8 @@ uint8_t g_controller1_buttons;
 uint8_t g_controller2_buttons;
 uint64_t g_frame_count;
 uint32_t g_bus_events;
+const uint8_t* g_prg_windows[2];
+int64_t g_prg_windows_key = PRG_WINDOWS_STALE;
 
 static uint8_t s_pad1_shift;
 static uint8_t s_pad2_shift;
@@ -71,6 +73,11 @@ static uint8_t zapper_read() {
 
 static void sprite_dma(uint8_t page) {
     uint16_t base = (uint16_t)(page << 8);
+    if (base < 0x2000) {
+        // A page of work RAM (or a mirror of one) lies whole in g_ram.
+        memcpy(g_ppu_oam, g_ram + (base & 0x07FF), 256);
+        return;
+    }
     for (int i = 0; i < 256; i++) g_ppu_oam[i] = nes_read((uint16_t)(base + i));
 }
 
@@ -95,12 +102,16 @@ uint8_t nes_read_io(uint16_t addr) {
     }
     if (addr < 0x6000) return 0xFF;
     if (addr < 0x8000) return g_sram[addr - 0x6000];
-    if (addr < 0xC000) {
-        const uint8_t* w = mapper_get_switchable_bank();
-        return w ? w[addr - 0x8000] : 0xFF;
+    const uint8_t* lo = mapper_get_switchable_bank();
+    const uint8_t* hi = mapper_get_fixed_bank();
+    if (lo && hi) {
+        // The windows for this bank, for the inline reads that follow.
+        g_prg_windows[0] = lo;
+        g_prg_windows[1] = hi;
+        g_prg_windows_key = g_current_bank;
     }
-    const uint8_t* w = mapper_get_fixed_bank();
-    return w ? w[addr - 0xC000] : 0xFF;
+    const uint8_t* w = addr < 0xC000 ? lo : hi;
+    return w ? w[addr & 0x3FFF] : 0xFF;
 }
 
 void nes_write_io(uint16_t addr, uint8_t value) {

@@ -84,12 +84,25 @@ extern uint32_t g_bus_events;
 uint8_t nes_read_io(uint16_t addr);
 void nes_write_io(uint16_t addr, uint8_t value);
 
-inline uint8_t nes_read(uint16_t addr) {
+// The two 16 KB PRG windows ($8000-$BFFF, $C000-$FFFF) as the bus last
+// took them from the mapper, for the inline read of cartridge tables. They
+// hold while g_current_bank equals g_prg_windows_key; the mapper sets the key
+// to PRG_WINDOWS_STALE whenever its windows change in any other way (a new
+// image, a restored state), and the next read through nes_read_io takes them
+// again.
+extern int g_current_bank;
+extern const uint8_t* g_prg_windows[2];
+extern int64_t g_prg_windows_key;
+constexpr int64_t PRG_WINDOWS_STALE = INT64_MIN;
+
+__attribute__((always_inline)) inline uint8_t nes_read(uint16_t addr) {
     if (addr < 0x2000) return g_ram[addr & 0x07FF];
+    if (addr >= 0x8000 && g_prg_windows_key == (int64_t)g_current_bank)
+        return g_prg_windows[(addr >> 14) & 1][addr & 0x3FFF];
     return nes_read_io(addr);
 }
 
-inline void nes_write(uint16_t addr, uint8_t value) {
+__attribute__((always_inline)) inline void nes_write(uint16_t addr, uint8_t value) {
     g_bus_events += 1;
     if (addr < 0x2000) {
         g_ram[addr & 0x07FF] = value;

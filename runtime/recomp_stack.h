@@ -19,13 +19,13 @@ extern int g_recomp_stack_top;
 extern const char* g_last_recomp_func;
 
 // Inline: run on every routine entry and return.
-inline void recomp_stack_push(const char* name) {
+__attribute__((always_inline)) inline void recomp_stack_push(const char* name) {
     g_bus_events += 1;  // a call: the loop-spin shortcut does not look inside
     if (g_recomp_stack_top < RECOMP_STACK_DEPTH) g_recomp_stack[g_recomp_stack_top++] = name;
     g_last_recomp_func = name;
 }
 
-inline void recomp_stack_pop() {
+__attribute__((always_inline)) inline void recomp_stack_pop() {
     if (g_recomp_stack_top <= 0) {
         g_last_recomp_func = "(none)";
         return;
@@ -48,7 +48,7 @@ extern const char* g_watchdog_stack_dump;
 // every tick unless the call asks for a longer period.
 extern int g_watchdog_countdown;
 void watchdog_clock_check();
-inline void watchdog_tick() {
+__attribute__((always_inline)) inline void watchdog_tick() {
     maybe_trigger_vblank(0);
     if (__builtin_expect(--g_watchdog_countdown <= 0, 0)) watchdog_clock_check();
 }

@@ -158,9 +158,7 @@ uint64_t runtime_pop_spin_skipped_passes() {
 
 void timing_spin_repeat() {
     const void* site = g_spin_edge.site;
-    uint64_t regs[2];
-    __builtin_memcpy(regs, &g_cpu, sizeof g_cpu);
-    if (!g_spin_shortcut || regs[0] != g_spin_edge.regs[0] || regs[1] != g_spin_edge.regs[1]) {
+    if (!g_spin_shortcut || !timing_spin_regs_same()) {
         timing_spin_record(site);
         return;
     }

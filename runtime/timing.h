@@ -7,6 +7,7 @@
 // (and with it the whole host frame) is out of line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "runtime/machine.h"
@@ -39,7 +40,7 @@ void timing_frame_due();
 
 // Charge `cycles` (values below 1 count as 1) before an instruction; may run
 // the whole host frame before it returns.
-inline void maybe_trigger_vblank(int cycles) {
+__attribute__((always_inline)) inline void maybe_trigger_vblank(int cycles) {
     int n = cycles > 1 ? cycles : 1;
     s_frame_cycles += n;
     s_cycle_budget_used += (uint32_t)n;
@@ -77,10 +78,11 @@ extern uint8_t g_spin_shortcut;  // 1 (default): skip the repeated passes
 void runtime_set_spin_shortcut(int on);
 uint64_t runtime_pop_spin_skipped_passes();
 
-// Rare path: the same back-edge again with nothing happened in between.
+// Rare path: the same back-edge again with nothing happened in between and
+// the registers and flags as they were (the shortcut on).
 void timing_spin_repeat();
 
-inline void timing_spin_record(const void* site) {
+__attribute__((always_inline)) inline void timing_spin_record(const void* site) {
     static_assert(sizeof g_spin_edge.regs == sizeof g_cpu, "registers as two words");
     g_spin_edge.site = site;
     g_spin_edge.events = g_bus_events;
@@ -89,11 +91,30 @@ inline void timing_spin_record(const void* site) {
     __builtin_memcpy(g_spin_edge.regs, &g_cpu, sizeof g_cpu);
 }
 
-// A taken loop back-edge, after its charges and the watchdog's tick.
-inline void timing_back_edge(const void* site) {
+// 1 when the registers and flags are as the last record of the back-edge
+// left them. A loop that counts changes X, Y or A: those bytes are compared
+// first, one by one, as the instructions before the back-edge stored them (a
+// wider read would wait for those stores to land).
+__attribute__((always_inline)) inline bool timing_spin_regs_same() {
+    const uint8_t* was = reinterpret_cast<const uint8_t*>(g_spin_edge.regs);
+    if (g_cpu.x != was[offsetof(CpuState, x)] || g_cpu.y != was[offsetof(CpuState, y)] ||
+        g_cpu.a != was[offsetof(CpuState, a)])
+        return false;
+    uint64_t regs[2];
+    __builtin_memcpy(regs, &g_cpu, sizeof g_cpu);
+    return regs[0] == g_spin_edge.regs[0] && regs[1] == g_spin_edge.regs[1];
+}
+
+// A taken loop back-edge, after its charges and the watchdog's tick. A loop
+// that only counts a register down (no bus event, other registers) takes
+// the inline path on every pass: only a pass that left everything as it was
+// goes out of line.
+__attribute__((always_inline)) inline void timing_back_edge(const void* site) {
     if (__builtin_expect(site == g_spin_edge.site && g_bus_events == g_spin_edge.events, 0)) {
-        timing_spin_repeat();
-        return;
+        if (g_spin_shortcut && timing_spin_regs_same()) {
+            timing_spin_repeat();
+            return;
+        }
     }
     timing_spin_record(site);
 }

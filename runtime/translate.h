@@ -135,30 +135,34 @@
 // The kernel's bank switch (X = bank); used by the inline far call.
 void func_CC1A();
 
+// Every helper is inlined into the routine that uses it, however long that
+// routine is: a call per instruction would cost more than the instruction.
+#define TK_HELPER __attribute__((always_inline)) inline
+
 // ---- flags, stack, status byte ----
 
-inline void tk_set_nz(uint8_t v) {
+TK_HELPER void tk_set_nz(uint8_t v) {
     g_cpu.n = (uint8_t)(v >> 7);
     g_cpu.z = (uint8_t)(v == 0);
 }
 
-inline void tk_push8(uint8_t v) {
+TK_HELPER void tk_push8(uint8_t v) {
     g_bus_events += 1;
     g_ram[0x100 + g_cpu.s] = v;
     g_cpu.s = (uint8_t)(g_cpu.s - 1);
 }
 
-inline uint8_t tk_pull8() {
+TK_HELPER uint8_t tk_pull8() {
     g_cpu.s = (uint8_t)(g_cpu.s + 1);
     return g_ram[0x100 + g_cpu.s];
 }
 
 // Status byte from the flag bytes; `fixed` is $30 for PHP, $20 for the
 // interrupt frames.
-inline uint8_t tk_compose_status(uint8_t fixed) { return cpu_status_byte(fixed); }
+TK_HELPER uint8_t tk_compose_status(uint8_t fixed) { return cpu_status_byte(fixed); }
 
 // Splits a pulled status byte into the flags (bits 4 and 5 ignored).
-inline void tk_split_status(uint8_t p) {
+TK_HELPER void tk_split_status(uint8_t p) {
     g_cpu.n = (uint8_t)((p >> 7) & 1);
     g_cpu.v = (uint8_t)((p >> 6) & 1);
     g_cpu.d = (uint8_t)((p >> 3) & 1);
@@ -169,23 +173,23 @@ inline void tk_split_status(uint8_t p) {
 
 // ---- effective addresses (computed after the charge) ----
 
-inline uint16_t tk_ea_zpx(uint8_t zp) { return (uint8_t)(zp + g_cpu.x); }
-inline uint16_t tk_ea_zpy(uint8_t zp) { return (uint8_t)(zp + g_cpu.y); }
-inline uint16_t tk_ea_absx(uint16_t a) { return (uint16_t)(a + g_cpu.x); }
-inline uint16_t tk_ea_absy(uint16_t a) { return (uint16_t)(a + g_cpu.y); }
-inline uint16_t tk_ea_indx(uint8_t zp) { return nes_read16zp((uint8_t)(zp + g_cpu.x)); }
-inline uint16_t tk_ea_indy(uint8_t zp) { return (uint16_t)(nes_read16zp(zp) + g_cpu.y); }
+TK_HELPER uint16_t tk_ea_zpx(uint8_t zp) { return (uint8_t)(zp + g_cpu.x); }
+TK_HELPER uint16_t tk_ea_zpy(uint8_t zp) { return (uint8_t)(zp + g_cpu.y); }
+TK_HELPER uint16_t tk_ea_absx(uint16_t a) { return (uint16_t)(a + g_cpu.x); }
+TK_HELPER uint16_t tk_ea_absy(uint16_t a) { return (uint16_t)(a + g_cpu.y); }
+TK_HELPER uint16_t tk_ea_indx(uint8_t zp) { return nes_read16zp((uint8_t)(zp + g_cpu.x)); }
+TK_HELPER uint16_t tk_ea_indy(uint8_t zp) { return (uint16_t)(nes_read16zp(zp) + g_cpu.y); }
 
 // ---- operation cores (no charge) ----
 
-inline void tk_op_lda(uint8_t m) { g_cpu.a = m; tk_set_nz(m); }
-inline void tk_op_ldx(uint8_t m) { g_cpu.x = m; tk_set_nz(m); }
-inline void tk_op_ldy(uint8_t m) { g_cpu.y = m; tk_set_nz(m); }
-inline void tk_op_and(uint8_t m) { g_cpu.a &= m; tk_set_nz(g_cpu.a); }
-inline void tk_op_ora(uint8_t m) { g_cpu.a |= m; tk_set_nz(g_cpu.a); }
-inline void tk_op_eor(uint8_t m) { g_cpu.a ^= m; tk_set_nz(g_cpu.a); }
+TK_HELPER void tk_op_lda(uint8_t m) { g_cpu.a = m; tk_set_nz(m); }
+TK_HELPER void tk_op_ldx(uint8_t m) { g_cpu.x = m; tk_set_nz(m); }
+TK_HELPER void tk_op_ldy(uint8_t m) { g_cpu.y = m; tk_set_nz(m); }
+TK_HELPER void tk_op_and(uint8_t m) { g_cpu.a &= m; tk_set_nz(g_cpu.a); }
+TK_HELPER void tk_op_ora(uint8_t m) { g_cpu.a |= m; tk_set_nz(g_cpu.a); }
+TK_HELPER void tk_op_eor(uint8_t m) { g_cpu.a ^= m; tk_set_nz(g_cpu.a); }
 
-inline void tk_op_adc(uint8_t m) {
+TK_HELPER void tk_op_adc(uint8_t m) {
     unsigned a = g_cpu.a;
     unsigned sum = a + m + g_cpu.c;
     g_cpu.c = (uint8_t)(sum > 0xFF);
@@ -193,51 +197,51 @@ inline void tk_op_adc(uint8_t m) {
     g_cpu.a = (uint8_t)sum;
     tk_set_nz(g_cpu.a);
 }
-inline void tk_op_sbc(uint8_t m) { tk_op_adc((uint8_t)~m); }
+TK_HELPER void tk_op_sbc(uint8_t m) { tk_op_adc((uint8_t)~m); }
 
-inline void tk_compare(uint8_t r, uint8_t m) {
+TK_HELPER void tk_compare(uint8_t r, uint8_t m) {
     g_cpu.c = (uint8_t)(r >= m);
     tk_set_nz((uint8_t)(r - m));
 }
-inline void tk_op_cmp(uint8_t m) { tk_compare(g_cpu.a, m); }
-inline void tk_op_cpx(uint8_t m) { tk_compare(g_cpu.x, m); }
-inline void tk_op_cpy(uint8_t m) { tk_compare(g_cpu.y, m); }
+TK_HELPER void tk_op_cmp(uint8_t m) { tk_compare(g_cpu.a, m); }
+TK_HELPER void tk_op_cpx(uint8_t m) { tk_compare(g_cpu.x, m); }
+TK_HELPER void tk_op_cpy(uint8_t m) { tk_compare(g_cpu.y, m); }
 
-inline void tk_op_bit(uint8_t m) {
+TK_HELPER void tk_op_bit(uint8_t m) {
     g_cpu.n = (uint8_t)(m >> 7);
     g_cpu.v = (uint8_t)((m >> 6) & 1);
     g_cpu.z = (uint8_t)((g_cpu.a & m) == 0);
 }
 
-inline uint8_t tk_op_asl(uint8_t v) { g_cpu.c = (uint8_t)(v >> 7); v = (uint8_t)(v << 1); tk_set_nz(v); return v; }
-inline uint8_t tk_op_lsr(uint8_t v) { g_cpu.c = (uint8_t)(v & 1); v = (uint8_t)(v >> 1); tk_set_nz(v); return v; }
-inline uint8_t tk_op_rol(uint8_t v) {
+TK_HELPER uint8_t tk_op_asl(uint8_t v) { g_cpu.c = (uint8_t)(v >> 7); v = (uint8_t)(v << 1); tk_set_nz(v); return v; }
+TK_HELPER uint8_t tk_op_lsr(uint8_t v) { g_cpu.c = (uint8_t)(v & 1); v = (uint8_t)(v >> 1); tk_set_nz(v); return v; }
+TK_HELPER uint8_t tk_op_rol(uint8_t v) {
     uint8_t r = (uint8_t)(v << 1 | g_cpu.c);
     g_cpu.c = (uint8_t)(v >> 7);
     tk_set_nz(r);
     return r;
 }
-inline uint8_t tk_op_ror(uint8_t v) {
+TK_HELPER uint8_t tk_op_ror(uint8_t v) {
     uint8_t r = (uint8_t)(v >> 1 | g_cpu.c << 7);
     g_cpu.c = (uint8_t)(v & 1);
     tk_set_nz(r);
     return r;
 }
-inline uint8_t tk_op_inc(uint8_t v) { v = (uint8_t)(v + 1); tk_set_nz(v); return v; }
-inline uint8_t tk_op_dec(uint8_t v) { v = (uint8_t)(v - 1); tk_set_nz(v); return v; }
+TK_HELPER uint8_t tk_op_inc(uint8_t v) { v = (uint8_t)(v + 1); tk_set_nz(v); return v; }
+TK_HELPER uint8_t tk_op_dec(uint8_t v) { v = (uint8_t)(v - 1); tk_set_nz(v); return v; }
 
 // ---- helper families ----
 
 // Read instructions with the eight addressing modes of LDA.
 #define TK_READ_OP_8(op)                                                                             \
-    inline void op##_imm(uint8_t v) { maybe_trigger_vblank(2); tk_op_##op(v); }                      \
-    inline void op##_zp(uint8_t zp) { maybe_trigger_vblank(3); tk_op_##op(nes_read(zp)); }           \
-    inline void op##_zpx(uint8_t zp) { maybe_trigger_vblank(4); tk_op_##op(nes_read(tk_ea_zpx(zp))); } \
-    inline void op##_abs(uint16_t a) { maybe_trigger_vblank(4); tk_op_##op(nes_read(a)); }           \
-    inline void op##_absx(uint16_t a) { maybe_trigger_vblank(4); tk_op_##op(nes_read(tk_ea_absx(a))); } \
-    inline void op##_absy(uint16_t a) { maybe_trigger_vblank(4); tk_op_##op(nes_read(tk_ea_absy(a))); } \
-    inline void op##_indx(uint8_t zp) { maybe_trigger_vblank(6); tk_op_##op(nes_read(tk_ea_indx(zp))); } \
-    inline void op##_indy(uint8_t zp) { maybe_trigger_vblank(5); tk_op_##op(nes_read(tk_ea_indy(zp))); }
+    TK_HELPER void op##_imm(uint8_t v) { maybe_trigger_vblank(2); tk_op_##op(v); }                      \
+    TK_HELPER void op##_zp(uint8_t zp) { maybe_trigger_vblank(3); tk_op_##op(nes_read(zp)); }           \
+    TK_HELPER void op##_zpx(uint8_t zp) { maybe_trigger_vblank(4); tk_op_##op(nes_read(tk_ea_zpx(zp))); } \
+    TK_HELPER void op##_abs(uint16_t a) { maybe_trigger_vblank(4); tk_op_##op(nes_read(a)); }           \
+    TK_HELPER void op##_absx(uint16_t a) { maybe_trigger_vblank(4); tk_op_##op(nes_read(tk_ea_absx(a))); } \
+    TK_HELPER void op##_absy(uint16_t a) { maybe_trigger_vblank(4); tk_op_##op(nes_read(tk_ea_absy(a))); } \
+    TK_HELPER void op##_indx(uint8_t zp) { maybe_trigger_vblank(6); tk_op_##op(nes_read(tk_ea_indx(zp))); } \
+    TK_HELPER void op##_indy(uint8_t zp) { maybe_trigger_vblank(5); tk_op_##op(nes_read(tk_ea_indy(zp))); }
 
 TK_READ_OP_8(lda)
 TK_READ_OP_8(adc)
@@ -248,53 +252,53 @@ TK_READ_OP_8(eor)
 TK_READ_OP_8(cmp)
 #undef TK_READ_OP_8
 
-inline void ldx_imm(uint8_t v) { maybe_trigger_vblank(2); tk_op_ldx(v); }
-inline void ldx_zp(uint8_t zp) { maybe_trigger_vblank(3); tk_op_ldx(nes_read(zp)); }
-inline void ldx_zpy(uint8_t zp) { maybe_trigger_vblank(4); tk_op_ldx(nes_read(tk_ea_zpy(zp))); }
-inline void ldx_abs(uint16_t a) { maybe_trigger_vblank(4); tk_op_ldx(nes_read(a)); }
-inline void ldx_absy(uint16_t a) { maybe_trigger_vblank(4); tk_op_ldx(nes_read(tk_ea_absy(a))); }
+TK_HELPER void ldx_imm(uint8_t v) { maybe_trigger_vblank(2); tk_op_ldx(v); }
+TK_HELPER void ldx_zp(uint8_t zp) { maybe_trigger_vblank(3); tk_op_ldx(nes_read(zp)); }
+TK_HELPER void ldx_zpy(uint8_t zp) { maybe_trigger_vblank(4); tk_op_ldx(nes_read(tk_ea_zpy(zp))); }
+TK_HELPER void ldx_abs(uint16_t a) { maybe_trigger_vblank(4); tk_op_ldx(nes_read(a)); }
+TK_HELPER void ldx_absy(uint16_t a) { maybe_trigger_vblank(4); tk_op_ldx(nes_read(tk_ea_absy(a))); }
 
-inline void ldy_imm(uint8_t v) { maybe_trigger_vblank(2); tk_op_ldy(v); }
-inline void ldy_zp(uint8_t zp) { maybe_trigger_vblank(3); tk_op_ldy(nes_read(zp)); }
-inline void ldy_zpx(uint8_t zp) { maybe_trigger_vblank(4); tk_op_ldy(nes_read(tk_ea_zpx(zp))); }
-inline void ldy_abs(uint16_t a) { maybe_trigger_vblank(4); tk_op_ldy(nes_read(a)); }
-inline void ldy_absx(uint16_t a) { maybe_trigger_vblank(4); tk_op_ldy(nes_read(tk_ea_absx(a))); }
+TK_HELPER void ldy_imm(uint8_t v) { maybe_trigger_vblank(2); tk_op_ldy(v); }
+TK_HELPER void ldy_zp(uint8_t zp) { maybe_trigger_vblank(3); tk_op_ldy(nes_read(zp)); }
+TK_HELPER void ldy_zpx(uint8_t zp) { maybe_trigger_vblank(4); tk_op_ldy(nes_read(tk_ea_zpx(zp))); }
+TK_HELPER void ldy_abs(uint16_t a) { maybe_trigger_vblank(4); tk_op_ldy(nes_read(a)); }
+TK_HELPER void ldy_absx(uint16_t a) { maybe_trigger_vblank(4); tk_op_ldy(nes_read(tk_ea_absx(a))); }
 
-inline void cpx_imm(uint8_t v) { maybe_trigger_vblank(2); tk_op_cpx(v); }
-inline void cpx_zp(uint8_t zp) { maybe_trigger_vblank(3); tk_op_cpx(nes_read(zp)); }
-inline void cpx_abs(uint16_t a) { maybe_trigger_vblank(4); tk_op_cpx(nes_read(a)); }
-inline void cpy_imm(uint8_t v) { maybe_trigger_vblank(2); tk_op_cpy(v); }
-inline void cpy_zp(uint8_t zp) { maybe_trigger_vblank(3); tk_op_cpy(nes_read(zp)); }
-inline void cpy_abs(uint16_t a) { maybe_trigger_vblank(4); tk_op_cpy(nes_read(a)); }
+TK_HELPER void cpx_imm(uint8_t v) { maybe_trigger_vblank(2); tk_op_cpx(v); }
+TK_HELPER void cpx_zp(uint8_t zp) { maybe_trigger_vblank(3); tk_op_cpx(nes_read(zp)); }
+TK_HELPER void cpx_abs(uint16_t a) { maybe_trigger_vblank(4); tk_op_cpx(nes_read(a)); }
+TK_HELPER void cpy_imm(uint8_t v) { maybe_trigger_vblank(2); tk_op_cpy(v); }
+TK_HELPER void cpy_zp(uint8_t zp) { maybe_trigger_vblank(3); tk_op_cpy(nes_read(zp)); }
+TK_HELPER void cpy_abs(uint16_t a) { maybe_trigger_vblank(4); tk_op_cpy(nes_read(a)); }
 
-inline void bit_zp(uint8_t zp) { maybe_trigger_vblank(3); tk_op_bit(nes_read(zp)); }
-inline void bit_abs(uint16_t a) { maybe_trigger_vblank(4); tk_op_bit(nes_read(a)); }
+TK_HELPER void bit_zp(uint8_t zp) { maybe_trigger_vblank(3); tk_op_bit(nes_read(zp)); }
+TK_HELPER void bit_abs(uint16_t a) { maybe_trigger_vblank(4); tk_op_bit(nes_read(a)); }
 
 // Stores.
-inline void sta_zp(uint8_t zp) { maybe_trigger_vblank(3); nes_write(zp, g_cpu.a); }
-inline void sta_zpx(uint8_t zp) { maybe_trigger_vblank(4); nes_write(tk_ea_zpx(zp), g_cpu.a); }
-inline void sta_abs(uint16_t a) { maybe_trigger_vblank(4); nes_write(a, g_cpu.a); }
-inline void sta_absx(uint16_t a) { maybe_trigger_vblank(5); nes_write(tk_ea_absx(a), g_cpu.a); }
-inline void sta_absy(uint16_t a) { maybe_trigger_vblank(5); nes_write(tk_ea_absy(a), g_cpu.a); }
-inline void sta_indx(uint8_t zp) { maybe_trigger_vblank(6); nes_write(tk_ea_indx(zp), g_cpu.a); }
-inline void sta_indy(uint8_t zp) { maybe_trigger_vblank(6); nes_write(tk_ea_indy(zp), g_cpu.a); }
-inline void stx_zp(uint8_t zp) { maybe_trigger_vblank(3); nes_write(zp, g_cpu.x); }
-inline void stx_zpy(uint8_t zp) { maybe_trigger_vblank(4); nes_write(tk_ea_zpy(zp), g_cpu.x); }
-inline void stx_abs(uint16_t a) { maybe_trigger_vblank(4); nes_write(a, g_cpu.x); }
-inline void sty_zp(uint8_t zp) { maybe_trigger_vblank(3); nes_write(zp, g_cpu.y); }
-inline void sty_zpx(uint8_t zp) { maybe_trigger_vblank(4); nes_write(tk_ea_zpx(zp), g_cpu.y); }
-inline void sty_abs(uint16_t a) { maybe_trigger_vblank(4); nes_write(a, g_cpu.y); }
+TK_HELPER void sta_zp(uint8_t zp) { maybe_trigger_vblank(3); nes_write(zp, g_cpu.a); }
+TK_HELPER void sta_zpx(uint8_t zp) { maybe_trigger_vblank(4); nes_write(tk_ea_zpx(zp), g_cpu.a); }
+TK_HELPER void sta_abs(uint16_t a) { maybe_trigger_vblank(4); nes_write(a, g_cpu.a); }
+TK_HELPER void sta_absx(uint16_t a) { maybe_trigger_vblank(5); nes_write(tk_ea_absx(a), g_cpu.a); }
+TK_HELPER void sta_absy(uint16_t a) { maybe_trigger_vblank(5); nes_write(tk_ea_absy(a), g_cpu.a); }
+TK_HELPER void sta_indx(uint8_t zp) { maybe_trigger_vblank(6); nes_write(tk_ea_indx(zp), g_cpu.a); }
+TK_HELPER void sta_indy(uint8_t zp) { maybe_trigger_vblank(6); nes_write(tk_ea_indy(zp), g_cpu.a); }
+TK_HELPER void stx_zp(uint8_t zp) { maybe_trigger_vblank(3); nes_write(zp, g_cpu.x); }
+TK_HELPER void stx_zpy(uint8_t zp) { maybe_trigger_vblank(4); nes_write(tk_ea_zpy(zp), g_cpu.x); }
+TK_HELPER void stx_abs(uint16_t a) { maybe_trigger_vblank(4); nes_write(a, g_cpu.x); }
+TK_HELPER void sty_zp(uint8_t zp) { maybe_trigger_vblank(3); nes_write(zp, g_cpu.y); }
+TK_HELPER void sty_zpx(uint8_t zp) { maybe_trigger_vblank(4); nes_write(tk_ea_zpx(zp), g_cpu.y); }
+TK_HELPER void sty_abs(uint16_t a) { maybe_trigger_vblank(4); nes_write(a, g_cpu.y); }
 
 // Read-modify-write: one read, one write.
 #define TK_RMW_OP_MEM(op)                                                                                  \
-    inline void op##_zp(uint8_t zp) { maybe_trigger_vblank(5); nes_write(zp, tk_op_##op(nes_read(zp))); }   \
-    inline void op##_zpx(uint8_t zp) {                                                                     \
+    TK_HELPER void op##_zp(uint8_t zp) { maybe_trigger_vblank(5); nes_write(zp, tk_op_##op(nes_read(zp))); }   \
+    TK_HELPER void op##_zpx(uint8_t zp) {                                                                     \
         maybe_trigger_vblank(6);                                                                           \
         uint16_t ea = tk_ea_zpx(zp);                                                                       \
         nes_write(ea, tk_op_##op(nes_read(ea)));                                                           \
     }                                                                                                      \
-    inline void op##_abs(uint16_t a) { maybe_trigger_vblank(6); nes_write(a, tk_op_##op(nes_read(a))); }    \
-    inline void op##_absx(uint16_t a) {                                                                    \
+    TK_HELPER void op##_abs(uint16_t a) { maybe_trigger_vblank(6); nes_write(a, tk_op_##op(nes_read(a))); }    \
+    TK_HELPER void op##_absx(uint16_t a) {                                                                    \
         maybe_trigger_vblank(7);                                                                           \
         uint16_t ea = tk_ea_absx(a);                                                                       \
         nes_write(ea, tk_op_##op(nes_read(ea)));                                                           \
@@ -308,45 +312,45 @@ TK_RMW_OP_MEM(inc)
 TK_RMW_OP_MEM(dec)
 #undef TK_RMW_OP_MEM
 
-inline void asl_acc() { maybe_trigger_vblank(2); g_cpu.a = tk_op_asl(g_cpu.a); }
-inline void lsr_acc() { maybe_trigger_vblank(2); g_cpu.a = tk_op_lsr(g_cpu.a); }
-inline void rol_acc() { maybe_trigger_vblank(2); g_cpu.a = tk_op_rol(g_cpu.a); }
-inline void ror_acc() { maybe_trigger_vblank(2); g_cpu.a = tk_op_ror(g_cpu.a); }
+TK_HELPER void asl_acc() { maybe_trigger_vblank(2); g_cpu.a = tk_op_asl(g_cpu.a); }
+TK_HELPER void lsr_acc() { maybe_trigger_vblank(2); g_cpu.a = tk_op_lsr(g_cpu.a); }
+TK_HELPER void rol_acc() { maybe_trigger_vblank(2); g_cpu.a = tk_op_rol(g_cpu.a); }
+TK_HELPER void ror_acc() { maybe_trigger_vblank(2); g_cpu.a = tk_op_ror(g_cpu.a); }
 
 // Register instructions.
-inline void inx() { maybe_trigger_vblank(2); g_cpu.x = (uint8_t)(g_cpu.x + 1); tk_set_nz(g_cpu.x); }
-inline void iny() { maybe_trigger_vblank(2); g_cpu.y = (uint8_t)(g_cpu.y + 1); tk_set_nz(g_cpu.y); }
-inline void dex() { maybe_trigger_vblank(2); g_cpu.x = (uint8_t)(g_cpu.x - 1); tk_set_nz(g_cpu.x); }
-inline void dey() { maybe_trigger_vblank(2); g_cpu.y = (uint8_t)(g_cpu.y - 1); tk_set_nz(g_cpu.y); }
-inline void tax() { maybe_trigger_vblank(2); g_cpu.x = g_cpu.a; tk_set_nz(g_cpu.x); }
-inline void tay() { maybe_trigger_vblank(2); g_cpu.y = g_cpu.a; tk_set_nz(g_cpu.y); }
-inline void txa() { maybe_trigger_vblank(2); g_cpu.a = g_cpu.x; tk_set_nz(g_cpu.a); }
-inline void tya() { maybe_trigger_vblank(2); g_cpu.a = g_cpu.y; tk_set_nz(g_cpu.a); }
-inline void tsx() { maybe_trigger_vblank(2); g_cpu.x = g_cpu.s; tk_set_nz(g_cpu.x); }
+TK_HELPER void inx() { maybe_trigger_vblank(2); g_cpu.x = (uint8_t)(g_cpu.x + 1); tk_set_nz(g_cpu.x); }
+TK_HELPER void iny() { maybe_trigger_vblank(2); g_cpu.y = (uint8_t)(g_cpu.y + 1); tk_set_nz(g_cpu.y); }
+TK_HELPER void dex() { maybe_trigger_vblank(2); g_cpu.x = (uint8_t)(g_cpu.x - 1); tk_set_nz(g_cpu.x); }
+TK_HELPER void dey() { maybe_trigger_vblank(2); g_cpu.y = (uint8_t)(g_cpu.y - 1); tk_set_nz(g_cpu.y); }
+TK_HELPER void tax() { maybe_trigger_vblank(2); g_cpu.x = g_cpu.a; tk_set_nz(g_cpu.x); }
+TK_HELPER void tay() { maybe_trigger_vblank(2); g_cpu.y = g_cpu.a; tk_set_nz(g_cpu.y); }
+TK_HELPER void txa() { maybe_trigger_vblank(2); g_cpu.a = g_cpu.x; tk_set_nz(g_cpu.a); }
+TK_HELPER void tya() { maybe_trigger_vblank(2); g_cpu.a = g_cpu.y; tk_set_nz(g_cpu.a); }
+TK_HELPER void tsx() { maybe_trigger_vblank(2); g_cpu.x = g_cpu.s; tk_set_nz(g_cpu.x); }
 // TXS: S = X (no flags), then the coroutine scaffold's hook.
-inline void txs() {
+TK_HELPER void txs() {
     maybe_trigger_vblank(2);
     g_cpu.s = g_cpu.x;
     g_bus_events += 1;
     coroutine_scheduler_setjmp();
 }
 
-inline void clc() { maybe_trigger_vblank(2); g_cpu.c = 0; }
-inline void sec() { maybe_trigger_vblank(2); g_cpu.c = 1; }
-inline void cli() { maybe_trigger_vblank(2); g_cpu.i = 0; }
-inline void sei() { maybe_trigger_vblank(2); g_cpu.i = 1; }
-inline void cld() { maybe_trigger_vblank(2); g_cpu.d = 0; }
-inline void sed() { maybe_trigger_vblank(2); g_cpu.d = 1; }
-inline void clv() { maybe_trigger_vblank(2); g_cpu.v = 0; }
-inline void nop() { maybe_trigger_vblank(2); }
+TK_HELPER void clc() { maybe_trigger_vblank(2); g_cpu.c = 0; }
+TK_HELPER void sec() { maybe_trigger_vblank(2); g_cpu.c = 1; }
+TK_HELPER void cli() { maybe_trigger_vblank(2); g_cpu.i = 0; }
+TK_HELPER void sei() { maybe_trigger_vblank(2); g_cpu.i = 1; }
+TK_HELPER void cld() { maybe_trigger_vblank(2); g_cpu.d = 0; }
+TK_HELPER void sed() { maybe_trigger_vblank(2); g_cpu.d = 1; }
+TK_HELPER void clv() { maybe_trigger_vblank(2); g_cpu.v = 0; }
+TK_HELPER void nop() { maybe_trigger_vblank(2); }
 
-inline void pha() { maybe_trigger_vblank(3); tk_push8(g_cpu.a); }
-inline void php() { maybe_trigger_vblank(3); tk_push8(tk_compose_status(0x30)); }
-inline void pla() { maybe_trigger_vblank(4); g_cpu.a = tk_pull8(); tk_set_nz(g_cpu.a); }
-inline void plp() { maybe_trigger_vblank(4); tk_split_status(tk_pull8()); }
+TK_HELPER void pha() { maybe_trigger_vblank(3); tk_push8(g_cpu.a); }
+TK_HELPER void php() { maybe_trigger_vblank(3); tk_push8(tk_compose_status(0x30)); }
+TK_HELPER void pla() { maybe_trigger_vblank(4); g_cpu.a = tk_pull8(); tk_set_nz(g_cpu.a); }
+TK_HELPER void plp() { maybe_trigger_vblank(4); tk_split_status(tk_pull8()); }
 
 // Pulls the word of an RTS (low byte first).
-inline uint16_t tk_pull16() {
+TK_HELPER uint16_t tk_pull16() {
     uint8_t lo = tk_pull8();
     uint8_t hi = tk_pull8();
     return (uint16_t)(lo | hi << 8);

@@ -27,6 +27,20 @@ NoiseChannel s_noise;
 uint8_t s_dmc_level = 0;
 uint8_t s_dmc_active = 0;
 
+// A channel that is not heard does not move its timer at all: the samples it
+// owes are counted here (pulse 1, pulse 2, triangle, noise) and its phase,
+// duty position, step or feedback register is brought up to date only when
+// something needs it: before it is heard again, before its step length, its
+// noise mode or its duty position is written, before a sweep changes its
+// period, and before its state is shown. Nothing else the channel's timer
+// feeds is observable, and the step length stays the same over all the owed
+// samples, so the timer's state after them is that of the same samples
+// taken one by one (advance_phase).
+enum { OWE_PULSE1, OWE_PULSE2, OWE_TRIANGLE, OWE_NOISE };
+uint64_t s_owed[4];
+
+void settle(int which);
+
 void write_pulse(PulseChannel& p, int reg, uint8_t v) {
     switch (reg) {
     case 0:
@@ -42,8 +56,12 @@ void write_pulse(PulseChannel& p, int reg, uint8_t v) {
         p.sweep_shift = v & 7;
         p.sweep_reload = 1;
         break;
-    case 2: p.timer = (uint16_t)((p.timer & 0x700) | v); break;
+    case 2:
+        settle(p.channel == 2 ? OWE_PULSE2 : OWE_PULSE1);
+        p.timer = (uint16_t)((p.timer & 0x700) | v);
+        break;
     default:
+        settle(p.channel == 2 ? OWE_PULSE2 : OWE_PULSE1);
         p.timer = (uint16_t)((p.timer & 0xFF) | ((v & 7) << 8));
         if (p.enabled & 1) p.length = LENGTH_TABLE[v >> 3];
         p.env_start = 1;
@@ -74,7 +92,10 @@ void clock_sweep(PulseChannel& p) {
     uint16_t target =
         p.sweep_negate ? (uint16_t)(p.timer - delta - (p.channel == 1 ? 1 : 0)) : (uint16_t)(p.timer + delta);
     if (p.sweep_divider == 0) {
-        if (p.sweep_enable && p.sweep_shift != 0 && target < 2048 && p.timer >= 8) p.timer = target;
+        if (p.sweep_enable && p.sweep_shift != 0 && target < 2048 && p.timer >= 8) {
+            if (target != p.timer) settle(p.channel == 2 ? OWE_PULSE2 : OWE_PULSE1);
+            p.timer = target;
+        }
         p.sweep_divider = p.sweep_period;
         p.sweep_reload = 0;
     } else if (p.sweep_reload) {
@@ -106,6 +127,7 @@ void apu_init() {
     s_noise.shift = 1;
     s_dmc_level = 0;
     s_dmc_active = 0;
+    memset(s_owed, 0, sizeof s_owed);
 }
 
 void apu_write(uint16_t addr, uint8_t v) {
@@ -122,8 +144,12 @@ void apu_write(uint16_t addr, uint8_t v) {
         s_triangle.control = (v >> 7) & 1;
         s_triangle.linear_reload = v & 0x7F;
         break;
-    case 0x400A: s_triangle.timer = (uint16_t)((s_triangle.timer & 0x700) | v); break;
+    case 0x400A:
+        settle(OWE_TRIANGLE);
+        s_triangle.timer = (uint16_t)((s_triangle.timer & 0x700) | v);
+        break;
     case 0x400B:
+        settle(OWE_TRIANGLE);
         s_triangle.timer = (uint16_t)((s_triangle.timer & 0xFF) | ((v & 7) << 8));
         if (s_triangle.enabled) s_triangle.length = LENGTH_TABLE[v >> 3];
         s_triangle.linear_reload_flag = 1;
@@ -134,6 +160,7 @@ void apu_write(uint16_t addr, uint8_t v) {
         s_noise.volume = v & 0x0F;
         break;
     case 0x400E:
+        settle(OWE_NOISE);
         s_noise.mode = (v >> 7) & 1;
         s_noise.period_index = v & 0x0F;
         break;
@@ -251,15 +278,6 @@ inline uint32_t step_any(float& ph, float len) {
     return k;
 }
 
-// One sample from a phase below a step length longer than a sample (K = 0):
-// at most one step, which the compiler may take with a branch.
-inline uint32_t step_long(float& ph, float len) {
-    float s = ph + kCyclesPerSample;
-    bool b = s >= len;
-    ph = s - (b ? len : 0.0f);
-    return (uint32_t)b;
-}
-
 // One sample from a phase below the step length.
 inline uint32_t step_steady(float& ph, const StepTimer& t) {
     float s = ph + kCyclesPerSample;
@@ -276,8 +294,10 @@ static_assert((float)kSampleUnits == kCyclesPerSample * 262144.0f, "cycles per s
 
 // Advances a phase over n >= 1 samples whose output nobody hears, and
 // returns the number of steps taken: the same phase and count as n single
-// samples.
-uint64_t advance_phase(float& ph, float len, int n) {
+// samples. Step lengths up to 23 cycles take them in one go; a longer one
+// takes them one by one (about a nanosecond each), which is what a channel
+// heard again after a long silence pays then, once.
+uint64_t advance_phase(float& ph, float len, uint64_t n) {
     uint64_t steps = step_any(ph, len);
     if (--n == 0) return steps;
     if (len <= 23.0f) {
@@ -286,16 +306,17 @@ uint64_t advance_phase(float& ph, float len, int n) {
         double pu = (double)ph * kPhaseUnit;
         uint64_t p = (uint64_t)pu;
         if ((double)p == pu) {
-            uint64_t lu = (uint64_t)len << 18;
-            uint64_t x = p + (uint64_t)n * kSampleUnits;
-            steps += x / lu;
-            ph = (float)((double)(x % lu) / kPhaseUnit);
+            // In 128 bits: a channel may owe any number of samples.
+            const unsigned __int128 lu = (unsigned __int128)((uint64_t)len << 18);
+            const unsigned __int128 x = p + (unsigned __int128)n * kSampleUnits;
+            steps += (uint64_t)(x / lu);
+            ph = (float)((double)(uint64_t)(x % lu) / kPhaseUnit);
             return steps;
         }
     }
     const StepTimer t = make_timer(len);
     if (t.k == 0) {
-        for (int j = 0; j < n; ++j) {
+        for (uint64_t j = 0; j < n; ++j) {
             float s = ph + kCyclesPerSample;
             if (s >= len) {
                 s -= len;
@@ -304,7 +325,7 @@ uint64_t advance_phase(float& ph, float len, int n) {
             ph = s;
         }
     } else {
-        for (int j = 0; j < n; ++j) steps += step_steady(ph, t);
+        for (uint64_t j = 0; j < n; ++j) steps += step_steady(ph, t);
     }
     return steps;
 }
@@ -384,11 +405,11 @@ inline int16_t to_sample(float m) {
 }
 
 // Steps the channels P1, P2, TR and NO through samples [i, end), sample by
-// sample, and with MIX writes the samples. The other channels stand still
-// here: they are not heard, and their phases were advanced apart. Adding a
-// term of 0 leaves a sum as it was, so the mix is the formula's. Without
-// SHORT every stepped channel's step length is longer than a sample.
-template <bool P1, bool P2, bool TR, bool NO, bool MIX, bool SHORT>
+// sample, and writes the samples. The other channels stand still here: they
+// are not heard, and they owe these samples (s_owed). Adding a term of 0
+// leaves a sum as it was, so the mix is the formula's. Without SHORT every
+// stepped channel's step length is longer than a sample.
+template <bool P1, bool P2, bool TR, bool NO, bool SHORT>
 void render(Stretch& st, int16_t* buf, int i, int end) {
     float ph1 = st.ph1, ph2 = st.ph2, ph_tri = st.ph_tri, ph_noise = st.ph_noise;
     uint32_t pos1 = st.pos1, pos2 = st.pos2, step = st.step;
@@ -409,13 +430,11 @@ void render(Stretch& st, int16_t* buf, int i, int end) {
         }
     };
     auto emit = [&](int j) {
-        if constexpr (MIX) {
-            float m = st.pulses[(pos1 << 3) | pos2];
-            m += st.tri[step];
-            m += st.noise[shift & 1];
-            m += st.dmc;
-            buf[j] = to_sample(m);
-        }
+        float m = st.pulses[(pos1 << 3) | pos2];
+        m += st.tri[step];
+        m += st.noise[shift & 1];
+        m += st.dmc;
+        buf[j] = to_sample(m);
     };
 
     // The first sample may start from a phase at or above a new step length.
@@ -427,20 +446,10 @@ void render(Stretch& st, int16_t* buf, int i, int end) {
 
     const StepTimer t1 = st.t1, t2 = st.t2, t_tri = st.t_tri, t_noise = st.t_noise;
     for (int j = i + 1; j < end; ++j) {
-        if constexpr (SHORT || MIX) {
-            if constexpr (P1) pos1 = (pos1 + step_steady(ph1, t1)) & 7;
-            if constexpr (P2) pos2 = (pos2 + step_steady(ph2, t2)) & 7;
-            if constexpr (TR) step = (step + step_steady(ph_tri, t_tri)) & 31;
-            if constexpr (NO) noise_steps(step_steady(ph_noise, t_noise));
-        } else {
-            // Nothing is heard and nothing else waits on the phases: a
-            // mispredicted step costs less than a longer chain through
-            // every sample.
-            if constexpr (P1) pos1 = (pos1 + step_long(ph1, t1.len)) & 7;
-            if constexpr (P2) pos2 = (pos2 + step_long(ph2, t2.len)) & 7;
-            if constexpr (TR) step = (step + step_long(ph_tri, t_tri.len)) & 31;
-            if constexpr (NO) noise_steps(step_long(ph_noise, t_noise.len));
-        }
+        if constexpr (P1) pos1 = (pos1 + step_steady(ph1, t1)) & 7;
+        if constexpr (P2) pos2 = (pos2 + step_steady(ph2, t2)) & 7;
+        if constexpr (TR) step = (step + step_steady(ph_tri, t_tri)) & 31;
+        if constexpr (NO) noise_steps(step_steady(ph_noise, t_noise));
         emit(j);
     }
 
@@ -456,33 +465,53 @@ void render(Stretch& st, int16_t* buf, int i, int end) {
 
 using RenderFn = void (*)(Stretch&, int16_t*, int, int);
 
-template <bool MIX, bool SHORT>
+template <bool SHORT>
 struct RenderTable {
     // Indexed by pulse 1 | pulse 2 << 1 | triangle << 2 | noise << 3.
     static constexpr RenderFn fn[16] = {
-        render<false, false, false, false, MIX, SHORT>,
-        render<true, false, false, false, MIX, SHORT>,
-        render<false, true, false, false, MIX, SHORT>,
-        render<true, true, false, false, MIX, SHORT>,
-        render<false, false, true, false, MIX, SHORT>,
-        render<true, false, true, false, MIX, SHORT>,
-        render<false, true, true, false, MIX, SHORT>,
-        render<true, true, true, false, MIX, SHORT>,
-        render<false, false, false, true, MIX, SHORT>,
-        render<true, false, false, true, MIX, SHORT>,
-        render<false, true, false, true, MIX, SHORT>,
-        render<true, true, false, true, MIX, SHORT>,
-        render<false, false, true, true, MIX, SHORT>,
-        render<true, false, true, true, MIX, SHORT>,
-        render<false, true, true, true, MIX, SHORT>,
-        render<true, true, true, true, MIX, SHORT>,
+        render<false, false, false, false, SHORT>,
+        render<true, false, false, false, SHORT>,
+        render<false, true, false, false, SHORT>,
+        render<true, true, false, false, SHORT>,
+        render<false, false, true, false, SHORT>,
+        render<true, false, true, false, SHORT>,
+        render<false, true, true, false, SHORT>,
+        render<true, true, true, false, SHORT>,
+        render<false, false, false, true, SHORT>,
+        render<true, false, false, true, SHORT>,
+        render<false, true, false, true, SHORT>,
+        render<true, true, false, true, SHORT>,
+        render<false, false, true, true, SHORT>,
+        render<true, false, true, true, SHORT>,
+        render<false, true, true, true, SHORT>,
+        render<true, true, true, true, SHORT>,
     };
 };
 
-// A channel not heard for a whole stretch whose step length is this short
-// has its phase moved in one go (advance_phase); a longer one is stepped
-// along with the others.
-constexpr float kShortLength = 23.0f;
+void owe(int which, uint64_t n) { s_owed[which] += n; }
+
+void settle(int which) {
+    const uint64_t n = s_owed[which];
+    if (n == 0) return;
+    s_owed[which] = 0;
+    switch (which) {
+    case OWE_PULSE1:
+    case OWE_PULSE2: {
+        PulseChannel& p = which == OWE_PULSE1 ? s_pulse1 : s_pulse2;
+        p.duty_pos = (uint8_t)((p.duty_pos + advance_phase(p.phase, 2.0f * (float)(p.timer + 1), n)) & 7);
+        break;
+    }
+    case OWE_TRIANGLE:
+        s_triangle.step =
+            (uint8_t)((s_triangle.step + advance_phase(s_triangle.phase, (float)(s_triangle.timer + 1), n)) & 31);
+        break;
+    default:
+        s_noise.shift =
+            noise_advance(s_noise.shift, advance_phase(s_noise.phase, (float)NOISE_PERIOD[s_noise.period_index & 15], n),
+                          s_noise.mode ? 1 : 0);
+        break;
+    }
+}
 
 }  // namespace
 
@@ -517,6 +546,17 @@ void apu_generate(int16_t* buf, int n) {
             (s_noise.enabled == 1 && s_noise.length > 0) ? (s_noise.constant ? s_noise.volume : s_noise.env_decay) : 0;
         st.noise_tap = s_noise.mode ? 6 : 1;
         st.dmc = dmc;
+
+        const bool on1 = base1 != 0, on2 = base2 != 0, on_noise = noise_base != 0;
+        // A channel not heard over the stretch owes its samples (s_owed); a
+        // heard one first takes the samples it owed.
+        const bool on[4] = {on1, on2, tri_on, on_noise};
+        for (int c = 0; c < 4; ++c) {
+            if (on[c])
+                settle(c);
+            else
+                owe(c, (uint64_t)count);
+        }
         st.ph1 = s_pulse1.phase;
         st.ph2 = s_pulse2.phase;
         st.ph_tri = s_triangle.phase;
@@ -526,44 +566,29 @@ void apu_generate(int16_t* buf, int n) {
         st.step = s_triangle.step;
         st.shift = s_noise.shift;
 
-        const bool on1 = base1 != 0, on2 = base2 != 0, on_noise = noise_base != 0;
-        const bool heard = on1 || on2 || tri_on || on_noise;
-        // Channels not heard with short step lengths move in one go.
-        if (!on1 && st.len1 <= kShortLength)
-            st.pos1 = (uint8_t)((st.pos1 + advance_phase(st.ph1, st.len1, count)) & 7);
-        if (!on2 && st.len2 <= kShortLength)
-            st.pos2 = (uint8_t)((st.pos2 + advance_phase(st.ph2, st.len2, count)) & 7);
-        if (!tri_on && st.len_tri <= kShortLength)
-            st.step = (uint8_t)((st.step + advance_phase(st.ph_tri, st.len_tri, count)) & 31);
-        if (!on_noise && st.len_noise <= kShortLength)
-            st.shift = noise_advance(st.shift, advance_phase(st.ph_noise, st.len_noise, count), s_noise.mode ? 1 : 0);
-        const bool step1 = on1 || st.len1 > kShortLength;
-        const bool step2 = on2 || st.len2 > kShortLength;
-        const bool step_tri = tri_on || st.len_tri > kShortLength;
-        const bool step_noise = on_noise || st.len_noise > kShortLength;
-        const int mask = (step1 ? 1 : 0) | (step2 ? 2 : 0) | (step_tri ? 4 : 0) | (step_noise ? 8 : 0);
-        if (step1) st.t1 = make_timer(st.len1);
-        if (step2) st.t2 = make_timer(st.len2);
-        if (step_tri) st.t_tri = make_timer(st.len_tri);
-        if (step_noise) st.t_noise = make_timer(st.len_noise);
-        const bool short_steps = (step1 && st.t1.k > 0) || (step2 && st.t2.k > 0) || (step_tri && st.t_tri.k > 0) ||
-                                 (step_noise && st.t_noise.k > 0);
-
-        if (heard) {
-            const uint8_t* duty1 = DUTY_TABLE[s_pulse1.duty & 3];
-            const uint8_t* duty2 = DUTY_TABLE[s_pulse2.duty & 3];
-            for (int a = 0; a < 8; ++a)
-                for (int b = 0; b < 8; ++b)
-                    st.pulses[a * 8 + b] = (float)((duty1[a] ? base1 : 0) + (duty2[b] ? base2 : 0)) * 0.00752f;
-            for (int s = 0; s < 32; ++s) st.tri[s] = tri_on ? (float)TRI_TABLE[s] * 0.00851f : 0.0f;
-            st.noise[0] = (float)noise_base * 0.00494f;
-            st.noise[1] = 0.0f;
-            (short_steps ? RenderTable<true, true>::fn : RenderTable<true, false>::fn)[mask](st, buf, i, end);
-        } else {
+        if (!(on1 || on2 || tri_on || on_noise)) {
             const int16_t quiet = to_sample((float)0 * 0.00752f + dmc);
             for (int j = i; j < end; ++j) buf[j] = quiet;
-            if (mask) (short_steps ? RenderTable<false, true>::fn : RenderTable<false, false>::fn)[mask](st, buf, i, end);
+            i = end;
+            continue;
         }
+        const int mask = (on1 ? 1 : 0) | (on2 ? 2 : 0) | (tri_on ? 4 : 0) | (on_noise ? 8 : 0);
+        if (on1) st.t1 = make_timer(st.len1);
+        if (on2) st.t2 = make_timer(st.len2);
+        if (tri_on) st.t_tri = make_timer(st.len_tri);
+        if (on_noise) st.t_noise = make_timer(st.len_noise);
+        const bool short_steps =
+            (on1 && st.t1.k > 0) || (on2 && st.t2.k > 0) || (tri_on && st.t_tri.k > 0) || (on_noise && st.t_noise.k > 0);
+
+        const uint8_t* duty1 = DUTY_TABLE[s_pulse1.duty & 3];
+        const uint8_t* duty2 = DUTY_TABLE[s_pulse2.duty & 3];
+        for (int a = 0; a < 8; ++a)
+            for (int b = 0; b < 8; ++b)
+                st.pulses[a * 8 + b] = (float)((duty1[a] ? base1 : 0) + (duty2[b] ? base2 : 0)) * 0.00752f;
+        for (int s = 0; s < 32; ++s) st.tri[s] = tri_on ? (float)TRI_TABLE[s] * 0.00851f : 0.0f;
+        st.noise[0] = (float)noise_base * 0.00494f;
+        st.noise[1] = 0.0f;
+        (short_steps ? RenderTable<true>::fn : RenderTable<false>::fn)[mask](st, buf, i, end);
 
         s_pulse1.phase = st.ph1;
         s_pulse2.phase = st.ph2;
@@ -577,7 +602,16 @@ void apu_generate(int16_t* buf, int n) {
     }
 }
 
-const PulseChannel* apu_get_pulse(int which) { return which == 2 ? &s_pulse2 : &s_pulse1; }
-const TriangleChannel* apu_get_triangle() { return &s_triangle; }
-const NoiseChannel* apu_get_noise() { return &s_noise; }
+const PulseChannel* apu_get_pulse(int which) {
+    settle(which == 2 ? OWE_PULSE2 : OWE_PULSE1);
+    return which == 2 ? &s_pulse2 : &s_pulse1;
+}
+const TriangleChannel* apu_get_triangle() {
+    settle(OWE_TRIANGLE);
+    return &s_triangle;
+}
+const NoiseChannel* apu_get_noise() {
+    settle(OWE_NOISE);
+    return &s_noise;
+}
 uint8_t apu_get_dmc_level() { return s_dmc_level; }

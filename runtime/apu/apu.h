@@ -70,7 +70,9 @@ void half_frame();
 // Writes n signed 16-bit samples into buf.
 void apu_generate(int16_t* buf, int n);
 
-// Read-only views of the channel state, for tests and diagnostics.
+// Read-only views of the channel state, for tests and diagnostics. A channel
+// that is not heard lets its timer stand and counts the samples it owes;
+// each view first brings its channel's timer up to date.
 const PulseChannel* apu_get_pulse(int which);  // 1 or 2
 const TriangleChannel* apu_get_triangle();
 const NoiseChannel* apu_get_noise();

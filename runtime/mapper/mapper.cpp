@@ -277,6 +277,7 @@ void mapper_init(const uint8_t* prg, int prg_banks16, int mapper_number, int ver
     }
     s_mapper_prg = prg;
     s_mapper_prg_banks16 = prg_banks16;
+    g_prg_windows_key = PRG_WINDOWS_STALE;  // the bus takes the new windows
     s_mapper_prg_banks8 = 2 * prg_banks16;
     s_mapper_number = mapper_number;
     // A new cartridge: its CHR-ROM, if any, follows with mapper_init_chr.
@@ -408,6 +409,7 @@ void mapper_set_state(const MapperState* in) {
     // A record from a file may hold anything: values are brought into the
     // ranges the models work with, so a damaged record cannot derail them.
     s_mapper_number = in->mapper_number;
+    g_prg_windows_key = PRG_WINDOWS_STALE;  // another mapper may show other windows
     s_mmc1_shift = in->mmc1_shift;
     s_mmc1_writes = (in->mmc1_writes >= 0 && in->mmc1_writes <= 4) ? in->mmc1_writes : 0;
     s_mmc1_control = in->mmc1_control;

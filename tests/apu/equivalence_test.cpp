@@ -62,8 +62,11 @@ struct Pair {
         write(lo_addr, (uint8_t)(t & 0xFF));
         write((uint16_t)(lo_addr + 1), (uint8_t)((t >> 8) & 7));
     }
-    // Generates n samples with both; on a difference, says where.
-    ::testing::AssertionResult generate(int n) {
+    // Generates n samples with both; on a difference, says where. Without
+    // `look`, only the samples and the status byte are compared: the unit's
+    // channel views are not asked for, so a channel that is not heard keeps
+    // owing its timer steps until it is heard again or written.
+    ::testing::AssertionResult generate(int n, bool look = true) {
         got.assign((size_t)n + 1, 0x5A5A);
         want.assign((size_t)n, 0);
         apu_generate(got.data(), n);
@@ -73,6 +76,13 @@ struct Pair {
             if (got[(size_t)i] != want[(size_t)i])
                 return ::testing::AssertionFailure() << "sample " << i << " of " << n << ": " << got[(size_t)i]
                                                      << " vs " << want[(size_t)i];
+        const uint8_t status = apu_read_status();
+        const uint8_t want_status = (uint8_t)((ref.pulse[0].length > 0 ? 0x01 : 0) | (ref.pulse[1].length > 0 ? 0x02 : 0) |
+                                              (ref.tri.length > 0 ? 0x04 : 0) | (ref.noise.length > 0 ? 0x08 : 0) |
+                                              (ref.dmc_active ? 0x10 : 0));
+        if (status != want_status)
+            return ::testing::AssertionFailure() << "status " << (int)status << " vs " << (int)want_status;
+        if (!look) return ::testing::AssertionSuccess();
         std::string d = state_diff(ref);
         if (!d.empty()) return ::testing::AssertionFailure() << "after " << n << " samples: " << d;
         return ::testing::AssertionSuccess();
@@ -172,13 +182,96 @@ TEST(ApuEquivalence, EdgeCases) {
     }
 }
 
+TEST(ApuEquivalence, LongSilencesOfEachChannelThenHeardAgainAtRandomPoints) {
+    // One channel at a time goes quiet in one of the ways it can (disabled,
+    // volume 0, length run out, linear counter 0, sweep mute, period below
+    // 8) for a long stretch, sometimes with its period or mode rewritten
+    // meanwhile, and is heard again at a random sample; the others keep
+    // playing. The channel views are only looked at after the last block.
+    for (uint32_t seed = 1; seed <= 48; ++seed) {
+        std::mt19937 rng(seed);
+        auto pick = [&](uint32_t n) { return (uint32_t)(rng() % n); };
+        const int ch = (int)(seed % 4);  // pulse 1, pulse 2, triangle, noise
+        Pair p;
+        auto period = [&]() { return pick(3) == 0 ? 8 + (int)pick(40) : (int)pick(2048); };
+        play_all(p, period(), period(), period(), (int)pick(16), (int)pick(2));
+        ASSERT_TRUE(p.generate(1 + (int)pick(2000), false)) << "seed " << seed << ", before";
+        for (int round = 0; round < 6; ++round) {
+            const uint16_t base = (uint16_t)(0x4000 + 4 * ch);
+            switch (pick(4)) {
+            case 0:
+                // Disabled; a pulse's sweep may go on moving its period.
+                if (ch < 2 && pick(2))
+                    p.write((uint16_t)(base + 1), (uint8_t)(0x80 | pick(8) << 4 | pick(2) << 3 | (1 + pick(7))));
+                p.write(0x4015, (uint8_t)(0x1F & ~(1 << ch)));
+                break;
+            case 1:
+                if (ch == 2)
+                    p.write(0x4008, 0x00);  // linear counter reloads to 0
+                else
+                    p.write(base, 0x30);  // constant volume 0
+                if (ch == 2) p.write(0x400B, (uint8_t)(pick(256) & 0xF8));
+                break;
+            case 2:
+                // Length counter running out: not halted, the shortest load.
+                p.write(base, ch == 2 ? 0x01 : 0x1F);
+                p.write((uint16_t)(base + 3), (uint8_t)(0x18 | (pick(8) & 7)));
+                break;
+            default:
+                if (ch < 2) {
+                    // Sweep mute: the raised period would not fit 11 bits.
+                    p.write((uint16_t)(base + 1), 0x01);
+                    p.timer((uint16_t)(base + 2), 1500 + (int)pick(500));
+                } else if (ch == 2) {
+                    p.write(0x4015, 0x1B);
+                } else {
+                    p.write(0x400C, 0x30);
+                }
+                break;
+            }
+            // The quiet stretch: up to about 40 frames, in blocks of any size,
+            // now and then with the silent channel's period or mode rewritten.
+            const int blocks = 1 + (int)pick(12);
+            for (int b = 0; b < blocks; ++b) {
+                if (pick(5) == 0) {
+                    if (ch == 3)
+                        p.write(0x400E, (uint8_t)pick(256));
+                    else
+                        p.write((uint16_t)(base + 2), (uint8_t)pick(256));
+                }
+                int n = pick(3) == 0 ? 1 + (int)pick(5) : 1 + (int)pick(4000);
+                ASSERT_TRUE(p.generate(n, false)) << "seed " << seed << ", round " << round << ", quiet block " << b;
+            }
+            // Heard again, then a few blocks.
+            p.write(0x4015, 0x1F);
+            if (ch == 2) {
+                p.write(0x4008, 0xFF);
+                p.timer(0x400A, period());
+            } else if (ch == 3) {
+                p.write(0x400C, 0x3F);
+                p.write(0x400E, (uint8_t)pick(256));
+                p.write(0x400F, 0x00);
+            } else {
+                p.write(base, 0xBF);
+                p.write((uint16_t)(base + 1), 0x00);
+                p.timer((uint16_t)(base + 2), period());
+            }
+            for (int b = 0; b < 3; ++b)
+                ASSERT_TRUE(p.generate(1 + (int)pick(900), false)) << "seed " << seed << ", round " << round << ", heard";
+        }
+        // Quiet once more, then every view at once.
+        p.write(0x4015, 0x00);
+        ASSERT_TRUE(p.generate(1 + (int)pick(50000), true)) << "seed " << seed << ", views";
+    }
+}
+
 TEST(ApuEquivalence, RandomWritesBetweenRandomBlocks) {
     // Writes are drawn to reach every state: short and long periods, volume
     // 0, disabled channels, sweeps, halted and running length counters.
     static const uint16_t kAddrs[] = {0x4000, 0x4001, 0x4002, 0x4003, 0x4004, 0x4005, 0x4006, 0x4007,
                                       0x4008, 0x400A, 0x400B, 0x400C, 0x400E, 0x400F, 0x4011, 0x4015,
                                       0x4017, 0x4009, 0x4010, 0x4013};
-    for (uint32_t seed = 1; seed <= 24; ++seed) {
+    for (uint32_t seed = 1; seed <= 48; ++seed) {
         std::mt19937 rng(seed);
         auto pick = [&](uint32_t n) { return (uint32_t)(rng() % n); };
         Pair p;
@@ -217,7 +310,10 @@ TEST(ApuEquivalence, RandomWritesBetweenRandomBlocks) {
             case 2: n = 2000 + (int)pick(3000); break;
             default: n = 1 + (int)pick(800); break;
             }
-            ASSERT_TRUE(p.generate(n)) << "seed " << seed << ", block " << block;
+            // Odd seeds look at the channel views only now and then, so that
+            // quiet channels owe their steps across many blocks and writes.
+            const bool look = (seed & 1) == 0 || pick(8) == 0;
+            ASSERT_TRUE(p.generate(n, look)) << "seed " << seed << ", block " << block;
         }
     }
 }

@@ -178,6 +178,8 @@ WAIT_LOOP(loop_same_store, sta_zp(0x23))
 WAIT_LOOP(loop_push_pull, pha(); pla())
 WAIT_LOOP(loop_call, JSR(calls_nothing))
 WAIT_LOOP(loop_counting, inx())
+WAIT_LOOP(loop_counting_y, iny())
+WAIT_LOOP(loop_stack_pull, pla())  // S alone moves: a pull is no bus event
 WAIT_LOOP(loop_bank_write, sta_abs(0xE000))
 
 // A counted loop inside the pass: its own back-edge is taken between two
@@ -222,6 +224,8 @@ TEST(Spin, OnlyPassesThatRepeatThemselvesAreSkipped) {
         {"push and pull", loop_push_pull, false},
         {"call", loop_call, false},
         {"register counting", loop_counting, false},
+        {"Y counting", loop_counting_y, false},
+        {"pull without push", loop_stack_pull, false},
         {"mapper write", loop_bank_write, false},
         {"inner loop", loop_nested, false},
     };
