@@ -73,7 +73,8 @@ static void toggle_fullscreen() {
         SDL_SetWindowFullscreen(s_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-static void quick_save() { savestate_save(host_path(QUICKSAVE_PATH).c_str()); }
+// The save state maps the drive-letter path itself.
+static void quick_save() { savestate_save(QUICKSAVE_PATH); }
 
 static void quick_load() {
     const std::string path = host_path(QUICKSAVE_PATH);

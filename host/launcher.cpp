@@ -26,31 +26,12 @@ void launcher_set_rom_path(const char* path) { snprintf(s_rom_path, sizeof s_rom
 void launcher_set_runner(void (*fn)(int, char**)) { s_runner_fn = fn; }
 void launcher_set_expected_crc_source(uint32_t (*fn)()) { s_crc_source = fn; }
 
-// Opens the launcher's path for reading only when it names a regular file
-// (a link is followed); the open never waits on a FIFO or a device. Null
-// with the reason printed.
+// The launcher's path, opened only when it is a regular file (never waiting
+// on a FIFO or a device); null with the reason printed.
 static FILE* open_rom() {
-    int fd = open(s_rom_path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat st;
-    const char* why = nullptr;
-    if (fd < 0)
-        why = strerror(errno);
-    else if (fstat(fd, &st) != 0)
-        why = strerror(errno);
-    else if (!S_ISREG(st.st_mode))
-        why = S_ISDIR(st.st_mode) ? "it is a directory" : "not a regular file";
-    if (why) {
-        fprintf(stderr, "[Launcher] Cannot open '%s': %s\n", s_rom_path, why);
-        if (fd >= 0) close(fd);
-        return nullptr;
-    }
-    int flags = fcntl(fd, F_GETFL);
-    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    FILE* f = fdopen(fd, "rb");
-    if (!f) {
-        fprintf(stderr, "[Launcher] Cannot open '%s': %s\n", s_rom_path, strerror(errno));
-        close(fd);
-    }
+    std::string why;
+    FILE* f = file_open_read(s_rom_path, &why);
+    if (!f) fprintf(stderr, "[Launcher] Cannot open '%s': %s\n", s_rom_path, why.c_str());
     return f;
 }
 

@@ -1,5 +1,7 @@
 #include "runtime/cartridge.h"
 
+#include "runtime/file_write.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -101,34 +103,12 @@ int runner_load_image(const uint8_t* data, size_t size) {
     return 1;
 }
 
-// Opens path for reading only when it names a regular file (a link is
-// followed). The open itself never waits: a FIFO or a device would block a
-// plain open until a writer appears. Null with the reason printed.
+// The cartridge is opened only when it is a regular file, never waiting on
+// a FIFO or a device; null with the reason printed.
 static FILE* open_regular(const char* path) {
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        fprintf(stderr, "Cannot open %s: %s\n", path, strerror(errno));
-        return nullptr;
-    }
-    struct stat st;
-    if (fstat(fd, &st) != 0) {
-        fprintf(stderr, "Cannot open %s: %s\n", path, strerror(errno));
-        close(fd);
-        return nullptr;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        fprintf(stderr, "Cannot open %s: %s\n", path,
-                S_ISDIR(st.st_mode) ? "it is a directory" : "not a regular file");
-        close(fd);
-        return nullptr;
-    }
-    int flags = fcntl(fd, F_GETFL);
-    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    FILE* f = fdopen(fd, "rb");
-    if (!f) {
-        fprintf(stderr, "Cannot open %s: %s\n", path, strerror(errno));
-        close(fd);
-    }
+    std::string why;
+    FILE* f = file_open_read(path, &why);
+    if (!f) fprintf(stderr, "Cannot open %s: %s\n", path, why.c_str());
     return f;
 }
 

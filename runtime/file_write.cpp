@@ -95,9 +95,7 @@ bool FileWriter::open(const char* path) {
     return true;
 }
 
-bool FileWriter::flush_buffer() {
-    const char* p = buf_.data();
-    size_t left = buf_.size();
+bool FileWriter::put(const char* p, size_t left) {
     while (left > 0 && err_ == 0) {
         size_t chunk = left;
         if (chunk > s_space_left) chunk = s_space_left;
@@ -115,12 +113,23 @@ bool FileWriter::flush_buffer() {
         p += n;
         left -= (size_t)n;
     }
+    return err_ == 0;
+}
+
+bool FileWriter::flush_buffer() {
+    put(buf_.data(), buf_.size());
     buf_.clear();
     return err_ == 0;
 }
 
 void FileWriter::write(const void* data, size_t len) {
     if (fd_ < 0 || err_ != 0 || len == 0) return;
+    // A large piece goes out from where it is, not through the buffer.
+    if (len >= 65536) {
+        flush_buffer();
+        put(static_cast<const char*>(data), len);
+        return;
+    }
     buf_.append(static_cast<const char*>(data), len);
     if (buf_.size() >= 65536) flush_buffer();
 }
@@ -240,6 +249,43 @@ FILE* file_open_stream(const char* path, std::string* why, bool* refused, bool o
         int e = errno;
         close(fd);
         return fail(strerror(e), false);
+    }
+    return f;
+}
+
+FILE* file_open_trace(const char* path, const char* header, const char* refusal_prefix) {
+    std::string real = host_path(path), why;
+    bool refused = false;
+    FILE* f = file_open_stream(real.c_str(), &why, &refused, true);
+    if (!f) {
+        if (refused) fprintf(stderr, "%s%s\n", refusal_prefix, why.c_str());
+        return nullptr;
+    }
+    fputs(header, f);
+    fflush(f);
+    return f;
+}
+
+FILE* file_open_read(const char* path, std::string* why) {
+    const char* reason = nullptr;
+    struct stat st;
+    int fd = path ? ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+    if (!path)
+        reason = strerror(ENOENT);
+    else if (fd < 0 || fstat(fd, &st) != 0)
+        reason = strerror(errno);
+    else if (!S_ISREG(st.st_mode))
+        reason = S_ISDIR(st.st_mode) ? "it is a directory" : "not a regular file";
+    FILE* f = nullptr;
+    if (!reason) {
+        int flags = fcntl(fd, F_GETFL);
+        if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+        f = fdopen(fd, "rb");
+        if (!f) reason = strerror(errno);
+    }
+    if (!f) {
+        if (fd >= 0) close(fd);
+        if (why) *why = reason;
     }
     return f;
 }

@@ -49,6 +49,7 @@ public:
 
 private:
     bool flush_buffer();
+    bool put(const char* p, size_t left);
     int fd_ = -1;
     int err_ = 0;
     unsigned mode_ = 0;
@@ -65,6 +66,19 @@ private:
 // refusal (a trace is switched on by making its file).
 FILE* file_open_stream(const char* path, std::string* why = nullptr, bool* refused = nullptr,
                        bool only_if_present = false);
+
+// A trace file at the place host_path() means: opened (truncated) only when
+// a regular file of that name is there already (making the file switches the
+// trace on), the header line written and flushed. null when there is none;
+// a name there that is no regular file is refused with "<prefix><path>:
+// <reason>" on standard error.
+FILE* file_open_trace(const char* path, const char* header, const char* refusal_prefix);
+
+// Opens path for reading only when it names a regular file (a link is
+// followed). The open itself never waits: a FIFO or a device would block a
+// plain open until a writer appears. null with *why (when given) set to the
+// reason alone ("it is a directory", "not a regular file", the system's).
+FILE* file_open_read(const char* path, std::string* why = nullptr);
 
 // The place the program means by a path. Paths written for systems with
 // drive letters as "C:/temp/..." (or "C:\temp\...") stand for the system's

@@ -115,7 +115,6 @@ uint8_t nes_read_io(uint16_t addr) {
 }
 
 void nes_write_io(uint16_t addr, uint8_t value) {
-    g_bus_events += 1;  // (nes_write counted it already; direct callers too)
     if (addr < 0x2000) {
         g_ram[addr & 0x07FF] = value;
         return;

@@ -157,11 +157,8 @@ uint64_t runtime_pop_spin_skipped_passes() {
 }
 
 void timing_spin_repeat() {
+    // The caller has found the shortcut on and the registers as they were.
     const void* site = g_spin_edge.site;
-    if (!g_spin_shortcut || !timing_spin_regs_same()) {
-        timing_spin_record(site);
-        return;
-    }
     // One pass: from the previous taking of this back-edge to this one.
     const uint32_t pass_cycles = s_cycle_budget_used - g_spin_edge.cycles;
     const uint32_t pass_instrs = s_instrs_ticked - g_spin_edge.instrs;

@@ -78,6 +78,5 @@ void watchdog_clock_check() {
     g_watchdog_stack_dump = s_watchdog_dump;
     fprintf(stderr, "CPU: A=%02X X=%02X Y=%02X S=%02X bank=%d\n", g_cpu.a, g_cpu.x, g_cpu.y, g_cpu.s, g_current_bank);
     fprintf(stderr, "=== Continuing (forced VBlank trigger) ===\n\n");
-    g_watchdog_countdown = s_period;
     s_watchdog_start = s_clock();
 }

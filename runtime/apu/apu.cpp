@@ -430,9 +430,10 @@ void render(Stretch& st, int16_t* buf, int i, int end) {
         }
     };
     auto emit = [&](int j) {
-        float m = st.pulses[(pos1 << 3) | pos2];
-        m += st.tri[step];
-        m += st.noise[shift & 1];
+        // A channel stepped here is heard; the others' terms are 0.
+        float m = (P1 || P2) ? st.pulses[(pos1 << 3) | pos2] : 0.0f;
+        if constexpr (TR) m += st.tri[step];
+        if constexpr (NO) m += st.noise[shift & 1];
         m += st.dmc;
         buf[j] = to_sample(m);
     };
@@ -557,6 +558,12 @@ void apu_generate(int16_t* buf, int n) {
             else
                 owe(c, (uint64_t)count);
         }
+        if (!(on1 || on2 || tri_on || on_noise)) {
+            const int16_t quiet = to_sample(dmc);
+            for (int j = i; j < end; ++j) buf[j] = quiet;
+            i = end;
+            continue;
+        }
         st.ph1 = s_pulse1.phase;
         st.ph2 = s_pulse2.phase;
         st.ph_tri = s_triangle.phase;
@@ -565,13 +572,6 @@ void apu_generate(int16_t* buf, int n) {
         st.pos2 = s_pulse2.duty_pos;
         st.step = s_triangle.step;
         st.shift = s_noise.shift;
-
-        if (!(on1 || on2 || tri_on || on_noise)) {
-            const int16_t quiet = to_sample((float)0 * 0.00752f + dmc);
-            for (int j = i; j < end; ++j) buf[j] = quiet;
-            i = end;
-            continue;
-        }
         const int mask = (on1 ? 1 : 0) | (on2 ? 2 : 0) | (tri_on ? 4 : 0) | (on_noise ? 8 : 0);
         if (on1) st.t1 = make_timer(st.len1);
         if (on2) st.t2 = make_timer(st.len2);

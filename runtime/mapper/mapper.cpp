@@ -302,17 +302,8 @@ void mapper_init(const uint8_t* prg, int prg_banks16, int mapper_number, int ver
     }
     if (s_mapper_trace) fclose(s_mapper_trace);
     // "C:/temp/..." is the system's temporary directory here, which is always
-    // there: the trace runs only when its file has been made (truncated
-    // then). Anything there that is no regular file is refused and said.
-    std::string trace_path = host_path(MAPPER_TRACE_PATH);
-    std::string why;
-    bool refused = false;
-    s_mapper_trace = file_open_stream(trace_path.c_str(), &why, &refused, true);
-    if (!s_mapper_trace && refused) fprintf(stderr, "[Mapper] No bank trace: %s\n", why.c_str());
-    if (s_mapper_trace) {
-        fputs("EVENT,bank,PC,FRAME\n", s_mapper_trace);
-        fflush(s_mapper_trace);
-    }
+    // there: the trace runs only when its file has been made.
+    s_mapper_trace = file_open_trace(MAPPER_TRACE_PATH, "EVENT,bank,PC,FRAME\n", "[Mapper] No bank trace: ");
     printf("[Mapper] Init: %d PRG banks, Mapper %d\n", prg_banks16, mapper_number);
 }
 

@@ -193,18 +193,9 @@ int ppu_trace_open(const char* path) {
     s_ppu_trace_lines = 0;
     if (!path) return 0;
     // "C:/temp/..." is the system's temporary directory here, which is always
-    // there: the trace runs only when its file has been made (truncated
-    // then). Anything there that is no regular file is refused and said.
-    std::string real = host_path(path);
-    std::string why;
-    bool refused = false;
-    s_ppu_trace_file = file_open_stream(real.c_str(), &why, &refused, true);
-    if (!s_ppu_trace_file) {
-        if (refused) fprintf(stderr, "[PPU] No register trace: %s\n", why.c_str());
-        return 0;
-    }
-    fputs("DIR,ADDR,VALUE,PC,FRAME\n", s_ppu_trace_file);
-    fflush(s_ppu_trace_file);
+    // there: the trace runs only when its file has been made.
+    s_ppu_trace_file = file_open_trace(path, "DIR,ADDR,VALUE,PC,FRAME\n", "[PPU] No register trace: ");
+    if (!s_ppu_trace_file) return 0;
     return 1;
 }
 

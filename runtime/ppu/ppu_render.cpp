@@ -582,8 +582,8 @@ struct LineSets {
 };
 
 // Draws the background lines; returns 1 when a render IRQ ran. Where no
-// render IRQ can come (irq_possible 0), the mapper's scanline counter is
-// clocked for all lines first, which leaves it as clocking line by line
+// render IRQ can come (irq_possible 0), the caller has clocked the mapper's
+// scanline counter for all lines, which leaves it as clocking line by line
 // does. same_inputs: registers, scroll, split, mirroring, nametables and
 // pattern memory are as they were for the last picture.
 int draw_background(uint32_t* fb, int stride, uint32_t backdrop, int split, bool irq_possible, bool same_inputs) {
@@ -605,8 +605,6 @@ int draw_background(uint32_t* fb, int stride, uint32_t backdrop, int split, bool
     if (reuse && same_inputs && !irq_possible) {
         // Every line as in the last picture: only the sprites' chunks go
         // back. The lines' keys and bands stay those of that picture.
-        if (mapper_get_type() == 4)
-            for (int i = 0; i < PPU_LINES; i++) mapper_clock_scanline();
         if (width > 0) {
             for (int i = 0; i < PPU_LINES; i++)
                 if (s_kept.sprite_chunks[i][0] | s_kept.sprite_chunks[i][CHUNK_WORDS - 1])
@@ -629,8 +627,6 @@ int draw_background(uint32_t* fb, int stride, uint32_t backdrop, int split, bool
     int prev_y = -1, prev_kb1 = -1;
     LineSets sets;
     sets.load();
-    if (!irq_possible && mapper_get_type() == 4)
-        for (int i = 0; i < PPU_LINES; i++) mapper_clock_scanline();
 
     // Lines to be drawn are gathered while they follow each other in one
     // band (consecutive pattern rows, one left-column mask) and drawn
@@ -843,8 +839,6 @@ int draw_sprites(uint32_t* fb, int stride, uint32_t backdrop) {
         for (int r = 0; r < height; r++) {
             const int ln = y + 1 + r;
             if (ln >= PPU_LINES) break;
-            note_sprite_chunk(fb, stride, ln, chunk_a);
-            note_sprite_chunk(fb, stride, ln, chunk_b);
             int prow = vflip ? height - 1 - r : r;
             int addr;
             if (tall) {
@@ -859,6 +853,9 @@ int draw_sprites(uint32_t* fb, int stride, uint32_t backdrop) {
                 lo = REVERSE.v[lo];
                 hi = REVERSE.v[hi];
             }
+            if (!((lo | hi) & cols_ok)) continue;  // a row that paints nothing
+            note_sprite_chunk(fb, stride, ln, chunk_a);
+            note_sprite_chunk(fb, stride, ln, chunk_b);
             uint32_t* line = fb + (size_t)ln * stride + left + sx;
 #if TK_PPU_X86
             if (whole) {
@@ -911,10 +908,11 @@ bool probes_match(const uint32_t* fb, int stride) {
 // Pattern memory is compared through the renderer's decoded copy, brought
 // in step at the frame start: the same bytes as at the last picture when no
 // sync found a difference since.
-bool picture_unchanged(const FrameKey& key, const uint32_t* fb) {
-    if (!s_last.valid || !(s_last.key == key) || s_last.chr_gen != s_dec.gen) return false;
-    return memcmp(s_last.pal, g_ppu_pal, sizeof s_last.pal) == 0 && memcmp(s_last.oam, g_ppu_oam, sizeof s_last.oam) == 0 &&
-           memcmp(s_last.nt, g_ppu_nt, sizeof s_last.nt) == 0 && picture_still_there(fb, key.stride);
+// same_background: the frame key, pattern memory and name tables as at the
+// last picture.
+bool picture_unchanged(bool same_background, const uint32_t* fb, int stride) {
+    return same_background && memcmp(s_last.pal, g_ppu_pal, sizeof s_last.pal) == 0 &&
+           memcmp(s_last.oam, g_ppu_oam, sizeof s_last.oam) == 0 && picture_still_there(fb, stride);
 }
 
 void remember_inputs(const FrameKey& key) {
@@ -965,11 +963,17 @@ void ppu_render_frame(uint32_t* fb) {
     s_reuse_lines = shortcuts && s_last.probes_valid && s_kept.fb == fb;
     s_probe_state = -1;
     g_ppu_lines_kept = 0;
-    if (s_reuse_lines && picture_unchanged(key, fb)) {
-        // The picture would come out the same: only the scanline counter
-        // and the sprite-0 flag are brought where the drawing leaves them.
-        if (background && mapper_get_type() == 4)
-            for (int i = 0; i < PPU_LINES; i++) mapper_clock_scanline();
+    // With no render IRQ the scanline counter is clocked for the whole frame
+    // at once, whether the lines are drawn, kept or the picture is.
+    if (background && !irq && mapper_get_type() == 4)
+        for (int i = 0; i < PPU_LINES; i++) mapper_clock_scanline();
+    // The background's inputs as they were for the last picture (the
+    // colours are compared where the lines are).
+    const bool same_background = s_last.valid && s_last.key == key && s_last.chr_gen == s_dec.gen &&
+                                 memcmp(s_last.nt, g_ppu_nt, sizeof s_last.nt) == 0;
+    if (s_reuse_lines && picture_unchanged(same_background, fb, stride)) {
+        // The picture would come out the same: only the sprite-0 flag is
+        // brought where the drawing leaves it.
         if (s_last.hit) g_ppustatus |= 0x40;
         return;
     }
@@ -993,10 +997,6 @@ void ppu_render_frame(uint32_t* fb) {
     const bool sample_all = !s_last.probes_valid || s_kept.fb != fb || s_kept.stride != stride || covered == 0;
     memset(s_touched, 0, sizeof s_touched);
     int irq_ran = 0;
-    // The background's inputs as they were for the last picture (the
-    // colours are compared where the lines are).
-    const bool same_background = s_last.valid && s_last.key == key && s_last.chr_gen == s_dec.gen &&
-                                 memcmp(s_last.nt, g_ppu_nt, sizeof s_last.nt) == 0;
     if (background) irq_ran = draw_background(fb, stride, backdrop, split, irq, same_background);
     // The sprites' chunks of the last picture were drawn over by now.
     memset(s_kept.sprite_chunks, 0, sizeof s_kept.sprite_chunks);
