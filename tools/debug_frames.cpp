@@ -121,7 +121,7 @@ void handle_read_frame_ram(int id, const char* line) {
     char hex[513];
     debug_hex_string(hex, sizeof hex, bytes, static_cast<size_t>(len));
     debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"frame\":%d,\"addr\":\"0x%04X\",\"len\":%d,\"hex\":\"%s\"}", id,
-                          debug_clamp_i32(frame), addr, len, hex);
+                          static_cast<int>(frame), addr, len, hex);
 }
 
 void handle_get_frame(int id, const char* line) {
@@ -187,7 +187,7 @@ void send_span(int id, const char* line, size_t cap, const char* key, SpanEntry 
 
 void range_entry(DebugText* t, const char* sep, int64_t f, const FrameRecord* r) {
     if (!r) {
-        dtext_printf(t, "%s{\"frame\":%d,\"available\":false}", sep, debug_clamp_i32(f));
+        dtext_printf(t, "%s{\"frame\":%d,\"available\":false}", sep, static_cast<int>(f));
         return;
     }
     char gd[33];

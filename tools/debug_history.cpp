@@ -714,5 +714,5 @@ void handle_restore_frame(int id, const char* line) {
     }
 
     g_frame_count = static_cast<uint64_t>(frame);
-    debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"restored_frame\":%d}", id, debug_clamp_i32(frame));
+    debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"restored_frame\":%d}", id, static_cast<int>(frame));
 }

@@ -74,8 +74,6 @@ int debug_field_frame(int id, const char* line, int64_t* frame);
 // absent, held to 1..max_len); 0 after an error reply ("missing addr" or an
 // out-of-range one).
 int debug_field_addr_len(int id, const char* line, uint32_t* addr, int* len, int def_len, int max_len);
-// Clamps a parsed decimal to the signed 32-bit range.
-int32_t debug_clamp_i32(int64_t v);
 
 // --- history ring, shared with the history commands --------------------------------
 

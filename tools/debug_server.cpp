@@ -447,12 +447,6 @@ int debug_field_addr_len(int id, const char* line, uint32_t* addr, int* len, int
     return 1;
 }
 
-int32_t debug_clamp_i32(int64_t v) {
-    if (v > INT32_MAX) return INT32_MAX;
-    if (v < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
-
 const char* debug_command_name(int n) {
     int count = static_cast<int>(sizeof s_commands / sizeof s_commands[0]) - 1;
     return n >= 0 && n < count ? s_commands[n].name : nullptr;
