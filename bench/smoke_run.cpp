@@ -1,4 +1,4 @@
-// Headless play on the synthetic cartridge of tests/flow/flow_cart.h:
+// Headless play on the synthetic cartridge of tests/game/rooms/flow/flow_cart.h:
 //  * BM_SmokeRunMainLoop: 10,000 frames of the main loop with the whole host
 //    frame (input, NMI, rendering; turbo, so no audio and no pacing), in
 //    frames per second. The reset, the game start and the new game before
@@ -23,7 +23,7 @@
 #include "host/runner.h"
 #include "runtime/game_stack.h"
 #include "runtime/nes.h"
-#include "tests/flow/flow_cart.h"
+#include "tests/game/rooms/flow/flow_cart.h"
 #include "game/kernel/kernel.h"
 
 namespace {

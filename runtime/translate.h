@@ -108,7 +108,7 @@
 // Data: where code stops and a cartridge table begins, a comment line
 //   // table $C10F: 12 bytes
 // marks the table's start and length; the code before it must end exactly
-// at the start. The listing check (tools/listing_check.py, run by ./test)
+// at the start. The listing check (scripts/listing_check.py, run by ./test)
 // recomputes every instruction's address from these lengths and compares it
 // with every label, alternate entry and per-line address comment.
 //

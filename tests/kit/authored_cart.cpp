@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "flow/flow_cart.h"
+#include "tests/game/rooms/flow/flow_cart.h"
 #include "game/ram.h"
 
 namespace {

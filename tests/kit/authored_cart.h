@@ -1,6 +1,6 @@
 // An authored cartridge: a complete iNES image, written from a short
 // description in code, that carries the game from the title screen into
-// play. It starts from the synthetic flow cartridge (tests/flow/flow_cart.h:
+// play. It starts from the synthetic flow cartridge (tests/game/rooms/flow/flow_cart.h:
 // kernel, room and flow tables, area banks 1-2, bank 3) and adds the data
 // the rest of the program reads, each table where the game reads it:
 // - bank 5: the sound driver's song, pitch, length, drum and volume tables,

@@ -1,0 +1,351 @@
+// A loaded state goes on as the run that saved it went on: run A plays a
+// road and saves at frame F; every way of taking the state up (the
+// start-up load, a quick-load from the title, from another moment of play
+// or from inside an event script, a script's LOAD_STATE, the debug
+// server's rewind) must give the same frames F to F + 300, frame numbers
+// included.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/kernel/kernel.h"
+#include "game/scripts/scripts.h"
+#include "game/ram.h"
+#include "kit/cartridge.h"
+#include "runtime/game_stack.h"
+#include "runtime/nes.h"
+#include "runtime/snapshot.h"
+#include "tests/e2e/resume/resume_fixture.h"
+#include "tools/debug_internal.h"
+#include "tools/savestate.h"
+#include "tools/script.h"
+
+namespace {
+
+constexpr uint64_t F = 150;
+constexpr uint64_t LAST = F + 300;
+
+// Walks right, stands, walks left, presses A now and then.
+uint8_t road(uint64_t f) {
+    if (f >= 100 && f < 260) return 0x01;
+    if (f >= 300 && f < 380) return 0x02;
+    if (f % 50 < 3) return 0x80;
+    return 0;
+}
+
+struct ResumeFlow : ResumeTest {
+    std::string state;
+    ResumeRun a;
+
+    // Run A: a new game along the road, saving at F as F6 does.
+    void run_a() {
+        state = dir + "/a.sav";
+        a.input = road;
+        a.last_frame = LAST;
+        a.at_keys = [this](uint64_t f) {
+            if (f == F) {
+                EXPECT_EQ(savestate_save(state.c_str()), 1);
+            }
+        };
+        resume_run(a, resume_new_game);
+        ASSERT_EQ(a.places[F], 1) << "the save is taken at the main loop's pass head";
+    }
+
+    // Frames F to LAST of run b equal run A's.
+    void expect_same_frames(const ResumeRun& b, const char* what) {
+        int differ = 0;
+        for (uint64_t f = F; f <= LAST; ++f) {
+            auto ia = a.hashes.find(f);
+            auto ib = b.hashes.find(f);
+            ASSERT_TRUE(ia != a.hashes.end()) << what << ": run A has no frame " << f;
+            ASSERT_TRUE(ib != b.hashes.end()) << what << ": no frame " << f;
+            if (ia->second != ib->second && differ++ < 3) ADD_FAILURE() << what << ": frame " << f << " differs";
+        }
+        EXPECT_EQ(differ, 0) << what;
+    }
+};
+
+std::vector<uint8_t> place_section(const std::vector<uint8_t>& file) {
+    if (file.size() <= SAVESTATE_FILE_SIZE) return {};
+    return std::vector<uint8_t>(file.begin() + SAVESTATE_FILE_SIZE, file.end());
+}
+
+std::string place_text(const std::vector<uint8_t>& sec) {
+    std::string names;
+    size_t at = 6;
+    for (int k = 0; k < sec[5] && at < sec.size(); ++k) {
+        size_t l = sec[at++];
+        names += std::string(sec.begin() + at, sec.begin() + at + l) + " ";
+        at += l;
+    }
+    return names;
+}
+
+TEST_F(ResumeFlow, SavedFileKeepsTheBlockAndRecordsThePlaceAfterIt) {
+    run_a();
+    std::vector<uint8_t> f = tk_read_file(state);
+    ASSERT_GT(f.size(), SAVESTATE_FILE_SIZE);
+    EXPECT_EQ(memcmp(f.data(), "TKSV\x01", 5), 0);
+    uint64_t frame = 0;
+    for (int i = 7; i >= 0; --i) frame = (frame << 8) | f[14693 + i];
+    EXPECT_EQ(frame, F);
+    std::vector<uint8_t> sec = place_section(f);
+    ASSERT_GE(sec.size(), 6u);
+    EXPECT_EQ(memcmp(sec.data(), "TKPL\x01", 5), 0);
+    std::string names = place_text(sec);
+    EXPECT_NE(names.find("body_DB26 func_CA25 "), std::string::npos) << names;
+    // Then the cartridge RAM, which the game uses as work memory.
+    size_t names_len = 6;
+    for (int k = 0; k < sec[5]; ++k) names_len += 1 + sec[names_len];
+    EXPECT_EQ(sec.size(), names_len + 8192);
+}
+
+TEST_F(ResumeFlow, StartUpLoadGoesOnAsTheSavingRun) {
+    run_a();
+    resume_machine_start(flow_image());
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(savestate_load_at_start(state.c_str()), 1);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("[SaveState] Loaded from "), std::string::npos);
+    ResumeRun b;
+    b.input = road;
+    b.last_frame = LAST;
+    resume_run(b, resume_new_game);  // the state's resume point runs instead
+    EXPECT_EQ(b.hashes.begin()->first, F) << "the first frame is the saved one";
+    expect_same_frames(b, "--loadstate");
+}
+
+// Quick-loads (F7) while the game is elsewhere.
+TEST_F(ResumeFlow, QuickLoadFromElsewhereGoesOnAsTheSavingRun) {
+    run_a();
+    // An event script that jumps to itself for ever, in a cartridge that
+    // also holds the game's tables.
+    FlowImage im = flow_image();
+    flow_put(im, 12, 0x827B + 1, {(uint8_t)(0x8603 - 1)});  // opcode 1: jump
+    flow_put(im, 12, 0x8293 + 1, {(uint8_t)((0x8603 - 1) >> 8)});
+    flow_put(im, 12, 0x9F6B + 5, {0x00});  // script 5 at $A200
+    flow_put(im, 12, 0xA003 + 5, {0xA2});
+    flow_put(im, 12, 0xA200, {0x00, 0x01, 0x01, 0xA2});
+    static void (*const in_script)() = [] {
+        runtime_set_vblank_state(0, 0);
+        func_CBBF();
+        func_CA78();
+        g_cpu.x = 12;
+        func_CC1A();
+        g_cpu.a = 5;
+        func_8242_b12();
+    };
+    const struct {
+        const char* where;
+        const FlowImage* image;
+        void (*entry)();  // null: the reset, into the title
+        uint64_t at;
+        int place;  // where the load is taken, -1 none
+    } cases[] = {
+        {"title screen", nullptr, nullptr, 40, 0},
+        {"later in play", nullptr, resume_new_game, 420, 1},
+        {"event script", &im, in_script, 60, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        resume_machine_start(c.image ? *c.image : flow_image());
+        ResumeRun b;
+        b.input = road;
+        b.last_frame = LAST;
+        bool loaded = false;
+        b.at_keys = [&](uint64_t f) {
+            if (loaded || f != c.at) return;
+            EXPECT_EQ(savestate_current_place(), c.place);
+            loaded = true;
+            testing::internal::CaptureStdout();
+            EXPECT_EQ(savestate_load(state.c_str()), 1);
+            testing::internal::GetCapturedStdout();
+            b.hashes.clear();
+        };
+        resume_run(b, c.entry);
+        EXPECT_TRUE(loaded);
+        expect_same_frames(b, c.where);
+    }
+}
+
+TEST_F(ResumeFlow, ScriptLoadStateGoesOnAsTheSavingRun) {
+    run_a();
+    resume_machine_start(flow_image());
+    std::string text = "WAIT 30\nLOAD_STATE " + state + "\nWAIT 100000000\n";
+    ASSERT_EQ(script_load_text(text.c_str(), text.size(), "load.txt"), 1);
+    ResumeRun b;
+    b.input = road;
+    b.last_frame = LAST;
+    bool seen = false;
+    b.at_keys = [&](uint64_t f) {
+        // The frame after the load is the saved frame's successor.
+        if (!seen && f == F + 1) {
+            seen = true;
+            for (auto it = b.hashes.begin(); it != b.hashes.end();)
+                it = it->first < F ? b.hashes.erase(it) : std::next(it);
+        }
+    };
+    testing::internal::CaptureStdout();
+    resume_run(b, nullptr);  // on the title screen
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("[Script] LOAD_STATE "), std::string::npos);
+    EXPECT_TRUE(seen);
+    expect_same_frames(b, "LOAD_STATE");
+}
+
+TEST_F(ResumeFlow, DebugRewindGoesOnAsTheRecordedRun) {
+    ASSERT_EQ(debug_ring_alloc(), 1);
+    run_a();
+    // Run again recording, and rewind to F from F + 100.
+    resume_machine_start(flow_image());
+    debug_ring_reset_count();
+    ResumeRun b;
+    b.input = road;
+    b.last_frame = LAST;
+    bool rewound = false;
+    b.at_keys = [&](uint64_t f) {
+        if (rewound || f != F + 100) return;
+        rewound = true;
+        handle_restore_frame(1, ("{\"cmd\":\"restore_frame\",\"frame\":" + std::to_string(F) + "}").c_str());
+        b.hashes.clear();
+    };
+    resume_run(b, resume_new_game);
+    EXPECT_TRUE(rewound);
+    EXPECT_EQ(g_frame_count, LAST + 1);
+    expect_same_frames(b, "restore_frame");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ResumeFlow, SaveAwayFromAResumePointIsTakenAtTheNextFrameThatHasOne) {
+    state = dir + "/later.sav";
+    a.last_frame = 40;
+    a.at_keys = [&](uint64_t f) {
+        if (f != 0) return;
+        EXPECT_EQ(savestate_current_place(), -1) << "the new game's set-up";
+        EXPECT_EQ(savestate_save(state.c_str()), 1);
+        EXPECT_TRUE(tk_read_file(state).empty()) << "not written yet";
+    };
+    testing::internal::CaptureStdout();
+    resume_run(a, resume_new_game);
+    std::string later = testing::internal::GetCapturedStdout();
+    size_t put_off = later.find("[SaveState] No resume point here (in ");
+    EXPECT_NE(put_off, std::string::npos) << later;
+    uint64_t first = 0;
+    while (first <= 40 && a.places[first] != 1) first++;
+    ASSERT_LE(first, 40u);
+    EXPECT_GT(later.find("[SaveState] Saved to " + state + " (frame " + std::to_string(first) + ")"), put_off) << later;
+    std::vector<uint8_t> f = tk_read_file(state);
+    ASSERT_GT(f.size(), SAVESTATE_FILE_SIZE);
+    EXPECT_EQ(f[14693], first);
+}
+
+TEST_F(ResumeFlow, FilesThatCannotBeResumedAreRefusedAndChangeNothing) {
+    run_a();
+    std::vector<uint8_t> good = tk_read_file(state);
+    std::vector<uint8_t> block(good.begin(), good.begin() + SAVESTATE_FILE_SIZE);
+    auto with_place = [&](std::vector<std::string> names) {
+        std::vector<uint8_t> f = block;
+        f.insert(f.end(), {'T', 'K', 'P', 'L', 1, (uint8_t)names.size()});
+        for (const std::string& n : names) {
+            f.push_back((uint8_t)n.size());
+            f.insert(f.end(), n.begin(), n.end());
+        }
+        return f;
+    };
+    const struct {
+        const char* name;
+        std::vector<uint8_t> file;
+        const char* message;
+    } cases[] = {
+        {"no place", block, "no place recorded"},
+        {"the opening", with_place({"body_FC65", "func_A79A_b12", "func_CA25"}), "taken in func_A79A_b12"},
+        {"not at the frame wait", with_place({"body_DB26", "func_E0CA"}), "taken in body_DB26"},
+        {"place cut in its names", std::vector<uint8_t>(good.begin(), good.begin() + SAVESTATE_FILE_SIZE + 8),
+         "no place recorded"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = tk_write_file(dir + "/bad.sav", c.file);
+        // In the running game, on the title screen.
+        resume_machine_start(flow_image());
+        ResumeRun b;
+        b.last_frame = 60;
+        b.at_keys = [&](uint64_t f) {
+            if (f != 30) return;
+            std::unique_ptr<MachineState> before(new MachineState()), after(new MachineState());
+            memset(before.get(), 0, sizeof *before);
+            memset(after.get(), 0, sizeof *after);
+            machine_state_capture(before.get());
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(savestate_load(path.c_str()), 0);
+            std::string err = testing::internal::GetCapturedStderr();
+            EXPECT_NE(err.find("[SaveState] Cannot resume "), std::string::npos) << err;
+            EXPECT_NE(err.find(c.message), std::string::npos) << err;
+            machine_state_capture(after.get());
+            EXPECT_EQ(memcmp(before.get(), after.get(), sizeof *before), 0);
+        };
+        resume_run(b, nullptr);
+        EXPECT_EQ(b.places[59], 0) << "the title goes on";
+        // At start-up: refused, and the game starts from its reset.
+        resume_machine_start(flow_image());
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(savestate_load_at_start(path.c_str()), 0);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("[SaveState] Cannot resume "), std::string::npos);
+        ResumeRun r;
+        r.last_frame = 30;
+        resume_run(r, nullptr);
+        EXPECT_EQ(r.hashes.begin()->first, 0u);
+        EXPECT_EQ(r.places[29], 0);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// States saved at each resume point the synthetic cartridge reaches: the
+// title loop, the main loop, the death sequence's fade.
+TEST_F(ResumeTest, EveryResumePointGoesOnAsTheSavingRun) {
+    const struct {
+        const char* place;
+        void (*entry)();  // null: the reset
+        uint64_t kill;    // frame at which player_dead is set, 0 none
+        uint64_t save;
+    } cases[] = {
+        {"title", nullptr, 0, 40},
+        {"play", resume_new_game, 0, 60},
+        {"death", resume_new_game, 100, 150},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.place);
+        std::string path = dir + "/" + c.place + ".sav";
+        resume_machine_start(flow_image());
+        ResumeRun a;
+        a.input = road;
+        a.last_frame = c.save + 300;
+        a.at_keys = [&](uint64_t f) {
+            if (c.kill && f == c.kill) g_ram[PLAYER_DEAD] = 1;
+            if (f == c.save) {
+                EXPECT_STREQ(savestate_place_name(savestate_current_place()), c.place);
+                EXPECT_EQ(savestate_save(path.c_str()), 1);
+            }
+        };
+        resume_run(a, c.entry);
+        resume_machine_start(flow_image());
+        ASSERT_EQ(savestate_load_at_start(path.c_str()), 1);
+        ResumeRun b;
+        b.input = road;
+        b.last_frame = c.save + 300;
+        resume_run(b, c.entry);
+        int differ = 0;
+        for (uint64_t f = c.save; f <= c.save + 300; ++f)
+            if (a.hashes[f] != b.hashes[f] && differ++ < 3) ADD_FAILURE() << "frame " << f << " differs";
+        EXPECT_EQ(differ, 0);
+    }
+}
+
+}  // namespace

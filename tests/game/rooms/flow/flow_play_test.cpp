@@ -1,0 +1,446 @@
+// New game, continue, the main loop's pass, death and the transitions, run
+// frame by frame on the synthetic cartridge.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "game/kernel/kernel.h"
+#include "game/rooms/rooms.h"
+#include "kit/cartridge.h"
+#include "runtime/nes.h"
+#include "tests/game/rooms/flow/flow_fixture.h"
+#include "game/ram.h"
+
+namespace {
+
+uint8_t ram(uint16_t a) { return g_ram[a]; }
+uint16_t ram16(uint16_t a) { return (uint16_t)(g_ram[a] | g_ram[a + 1] << 8); }
+
+bool name_on_shadow_stack(const char* name) {
+    for (int i = 0; i < g_recomp_stack_top && i < RECOMP_STACK_DEPTH; i++)
+        if (!strcmp(g_recomp_stack[i], name)) return true;
+    return false;
+}
+
+// The room map holds the decoded room id in rows 0-14 and zeros in row 15.
+void expect_room(uint8_t id) {
+    int wrong = 0;
+    for (int i = 0; i < 0xF0; i++) wrong += g_ram[0x600 + i] != id;
+    for (int i = 0xF0; i < 0x100; i++) wrong += g_ram[0x600 + i] != 0;
+    EXPECT_EQ(wrong, 0) << "room_map is not room $" << std::hex << (int)id;
+}
+
+// Every miss of the flow's own range ($C913-$DFFF is the kernel's and this
+// subsystem's) would mean a missing routine of ours.
+void expect_no_own_misses() {
+    for (int i = 0; i < DISPATCH_MISS_UNIQUE && i < g_miss_unique_count; i++) {
+        uint16_t a = g_miss_unique_addrs[i];
+        EXPECT_FALSE(a >= 0xC913 && a <= 0xDFFF) << "miss at $" << std::hex << a;
+    }
+}
+
+// Reset stops at the title: Start is pressed through the controller port
+// (down for 2 frames of every 5, so that the presses fall on every phase of
+// the title's frame loop) until the new game has begun.
+bool s_left_title;
+void press_start_at_title(int frame) {
+    if (frame == 1) s_left_title = false;
+    if (name_on_shadow_stack("func_DB26")) s_left_title = true;
+    g_controller1_buttons = !s_left_title && frame % 5 < 2 ? 0x10 : 0x00;
+}
+
+int s_stop_frame;
+int s_main_loop_frames;
+int s_title_frames;
+// A main-loop pass waits for its frame with S = $FF, the display on and the
+// start area loaded (the title loop also runs at S = $FF, but before any
+// area is loaded).
+int stop_at(int frame) {
+    press_start_at_title(frame);
+    if (name_on_shadow_stack("func_FC65") && !s_left_title) s_title_frames++;
+    if (s_left_title && g_ram[AREA_BANK] == FLOW_AREA_BANK[0] && g_ram[NMI_DISPLAY_ON] == 1 && g_cpu.s == 0xFF)
+        s_main_loop_frames++;
+    return s_main_loop_frames >= s_stop_frame || frame >= 2000;
+}
+
+void run_reset() { func_RESET(); }
+
+// The reset's path without the title: the reset tail's steps, then the new
+// game as the title's first choice starts it.
+void run_new_game() {
+    flow_boot();
+    g_ram[MAP_AREA] = 0;  // map_area
+    g_ram[STAGE_INDEX] = 0;  // stage_index
+    call_by_address(0xB7AE);
+    func_DA7D();
+    func_DB26();
+}
+
+// Without a press the reset ends in the title menu's frame loop.
+int s_menu_frames;
+int at_title(int frame) {
+    g_controller1_buttons = 0x80;  // A, which the title does not take
+    // The title loop's frame wait, after a menu step (the shadow stack keeps
+    // the names of the routines that left by a jump).
+    const char* top = g_recomp_stack_top > 0 ? g_recomp_stack[(g_recomp_stack_top - 1) % RECOMP_STACK_DEPTH] : "";
+    if (!strcmp(top, "func_CA25") && name_on_shadow_stack("func_9F44_b12")) s_menu_frames++;
+    return frame >= 60;
+}
+
+}  // namespace
+
+TEST_F(FlowTest, ResetWaitsInTheTitleMenuUntilStart) {
+    s_menu_frames = 0;
+    flow_run(run_reset, at_title);
+    EXPECT_GT(s_menu_frames, 20) << "title menu frames";
+    EXPECT_FALSE(name_on_shadow_stack("func_DB26"));
+    EXPECT_EQ(ram(0x0687), 0);     // title_cursor
+    EXPECT_EQ(ram(0x0013), 1);     // display on
+    EXPECT_EQ(ram(0x00FA) & 0x7F, 1);  // song 1
+}
+
+namespace {
+// Select on frames 8-9, then Start pressed as above: the second line leads
+// to the mantra screen (seen running, or as the miss of its stand-in, after
+// which the continue follows).
+bool s_continued;
+uint8_t s_music_at_continue;
+std::vector<uint16_t> s_misses_at_continue;
+int to_continue(int frame) {
+    bool in_screen = name_on_shadow_stack("func_909D_b12");
+    if ((in_screen || name_on_shadow_stack("func_DB0A")) && !s_continued) {
+        s_continued = true;
+        s_music_at_continue = g_ram[MUSIC_REQUEST];
+        if (in_screen)
+            s_misses_at_continue.assign(1, 0x909D);
+        else
+            s_misses_at_continue = flow_misses_since(g_dispatch_miss_count - DISPATCH_MISS_RING);
+    }
+    if (frame < 12)
+        g_controller1_buttons = frame == 8 || frame == 9 ? 0x20 : 0x00;
+    else
+        g_controller1_buttons = !s_continued && frame % 5 < 2 ? 0x10 : 0x00;
+    return s_continued || frame >= 300;
+}
+}  // namespace
+
+TEST_F(FlowTest, TitleSecondLineRunsTheMantraScreen) {
+    s_continued = false;
+    flow_run(run_reset, to_continue);
+    ASSERT_TRUE(s_continued);
+    EXPECT_EQ(ram(0x0687), 1);  // title_cursor
+    EXPECT_EQ(s_music_at_continue & 0x7F, 8) << "song 8 on Start";
+    bool mantra_screen = false, opening = false;
+    for (uint16_t a : s_misses_at_continue) {
+        mantra_screen = mantra_screen || a == 0x909D;
+        opening = opening || a == 0xA79A;
+    }
+    EXPECT_TRUE(mantra_screen);
+    EXPECT_FALSE(opening);
+}
+
+TEST_F(FlowTest, ResetReachesNewGameAndMainLoopAtTheStartRoom) {
+    // The opening's path (bank 12): four segments at once, the fifth until
+    // the fade has run.
+    FlowImage im = flow_image();
+    flow_put(im, 12, 0xA859, {0xFF, 0xFF, 0xFF, 0xFF, 0x00});
+    flow_machine_start_image(im);
+    s_stop_frame = 20;
+    s_main_loop_frames = 0;
+    s_title_frames = 0;
+    flow_run(run_reset, stop_at);
+    EXPECT_GT(s_title_frames, 0) << "title frames";
+    EXPECT_GE(s_main_loop_frames, 20) << "main loop passes seen";
+    EXPECT_EQ(ram(MAP_AREA), 0);
+    EXPECT_EQ(ram(PLAYER_LIFE), 0x10);
+    EXPECT_EQ(ram(MAGIC_POINTS), 0);
+    EXPECT_EQ(ram16(0x0390), 0);                // experience
+    EXPECT_EQ(ram(ROOM_SCROLL_ENABLED), 1);                  // room_scroll_enabled
+    EXPECT_EQ(ram(AREA_BANK), FLOW_AREA_BANK[0]);  // area_bank
+    // The area-data index comes from $DF3C indexed by area 0's bank (1),
+    // not by the area (0).
+    EXPECT_EQ(ram16(0x007A), 0x8000 + flow_room_table_off(FLOW_AREA_INDEX[FLOW_AREA_BANK[0]]));
+    expect_room(flow_room_id(FLOW_AREA_BANK[0], FLOW_AREA_INDEX[FLOW_AREA_BANK[0]], 0));
+    EXPECT_EQ(ram(MAP_SCREEN), 0);                          // map_screen
+    EXPECT_EQ(ram(CHR_BLOCK), FLOW_AREA_CHR[0]);           // chr_block
+    EXPECT_EQ(ram(BG_PALETTE_NO), FLOW_AREA_PAL[0]);           // bg_palette_no
+    EXPECT_EQ(ram(MUSIC_CUR), FLOW_AREA_MUSIC[0]);         // music_cur
+    EXPECT_EQ(ram(PLAYER_Y), 0x90);                       // player_y from $91
+    EXPECT_EQ(ram(PLAYER_X), 0x10);                       // player_x
+    EXPECT_EQ(ram(NMI_DISPLAY_ON), 1);                          // display on
+    // The AreaRecord pointers (bank 3) with $80 added to each high byte.
+    EXPECT_EQ(ram16(0x007C), 0x8040);
+    EXPECT_EQ(ram16(0x007E), 0x8800);
+    EXPECT_EQ(ram16(0x0086), 0x8C00);
+    EXPECT_EQ(ram16(0x0088), 0x8300);
+    EXPECT_EQ(ram16(0x008A), 0x8000 + flow_neighbor_off(0));
+    EXPECT_EQ(ram16(0x008D), 0x8600);
+    EXPECT_EQ(ram16(0x008F), 0x8700);
+    expect_no_own_misses();
+}
+
+namespace {
+const uint16_t PASS_ORDER[] = {0xE0CA, 0xB982, 0xEBEE, 0xB7D6, 0xBA5B, 0xC478, 0x8000,
+                               0xC5EB, 0xC59D, 0xC89B, 0xC8B4, 0xE016, 0xEF4B, 0xE02B};
+bool in_pass_order(uint16_t a) {
+    for (uint16_t p : PASS_ORDER)
+        if (p == a) return true;
+    return false;
+}
+// True while the routine at addr is still a miss-reporting body.
+bool still_missing(uint16_t addr) {
+    static std::string text = tk_read_text("generated/dispatch_missing.cpp");
+    char name[32];
+    if (addr >= 0xC000) snprintf(name, sizeof name, "void func_%04X()", addr);
+    else snprintf(name, sizeof name, "void func_%04X_b", addr);
+    return text.find(name) != std::string::npos;
+}
+uint64_t s_miss_counts[64];
+int count_misses(int frame) {
+    if (frame < 64) s_miss_counts[frame] = g_dispatch_miss_count;
+    return frame >= 40;
+}
+}  // namespace
+
+// The steps of the neighbours that are not built yet report themselves as
+// misses: their order in the ring is the order of the calls.
+TEST_F(FlowTest, MainLoopPassCallsItsStepsInOrderOncePerFrame) {
+    flow_run(run_new_game, count_misses);
+    std::vector<uint16_t> m = flow_misses_since(g_dispatch_miss_count - DISPATCH_MISS_RING);
+    // The pass's calls are the tail after the last miss of another kind (the
+    // previous NMI's sound driver ticks).
+    size_t start = m.size();
+    while (start > 0 && in_pass_order(m[start - 1])) start--;
+    std::vector<uint16_t> tail(m.begin() + (long)start, m.end());
+    // Once per frame: the same number of misses in every frame of play.
+    for (int f = 31; f < 40; f++) EXPECT_EQ(s_miss_counts[f] - s_miss_counts[f - 1], s_miss_counts[31] - s_miss_counts[30]);
+    bool stand_in_left = false;
+    for (uint16_t p : PASS_ORDER) stand_in_left |= still_missing(p);
+    if (!stand_in_left) GTEST_SKIP() << "every step of the pass is built: no miss shows their order";
+    ASSERT_FALSE(tail.empty());
+    size_t k = 0;
+    for (uint16_t a : tail) {
+        while (k < std::size(PASS_ORDER) && PASS_ORDER[k] != a) k++;
+        ASSERT_LT(k, std::size(PASS_ORDER)) << "out of order: $" << std::hex << a;
+        k++;
+    }
+}
+
+namespace {
+int s_spawn;
+int s_stop;
+int stop_main_loop(int frame) { return frame >= s_stop; }
+void run_continue() {
+    flow_boot();
+    g_ram[SPAWN_POINT] = (uint8_t)s_spawn;
+    g_ram[0x042D] = 0xFF;
+    g_ram[PLAYER_STATE] = 0xFF;
+    g_ram[OBJECTS_SUSPENDED] = 0;
+    func_DB0A();
+}
+}  // namespace
+
+TEST_F(FlowTest, ContinuePlacesThePlayerInTheSpawnPointsBuilding) {
+    for (int sp : {0, 5, 7}) {
+        SCOPED_TRACE(sp);
+        flow_machine_start();
+        s_spawn = sp;
+        s_stop = 20;
+        flow_run(run_continue, stop_main_loop);
+        const int area = FLOW_SPAWN_AREA[sp];
+        EXPECT_EQ(g_cpu.s, 0xFF) << "in the main loop";
+        EXPECT_EQ(ram(PLAYER_LIFE), 0x50);
+        EXPECT_EQ(ram(MAGIC_POINTS), 0x50);
+        EXPECT_EQ(ram(0x042D), 0xEF);
+        EXPECT_EQ(ram(PLAYER_STATE) & 0x40, 0) << "facing left";
+        EXPECT_EQ(ram(MAP_AREA), 4) << "building area";
+        EXPECT_EQ(ram(MAP_SCREEN), FLOW_SPAWN_BSCREEN[sp]) << "map_screen names the building";
+        expect_room(flow_room_id(FLOW_AREA_BANK[4], FLOW_AREA_INDEX[4], 1));
+        EXPECT_EQ(ram(RETURN_POINT), area);
+        EXPECT_EQ(ram(0x03D6), FLOW_SPAWN_SCREEN[sp]);
+        EXPECT_EQ(ram(0x03D7), FLOW_AREA_PAL[area]);
+        EXPECT_EQ(ram(0x03D8), (FLOW_SPAWN_Y[sp] & 0xF0) | FLOW_SPAWN_X[sp] >> 4);
+        EXPECT_EQ(ram(STAGE_INDEX), FLOW_SPAWN_STAGE[sp]);
+        EXPECT_EQ(ram(MUSIC_SAVED), FLOW_AREA_MUSIC[area]);
+        EXPECT_EQ(ram(MUSIC_CUR), 0x0E);
+        EXPECT_EQ(ram(MUSIC_REQUEST) & 0x7F, 0x0E);
+        EXPECT_EQ(ram(BG_PALETTE_NO), 0x12);
+        EXPECT_EQ(ram(CHR_BLOCK), 6);
+        EXPECT_EQ(ram(WEAPON_SHOWN), 0xFF) << "no weapon in the building";
+        EXPECT_EQ(ram(PLAYER_Y), 0x90);
+        EXPECT_EQ(ram(PLAYER_X), 0xE0);
+        EXPECT_EQ(ram(OBJECTS_SUSPENDED), 0);
+        expect_no_own_misses();
+    }
+}
+
+namespace {
+int s_death_frame, s_back_frame, s_max_flash, s_max_fade, s_min_s;
+int death_hook(int frame) {
+    if (frame == 30) {
+        g_ram[PLAYER_DEAD] = 1;
+        for (int i = 0; i < 5; i++) g_ram[0x03BD + i] = (uint8_t)(0x11 * (i + 1));
+        g_ram[SPAWN_POINT] = 2;
+    }
+    if (frame > 30) {
+        if (!s_death_frame && g_ram[FLASH_STEP] == 0xFF && g_cpu.s == 0xFA) s_death_frame = frame;
+        if (g_ram[FLASH_STEP] <= 8 && g_ram[FLASH_STEP] > s_max_flash) s_max_flash = g_ram[FLASH_STEP];
+        if (g_ram[FADE_LEVEL] <= 4 && g_ram[FADE_LEVEL] > s_max_fade) s_max_fade = g_ram[FADE_LEVEL];
+        if (g_cpu.s < s_min_s) s_min_s = g_cpu.s;
+        if (s_death_frame && !s_back_frame && g_ram[MAP_AREA] == 4 && g_ram[NMI_DISPLAY_ON] == 1 && g_cpu.s == 0xFF) s_back_frame = frame;
+    }
+    return s_back_frame && frame >= s_back_frame + 3;
+}
+}  // namespace
+
+TEST_F(FlowTest, DeathRunsItsLoopEffectAndFadeThenContinuesAtTheSpawnPoint) {
+    s_death_frame = s_back_frame = s_max_flash = 0;
+    s_max_fade = 0;
+    s_min_s = 0xFF;
+    int frames = flow_run(run_new_game, death_hook);
+    ASSERT_GT(s_death_frame, 0) << "death loop entered";
+    ASSERT_GT(s_back_frame, 0) << "back in the main loop";
+    EXPECT_LT(frames, 1000);
+    EXPECT_GE(s_back_frame - s_death_frame, 256 + 4) << "256 loop frames and a four-level fade";
+    EXPECT_EQ(s_max_flash, 8) << "the tile effect ran its eight steps";
+    EXPECT_EQ(s_max_fade, 4);
+    EXPECT_EQ(s_min_s, 0xFA) << "five selections on the 6502 stack";
+    for (int i = 0; i < 5; i++) EXPECT_EQ(ram((uint16_t)(0x03BD + i)), 0x11 * (i + 1));
+    EXPECT_EQ(ram(PLAYER_DEAD), 0);
+    EXPECT_EQ(ram(PLAYER_LIFE), 0x50);
+    EXPECT_EQ(ram(RETURN_POINT), FLOW_SPAWN_AREA[2]);
+    EXPECT_EQ(ram(OBJECTS_SUSPENDED), 0);
+    EXPECT_EQ(ram(MUSIC_REQUEST) & 0x7F, 0x0E) << "music of the building after the death music";
+    expect_no_own_misses();
+}
+
+namespace {
+struct AreaCheck {
+    int area, screen;
+};
+void expect_area(int area, int screen) {
+    const int bank = FLOW_AREA_BANK[area];
+    EXPECT_EQ(ram(MAP_AREA), area);
+    EXPECT_EQ(ram(AREA_BANK), bank);
+    EXPECT_EQ(ram16(0x007A), 0x8000 + flow_room_table_off(FLOW_AREA_INDEX[area]));
+    EXPECT_EQ(ram16(0x008A), 0x8000 + flow_neighbor_off(area));
+    expect_room(flow_room_id(bank, FLOW_AREA_INDEX[area], screen));
+    EXPECT_EQ(g_current_bank, 14) << "bank back";
+}
+
+void run_transitions() {
+    flow_boot();
+    g_ram[OBJECTS_SUSPENDED] = 0;
+    // Another area.
+    g_ram[MAP_AREA] = 2;
+    g_ram[ENTER_SCREEN] = 3;
+    g_ram[ENTER_PALETTE] = 5;
+    g_ram[ENTER_POS] = 0x48;
+    func_DACD();
+    {
+        SCOPED_TRACE("another area");
+        expect_area(2, 3);
+        EXPECT_EQ(ram(MAP_SCREEN), 3);
+        EXPECT_EQ(ram(CHR_BLOCK), FLOW_AREA_CHR[2]);
+        EXPECT_EQ(ram(MUSIC_CUR), FLOW_AREA_MUSIC[2]);
+        EXPECT_EQ(ram(MUSIC_REQUEST) & 0x7F, FLOW_AREA_MUSIC[2]);
+        EXPECT_EQ(ram(BG_PALETTE_NO), 5);
+        EXPECT_EQ(ram(PLAYER_Y), 0x40);
+        EXPECT_EQ(ram(PLAYER_X), 0x80);
+        EXPECT_EQ(ram(NMI_DISPLAY_ON), 1) << "display on";
+    }
+    // Same area, another room.
+    g_ram[ENTER_SCREEN] = 5;
+    g_ram[ENTER_PALETTE] = 6;
+    g_ram[ENTER_POS] = 0x3C;
+    func_DAA0();
+    {
+        SCOPED_TRACE("same area");
+        expect_area(2, 5);
+        EXPECT_EQ(ram(MAP_SCREEN), 5);
+        EXPECT_EQ(ram(BG_PALETTE_NO), 6);
+        EXPECT_EQ(ram(PLAYER_Y), 0x30);
+        EXPECT_EQ(ram(PLAYER_X), 0xC0);
+    }
+    // Into the building area, from a position off the 16-pixel grid.
+    g_ram[PLAYER_X] = 0xC7;
+    g_ram[PLAYER_Y] = 0x3B;
+    g_ram[BUILDING_SCREEN] = 6;
+    g_ram[BUILDING_CHR_BLOCK] = 7;
+    g_ram[ENTER_SCREEN] = 2;
+    g_ram[ENTER_PALETTE] = 0x12;
+    g_ram[ENTER_POS] = 0x9E;
+    g_ram[MUSIC_CUR] = 0x0E;
+    g_ram[SEL_WEAPON] = 3;
+    func_DAAF();
+    {
+        SCOPED_TRACE("into the building area");
+        expect_area(4, 2);
+        EXPECT_EQ(ram(MAP_SCREEN), 6) << "map_screen = building_screen";
+        EXPECT_EQ(ram(CHR_BLOCK), 7);
+        EXPECT_EQ(ram(WEAPON_SHOWN), 0xFF);
+        EXPECT_EQ(ram(MUSIC_REQUEST) & 0x7F, 0x0E);
+        EXPECT_EQ(ram(RETURN_POINT), 2);
+        EXPECT_EQ(ram(0x03D6), 5);
+        EXPECT_EQ(ram(0x03D7), 6);
+        EXPECT_EQ(ram(0x03D8), 0x3C);
+    }
+    // Back out: the 16-pixel cell where the player entered.
+    g_ram[MUSIC_CUR] = 0x23;
+    func_DABE();
+    {
+        SCOPED_TRACE("out of the building area");
+        expect_area(2, 5);
+        EXPECT_EQ(ram(MAP_SCREEN), 5);
+        EXPECT_EQ(ram(BG_PALETTE_NO), 6);
+        EXPECT_EQ(ram(PLAYER_Y), 0x30);
+        EXPECT_EQ(ram(PLAYER_X), 0xC0);
+        EXPECT_EQ(ram(WEAPON_SHOWN), 3) << "weapon shown again";
+        EXPECT_EQ(ram(MUSIC_REQUEST) & 0x7F, 0x23);
+        EXPECT_EQ(ram(CHR_BLOCK), FLOW_AREA_CHR[2]);
+    }
+}
+}  // namespace
+
+TEST_F(FlowTest, ReturningTransitionsLoadTheirAreaRoomPaletteAndMusic) {
+    flow_run(run_transitions, nullptr);
+    expect_no_own_misses();
+}
+
+namespace {
+void (*s_stage_entry)();
+int s_stage_in;
+void run_stage() {
+    flow_boot();
+    g_ram[OBJECTS_SUSPENDED] = 0;
+    g_ram[STAGE_INDEX] = (uint8_t)s_stage_in;
+    g_ram[ENTER_SCREEN] = 4;
+    g_ram[ENTER_POS] = 0x55;
+    s_stage_entry();
+}
+}  // namespace
+
+TEST_F(FlowTest, StageTransitionsEnterTheStagesAreaAndTheMainLoop) {
+    struct Case {
+        void (*entry)();
+        int stage_in, stage_out;
+    } cases[] = {{func_DADC, 3, 3}, {func_DFA6, 5, 5}, {func_DFA6, 6, 0}, {func_DFA6, 0xC8, 0}, {func_DFB9, 1, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stage_in);
+        flow_machine_start();
+        s_stage_entry = c.entry;
+        s_stage_in = c.stage_in;
+        s_stop = 40;
+        flow_run(run_stage, stop_main_loop);
+        const int area = FLOW_STAGE_AREA[c.stage_out];
+        EXPECT_EQ(ram(STAGE_INDEX), c.stage_out);
+        expect_area(area, 4);
+        EXPECT_EQ(ram(MAP_SCREEN), 4);
+        EXPECT_EQ(ram(CHR_BLOCK), FLOW_AREA_CHR[area]);
+        EXPECT_EQ(ram(BG_PALETTE_NO), FLOW_AREA_PAL[area]);
+        EXPECT_EQ(ram(MUSIC_CUR), FLOW_AREA_MUSIC[area]);
+        EXPECT_EQ(ram(PLAYER_Y), 0x50);
+        EXPECT_EQ(ram(PLAYER_X), 0x50);
+        EXPECT_EQ(g_cpu.s, 0xFF) << "main loop";
+    }
+}
