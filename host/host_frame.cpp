@@ -76,10 +76,12 @@ static void toggle_fullscreen() {
 // The save state maps the drive-letter path itself.
 static void quick_save() { savestate_save(QUICKSAVE_PATH); }
 
+// A load that failed changed nothing, and the recording says nothing of it.
 static void quick_load() {
     const std::string path = host_path(QUICKSAVE_PATH);
-    record_loadstate(g_frame_count, path.c_str());
-    savestate_load(path.c_str());
+    const uint64_t frame = g_frame_count;
+    if (!savestate_load(path.c_str())) return;
+    record_loadstate(frame, path.c_str());
     record_sync_frame(g_frame_count);
 }
 

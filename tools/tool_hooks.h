@@ -8,7 +8,8 @@
 //                       they are unregistered)
 //   turbo               the script commands TURBO ON and TURBO OFF
 //   resume points       the places where a loaded state takes the game up
-//                       again, and the name of the game's frame wait (none
+//                       again, and the name that files of the first place
+//                       format give the game's frame wait (none
 //                       unregistered: no state has a place to resume)
 #pragma once
 
