@@ -20,11 +20,19 @@ enum : int {
     WAIT_MANTRA = 5,          // the mantra screen's input frame ($9140)
 };
 
-#define JSR_PLACE(fn, place)          \
-    do {                              \
-        maybe_trigger_vblank(6);      \
-        g_bus_events += 1;            \
-        g_wait_place = (place);       \
-        fn();                         \
-        g_wait_place = WAIT_NONE;     \
+// The store on exit is a destructor's, so that a run ended by an exception
+// thrown through the wait (a test's stop, say) leaves no place behind.
+struct WaitPlaceCall {
+    explicit WaitPlaceCall(int place) { g_wait_place = place; }
+    ~WaitPlaceCall() { g_wait_place = WAIT_NONE; }
+    WaitPlaceCall(const WaitPlaceCall&) = delete;
+    WaitPlaceCall& operator=(const WaitPlaceCall&) = delete;
+};
+
+#define JSR_PLACE(fn, place)                  \
+    do {                                      \
+        maybe_trigger_vblank(6);              \
+        g_bus_events += 1;                    \
+        WaitPlaceCall tk_place_call_(place);  \
+        fn();                                 \
     } while (0)

@@ -266,9 +266,9 @@ size_t write_place(uint8_t* out, int place) {
 // What a file's place section says.
 struct FilePlace {
     enum { NONE, MALFORMED, UNKNOWN, NO_SRAM, OK } what = NONE;
-    int place = -1;          // OK, NO_SRAM: the resume point
-    std::string where;       // UNKNOWN: where the file was taken
-    size_t sram_at = 0;      // OK: offset of the cartridge RAM in the file
+    int place = -1;      // OK, NO_SRAM: the resume point
+    std::string where;   // UNKNOWN: where the file was taken
+    size_t sram_at = 0;  // OK: offset of the cartridge RAM in the file
 };
 
 FilePlace read_place(const uint8_t* d, size_t len) {
@@ -318,10 +318,10 @@ FilePlace read_place(const uint8_t* d, size_t len) {
 // ---- pending work --------------------------------------------------------------------
 
 std::vector<std::string> s_pending_saves;  // saves put off to the next frame at a resume point
-int s_armed_place = -1;      // a load or rewind to carry out when the frame ends
-int s_skip_nmi = 0;          // this frame's NMI is skipped (a rewind past it)
-int s_take_up = 0;           // the next frame only hands the kept state back
-int s_start_state = 0;       // the next frame starts on the loaded state (start-up)
+int s_armed_place = -1;                    // a load or rewind to carry out when the frame ends
+int s_skip_nmi = 0;                        // this frame's NMI is skipped (a rewind past it)
+int s_take_up = 0;                         // the next frame only hands the kept state back
+int s_start_state = 0;                     // the next frame starts on the loaded state (start-up)
 
 uint8_t s_file[FILE_MAX];
 
@@ -440,8 +440,8 @@ int file_place(const char* path, size_t len) {
         fprintf(stderr, "[SaveState] Cannot resume %s: its place section is malformed or cut\n", path);
         return -1;
     case FilePlace::UNKNOWN:
-        fprintf(stderr, "[SaveState] Cannot resume %s: it was taken in %s, where this game cannot be taken up\n",
-                path, fp.where.c_str());
+        fprintf(stderr, "[SaveState] Cannot resume %s: it was taken in %s, where this game cannot be taken up\n", path,
+                fp.where.c_str());
         return -1;
     case FilePlace::NO_SRAM:
         fprintf(stderr, "[SaveState] Cannot resume %s: its cartridge RAM section is missing or cut\n", path);
@@ -525,9 +525,10 @@ int savestate_save(const char* given) {
     if (s_skip_nmi)
         printf("[SaveState] The restored frame is past its vertical blank; %s is saved at the next frame\n", path);
     else
-        printf("[SaveState] No resume point here (the game waits at %s); %s is saved at the next frame that has "
-               "one\n",
-               waiting_at(), path);
+        printf(
+            "[SaveState] No resume point here (the game waits at %s); %s is saved at the next frame that has "
+            "one\n",
+            waiting_at(), path);
     return 1;
 }
 
