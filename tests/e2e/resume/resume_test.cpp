@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "game/items/items.h"
 #include "game/kernel/kernel.h"
+#include "game/rooms/rooms.h"
 #include "game/scripts/scripts.h"
 #include "game/ram.h"
 #include "game/wait_place.h"
@@ -234,16 +236,30 @@ TEST_F(ResumeFlow, DebugRewindGoesOnAsTheRecordedRun) {
     b.input = road;
     b.last_frame = LAST;
     bool rewound = false;
+    // A save asked for in the frame of the rewind: the restored record is
+    // past its vertical blank, so the state is taken when the re-entered
+    // loop waits again, at its own place.
+    std::string after = dir + "/after_rewind.sav";
+    std::string said;
     b.at_keys = [&](uint64_t f) {
         if (rewound || f != F + 100) return;
         rewound = true;
         handle_restore_frame(1, ("{\"cmd\":\"restore_frame\",\"frame\":" + std::to_string(F) + "}").c_str());
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(savestate_save(after.c_str()), 1);
+        said = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(tk_read_file(after).empty());
         b.hashes.clear();
     };
     resume_run(b, resume_new_game);
     EXPECT_TRUE(rewound);
     EXPECT_EQ(g_frame_count, LAST + 1);
     expect_same_frames(b, "restore_frame");
+    EXPECT_NE(said.find("past its vertical blank"), std::string::npos) << said;
+    std::vector<uint8_t> saved = tk_read_file(after);
+    ASSERT_EQ(saved.size(), SAVESTATE_FILE_SIZE + 6 + 8192);
+    EXPECT_EQ(saved[SAVESTATE_FILE_SIZE + 5], WAIT_PLAY);
+    EXPECT_EQ(saved[14693], F + 1) << "the restored run's next frame";
 }
 
 }  // namespace
@@ -347,8 +363,24 @@ TEST_F(ResumeFlow, FilesThatCannotBeResumedAreRefusedAndChangeNothing) {
 
 namespace {
 
-// States saved at each resume point the synthetic cartridge reaches: the
-// title loop, the main loop, the death sequence's fade.
+// The scripted loop after a new game's set-up (the warp sequence's way in):
+// the player walks by the forced pad values.
+void scripted_walk() {
+    runtime_set_vblank_state(0, 0);
+    func_CBBF();
+    func_CA78();
+    g_cpu.s = 0xFF;
+    func_C6AF();
+    func_CAF7();
+    func_DEA7();
+    func_CB17();
+    func_CA25();
+    func_C28D();
+    func_DBEF();
+}
+
+// States saved at each resume point: the title loop, the main loop, the
+// death sequence's fade, the scripted loop.
 TEST_F(ResumeTest, EveryResumePointGoesOnAsTheSavingRun) {
     const struct {
         const char* place;
@@ -359,6 +391,7 @@ TEST_F(ResumeTest, EveryResumePointGoesOnAsTheSavingRun) {
         {"title", nullptr, 0, 40},
         {"play", resume_new_game, 0, 60},
         {"death", resume_new_game, 100, 150},
+        {"scripted walk", scripted_walk, 0, 60},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.place);
