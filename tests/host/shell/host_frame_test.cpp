@@ -352,6 +352,52 @@ TEST_F(HostFrame, QuickSaveGoesToTheTemporaryDirectory) {
         unsetenv("TMPDIR");
 }
 
+// A quick-load that fails changes nothing and leaves no LOAD_STATE line in
+// the recording; one that succeeds is recorded.
+TEST_F(HostFrame, OnlyAQuickLoadThatHappenedIsRecorded) {
+    TempDir tmp;
+    const char* old = getenv("TMPDIR");
+    std::string kept = old ? old : "";
+    setenv("TMPDIR", tmp.path.c_str(), 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    auto key = [](SDL_Keycode sym) {
+        SDL_Event ev{};
+        ev.type = SDL_KEYDOWN;
+        ev.key.keysym.sym = sym;
+        SDL_PushEvent(&ev);
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        vblank();
+        return ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
+    };
+    const std::string rec = tmp / "rec.txt";
+    const struct {
+        const char* name;
+        std::vector<uint8_t> quicksave;  // empty: none
+        bool recorded;
+    } cases[] = {{"no quick-save", {}, false}, {"not a state", {'N', 'O', 'P', 'E'}, false}, {"a state", {1}, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        unlink((tmp / "quicksave.sav").c_str());
+        if (c.quicksave.size() == 1)
+            key(SDLK_F6);
+        else if (!c.quicksave.empty())
+            tk_write_file(tmp / "quicksave.sav", c.quicksave);
+        ASSERT_EQ(record_open(rec.c_str(), g_frame_count), 1);
+        std::string out = key(SDLK_F7);
+        EXPECT_EQ(out.find("Loaded from") != std::string::npos, c.recorded) << out;
+        vblank();
+        ASSERT_EQ(record_close(), 1);
+        std::string text = tk_read_text(rec);
+        EXPECT_EQ(text.find("LOAD_STATE ") != std::string::npos, c.recorded) << text;
+    }
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    if (old)
+        setenv("TMPDIR", kept.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+}
+
 TEST_F(HostFrame, SmokeFrameSkipsInputAndEndsTheRun) {
     s_smoke_frames = 2;
     vblank();
