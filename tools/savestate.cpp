@@ -433,7 +433,7 @@ int file_place(const char* path, size_t len) {
     case FilePlace::NONE:
         fprintf(stderr,
                 "[SaveState] Cannot resume %s: no place recorded (the %zu-byte machine block alone, as a state "
-                "taken outside the running game)\n",
+                "taken outside the running game): the game cannot be taken up soundly from it\n",
                 path, SAVESTATE_FILE_SIZE);
         return -1;
     case FilePlace::MALFORMED:
