@@ -4,10 +4,11 @@
 // record step inside the game's frame wait.
 //
 // The game on the authored test cartridge (tests/kit/authored_cart.h) in
-// turbo, from power-on: the title, Start now and then, the opening, then
-// play walking right and left with A and B. FRAMES frames (default 3,000).
+// turbo, from power-on: the title, Start once, the opening, then play
+// walking right and left with A and B. FRAMES frames (default 3,000).
 // Counters: query_ns (the first question of a frame, which is the one that
-// costs: later ones in the same frame may be answered from it), at_place_pct
+// costs: later ones in the same frame may be answered from it; the clock's
+// own reads included), clock_ns (two clock reads alone), at_place_pct
 // (frames that waited at a resume point), frame_us (the whole frame).
 // Run the Release build (-DTARNWICK_BENCH=ON): bench_place
 #include <benchmark/benchmark.h>
@@ -40,14 +41,16 @@ struct PlaceRun {
     int frames = 0;
     int counted = 0;
     double query_ns = 0;
+    double clock_ns = 0;  // the two clock reads alone
     int at_place = 0;
 };
 PlaceRun* s_run;
 struct RunStop {};
 
+// Start once on the title; after the opening, right and left with A and B.
 uint8_t pad(int frame) {
     if (frame < 300) return 0;
-    if (frame < 600) return (frame & 31) < 2 ? 0x10 : 0;
+    if (frame < 600) return frame < 304 ? 0x10 : 0;
     int phase = frame % 96;
     return phase < 48 ? static_cast<uint8_t>(0x01 | (phase % 16 == 0 ? 0x80 : 0))
                       : static_cast<uint8_t>(0x02 | (phase % 12 == 0 ? 0x40 : 0));
@@ -62,7 +65,9 @@ void trace(const char* step) {
         const int place = savestate_current_place();
         const Clock::time_point t1 = Clock::now();
         benchmark::DoNotOptimize(place);
+        const Clock::time_point t2 = Clock::now();
         r.query_ns += std::chrono::duration<double, std::nano>(t1 - t0).count();
+        r.clock_ns += std::chrono::duration<double, std::nano>(t2 - t1).count();
         if (place >= 0) r.at_place++;
     } else if (!strcmp(step, "frame_count")) {
         if (++r.counted >= r.frames) throw RunStop{};
@@ -79,7 +84,7 @@ void play() {
 void BM_PlaceQuery(benchmark::State& state) {
     static std::vector<uint8_t> image = authored_ines();
     const int frames = frames_wanted();
-    double query_ns = 0, frame_s = 0;
+    double query_ns = 0, clock_ns = 0, frame_s = 0;
     int at_place = 0, runs = 0;
     for (auto _ : state) {
         if (!runner_start_machine(image.data(), image.size())) {
@@ -104,11 +109,13 @@ void BM_PlaceQuery(benchmark::State& state) {
         savestate_reset_pending();
         g_turbo = 0;
         query_ns += run.query_ns / run.counted;
+        clock_ns += run.clock_ns / run.counted;
         frame_s += std::chrono::duration<double>(t1 - t0).count() / run.counted;
         at_place += run.at_place * 100 / run.counted;
         runs++;
     }
     state.counters["query_ns"] = query_ns / runs;
+    state.counters["clock_ns"] = clock_ns / runs;
     state.counters["frame_us"] = frame_s * 1e6 / runs;
     state.counters["at_place_pct"] = (double)at_place / runs;
 }
