@@ -294,7 +294,11 @@ FilePlace read_place(const uint8_t* d, size_t len) {
             if (at >= left) return r;
             const size_t l = p[at++];
             if (l > PLACE_NAME_MAX || l > left - at) return r;
-            names.emplace_back((const char*)p + at, l);
+            // Said in messages: what is not printable shows as '?'.
+            std::string name((const char*)p + at, l);
+            for (char& ch : name)
+                if ((unsigned char)ch < 0x20 || (unsigned char)ch >= 0x7F) ch = '?';
+            names.push_back(name);
             at += l;
         }
         r.place = index_of_names(names);
