@@ -9,7 +9,7 @@
 #              translated routine, no host, no SDL
 #   tools      the same for the tools
 # Each folder is compiled once more, position-independent, for all the
-# checks. tests/runtime/foundation/layer/ holds deliberate calls from the
+# checks. cmake/include_check.cmake checks the includes the same way. tests/runtime/foundation/layer/ holds deliberate calls from the
 # tools upwards (into the per-game layer, into a translated routine) that
 # must not link.
 if(NOT TARNWICK_FUZZ)
@@ -56,6 +56,8 @@ if(NOT TARNWICK_FUZZ)
               --target tk_layer_check_base tk_layer_check_runtime tk_layer_check_game tk_layer_check_overrides
                        tk_layer_check_tools)
     set_tests_properties(layer_check PROPERTIES RUN_SERIAL TRUE)
+    add_test(NAME layer_includes
+      COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/include_check.cmake)
     add_test(NAME layer_check_climb_fails
       COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DTARGET=tk_layer_check_climb
               -DSYMBOL=game_get_name -P ${CMAKE_SOURCE_DIR}/cmake/expect_link_failure.cmake)
