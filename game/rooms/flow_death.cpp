@@ -21,6 +21,7 @@
 #include "game/ram.h"
 #include "game/rooms/rooms.h"
 #include "game/scripts/scripts.h"
+#include "game/far_call.h"
 #include "game/wait_place.h"
 #include "runtime/translate.h"
 
