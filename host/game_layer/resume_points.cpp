@@ -22,11 +22,9 @@ namespace {
 
 bool bank_14(int bank, const uint8_t* ram) { return bank == 0x0E && ram[CURRENT_PRG_BANK] == 0x0E; }
 
-// The title loop empties the stack before its set-up; its frame's calls
-// leave S where it was and bank 14 mapped again (X $0E from the switch).
-int title_fits(uint8_t s, uint8_t x, int bank, const uint8_t* ram) {
-    return s == 0xFF && x == 0x0E && bank_14(bank, ram);
-}
+// The title loop empties the stack before its set-up; its frame's far
+// calls leave S where it was and map bank 14 again.
+int title_fits(uint8_t s, uint8_t, int bank, const uint8_t* ram) { return s == 0xFF && bank_14(bank, ram); }
 
 // The main loop's pass head ($DB45) waits with S = $FF, bank 14 mapped (X
 // still $0E from the switch) and no room scroll under way.
