@@ -68,7 +68,6 @@ void func_99D1_b14() {
     sta_absx(OBJ_TYPE);                  // 99EB  STA $02CC,X
 L_99EE:
     RTS();                               // 99EE  RTS
-    // table $99EF: 67 bytes
 }
 
 // $9A56: the last byte of the state table; nothing runs here.
