@@ -10,23 +10,6 @@ namespace {
 constexpr uint16_t SHOT_X_OFFSET = 0x9B81;
 }  // namespace
 
-// $8D63: float tail: turn vertically every 32 steps of obj_timer2; $8D6D its return.
-static void body_8D63(uint16_t entry) {
-    switch (entry) {
-    case 0x8D6D: goto L_8D6D;
-    default: break;
-    }
-    lda_absx(OBJ_TIMER2);                // 8D63  LDA $02F4,X
-    and_imm(0x1F);                       // 8D66  AND #$1F
-    BNE(L_8D6D);                         // 8D68  BNE $8D6D
-    JSR_ADDR(0x8410);                    // 8D6A  JSR $8410
-L_8D6D:
-    RTS();                               // 8D6D  RTS
-}
-
-void func_8D63_b14() { ENTER(func_8D63_b14); body_8D63(0x8D63); }
-void func_8D6D_b14() { ENTER(func_8D6D_b14); body_8D63(0x8D6D); }
-
 // $8F9A: float continuation: a wavy drift with a turn every 64 frames, then 1 px a frame vertically.
 void func_8F9A_b14() {
     ENTER(func_8F9A_b14);
