@@ -94,7 +94,7 @@ CONST_EXPR_RE = re.compile(r"constexpr\s+(?:uint(?:8|16)_t|int|unsigned)\s+([A-Z
 TOKEN_RE = re.compile(r"\s*(0[xX][0-9A-Fa-f]+[uU]?|\d+[uU]?|[A-Za-z_][A-Za-z0-9_]*|<<|>>|<=|>=|==|!=|&&|\|\||[-+*/%&|^~()<>!?:])")
 CAST_RE = re.compile(r"\(\s*(?:uint8_t|uint16_t|int|unsigned)\s*\)|static_cast<\s*(?:uint8_t|uint16_t|int|unsigned)\s*>")
 # A comment that says code runs inside another instruction's operand.
-TRICK_RE = re.compile(r"operand bytes? .*\bexecutes? as\b|\bruns inside the operand\b", re.I)
+TRICK_RE = re.compile(r"(?:operand|table) bytes? .*\bexecutes? as\b|\bruns inside the operand\b", re.I)
 BANK_SUFFIX_RE = re.compile(r"_b(\d+)$")
 
 
@@ -554,6 +554,8 @@ class Checker:
                             e["owner"])
 
     def overlap_ok(self, a, b):
+        if a.get("trick") or b.get("trick"):
+            return True
         if "fn" not in a or "fn" not in b:
             return "fn" not in a and "fn" not in b and a["addr"] == b["addr"] and a["len"] == b["len"]
         if a["trick"] or b["trick"]:

@@ -143,9 +143,9 @@ L_96D6:
     BCC_BACK(L_96C3);                    // 96DE  BCC $96C3
     lda_imm(0x01);                       // 96E0  LDA #$01
     sta_absx(OBJ_STATE);                 // 96E2  STA $02E4,X
-    lda_imm(0x00);                       // 96E5  LDA #$00
-    sta_absx(OBJ_TIMER1);                // 96E7  STA $02EC,X
-    RTS();                               // 96EA  RTS
+    lsr_acc();                           // 96E5  LSR A        A = 0 (C stays set)
+    sta_absx(OBJ_TIMER1);                // 96E6  STA $02EC,X
+    RTS();                               // 96E9  RTS
 }
 
 // $97AE hover beside the player: floats while it steers toward a point
@@ -233,9 +233,12 @@ L_9849:
 
 // $9B83 rise and fall: faces the player $1E frames, rises while walking
 // (4 px a frame once a curve period is done), descends in $9C0E, then
-// continues in $9B45.
-void func_9B83_b14() {
-    ENTER(func_9B83_b14);
+// continues in $9B45. $9BC4 enters the rise at its store of the flags.
+static void body_9B83(uint16_t entry) {
+    switch (entry) {
+    case 0x9BC4: goto L_9BC4;
+    default: break;
+    }
     JSR_ADDR(0xA885);                    // 9B83  JSR $A885
     BNE(L_9B9A);                         // 9B86  BNE $9B9A
     lda_imm(0x03);                       // 9B88  LDA #$03
@@ -258,52 +261,53 @@ L_9B9A:
 L_9BB2:
     RTS();                               // 9BB2  RTS
 L_9BB3:
-    cmp_imm(0x01);                       // 9BB3  CMP #$01
-    BNE(L_9C09);                         // 9BB5  BNE $9C09
-    JSR_ADDR(0x9C43);                    // 9BB7  JSR $9C43    walk at 1 px, turn at walls
-    lda_absx(OBJ_FLAGS);                 // 9BBA  LDA $02DC,X
-    and_imm(0x7F);                       // 9BBD  AND #$7F
-    sta_absx(OBJ_FLAGS);                 // 9BBF  STA $02DC,X
-    lda_zpx(OBJ_Y);                      // 9BC2  LDA $C2,X
-    cmp_imm(0x30);                       // 9BC4  CMP #$30
-    BCS(L_9BD8);                         // 9BC6  BCS $9BD8
-    lda_imm(0x00);                       // 9BC8  LDA #$00
-    sta_absx(OBJ_TIMER1);                // 9BCA  STA $02EC,X
-    lda_imm(0xFF);                       // 9BCD  LDA #$FF
-    sta_absx(OBJ_TIMER2);                // 9BCF  STA $02F4,X
-    inc_absx(OBJ_STATE);                 // 9BD2  INC $02E4,X
-    JMP_ADDR(0x867B);                    // 9BD5  JMP $867B
-L_9BD8:
-    lda_absx(OBJ_TIMER2);                // 9BD8  LDA $02F4,X
-    BPL(L_9BEA);                         // 9BDB  BPL $9BEA
-    lda_imm(0x00);                       // 9BDD  LDA #$00
-    sta_abs(MOVE_SPEED_Y);               // 9BDF  STA $0376
-    lda_imm(0x04);                       // 9BE2  LDA #$04
-    sta_abs(MOVE_SPEED_Y + 1);           // 9BE4  STA $0377
-    JMP_LOCAL(L_9BF4);                   // 9BE7  JMP $9BF4
-L_9BEA:
-    ldy_imm(0x03);                       // 9BEA  LDY #$03
-    JSR_ADDR(0x83E1);                    // 9BEC  JSR $83E1
-    ldy_imm(0x05);                       // 9BEF  LDY #$05
-    JSR_ADDR(0x83D1);                    // 9BF1  JSR $83D1
-L_9BF4:
-    JSR_ADDR(0x85C4);                    // 9BF4  JSR $85C4    move y against walls
-    BCS(L_9C08);                         // 9BF7  BCS $9C08
-    inc_absx(OBJ_TIMER2);                // 9BF9  INC $02F4,X
-    lda_absx(OBJ_TIMER2);                // 9BFC  LDA $02F4,X
-    and_imm(0x1F);                       // 9BFF  AND #$1F
-    BNE(L_9C08);                         // 9C01  BNE $9C08
-    lda_imm(0xFF);                       // 9C03  LDA #$FF
-    sta_absx(OBJ_TIMER2);                // 9C05  STA $02F4,X
-L_9C08:
-    RTS();                               // 9C08  RTS
-L_9C09:
-    cmp_imm(0x02);                       // 9C09  CMP #$02
-    BNE(L_9C10);                         // 9C0B  BNE $9C10
-    JMP_ADDR(0x9C0E);                    // 9C0D  JMP $9C0E    descend
-L_9C10:
-    JMP_ADDR(0x9B45);                    // 9C10  JMP $9B45
+    cmp_imm(0x02);                       // 9BB3  CMP #$02
+    BEQ_OUT(0x9C0E);                     // 9BB5  BEQ $9C0E    descend
+    BCC(L_9BBC);                         // 9BB7  BCC $9BBC
+    JMP_ADDR(0x9B45);                    // 9BB9  JMP $9B45    states 3 and up
+L_9BBC:
+    JSR_ADDR(0x9C43);                    // 9BBC  JSR $9C43    walk at 1 px, turn at walls
+    lda_absx(OBJ_FLAGS);                 // 9BBF  LDA $02DC,X
+    and_imm(0x7F);                       // 9BC2  AND #$7F
+L_9BC4:
+    sta_absx(OBJ_FLAGS);                 // 9BC4  STA $02DC,X
+    lda_zpx(OBJ_Y);                      // 9BC7  LDA $C2,X
+    cmp_imm(0x30);                       // 9BC9  CMP #$30
+    BCC(L_9BFD);                         // 9BCB  BCC $9BFD
+    lda_absx(OBJ_TIMER2);                // 9BCD  LDA $02F4,X
+    BPL(L_9BDE);                         // 9BD0  BPL $9BDE
+    lda_imm(0x00);                       // 9BD2  LDA #$00
+    sta_abs(MOVE_SPEED_Y);               // 9BD4  STA $0376
+    lda_imm(0x04);                       // 9BD7  LDA #$04
+    sta_abs(MOVE_SPEED_Y + 1);           // 9BD9  STA $0377
+    BNE(L_9BE8);                         // 9BDC  BNE $9BE8
+L_9BDE:
+    ldy_imm(0x03);                       // 9BDE  LDY #$03
+    JSR_ADDR(0x83E1);                    // 9BE0  JSR $83E1
+    ldy_imm(0x05);                       // 9BE3  LDY #$05
+    JSR_ADDR(0x83D1);                    // 9BE5  JSR $83D1
+L_9BE8:
+    JSR_ADDR(0x85C4);                    // 9BE8  JSR $85C4    move y against walls
+    BCS(L_9BFC);                         // 9BEB  BCS $9BFC
+    inc_absx(OBJ_TIMER2);                // 9BED  INC $02F4,X
+    lda_absx(OBJ_TIMER2);                // 9BF0  LDA $02F4,X
+    and_imm(0x1F);                       // 9BF3  AND #$1F
+    BNE(L_9BFC);                         // 9BF5  BNE $9BFC
+    lda_imm(0xFF);                       // 9BF7  LDA #$FF
+    sta_absx(OBJ_TIMER2);                // 9BF9  STA $02F4,X
+L_9BFC:
+    RTS();                               // 9BFC  RTS
+L_9BFD:
+    lda_imm(0x00);                       // 9BFD  LDA #$00
+    sta_absx(OBJ_TIMER1);                // 9BFF  STA $02EC,X
+    lda_imm(0xFF);                       // 9C02  LDA #$FF
+    sta_absx(OBJ_TIMER2);                // 9C04  STA $02F4,X
+    inc_absx(OBJ_STATE);                 // 9C07  INC $02E4,X
+    JMP_ADDR(0x867B);                    // 9C0A  JMP $867B
 }
+
+void func_9B83_b14() { ENTER(func_9B83_b14); body_9B83(0x9B83); }
+void func_9BC4_b14() { ENTER(func_9BC4_b14); body_9B83(0x9BC4); }
 
 // $9C89 pause and rush: 20 frames still, then a rush whose speed follows
 // the curve of obj_timer1, turned toward the player every frame.

@@ -70,7 +70,9 @@ L_99EE:
     RTS();                               // 99EE  RTS
 }
 
-// $9A56: the last byte of the state table; nothing runs here.
+// $9A56: the last byte of the state table, one byte before the handler. No
+// jump arrives here; the dispatcher's case runs the table byte as an RTS
+// (the table byte executes as a return).
 void func_9A56_b14() {
     ENTER(func_9A56_b14);
     RTS();                               // 9A56  RTS

@@ -222,45 +222,6 @@ L_9B80:
 void func_9B45_b14() { ENTER(func_9B45_b14); body_9B45(0x9B45); }
 void func_9B60_b14() { ENTER(func_9B60_b14); body_9B45(0x9B60); }
 
-// $9BC4: rising state: up to y $30, by a triangle speed or 4 px a frame.
-void func_9BC4_b14() {
-    ENTER(func_9BC4_b14);
-    sta_absx(OBJ_FLAGS);                 // 9BC4  STA $02DC,X
-    lda_zpx(OBJ_Y);                      // 9BC7  LDA $C2,X
-    cmp_imm(0x30);                       // 9BC9  CMP #$30
-    BCC(L_9BFD);                         // 9BCB  BCC $9BFD
-    lda_absx(OBJ_TIMER2);                // 9BCD  LDA $02F4,X
-    BPL(L_9BDE);                         // 9BD0  BPL $9BDE
-    lda_imm(0x00);                       // 9BD2  LDA #$00
-    sta_abs(MOVE_SPEED_Y);               // 9BD4  STA $0376
-    lda_imm(0x04);                       // 9BD7  LDA #$04
-    sta_abs(MOVE_SPEED_Y + 1);           // 9BD9  STA $0377
-    BNE(L_9BE8);                         // 9BDC  BNE $9BE8
-L_9BDE:
-    ldy_imm(0x03);                       // 9BDE  LDY #$03
-    JSR_ADDR(0x83E1);                    // 9BE0  JSR $83E1
-    ldy_imm(0x05);                       // 9BE3  LDY #$05
-    JSR_ADDR(0x83D1);                    // 9BE5  JSR $83D1
-L_9BE8:
-    JSR_ADDR(0x85C4);                    // 9BE8  JSR $85C4
-    BCS(L_9BFC);                         // 9BEB  BCS $9BFC
-    inc_absx(OBJ_TIMER2);                // 9BED  INC $02F4,X
-    lda_absx(OBJ_TIMER2);                // 9BF0  LDA $02F4,X
-    and_imm(0x1F);                       // 9BF3  AND #$1F
-    BNE(L_9BFC);                         // 9BF5  BNE $9BFC
-    lda_imm(0xFF);                       // 9BF7  LDA #$FF
-    sta_absx(OBJ_TIMER2);                // 9BF9  STA $02F4,X
-L_9BFC:
-    RTS();                               // 9BFC  RTS
-L_9BFD:
-    lda_imm(0x00);                       // 9BFD  LDA #$00
-    sta_absx(OBJ_TIMER1);                // 9BFF  STA $02EC,X
-    lda_imm(0xFF);                       // 9C02  LDA #$FF
-    sta_absx(OBJ_TIMER2);                // 9C04  STA $02F4,X
-    inc_absx(OBJ_STATE);                 // 9C07  INC $02E4,X
-    JMP_ADDR(0x867B);                    // 9C0A  JMP $867B
-}
-
 // $9C0E: walk, then drop with a speed that shrinks with obj_timer2; next state on landing or when it runs out.
 void func_9C0E_b14() {
     ENTER(func_9C0E_b14);
