@@ -161,6 +161,8 @@ class Checker:
         self.unresolved = 0
         self.checked_operands = 0
         self.runtime_operands = 0
+        self.data_refs = {}   # bank -> addresses that code reads as data
+        self.cur_bank = None
         for rel in ("game/ram.h", "runtime/nes_regs.h"):
             self.load_consts(os.path.join(root, rel), shared=True)
         # Subsystem headers: their names resolve operands (not the bare-address rule).
@@ -308,6 +310,7 @@ class Checker:
     def check_body(self, path, lines, first, last, name, start, local):
         pc = start
         bank = self.bank_of(name, start)
+        self.cur_bank = bank
         above = self.comment_above(lines, first)
         trick_body = bool(TRICK_RE.search(above))
         recs = []        # this body's instruction records
@@ -655,6 +658,7 @@ class Checker:
     def print_map(self, full):
         """Uncovered byte ranges of each code bank."""
         self.gaps = {}
+        self.untranslated = {}
         for bank, (lo, hi) in sorted(self.BANK_RANGE.items()):
             cov = self.covered.get(bank, set())
             gaps, a = [], lo
@@ -671,9 +675,20 @@ class Checker:
             total = sum(e - s + 1 for s, e in gaps)
             print(f"bank {bank}: {len([1 for _ in cov if lo <= _ < hi])} bytes translated, "
                   f"{total} uncovered in {len(gaps)} ranges")
-            if full:
-                for s, e in gaps:
-                    print(f"  ${s:04X}-${e:04X}  {e - s + 1}")
+            refs = self.data_refs.get(bank, set())
+            for s, e in gaps:
+                # Data: a range the code reads (a table), or one at the end of the bank.
+                data = e == hi - 1 or any(s <= r <= e for r in refs)
+                if full:
+                    print(f"  ${s:04X}-${e:04X}  {e - s + 1}{'  data' if data else ''}")
+                if not data:
+                    self.untranslated.setdefault(bank, []).append((s, e))
+        parts = []
+        for bank in (14, 12, 5, 15):
+            if self.untranslated.get(bank):
+                parts.append(f"bank {bank} " + ", ".join(
+                    f"${s:04X}" if s == e else f"${s:04X}-${e:04X}" for s, e in self.untranslated[bank]))
+        print("untranslated (no routine and no table reads them): " + "; ".join(parts))
 
     def check_inside(self, path, lineno, name, fn, cond, taddr, here, entry_values, local):
         """A back edge that stays in the body for some entries and leaves it
@@ -814,6 +829,8 @@ class Checker:
                     self.runtime_operands += 1  # computed at run time from the cartridge
                     return
                 self.checked_operands += 1
+                if v is not None and mode in ("abs", "absx", "absy") and v >= 0x8000:
+                    self.data_refs.setdefault(self.cur_bank, set()).add(v)
                 if v is None:
                     self.report(path, lineno, f"{fn}({parts[0]}): the operand is not resolved", name)
                 elif v != cval:

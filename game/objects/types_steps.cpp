@@ -126,61 +126,6 @@ L_98B2:
 void func_98A7_b14() { ENTER(func_98A7_b14); body_98A7(0x98A7); }
 void func_98B2_b14() { ENTER(func_98B2_b14); body_98A7(0x98B2); }
 
-// $9801: steering toward the player; $9802 with the direction bit in A, $9820 the vertical step alone.
-static void body_9801(uint16_t entry) {
-    switch (entry) {
-    case 0x9802: goto L_9802;
-    case 0x9820: goto L_9820;
-    default: break;
-    }
-    rol_acc();                           // 9801  ROL A
-L_9802:
-    sta_zp(TMP0);                        // 9802  STA $00
-    lda_absx(OBJ_FLAGS);                 // 9804  LDA $02DC,X
-    pha();                               // 9807  PHA
-    and_imm(0xFE);                       // 9808  AND #$FE
-    ora_zp(TMP0);                        // 980A  ORA $00
-    sta_absx(OBJ_FLAGS);                 // 980C  STA $02DC,X
-    lda_imm(0x00);                       // 980F  LDA #$00
-    sta_abs(MOVE_SPEED);                 // 9811  STA $0374
-    lda_imm(0x01);                       // 9814  LDA #$01
-    sta_abs(MOVE_SPEED + 1);             // 9816  STA $0375
-    JSR_ADDR(0x8494);                    // 9819  JSR $8494
-    pla();                               // 981C  PLA
-    sta_absx(OBJ_FLAGS);                 // 981D  STA $02DC,X
-L_9820:
-    lda_zp(PLAYER_Y);                    // 9820  LDA $A1
-    sec();                               // 9822  SEC
-    sbc_imm(0x18);                       // 9823  SBC #$18
-    sec();                               // 9825  SEC
-    sbc_zpx(OBJ_Y);                      // 9826  SBC $C2,X
-    BEQ(L_9850);                         // 9828  BEQ $9850
-    tay();                               // 982A  TAY
-    lda_imm(0x00);                       // 982B  LDA #$00
-    ror_acc();                           // 982D  ROR A         bit 7: the target is lower
-    sta_zp(TMP0);                        // 982E  STA $00
-    cpy_imm(0x20);                       // 9830  CPY #$20
-    BCC(L_9850);                         // 9832  BCC $9850
-    lda_absx(OBJ_FLAGS);                 // 9834  LDA $02DC,X
-    pha();                               // 9837  PHA
-    and_imm(0x7F);                       // 9838  AND #$7F
-    ora_zp(TMP0);                        // 983A  ORA $00
-    sta_absx(OBJ_FLAGS);                 // 983C  STA $02DC,X
-    lda_imm(0x00);                       // 983F  LDA #$00
-    sta_abs(MOVE_SPEED_Y);               // 9841  STA $0376
-    lda_imm(0x01);                       // 9844  LDA #$01
-    sta_abs(MOVE_SPEED_Y + 1);           // 9846  STA $0377
-    JSR_ADDR(0x85C4);                    // 9849  JSR $85C4
-    pla();                               // 984C  PLA
-    sta_absx(OBJ_FLAGS);                 // 984D  STA $02DC,X
-L_9850:
-    RTS();                               // 9850  RTS
-}
-
-void func_9801_b14() { ENTER(func_9801_b14); body_9801(0x9801); }
-void func_9802_b14() { ENTER(func_9802_b14); body_9801(0x9802); }
-void func_9820_b14() { ENTER(func_9820_b14); body_9801(0x9820); }
-
 // $9B45: shooter step: a shot every 64 frames, face the player, count down to state 1.
 static void body_9B45(uint16_t entry) {
     switch (entry) {
