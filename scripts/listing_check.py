@@ -37,11 +37,46 @@ Forms it understands, besides one helper per instruction:
   says that a table of N bytes starts at $XXXX: the code before it must end
   exactly at $XXXX, and the address goes on at $XXXX + N.
 
+  Bytes of another body inside a body: a comment line
+
+      // code $XXXX: N bytes of func_YYYY
+
+  says that the code goes on after N bytes that are whole instructions of
+  func_YYYY, translated there.
+
+Operands are constant expressions over literals and the names of
+game/ram.h, runtime/nes_regs.h, the subsystem headers under game/ and the
+file itself; one that does not resolve where a comment states its value is
+a mismatch (an operand computed at run time, a call, is counted apart). A
+branch to a label that is not an address (L_tail) is checked against its
+comment's target; a label whose next statement calls another body
+(`body_EBE1(0xEBE1);`) stands for that address. A back edge whose entry
+condition decides between staying in the body and leaving it
+(`BNE_BACK_ENTRY(entry <= 0xC104, L_C104, 0xC104)`, or an alternative
+`if (entry == ...) JMP_LOCAL(...)`) must stay for every entry at or before
+its target and leave for every entry after it.
+
+Across all files of one bank (a body's bank: its _bN suffix, bank 15 from
+$C000, else the bank of its file's _bN entries):
+  * two instructions or tables that share a byte are a mismatch, unless they
+    are the same instruction at the same address (same mnemonic, length and
+    operand), the same table, or one of them is commented as running inside
+    the other (a comment on its line or above its function saying that an
+    operand or table byte "executes as" an instruction);
+  * a body whose instruction runs over the start of another routine, entry
+    or table that no code translates is a mismatch, and so is a body whose
+    last instruction falls through into bytes nothing translates;
+  * with --entries FILE, every name listed there (func_XXXX, func_XXXX_bN)
+    must be defined, at the first byte of an instruction of its bank;
+  * the uncovered bytes of each code bank are counted, and with --map
+    printed as ranges; the ranges that no instruction reads at a fixed
+    address and that do not run to the bank's end are listed as untranslated.
+
 Exit status 0 when everything fits; otherwise every mismatch is printed as
 `file:line: message` and the status is 1. Usage:
-    listing_check.py [--root DIR] [--allow FILE] [files...]
+    listing_check.py [--root DIR] [--allow FILE] [--entries FILE] [--map] [files...]
 The allow file lists `func_or_body_name` lines whose mismatches are reported
-but not counted.
+but not counted (an overlap counts for either body).
 """
 import os
 import re
@@ -623,8 +658,8 @@ class Checker:
                             f"{b['name']} runs over ${x:04X}, where a routine or table starts "
                             f"({self.describe(r)})", b["name"])
             mnem, kind, alt = b["last"] if b["last"] else (None, None, False)
-            if mnem in self.TERMINAL or mnem == "table" or (kind or "").startswith("mode") is False and mnem is None:
-                continue
+            if mnem in self.TERMINAL or mnem in ("table", None):
+                continue  # it ends in a jump, a return or data
             nxt = [x for x in lst if x >= b["end"]]
             n = nxt[0] if nxt else None
             if n != b["end"] and b["end"] not in self.covered.get(b["bank"], ()):

@@ -105,6 +105,7 @@ L_8004:
     BNE(L_tail);            // 8009  BNE $8010
     RTS();                  // 800B  RTS
     // table $800C: 4 bytes
+    // code $8010: 6 bytes of body_8010
 L_tail:
     body_8010(0x8010);      // the code at $8010 is another body's
     return;
@@ -155,6 +156,8 @@ BANK_FAULTS = [
     ("named label", "a", "// 8009  BNE $8010", "// 8009  BNE $8011", "BNE(L_tail) goes to $8010, its comment says $8011"),
     ("named label missing", "a", "    BNE(L_tail);            // 8009", "    BNE(L_end);             // 8009",
      "label L_end is not in this body"),
+    ("bytes of another body", "a", "// code $8010: 6 bytes of body_8010", "// code $8010: 4 bytes of body_8010",
+     "code $8010-$8013: not whole instructions of body_8010"),
     ("entry missing", "e", "func_8010_b14\n", "func_8010_b14\nfunc_8020_b14\n", "entry func_8020_b14 is not defined"),
 ]
 
