@@ -198,13 +198,14 @@ class Checker:
         self.runtime_operands = 0
         self.data_refs = {}   # bank -> addresses that code reads as data
         self.cur_bank = None
-        for rel in ("game/ram.h", "runtime/nes_regs.h"):
+        shared = ("game/ram.h", "runtime/nes_regs.h", "game/kernel/mmc1_regs.h")
+        for rel in shared:
             self.load_consts(os.path.join(root, rel), shared=True)
         # Subsystem headers: their names resolve operands (not the bare-address rule).
         for d, _, names in sorted(os.walk(os.path.join(root, "game"))):
             for nm in sorted(names):
                 full = os.path.join(d, nm)
-                if nm.endswith(".h") and os.path.relpath(full, root) != os.path.join("game", "ram.h"):
+                if nm.endswith(".h") and os.path.relpath(full, root) not in shared:
                     self.load_consts(full, shared=False)
 
     def load_consts(self, path, shared):
