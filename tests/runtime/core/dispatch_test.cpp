@@ -100,7 +100,9 @@ TEST_F(Dispatch, RtsThroughATableWord) {
 }
 
 TEST_F(Dispatch, CallAndJumpCharges) {
+    runtime_set_instruction_count(1);
     tst::func_C900();
+    runtime_set_instruction_count(0);
     // JSR 6 + callee 11, JMP 3 and 2 more + callee 11: a JMP to another
     // routine is charged as two charges, whichever macro translates it.
     EXPECT_EQ(runtime_pop_cycle_budget_used(), 6u + 11 + 3 + 2 + 11);
