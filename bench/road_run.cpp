@@ -11,6 +11,9 @@
 //    When TARNWICK_BENCH_BASE_BIN names a second binary (an older build),
 //    every round runs both, one after the other, and the counters add the
 //    other binary's base_fps and speedup (fps / base_fps).
+//  * BM_ProgramRoadDebugIni: the same with a debug.ini in the working
+//    directory (debug server, verify mode, frame history), every round
+//    also played without it: debug_cost_pct, the extra time a frame.
 //  * BM_EngineRoad: the engine alone. In process, no window and no process
 //    start-up: the machine started as the runner starts it and the host
 //    frame in its headless smoke form, the smoke step hashing every
@@ -224,13 +227,17 @@ void BM_EngineRoad(benchmark::State& state) {
 constexpr int LIMIT_PIXELS = 256 * 240;
 constexpr int LIMIT_SAMPLES = 735;
 alignas(64) uint32_t s_limit_fb[LIMIT_PIXELS];
-alignas(64) uint8_t s_limit_index[LIMIT_PIXELS];
-uint32_t s_limit_palette[64];
+uint32_t s_limit_row_colour[240];
 int16_t s_limit_samples[LIMIT_SAMPLES];
 
-// Every pixel written once, from its palette index.
+// Every pixel written once (a colour per row: plain stores, as wide as the
+// machine makes them).
 __attribute__((noinline)) void limit_pixels() {
-    for (int i = 0; i < LIMIT_PIXELS; i++) s_limit_fb[i] = s_limit_palette[s_limit_index[i] & 63];
+    for (int y = 0; y < 240; y++) {
+        const uint32_t c = s_limit_row_colour[y];
+        uint32_t* row = s_limit_fb + y * 256;
+        for (int x = 0; x < 256; x++) row[x] = c;
+    }
 }
 
 // One frame of samples: two square waves and their sum.
@@ -278,19 +285,27 @@ __attribute__((noinline)) void limit_instructions(long n) {
 
 void BM_FrameLimit(benchmark::State& state) {
     const long instrs = s_engine_instrs_frame > 0 ? (long)(s_engine_instrs_frame + 0.5) : 4634;
-    for (int i = 0; i < 64; i++) s_limit_palette[i] = 0xFF000000u | (uint32_t)i * 0x030507u;
-    for (int i = 0; i < LIMIT_PIXELS; i++) s_limit_index[i] = (uint8_t)(i * 7 + (i >> 8));
-    double total = 0;
+    double total = 0, pixels = 0, samples = 0;
     for (auto _ : state) {
+        for (int y = 0; y < 240; y++) s_limit_row_colour[y] += 0x00010203u;  // a new picture
         Clock::time_point t0 = Clock::now();
         limit_pixels();
-        limit_samples();
-        limit_instructions(instrs);
         benchmark::DoNotOptimize(s_limit_fb);
+        Clock::time_point t1 = Clock::now();
+        limit_samples();
         benchmark::DoNotOptimize(s_limit_samples);
-        total += secs(t0, Clock::now());
+        Clock::time_point t2 = Clock::now();
+        limit_instructions(instrs);
+        Clock::time_point t3 = Clock::now();
+        total += secs(t0, t3);
+        pixels += secs(t0, t1);
+        samples += secs(t1, t2);
     }
-    const double us = 1e6 * total / (double)state.iterations();
+    const double n = (double)state.iterations();
+    const double us = 1e6 * total / n;
+    state.counters["pixels_us"] = 1e6 * pixels / n;
+    state.counters["samples_us"] = 1e6 * samples / n;
+    state.counters["instrs_us"] = 1e6 * (total - pixels - samples) / n;
     state.counters["instrs_frame"] = (double)instrs;
     state.counters["us_frame"] = us;
     state.counters["fps"] = 1e6 / us;
@@ -520,8 +535,51 @@ void BM_ProgramRoad(benchmark::State& state) {
     }
 }
 
+// The same road with a debug.ini in the working directory (the debug server
+// listening, verify mode and the frame history on), each round also played
+// without it: debug_cost_pct is the extra wall time a frame.
+void BM_ProgramRoadDebugIni(benchmark::State& state) {
+    TempDir plain, debug;
+    std::string cart, dcart;
+    if (!prepare(state, plain, cart) || !prepare(state, debug, dcart)) return;
+    std::string script = plain.file("road.txt"), dscript = debug.file("road.txt"), ini = debug.file("debug.ini");
+    if (!plain.write(script, script_text().data(), script_text().size()) ||
+        !debug.write(dscript, script_text().data(), script_text().size()) || !debug.write(ini, "", 0)) {
+        state.SkipWithError("cannot write the script");
+        return;
+    }
+    for (TempDir* d : {&plain, &debug}) {
+        d->file("out.txt");
+        d->file("err.txt");
+        d->file("verify_trace.log");
+        d->file("saves.txt");
+    }
+    double wall = 0, plain_wall = 0;
+    long frames = 0, plain_frames = 0;
+    for (auto _ : state) {
+        ChildRun r, p;
+        std::string why;
+        long f = program_road(game_bin(), debug, dcart, dscript, r, why);
+        long g = f < 0 ? -1 : program_road(game_bin(), plain, cart, script, p, why);
+        if (f < 0 || g < 0) {
+            state.SkipWithError(why.c_str());
+            return;
+        }
+        state.SetIterationTime(r.wall);
+        wall += r.wall;
+        frames += f;
+        plain_wall += p.wall;
+        plain_frames += g;
+    }
+    const double us = 1e6 * wall / (double)frames, plain_us = 1e6 * plain_wall / (double)plain_frames;
+    state.counters["fps"] = 1e6 / us;
+    state.counters["plain_fps"] = 1e6 / plain_us;
+    state.counters["debug_cost_pct"] = 100.0 * (us / plain_us - 1.0);
+}
+
 // In the order of the report: the headline first.
 BENCHMARK(BM_ProgramRoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ProgramRoadDebugIni)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_EngineRoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FrameLimit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProgramTitleSmoke)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -149,7 +149,7 @@ TK_HELPER void tk_set_nz(uint8_t v) {
 }
 
 TK_HELPER void tk_push8(uint8_t v) {
-    g_bus_events += 1;
+    g_bus_events = 1;
     g_ram[0x100 + g_cpu.s] = v;
     g_cpu.s = (uint8_t)(g_cpu.s - 1);
 }
@@ -333,7 +333,7 @@ TK_HELPER void tsx() { maybe_trigger_vblank(2); g_cpu.x = g_cpu.s; tk_set_nz(g_c
 TK_HELPER void txs() {
     maybe_trigger_vblank(2);
     g_cpu.s = g_cpu.x;
-    g_bus_events += 1;
+    g_bus_events = 1;
     coroutine_scheduler_setjmp();
 }
 
@@ -480,7 +480,7 @@ TK_HELPER uint16_t tk_pull16() {
 #define JSR(fn)                  \
     do {                         \
         maybe_trigger_vblank(6); \
-        g_bus_events += 1;       \
+        g_bus_events = 1;        \
         fn();                    \
     } while (0)
 
@@ -488,7 +488,7 @@ TK_HELPER uint16_t tk_pull16() {
 #define JSR_ADDR(addr)           \
     do {                         \
         maybe_trigger_vblank(6); \
-        g_bus_events += 1;       \
+        g_bus_events = 1;        \
         call_by_address(addr);   \
     } while (0)
 
@@ -593,7 +593,7 @@ TK_HELPER uint16_t tk_pull16() {
 #define AFTER_PUSHED_RETURN(label)             \
     do {                                       \
         g_cpu.s = (uint8_t)(g_cpu.s + 2);      \
-        g_bus_events += 1;                     \
+        g_bus_events = 1;                      \
         goto label;                            \
     } while (0)
 
