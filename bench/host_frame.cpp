@@ -13,11 +13,9 @@
 #include <cstring>
 #include <vector>
 
-#include "game/kernel/kernel.h"
 #include "host/host_frame.h"
 #include "host/runner.h"
 #include "host/smoke.h"
-#include "runtime/hooks.h"
 #include "runtime/machine.h"
 #include "runtime/ppu/ppu.h"
 #include "runtime/timing.h"
@@ -37,8 +35,7 @@ void handshake_nmi() {
 void start_machine() {
     // The vertical blank runs the host frame, and the host frame the game's
     // NMI, through the hooks the runner installs as the program starts.
-    runtime_set_host_frame(nes_vblank_callback);
-    kernel_register_vectors();
+    runner_install_hooks();
     std::vector<uint8_t> img(16 + 8 * 16384, 0xFF);
     const uint8_t head[16] = {'N', 'E', 'S', 0x1A, 8, 0, 0x10, 0};
     memcpy(img.data(), head, 16);
