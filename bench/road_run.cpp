@@ -25,7 +25,8 @@
 //    (env, default 1) roads per iteration. Counters us_frame (microseconds a
 //    frame) and instrs_frame (translated instructions a frame, counted on
 //    one more road after the timed ones). ROAD_HASHES (env) names a file for
-//    the smoke report, whose frame hashes compare two builds.
+//    the smoke report, whose frame hashes compare two builds; ROAD_RAM_CRCS
+//    one for the work RAM's CRC-32 at every frame.
 //  * BM_FrameLimit: the unavoidable work of one road frame on this machine:
 //    the 61,440 pixels of a 256 x 240 picture written once (a palette
 //    lookup each), one frame of 735 audio samples, and the effects of as
@@ -59,6 +60,7 @@
 #include <string>
 #include <vector>
 
+#include "base/crc32.h"
 #include "bench/road_script.h"
 #include "game/kernel/kernel.h"
 #include "host/host_frame.h"
@@ -112,12 +114,14 @@ const std::string& script_text() {
 
 int s_exit_code;
 uint64_t s_frames_at_end;
+FILE* s_ram_crcs;  // ROAD_RAM_CRCS (env): the work RAM's CRC-32 at every frame's input seam
 
 // The input seam of a smoke frame (its debug-server poll): the script's
 // buttons for this frame, then the script's turn, as a windowed frame takes
 // them. The script's end stops the run before this frame.
 void road_trace(const char* step) {
     if (strcmp(step, "debug_poll") != 0) return;
+    if (s_ram_crcs) fprintf(s_ram_crcs, "%llu %08x\n", (unsigned long long)g_frame_count, crc32_compute(g_ram, 0x800));
     int held = script_get_buttons();
     if (held >= 0) g_controller1_buttons = (uint8_t)held;
     script_tick(g_frame_count, g_ram);
@@ -160,9 +164,13 @@ long run_road_in_process(int interval) {
     const std::string& text = script_text();
     script_load_text(text.data(), text.size(), "road");
     printf("[Smoke] Headless mode: running %d frames, hashing every %d\n", s_smoke_frames, s_smoke_interval);
+    const char* crcs = getenv("ROAD_RAM_CRCS");
+    s_ram_crcs = crcs ? fopen(crcs, "w") : nullptr;
     host_frame_set_trace(road_trace);
     runtime_run_on_game_stack(play);
     host_frame_set_trace(nullptr);
+    if (s_ram_crcs) fclose(s_ram_crcs);
+    s_ram_crcs = nullptr;
     smoke_write_results();
     restore_stdout();
     runtime_reset_vblank_depth();
