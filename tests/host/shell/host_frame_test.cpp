@@ -193,14 +193,46 @@ TEST_F(HostFrame, ForcedFrameInsideTheNmi) {
     EXPECT_EQ(host_frame_callback_count(), 2u);
 }
 
-TEST_F(HostFrame, TurboPresentsEverySixteenthFrameWithoutPacing) {
+uint64_t g_wall_ms = 0;
+uint64_t fake_wall_ms() { return g_wall_ms; }
+
+// Turbo presents by wall time, whatever the frame count: the first frame,
+// then the first frame at least 16 ms after the last present.
+TEST_F(HostFrame, TurboPresentsByWallTimeWithoutPacing) {
     g_turbo = 1;
-    uint32_t start = SDL_GetTicks();
-    for (int i = 0; i < 32; i++) vblank();
-    EXPECT_EQ(count(g_steps, "present"), 2);
-    EXPECT_EQ(count(g_steps, "pace"), 0);
-    EXPECT_EQ(count(g_steps, "frame_count"), 32);
-    (void)start;
+    host_frame_set_wall_clock_for_test(fake_wall_ms);
+    struct Case {
+        const char* name;
+        uint64_t step_ms;  // wall time between frames
+        int frames, presents;
+    } const cases[] = {
+        {"faster than the display", 1, 40, 3},  // at 0, 16 and 32 ms
+        {"a frame every 5 ms", 5, 10, 3},       // at 0, 20 and 40 ms
+        {"slower than the display", 20, 5, 5},
+        {"the clock standing still", 0, 50, 1},
+    };
+    for (const Case& c : cases) {
+        host_frame_set_wall_clock_for_test(fake_wall_ms);
+        g_steps.clear();
+        g_wall_ms = 1000;
+        for (int i = 0; i < c.frames; i++) {
+            vblank();
+            g_wall_ms += c.step_ms;
+        }
+        EXPECT_EQ(count(g_steps, "present"), c.presents) << c.name;
+        EXPECT_EQ(count(g_steps, "pace"), 0) << c.name;
+        EXPECT_EQ(count(g_steps, "frame_count"), c.frames) << c.name;
+    }
+    // The present comes after the frame is counted: the picture shown is the
+    // latest frame.
+    g_steps.clear();
+    g_wall_ms += 100;
+    vblank();
+    ASSERT_GE(g_steps.size(), 2u);
+    EXPECT_EQ(g_steps[g_steps.size() - 2], "frame_count");
+    EXPECT_EQ(g_steps.back(), "present");
+    host_frame_set_wall_clock_for_test(nullptr);
+    g_steps.clear();
 
     // F5 twice is back to normal speed.
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
