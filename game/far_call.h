@@ -18,7 +18,7 @@ void func_CC1A();
 #define FAR_CALL(bank, fn)                         \
     do {                                           \
         maybe_trigger_vblank(6);                   \
-        g_bus_events += 1;                         \
+        g_bus_events = 1;                          \
         uint8_t tk_fa_ = g_cpu.a;                  \
         uint8_t tk_fx_ = g_cpu.x;                  \
         uint8_t tk_fy_ = g_cpu.y;                  \

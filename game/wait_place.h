@@ -32,7 +32,7 @@ struct WaitPlaceCall {
 #define JSR_PLACE(fn, place)                  \
     do {                                      \
         maybe_trigger_vblank(6);              \
-        g_bus_events += 1;                    \
+        g_bus_events = 1;                     \
         WaitPlaceCall tk_place_call_(place);  \
         fn();                                 \
     } while (0)
