@@ -1,7 +1,5 @@
 #include "host/game_layer/xfer_queue.h"
 
-#include <cstdio>
-
 #include "game/ram.h"
 #include "overrides/text_override.h"
 
@@ -42,30 +40,4 @@ void xfer_queue_apply_text(uint8_t* ram) {
             return 1;
         },
         nullptr);
-}
-
-void xfer_queue_dump(uint8_t* ram) {
-    uint8_t rd = ram[XFER_QUEUE_RD], wr = ram[XFER_QUEUE_WR];
-    printf("[TextOverride] buffer rd=0x%02x wr=0x%02x\n", rd, wr);
-    if (rd == wr) {
-        printf("[TextOverride]   (empty)\n");
-        return;
-    }
-    int index = 0;
-    xfer_queue_walk(
-        ram,
-        [](uint8_t* r, const XferRecord& rec, void* ctx) {
-            int* n = static_cast<int*>(ctx);
-            if (rec.first > 0xF9) {
-                printf("[TextOverride]   [%d] SPECIAL 0x%02x param=0x%02x,0x%02x\n", *n, rec.first, rec.b1, rec.b2);
-            } else {
-                printf("[TextOverride]   [%d] TILES count=%d ppu=0x%04x flags=0x%02x tiles=", *n, rec.data_len,
-                       (unsigned)((rec.b1 << 8) | rec.b2), rec.first & 0x80);
-                for (int j = 0; j < rec.data_len; j++) printf("%02x ", r[XFER_QUEUE + (uint8_t)(rec.data + j)]);
-                printf("\n");
-            }
-            (*n)++;
-            return 1;
-        },
-        &index);
 }

@@ -3,7 +3,7 @@
 // (up to $F9: bit 7 a flag and the data length in bits 0-6; above $F9 a
 // command), two bytes (the PPU address high and low, or the command's
 // parameters) and then its data bytes. The one walker of the records and the
-// one writer of new ones (text patterns, the mantra auto-fill, the dump).
+// one writer of new ones (the text patterns, the mantra auto-fill).
 #pragma once
 
 #include <cstdint>
@@ -26,5 +26,3 @@ int xfer_queue_unread(const uint8_t* ram);
 void xfer_queue_append(uint8_t* ram, uint16_t ppu, const uint8_t* data, int len);
 // The text patterns (overrides/text_override.h) over each record's data.
 void xfer_queue_apply_text(uint8_t* ram);
-// Prints the unread records on standard output (a debugging aid).
-void xfer_queue_dump(uint8_t* ram);

@@ -1,6 +1,5 @@
 // The transfer-queue walker: records stepped by their length and wrapped
-// round the ring, the text patterns applied to their data, appended records
-// and the dump.
+// round the ring, the text patterns applied to their data, appended records.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -82,22 +81,6 @@ TEST_F(XferQueue, AppendWritesARecordAndMovesTheWriteIndex) {
     EXPECT_EQ(xfer_queue_unread(ram), 0x19);
     const uint8_t want[] = {0x02, 0x21, 0x28, 7, 8};
     EXPECT_EQ(memcmp(ram + XFER_QUEUE + at, want, sizeof want), 0);
-}
-
-TEST_F(XferQueue, DumpNamesEachRecord) {
-    testing::internal::CaptureStdout();
-    xfer_queue_dump(ram);
-    std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out,
-              "[TextOverride] buffer rd=0xf8 wr=0x0c\n"
-              "[TextOverride]   [0] TILES count=0 ppu=0x3f00 flags=0x00 tiles=\n"
-              "[TextOverride]   [1] TILES count=6 ppu=0x2040 flags=0x00 tiles=4f 58 43 41 54 43 \n"
-              "[TextOverride]   [2] SPECIAL 0xfa param=0x11,0x22\n"
-              "[TextOverride]   [3] TILES count=2 ppu=0x2100 flags=0x80 tiles=43 41 \n");
-    ram[XFER_QUEUE_RD] = ram[XFER_QUEUE_WR];
-    testing::internal::CaptureStdout();
-    xfer_queue_dump(ram);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[TextOverride] buffer rd=0x0c wr=0x0c\n[TextOverride]   (empty)\n");
 }
 
 }  // namespace
