@@ -6,9 +6,8 @@
 // The game on the authored test cartridge (tests/kit/authored_cart.h) in
 // turbo, from power-on: the title, Start once, the opening, then play
 // walking right and left with A and B. FRAMES frames (default 3,000).
-// Counters: query_ns (the first question of a frame, which is the one that
-// costs: later ones in the same frame may be answered from it; the clock's
-// own reads included), clock_ns (two clock reads alone), at_place_pct
+// Counters: query_ns (the question, asked once a frame; the clock's own
+// reads included), clock_ns (two clock reads alone), at_place_pct
 // (frames that waited at a resume point), frame_us (the whole frame).
 // Run the Release build (-DTARNWICK_BENCH=ON): bench_place
 #include <benchmark/benchmark.h>
