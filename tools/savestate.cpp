@@ -54,7 +54,6 @@ constexpr uint8_t PLACE_VERSION = 2;
 constexpr uint8_t PLACE_VERSION_NAMES = 1;
 constexpr int PLACE_NAMES_MAX = 16;
 constexpr size_t PLACE_NAME_MAX = 63;
-constexpr size_t PLACE_SIZE = 4 + 1 + 1 + TK_SRAM_SIZE;
 constexpr size_t PLACE_MAX = 4 + 1 + 1 + PLACE_NAMES_MAX * (1 + PLACE_NAME_MAX) + TK_SRAM_SIZE;
 constexpr size_t FILE_MAX = SAVESTATE_FILE_SIZE + PLACE_MAX;
 
