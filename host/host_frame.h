@@ -11,7 +11,7 @@
 // most one frame presented per 16 ms of wall time (the frame due then), with
 // the renderer's vertical-sync wait off.
 extern int g_turbo;
-// Sets g_turbo (the tools' turbo hook, registered as the program starts).
+// Sets g_turbo (the tools' turbo hook, registered by runner_install_hooks).
 void host_frame_set_turbo(int on);
 
 // The host frame; called by the vertical-blank entry with NMIs enabled.
