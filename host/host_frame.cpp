@@ -289,10 +289,10 @@ static void host_frame() {
         merge_input();
     } else {
         // Headless: no live input, but the debug server's poll and override
-        // as in a windowed frame.
+        // as in a windowed frame (released again when the override ends).
         poll_debug_server();
         int ov = debug_server_get_input_override();
-        if (ov >= 0) g_controller1_buttons = (uint8_t)(ov & 0xFF);
+        g_controller1_buttons = (uint8_t)(ov >= 0 ? ov & 0xFF : 0);
     }
 
     if (s_debug_mode) {

@@ -530,15 +530,13 @@ void debug_server_record_frame() {
         s_step_count--;
         if (s_step_count == 0) {
             s_paused = 1;
-            debug_server_send_fmt("{\"event\":\"step_done\",\"frame\":%llu}",
-                                  static_cast<unsigned long long>(g_frame_count));
+            debug_send_json(JsonValue{{"event", "step_done"}, {"frame", static_cast<unsigned long long>(g_frame_count)}});
         }
     }
     if (s_run_to_frame != 0 && g_frame_count >= s_run_to_frame) {
         s_paused = 1;
         s_run_to_frame = 0;
-        debug_server_send_fmt("{\"event\":\"run_to_done\",\"frame\":%llu}",
-                              static_cast<unsigned long long>(g_frame_count));
+        debug_send_json(JsonValue{{"event", "run_to_done"}, {"frame", static_cast<unsigned long long>(g_frame_count)}});
     }
 }
 
@@ -584,15 +582,11 @@ void debug_server_wait_if_paused() {
 }
 
 int debug_server_get_input_override() {
-    if (s_input_override < 0) return s_input_override;
-    if (s_input_frames > 0) {
-        s_input_frames--;
-        if (s_input_frames == 0) {
-            s_input_override = -1;
-            return -1;
-        }
-    }
-    return s_input_override;
+    const int value = s_input_override;
+    // A press counts the frames it still holds: this query is one of them,
+    // and the last one clears the override for the next frame.
+    if (value >= 0 && s_input_frames > 0 && --s_input_frames == 0) s_input_override = -1;
+    return value;
 }
 
 int debug_server_is_paused() { return s_paused ? 1 : 0; }
@@ -601,15 +595,19 @@ int debug_server_is_paused() { return s_paused ? 1 : 0; }
 
 void handle_pause(int id, const char* line) {
     s_paused = 1;
-    debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"paused\":true,\"frame\":%llu}", id,
-                          static_cast<unsigned long long>(g_frame_count));
+    JsonValue v = debug_reply(id);
+    v["paused"] = true;
+    v["frame"] = static_cast<unsigned long long>(g_frame_count);
+    debug_send_json(v);
 }
 
 void handle_continue(int id, const char* line) {
     s_paused = 0;
     s_step_count = 0;
     s_run_to_frame = 0;
-    debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"paused\":false}", id);
+    JsonValue v = debug_reply(id);
+    v["paused"] = false;
+    debug_send_json(v);
 }
 
 void handle_step(int id, const char* line) {
@@ -619,7 +617,9 @@ void handle_step(int id, const char* line) {
     if (n < 1) n = 1;
     s_step_count = n;
     s_paused = 0;
-    debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"stepping\":%d}", id, n);
+    JsonValue v = debug_reply(id);
+    v["stepping"] = n;
+    debug_send_json(v);
 }
 
 void handle_run_to_frame(int id, const char* line) {
@@ -633,7 +633,9 @@ void handle_run_to_frame(int id, const char* line) {
     }
     s_run_to_frame = static_cast<uint32_t>(target);
     s_paused = 0;
-    debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"running_to\":%d}", id, target);
+    JsonValue reply = debug_reply(id);
+    reply["running_to"] = target;
+    debug_send_json(reply);
 }
 
 void handle_set_input(int id, const char* line) {
@@ -663,8 +665,15 @@ void handle_press(int id, const char* line) {
         debug_send_error(id, "buttons out of range");
         return;
     }
-    int64_t frames = 2;
+    // Held for exactly this many frames (one unless said); a press that
+    // would hold none, or for ever, is refused: set_input holds until
+    // clear_input.
+    int64_t frames = 1;
     if (debug_field_dec(id, line, "frames", &frames) == FIELD_REFUSED) return;
+    if (frames < 1) {
+        debug_send_error(id, "frames must be 1 or more");
+        return;
+    }
     s_input_override = static_cast<int>(buttons);
     s_input_frames = static_cast<int>(frames);
     debug_send_ok(id);
@@ -677,10 +686,11 @@ void handle_clear_input(int id, const char* line) {
 }
 
 void handle_history(int id, const char* line) {
-    debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"count\":%llu,\"oldest\":%llu,\"newest\":%llu}", id,
-                          static_cast<unsigned long long>(s_ring_count),
-                          static_cast<unsigned long long>(debug_ring_oldest()),
-                          static_cast<unsigned long long>(s_ring_count ? s_ring_count - 1 : 0));
+    JsonValue v = debug_reply(id);
+    v["count"] = static_cast<unsigned long long>(s_ring_count);
+    v["oldest"] = static_cast<unsigned long long>(debug_ring_oldest());
+    v["newest"] = static_cast<unsigned long long>(s_ring_count ? s_ring_count - 1 : 0);
+    debug_send_json(v);
 }
 
 void handle_restore_frame(int id, const char* line) {
@@ -714,5 +724,7 @@ void handle_restore_frame(int id, const char* line) {
     }
 
     g_frame_count = static_cast<uint64_t>(frame);
-    debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"restored_frame\":%d}", id, static_cast<int>(frame));
+    JsonValue v = debug_reply(id);
+    v["restored_frame"] = static_cast<int>(frame);
+    debug_send_json(v);
 }
