@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -228,7 +229,7 @@ static void oam_view() {
 
 // Step 17: a screenshot the script asked for.
 static void script_screenshot() {
-    char name[256];
+    char name[PATH_MAX];
     if (!script_wants_screenshot(name, sizeof name)) return;
     name[sizeof name - 1] = '\0';
     if (runner_save_argb_png(name, s_framebuf, frame_width(), SCREEN_H))

@@ -86,7 +86,7 @@ static void print_no_rom() {
 // does not fit in the buffer is no path at all (never a cut-off one).
 static void read_rom_cfg() {
     s_rom_path[0] = 0;
-    FILE* f = fopen("rom.cfg", "r");
+    FILE* f = file_open_input("rom.cfg", "[Launcher] ", "no remembered cartridge");
     if (!f) return;
     char line[LAUNCHER_PATH_SIZE + 2];
     if (fgets(line, sizeof line, f)) {

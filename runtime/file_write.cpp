@@ -362,6 +362,47 @@ FILE* file_open_read(const char* path, std::string* why) {
     return f;
 }
 
+FILE* file_open_input(const char* path, const char* prefix, const char* then) {
+    std::string why;
+    FILE* f = file_open_read(path, &why);
+    if (f) return f;
+    struct stat st;
+    if (!path || (stat(path, &st) != 0 && errno == ENOENT)) return nullptr;
+    fprintf(stderr, "%s%s: %s; %s\n", prefix ? prefix : "", path, why.c_str(), then ? then : "ignored");
+    return nullptr;
+}
+
+FILE* file_open_append(const char* path, std::string* why) {
+    std::string name = path && *path ? path : "(no file name)";
+    auto fail = [&](const char* text) -> FILE* {
+        if (why) *why = reason(name, text);
+        return nullptr;
+    };
+    if (!path || !*path) return fail(strerror(ENOENT));
+    int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        int e = errno;
+        if (e == ELOOP) return fail("a symbolic link, not a regular file; left as it is");
+        if (e == ENXIO) return fail("not a regular file, left as it is");
+        if (e == EISDIR) return fail("is a directory, not a file");
+        return fail(strerror(e));
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return fail("not a regular file, left as it is");
+    }
+    int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    FILE* f = fdopen(fd, "a");
+    if (!f) {
+        int e = errno;
+        close(fd);
+        return fail(strerror(e));
+    }
+    return f;
+}
+
 static bool is_sep(char c) { return c == '/' || c == '\\'; }
 
 std::string host_path(const char* path) {

@@ -92,6 +92,18 @@ FILE* file_open_trace(const char* path, const char* header, const char* refusal_
 // reason alone ("it is a directory", "not a regular file", the system's).
 FILE* file_open_read(const char* path, std::string* why = nullptr);
 
+// file_open_read for a file the program looks for (a settings file, an
+// input): a name that is not there is absent without a word; one that is
+// there but is no regular file or cannot be read is named on standard error
+// as "<prefix><path>: <reason>; <then>" and is absent as well.
+FILE* file_open_input(const char* path, const char* prefix, const char* then = "ignored");
+
+// Opens path for appending (a log), only when it names a regular file or
+// nothing yet (then it is made); a symbolic link, device node, FIFO, socket
+// or directory is refused and left as it is, and nothing waits for a reader.
+// null with *why (when given) set to "<path>: <reason>".
+FILE* file_open_append(const char* path, std::string* why = nullptr);
+
 // The place the program means by a path. Paths written for systems with
 // drive letters as "C:/temp/..." (or "C:\temp\...") stand for the system's
 // temporary directory ($TMPDIR, else /tmp) where there are no drive letters;

@@ -2,6 +2,7 @@
 // reset entries, frame-record extras and the game's debug commands.
 #include "runtime/game_stack.h"
 #include "host/game_layer/game.h"
+#include "runtime/file_write.h"
 
 #include <climits>
 #include <cstdio>
@@ -41,8 +42,11 @@ int parse_int(const char* text) {
     return (int)v;
 }
 
+// 1 when path names a regular file that can be read. Anything else there (a
+// FIFO, which a plain open would wait on; a directory; a device) is named
+// and counts as absent.
 int file_readable(const char* path) {
-    FILE* f = fopen(path, "rb");
+    FILE* f = file_open_input(path, "[Game] ", "taken as absent");
     if (!f) return 0;
     fclose(f);
     return 1;
@@ -186,7 +190,8 @@ void game_on_init() {
 
     if (file_readable("debug.ini")) {
         s_debug_server_on = 1;
-        printf("[Debug] debug.ini found \xE2\x80\x94 TCP server and verify mode enabled\n");
+        printf("[Debug] debug.ini found \xE2\x80\x94 TCP debug server enabled%s\n",
+               g_run_mode != 0 ? ", with the verify mode" : "");
         debug_server_init(s_tcp_port);
         start_verify_mode();
     } else {

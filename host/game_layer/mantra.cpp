@@ -10,6 +10,7 @@
 //    of them without overrunning unread records; otherwise the injection
 //    waits for a later frame.
 #include "host/game_layer/mantra.h"
+#include "runtime/file_write.h"
 #include "runtime/recomp_stack.h"
 
 #include <cstdio>
@@ -35,7 +36,7 @@ int mantra_char_code(char ch) {
 void mantra_set_pending(const char* text) { s_pending_mantra = text; }
 
 int mantra_load_file(const char* path) {
-    FILE* f = fopen(path, "r");
+    FILE* f = file_open_input(path, "[Password] ");
     if (!f) return 0;
     char line[256];
     size_t len = 0;

@@ -104,7 +104,7 @@ TEST(ScriptParse, EveryCommand) {
         EXPECT_EQ(c[i].kind, want[i].kind) << "command " << i;
         EXPECT_EQ(c[i].arg, want[i].arg) << "command " << i;
         EXPECT_EQ(c[i].value, want[i].value) << "command " << i;
-        EXPECT_STREQ(c[i].text, want[i].text) << "command " << i;
+        EXPECT_STREQ(c[i].text.c_str(), want[i].text) << "command " << i;
     }
 }
 
