@@ -1,5 +1,5 @@
 // TCP debug server: one local client, newline-delimited requests, one-line
-// JSON replies, a ring of per-frame machine records, pause / step / run-to,
+// JSON replies (written by the JSON library), a ring of per-frame machine records, pause / step / run-to,
 // player-1 input override and rewind.
 #pragma once
 
@@ -72,8 +72,9 @@ struct FrameRecord {
 // Starts listening on 127.0.0.1 (a port above 0 replaces the current one) and
 // allocates the history ring on the first call.
 void debug_server_init(int port);
-// One non-blocking turn: accept a client, or receive and handle every
-// complete request line.
+// One non-blocking turn: one readiness check of the listener and the
+// connection, then accept a waiting client (a second one is refused with an
+// error line and closed), or receive and handle every complete request line.
 void debug_server_poll();
 // Sends text and a newline to the client (nothing without a client).
 void debug_server_send_line(const char* text);
