@@ -43,7 +43,7 @@ const DebugCommand s_commands[] = {
     {"read_frame_ram", "read RAM/SRAM/CHR/NT/PAL from a specific historical frame in the ring", handle_read_frame_ram},
     {"restore_frame", "rewind: restore RAM+PPU+CPU from a historical frame snapshot", handle_restore_frame},
     {"set_input", "hold player 1 buttons (hex byte) until clear_input", handle_set_input},
-    {"press", "hold player 1 buttons (decimal byte) for frames frames (default 1), then release", handle_press},
+    {"press", "hold player 1 buttons (decimal) for N frames (field frames, default 1), then release", handle_press},
     {"clear_input", "clear all input overrides", handle_clear_input},
     {"pause", "pause execution", handle_pause},
     {"continue", "resume after pause", handle_continue},
