@@ -18,13 +18,8 @@ void debug_server_set_output_limit(size_t bytes);
 
 // --- reply helpers ------------------------------------------------------------
 
-// Every reply is a JSON value written by the JSON library, so a line is JSON
-// whatever text it carries (bytes that are not UTF-8 are sent as U+FFFD).
-//
-// {"id":N,"ok":true}, to which a handler adds its members in order.
-JsonValue debug_reply(int id);
-// Sends v as one reply line (nothing without a client).
-void debug_send_json(const JsonValue& v);
+// debug_reply and debug_send_json (tools/debug_server.h) build and send
+// every reply.
 // Sends {"id":N,"ok":false,"error":"text"}.
 void debug_send_error(int id, const char* text);
 // Sends {"id":N,"ok":true}.

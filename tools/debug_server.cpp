@@ -4,7 +4,6 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -74,7 +73,6 @@ const DebugCommand s_commands[] = {
     {nullptr, nullptr, nullptr},
 };
 
-constexpr size_t SEND_FMT_SIZE = 16384;
 // How long a shutdown waits for replies still on their way.
 constexpr int SHUTDOWN_DRAIN_MS = 1000;
 
@@ -172,6 +170,13 @@ void out_write(const char* data, size_t len, int more) {
         return;
     }
     s_out.append(data, len);
+}
+
+// Sends text and a newline to the client.
+void send_line(const char* text, size_t len) {
+    if (s_client_fd < 0) return;
+    out_write(text, len, 1);
+    out_write("\n", 1, 0);
 }
 
 // Waits up to ms milliseconds for the waiting output to leave (the client
@@ -295,7 +300,7 @@ void debug_send_json(const JsonValue& v) {
     // Texts come from requests, paths and routine names: bytes that are not
     // UTF-8 go out as U+FFFD, so the line is JSON whatever they hold.
     const std::string line = v.dump(-1, ' ', false, JsonValue::error_handler_t::replace);
-    debug_server_send_buf(line.data(), line.size());
+    send_line(line.data(), line.size());
 }
 
 void debug_send_error(int id, const char* text) {
@@ -618,29 +623,6 @@ void debug_server_poll() {
         s_discarding = 1;
         debug_send_error(0, "request line too long");
     }
-}
-
-void debug_server_send_buf(const char* text, size_t len) {
-    if (s_client_fd < 0) return;
-    out_write(text, len, 1);
-    out_write("\n", 1, 0);
-}
-
-void debug_server_send_line(const char* text) {
-    if (!text) return;
-    debug_server_send_buf(text, strlen(text));
-}
-
-void debug_server_send_fmt(const char* fmt, ...) {
-    if (s_client_fd < 0) return;
-    char* buf = static_cast<char*>(malloc(SEND_FMT_SIZE));
-    if (!buf) return;
-    va_list ap;
-    va_start(ap, fmt);
-    int n = vsnprintf(buf, SEND_FMT_SIZE, fmt, ap);
-    va_end(ap);
-    if (n >= 0) debug_server_send_line(buf);
-    free(buf);
 }
 
 int debug_server_is_connected() { return s_client_fd >= 0 ? 1 : 0; }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "host/game_layer/mantra.h"
 #include "host/game_layer/resume_points.h"
@@ -53,6 +54,13 @@ int file_readable(const char* path) {
 }
 
 uint8_t ram_at(uint16_t addr) { return g_ram[addr & 0x07FF]; }
+
+// "0x" and two upper-case hexadecimal digits.
+std::string hex_byte(uint8_t v) {
+    char text[8];
+    snprintf(text, sizeof text, "0x%02X", v);
+    return text;
+}
 
 }  // namespace
 
@@ -259,37 +267,33 @@ int game_handle_debug_cmd(const char* cmd, int id, const char* line) {
     if (!cmd) return 0;
     if (strcmp(cmd, "velmoria_state") == 0) {
         unsigned gold = (unsigned)ram_at(OBJ_SCRIPT_HI) | ((unsigned)ram_at(OBJ_SCRIPT_HI + 1) << 8);
-        int scroll_x = g_ppuscroll_x, scroll_y = g_ppuscroll_y;
-        unsigned long long frame = (unsigned long long)g_frame_count;
-        debug_server_send_fmt(
-            "{\"id\":%d,\"ok\":true,\"game_mode\":\"0x%02X\",\"room\":\"0x%02X\",\"player_hp\":%d,"
-            "\"player_max_hp\":%d,\"gold\":%d,\"scroll_x\":%d,\"scroll_y\":%d,\"frame\":%llu}",
-            id, ram_at(BANK_SWITCH_LOCK), ram_at(CELL_ROW), ram_at(MONEY + 2), ram_at(UNUSED_0396), (int)gold, scroll_x,
-            scroll_y, frame);
+        JsonValue v = debug_reply(id);
+        v["game_mode"] = hex_byte(ram_at(BANK_SWITCH_LOCK));
+        v["room"] = hex_byte(ram_at(CELL_ROW));
+        v["player_hp"] = ram_at(MONEY + 2);
+        v["player_max_hp"] = ram_at(UNUSED_0396);
+        v["gold"] = gold;
+        v["scroll_x"] = g_ppuscroll_x;
+        v["scroll_y"] = g_ppuscroll_y;
+        v["frame"] = (unsigned long long)g_frame_count;
+        debug_send_json(v);
         return 1;
     }
     if (strcmp(cmd, "entity_table") == 0) {
-        const size_t cap = 4096;
-        char* buf = (char*)malloc(cap);
-        if (!buf) {
-            debug_server_send_fmt("{\"id\":%d,\"ok\":false,\"error\":\"alloc failed\"}", id);
-            return 1;
-        }
-        size_t len = (size_t)snprintf(buf, cap, "{\"id\":%d,\"ok\":true,\"entities\":[", id);
-        int first = 1;
+        JsonValue v = debug_reply(id);
+        JsonValue& list = v["entities"] = JsonValue::array();
         for (int slot = 0; slot < 16; slot++) {
             uint8_t type = ram_at((uint16_t)(0x0300 + slot));
             if (type == 0) continue;
-            // Sixteen entries of at most ~60 bytes each always fit in 4 KB.
-            len += (size_t)snprintf(buf + len, cap - len,
-                                    "%s{\"slot\":%d,\"type\":\"0x%02X\",\"state\":\"0x%02X\",\"x\":%d,\"y\":%d}",
-                                    first ? "" : ",", slot, type, ram_at((uint16_t)(0x0310 + slot)),
-                                    ram_at((uint16_t)(0x0320 + slot)), ram_at((uint16_t)(0x0330 + slot)));
-            first = 0;
+            JsonValue e = JsonValue::object();
+            e["slot"] = slot;
+            e["type"] = hex_byte(type);
+            e["state"] = hex_byte(ram_at((uint16_t)(0x0310 + slot)));
+            e["x"] = ram_at((uint16_t)(0x0320 + slot));
+            e["y"] = ram_at((uint16_t)(0x0330 + slot));
+            list.push_back(std::move(e));
         }
-        snprintf(buf + len, cap - len, "]}");
-        debug_server_send_line(buf);
-        free(buf);
+        debug_send_json(v);
         return 1;
     }
     return 0;
