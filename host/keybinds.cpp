@@ -14,7 +14,7 @@
 
 #include <sys/stat.h>
 
-#include "runtime/file_write.h"
+#include "base/file_write.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/file_write.h"
+#include "base/file_write.h"
 
 bool override_file_mtime(const char* path, int64_t* out) {
     struct stat st;

@@ -11,7 +11,7 @@
 #include "runtime/mapper/mapper.h"
 #include "runtime/recomp_stack.h"
 #include "runtime/hooks.h"
-#include "runtime/file_write.h"
+#include "base/file_write.h"
 
 int g_dispatch_miss_policy;
 int g_brk_policy;

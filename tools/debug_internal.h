@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "runtime/json.h"
+#include "base/json.h"
 #include "tools/debug_server.h"
 
 // 1 while the listening socket is open.

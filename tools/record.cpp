@@ -30,7 +30,7 @@
 #include <memory>
 #include <string>
 
-#include "runtime/file_write.h"
+#include "base/file_write.h"
 #include "tools/script.h"
 
 namespace {

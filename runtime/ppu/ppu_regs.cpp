@@ -6,7 +6,7 @@
 #include "runtime/ppu/ppu.h"
 #include "runtime/ppu/ppu_internal.h"
 
-#include "runtime/file_write.h"
+#include "base/file_write.h"
 #include "runtime/hooks.h"
 #include "runtime/machine.h"
 #include "runtime/mapper/mapper.h"
