@@ -273,20 +273,25 @@ TEST(Record, AKilledRunLeavesTheRecordingUpToItsLastChange) {
     EXPECT_NE(text.find("RELEASE RIGHT\n"), std::string::npos) << text;  // the last change (frame 153)
     EXPECT_EQ(text.find("EXIT"), std::string::npos);
 
+    // The replay's log is captured; the comparison is made after it.
+    runner_install_hooks();  // TURBO reaches the host through the tools' hook
     testing::internal::CaptureStdout();
     ASSERT_EQ(script_load(path.c_str()), 1);
     g_turbo = 0;
+    std::vector<uint8_t> got_buttons;
+    std::vector<int> got_turbo;
     for (int f = 0; f < killed_at; ++f) {
-        int b = script_get_buttons();
-        if (f >= 1) {
-            EXPECT_EQ(b, live.buttons[f]) << "frame " << f;
-            EXPECT_EQ(g_turbo, live.turbo[f]) << "frame " << f;
-        }
+        got_buttons.push_back((uint8_t)script_get_buttons());
+        got_turbo.push_back(g_turbo);
         script_tick((uint64_t)f, g_ram);
     }
     fflush(stdout);
     testing::internal::GetCapturedStdout();
     g_turbo = 0;
+    for (int f = 1; f < killed_at; ++f) {
+        EXPECT_EQ(got_buttons[f], live.buttons[f]) << "frame " << f << "\n" << text;
+        EXPECT_EQ(got_turbo[f], live.turbo[f]) << "frame " << f;
+    }
 }
 
 }  // namespace
