@@ -266,4 +266,28 @@ TEST_F(DebugEndToEnd, PressHoldsExactlyItsFrames) {
     }
 }
 
+// With no client the listener is asked whether one waits (one readiness
+// check a frame), never accepted from blindly every frame. Counted with
+// strace where the system has it.
+TEST(DebugListener, NoAcceptWithoutAWaitingClient) {
+    std::string bin = tk_game_bin();
+    if (bin.empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    if (system("strace -V > /dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+    std::string dir = tk_temp_dir();
+    tk_cart_write(tk_cart_new(8), dir + "/game.nes");
+    tk_write_file(dir + "/debug.ini", {});
+    const std::string port = std::to_string(kit_free_port());
+    TkRun r = tk_run_program({"strace", "-f", "-qq", "-o", dir + "/calls.txt", "-e", "trace=accept,accept4,poll,ppoll",
+                              bin, "game.nes", "--smoke", "300", "--tcp-port", port, "--smoke-output", "r.json"},
+                             dir, 120, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    ASSERT_NE(r.err.find("listening on 127.0.0.1:" + port), std::string::npos) << r.err;
+    const std::string calls = tk_read_text(dir + "/calls.txt");
+    size_t accepts = 0, polls = 0;
+    for (size_t at = 0; (at = calls.find("accept", at)) != std::string::npos; at++) accepts++;
+    for (size_t at = 0; (at = calls.find("poll(", at)) != std::string::npos; at++) polls++;
+    EXPECT_EQ(accepts, 0u) << calls.substr(0, 2000);
+    EXPECT_GE(polls, 300u) << "one readiness check a frame";
+}
+
 }  // namespace
