@@ -7,13 +7,13 @@
 
 #include <cstring>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "game/wait_place.h"
 #include "kit/authored_cart.h"
 #include "kit/cartridge.h"
+#include "tests/e2e/resume/resume_fixture.h"
 #include "tools/savestate.h"
 
 namespace {
@@ -28,14 +28,6 @@ const std::string TO_PLAY = "TURBO ON\nWAIT 60\n" + tap("START") + "WAIT 500\n";
 // From power-on: Select and Start on the title open the mantra screen,
 // where no state can be taken.
 const std::string TO_MANTRA_SCREEN = "TURBO ON\nWAIT 60\n" + tap("SELECT") + tap("START") + "WAIT_RAM8 0x665 20\nWAIT 10\n";
-
-std::map<uint64_t, uint32_t> smoke_hashes(const std::string& text) {
-    std::map<uint64_t, uint32_t> h;
-    std::regex entry("\"(\\d+)\": \"([0-9a-f]{8})\"");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), entry); it != std::sregex_iterator(); ++it)
-        h[std::stoull((*it)[1])] = (uint32_t)std::stoul((*it)[2], nullptr, 16);
-    return h;
-}
 
 uint64_t frame_of(const std::vector<uint8_t>& f) {
     uint64_t frame = 0;
@@ -68,7 +60,7 @@ struct ProgramPlaces : ::testing::Test {
                                   "1", "--smoke-output", out},
                                  dir, 180, HEADLESS);
         EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
-        return smoke_hashes(tk_read_text(out));
+        return resume_smoke_hashes(tk_read_text(out));
     }
 };
 

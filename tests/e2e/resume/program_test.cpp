@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <map>
-#include <regex>
 #include <string>
 
 #include "kit/cartridge.h"
@@ -20,14 +19,6 @@ namespace {
 
 constexpr uint64_t SAVED = 150;
 constexpr int RUN_TO = 260;
-
-std::map<uint64_t, uint32_t> smoke_hashes(const std::string& text) {
-    std::map<uint64_t, uint32_t> h;
-    std::regex entry("\"(\\d+)\": \"([0-9a-f]{8})\"");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), entry); it != std::sregex_iterator(); ++it)
-        h[std::stoull((*it)[1])] = (uint32_t)std::stoul((*it)[2], nullptr, 16);
-    return h;
-}
 
 TEST_F(ResumeTest, ProgramLoadStateAtStartUpGoesOnAsTheSavingRun) {
     if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
@@ -53,7 +44,7 @@ TEST_F(ResumeTest, ProgramLoadStateAtStartUpGoesOnAsTheSavingRun) {
     EXPECT_NE(b.out.find("[SaveState] Loaded from " + state + " (frame " + std::to_string(SAVED) + ")"),
               std::string::npos)
         << b.out;
-    std::map<uint64_t, uint32_t> hb = smoke_hashes(tk_read_text(out));
+    std::map<uint64_t, uint32_t> hb = resume_smoke_hashes(tk_read_text(out));
     ASSERT_FALSE(hb.empty());
     EXPECT_EQ(hb.begin()->first, SAVED) << "the first frame is the saved one";
     int differ = 0;

@@ -1,6 +1,7 @@
 #include "tests/e2e/resume/resume_fixture.h"
 
 #include <cstring>
+#include <regex>
 
 #include "game/kernel/kernel.h"
 #include "game/rooms/rooms.h"
@@ -87,4 +88,12 @@ void ResumeTest::TearDown() {
     g_recomp_stack_top = 0;
     g_turbo = 0;
     savestate_reset_pending();
+}
+
+std::map<uint64_t, uint32_t> resume_smoke_hashes(const std::string& report) {
+    std::map<uint64_t, uint32_t> h;
+    std::regex entry("\"(\\d+)\": \"([0-9a-f]{8})\"");
+    for (auto it = std::sregex_iterator(report.begin(), report.end(), entry); it != std::sregex_iterator(); ++it)
+        h[std::stoull((*it)[1])] = (uint32_t)std::stoul((*it)[2], nullptr, 16);
+    return h;
 }

@@ -37,6 +37,9 @@ void resume_new_game();
 // Hash of the frame: picture, work RAM, pattern, nametable, palette and
 // sprite memory, frame counter.
 uint32_t resume_frame_hash();
+// The frame hashes of a smoke report ("--smoke-output"): frame number ->
+// hash.
+std::map<uint64_t, uint32_t> resume_smoke_hashes(const std::string& report);
 
 class ResumeTest : public ::testing::Test {
 protected:
