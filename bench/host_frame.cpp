@@ -51,8 +51,8 @@ void start_machine() {
     s_smoke_output = "/dev/null";
     smoke_reset();
     g_frame_count = 0;
-    g_ppumask = 0x1E;
-    g_ppuctrl = 0x80;
+    g_ppu.mask = 0x1E;
+    g_ppu.ctrl = 0x80;
 }
 
 // One pass of the game's frame wait: spin until the NMI counted the frame.

@@ -111,7 +111,7 @@ uint64_t s_frames_at_end;
 void road_trace(const char* step) {
     if (strcmp(step, "debug_poll") != 0) return;
     int held = script_get_buttons();
-    if (held >= 0) g_controller1_buttons = (uint8_t)held;
+    if (held >= 0) g_pads.buttons1 = (uint8_t)held;
     script_tick(g_frame_count, g_ram);
     int code = script_check_exit();
     if (code >= 0) {

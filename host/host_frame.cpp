@@ -149,8 +149,8 @@ static void merge_input() {
     int script = script_get_buttons();
     if (script >= 0) value = script;
     int ov = debug_server_get_input_override();
-    g_controller1_buttons = (uint8_t)((ov >= 0 ? ov : value) & 0xFF);
-    g_controller2_buttons = (uint8_t)(keybinds_read_player(keys, 2) | controller_read_player(2));
+    g_pads.buttons1 = (uint8_t)((ov >= 0 ? ov : value) & 0xFF);
+    g_pads.buttons2 = (uint8_t)(keybinds_read_player(keys, 2) | controller_read_player(2));
     trace("input");
     script_tick(g_frame_count, g_ram);
     trace("script_tick");
@@ -165,7 +165,7 @@ static void run_nmi() {
 }
 
 static void nmi_step() {
-    if (!(g_ppuctrl & 0x80)) {
+    if (!(g_ppu.ctrl & 0x80)) {
         trace("nmi_direct");
         run_nmi();
         return;
@@ -221,7 +221,7 @@ static void oam_view() {
     if (s_oam_window) {
         char title[128];
         snprintf(title, sizeof title, "OAM Debug  frame=%llu  visible=%d  sprCHR=$%04X",
-                 (unsigned long long)g_frame_count, visible, (g_ppuctrl & 0x08) ? 0x1000 : 0);
+                 (unsigned long long)g_frame_count, visible, (g_ppu.ctrl & 0x08) ? 0x1000 : 0);
         SDL_SetWindowTitle(s_oam_window, title);
     }
 }
@@ -292,7 +292,7 @@ static void host_frame() {
         // as in a windowed frame.
         poll_debug_server();
         int ov = debug_server_get_input_override();
-        if (ov >= 0) g_controller1_buttons = (uint8_t)(ov & 0xFF);
+        if (ov >= 0) g_pads.buttons1 = (uint8_t)(ov & 0xFF);
     }
 
     if (s_debug_mode) {
@@ -303,9 +303,9 @@ static void host_frame() {
         trace("change_log");
     }
 
-    g_ppustatus = (uint8_t)(0x80 | (g_ppustatus & 0x1F));
+    g_ppu.status = (uint8_t)(0x80 | (g_ppu.status & 0x1F));
     trace("ppustatus");
-    log_value("NMI_enable", (g_ppuctrl >> 7) & 1);
+    log_value("NMI_enable", (g_ppu.ctrl >> 7) & 1);
     trace("nmi_enable_log");
 
     // A restored debug record is past its NMI already.
@@ -324,7 +324,7 @@ static void host_frame() {
 
     if (host_frame_queue_audio(s_audio_device)) trace("audio");
 
-    g_predicted_spr0_scanline = ppu_predict_spr0_hit_scanline();
+    g_ppu_render.predicted_spr0_scanline = ppu_predict_spr0_hit_scanline();
     ppu_render_frame(s_framebuf);
     runtime_set_zapper_framebuf(s_framebuf);
     game_post_render(s_framebuf);

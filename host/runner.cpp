@@ -86,17 +86,17 @@ static void install_runtime_hooks() {
 int runner_start_machine(const uint8_t* data, size_t size) {
     install_runtime_hooks();
     runner_reset();
-    g_ppuctrl = g_ppumask = g_ppustatus = g_oamaddr = 0;
-    g_ppuscroll_x = g_ppuscroll_y = 0;
-    g_ppuscroll_x_hud = g_ppuscroll_y_hud = g_ppuctrl_hud = 0;
-    g_spr0_split_active = 0;
-    g_spr0_reads_ctr_legacy = 0;
-    runtime_set_latch_state(0);
-    runtime_set_ppudata_buf(0);
-    runtime_set_ppuaddr(0);
-    runtime_set_controller_shift(0, 0, 0);
+    g_ppu.ctrl = g_ppu.mask = g_ppu.status = g_ppu.oamaddr = 0;
+    g_ppu.scroll_x = g_ppu.scroll_y = 0;
+    g_ppu.scroll_x_hud = g_ppu.scroll_y_hud = g_ppu.ctrl_hud = 0;
+    g_ppu.split_active = 0;
+    g_ppu.spr0_reads = 0;
+    g_ppu.latch = 0;
+    g_ppu.data_buf = 0;
+    g_ppu.addr = 0;
+    g_pads.shift1 = g_pads.shift2 = g_pads.strobe = 0;
     runtime_set_vblank_state(0, 0);
-    g_controller1_buttons = g_controller2_buttons = 0;
+    g_pads.buttons1 = g_pads.buttons2 = 0;
     g_frame_count = 0;
     if (!runner_load_image(data, size)) return 0;
     runtime_init();

@@ -31,7 +31,7 @@ char s_manifest_path[512];
 int64_t s_manifest_mtime = 0;
 int s_reload_tick = 0;
 
-int increment_from_ppuctrl() { return (g_ppuctrl & 0x04) ? 32 : 1; }
+int increment_from_ppuctrl() { return (g_ppu.ctrl & 0x04) ? 32 : 1; }
 
 const ChrOverrideEntry* find_match(uint16_t addr, int len, uint32_t crc) {
     for (int i = 0; i < s_override_count; i++) {

@@ -40,7 +40,7 @@ static void run_host_frame() {
 // closing. `forced` marks a nested vertical blank forced at the cap.
 static void enter_vblank(bool forced) {
     ppu_vblank_begin();
-    bool nmi = (g_ppuctrl & 0x80) != 0;  // PPUCTRL is read once per vertical blank
+    bool nmi = (g_ppu.ctrl & 0x80) != 0;  // PPUCTRL is read once per vertical blank
     if (nmi) {
         s_nmi_fires += 1;
         // A regular host frame restarts the watchdog's reference, so that it
@@ -57,7 +57,7 @@ static void enter_vblank(bool forced) {
 static void force_nested_vblank(bool count) {
     if (count) {
         s_forced_caps += 1;
-        if (!(g_ppuctrl & 0x80)) s_forced_nmi_off += 1;
+        if (!(g_ppu.ctrl & 0x80)) s_forced_nmi_off += 1;
     }
     s_vblank_pending = 0;
     s_frame_cycles = 0;

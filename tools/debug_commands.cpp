@@ -153,11 +153,12 @@ void handle_ppu_state(int id, const char* line) {
         "\"render_irq_ctrl_after\":\"0x%02X\",\"render_irq_scrollx\":%d,\"render_irq_scrolly\":%d,"
         "\"post_irq_ppuctrl_row\":\"0x%02X\",\"post_irq_chr_base\":\"0x%04X\",\"post_irq_use_hud\":%d,"
         "\"post_irq_split_y\":%d,\"post_irq_origin_y\":%d,\"post_irq_nt_row\":%d}",
-        id, g_ppuctrl, g_ppumask, g_ppustatus, g_ppuscroll_x, g_ppuscroll_y, g_spr0_split_active,
-        g_spr0_reads_ctr_legacy, g_chr_is_rom, g_render_irq_fired, g_render_irq_scanline, g_render_irq_ppuctrl_before,
-        g_render_irq_ppuctrl_after, g_render_irq_scrollx_after, g_render_irq_scrolly_after,
-        g_render_post_irq_ppuctrl_row, static_cast<unsigned>(g_render_post_irq_chr_base), g_render_post_irq_use_hud,
-        g_render_post_irq_split_y, g_render_post_irq_origin_y, g_render_post_irq_phys_nt);
+        id, g_ppu.ctrl, g_ppu.mask, g_ppu.status, g_ppu.scroll_x, g_ppu.scroll_y, g_ppu.split_active, g_ppu.spr0_reads,
+        g_chr_is_rom, g_ppu_render.irq_fired, g_ppu_render.irq_scanline, g_ppu_render.irq_ppuctrl_before,
+        g_ppu_render.irq_ppuctrl_after, g_ppu_render.irq_scrollx_after, g_ppu_render.irq_scrolly_after,
+        g_ppu_render.post_irq_ppuctrl_row, static_cast<unsigned>(g_ppu_render.post_irq_chr_base),
+        g_ppu_render.post_irq_use_hud, g_ppu_render.post_irq_split_y, g_ppu_render.post_irq_origin_y,
+        g_ppu_render.post_irq_phys_nt);
 }
 
 void handle_watchdog_status(int id, const char* line) {
@@ -166,18 +167,18 @@ void handle_watchdog_status(int id, const char* line) {
 }
 
 void handle_scroll_info(int id, const char* line) {
-    int split = g_spr0_split_active;
+    int split = g_ppu.split_active;
     int hud_ox = 0, hud_oy = 0;
     if (split) {
-        hud_ox = g_ppuscroll_x_hud + 256 * (g_ppuctrl_hud & 1);
-        hud_oy = g_ppuscroll_y_hud + 240 * ((g_ppuctrl_hud >> 1) & 1);
+        hud_ox = g_ppu.scroll_x_hud + 256 * (g_ppu.ctrl_hud & 1);
+        hud_oy = g_ppu.scroll_y_hud + 240 * ((g_ppu.ctrl_hud >> 1) & 1);
     }
     debug_server_send_fmt(
         "{\"id\":%d,\"ok\":true,\"origin_x\":%d,\"origin_y\":%d,\"scroll_x\":%d,\"scroll_y\":%d,\"nt_select\":%d,"
         "\"split_active\":%d,\"hud_origin_x\":%d,\"hud_origin_y\":%d,\"hud_scroll_x\":%d,\"hud_scroll_y\":%d,"
         "\"mirror_mode\":%d}",
-        id, g_ppuscroll_x + 256 * (g_ppuctrl & 1), g_ppuscroll_y + 240 * ((g_ppuctrl >> 1) & 1), g_ppuscroll_x,
-        g_ppuscroll_y, g_ppuctrl & 3, split, hud_ox, hud_oy, g_ppuscroll_x_hud, g_ppuscroll_y_hud,
+        id, g_ppu.scroll_x + 256 * (g_ppu.ctrl & 1), g_ppu.scroll_y + 240 * ((g_ppu.ctrl >> 1) & 1), g_ppu.scroll_x,
+        g_ppu.scroll_y, g_ppu.ctrl & 3, split, hud_ox, hud_oy, g_ppu.scroll_x_hud, g_ppu.scroll_y_hud,
         mapper_get_mirroring());
 }
 
@@ -231,7 +232,7 @@ void handle_read_oam(int id, const char* line) {
     const size_t BUF = 32768;
     DebugText t;
     if (!dtext_alloc(id, &t, BUF)) return;
-    dtext_printf(&t, "{\"id\":%d,\"ok\":true,\"sprite_size\":%d,\"sprites\":[", id, (g_ppuctrl & 0x20) ? 16 : 8);
+    dtext_printf(&t, "{\"id\":%d,\"ok\":true,\"sprite_size\":%d,\"sprites\":[", id, (g_ppu.ctrl & 0x20) ? 16 : 8);
     for (int i = 0; i < 64 && t.len < 32000; i++) {
         const uint8_t* e = g_ppu_oam + i * 4;
         dtext_printf(&t,
@@ -312,7 +313,7 @@ void handle_scroll_trace(int id, const char* line) {
     debug_server_send_fmt(
         "{\"id\":%d,\"ok\":true,\"count\":%d,\"t\":\"0x%04X\",\"fine_x\":%d,\"scroll_2005_complete\":%d,\"entries\":%"
         "s}",
-        id, count, runtime_get_ppu_t(), runtime_get_ppu_fine_x(), runtime_scroll_from_t_valid(), list);
+        id, count, g_ppu.t, g_ppu.fine_x, g_ppu.scroll_from_t_valid, list);
 }
 
 void handle_call_stack(int id, const char* line) {

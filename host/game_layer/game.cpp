@@ -254,7 +254,7 @@ int game_handle_debug_cmd(const char* cmd, int id, const char* line) {
     if (!cmd) return 0;
     if (strcmp(cmd, "velmoria_state") == 0) {
         unsigned gold = (unsigned)ram_at(OBJ_SCRIPT_HI) | ((unsigned)ram_at(OBJ_SCRIPT_HI + 1) << 8);
-        int scroll_x = g_ppuscroll_x, scroll_y = g_ppuscroll_y;
+        int scroll_x = g_ppu.scroll_x, scroll_y = g_ppu.scroll_y;
         unsigned long long frame = (unsigned long long)g_frame_count;
         debug_server_send_fmt(
             "{\"id\":%d,\"ok\":true,\"game_mode\":\"0x%02X\",\"room\":\"0x%02X\",\"player_hp\":%d,"

@@ -17,7 +17,7 @@ static void (*s_zapper_render_callback)() = nullptr;
 
 void runtime_set_zapper_framebuf(const uint32_t* fb) {
     s_zapper_framebuf = fb;
-    s_zapper_framebuf_mask = g_ppumask;
+    s_zapper_framebuf_mask = g_ppu.mask;
 }
 
 void runtime_set_zapper_render_callback(void (*fn)()) { s_zapper_render_callback = fn; }
@@ -29,8 +29,8 @@ void zapper_on_demand_render() {
 
 int zapper_light_detected() {
     if (!s_zapper_framebuf || g_frame_count < 2) return 1;
-    if (!(g_ppumask & 0x18)) return 0;
-    if (s_zapper_render_callback && (g_ppumask & 0x18) != (s_zapper_framebuf_mask & 0x18)) s_zapper_render_callback();
+    if (!(g_ppu.mask & 0x18)) return 0;
+    if (s_zapper_render_callback && (g_ppu.mask & 0x18) != (s_zapper_framebuf_mask & 0x18)) s_zapper_render_callback();
     const int x = g_zapper_x;
     const int y = g_zapper_y;
     if (x < 0 || x > 255 || y < 0 || y > 239) return 0;

@@ -24,7 +24,7 @@ void trace(const char* step) {
     } else if (!strcmp(step, "input") || !strcmp(step, "script_tick")) {
         // Again after the script's turn: a LOAD_STATE there changes the
         // frame number whose pad value this frame reads.
-        g_controller1_buttons = r.input ? r.input(g_frame_count) : 0;
+        g_pads.buttons1 = r.input ? r.input(g_frame_count) : 0;
     } else if (!strcmp(step, "render")) {
         r.hashes[g_frame_count] = resume_frame_hash();
         r.pictures[g_frame_count] = crc32_compute(s_framebuf, (size_t)g_render_width * 240 * sizeof(uint32_t));

@@ -246,8 +246,8 @@ std::string headless_run(const std::string& dir, int frames, int interval) {
             s_smoke_interval = interval;
             s_smoke_output = out.c_str();
             host_frame_set_nmi_runner(test_nmi);
-            g_ppumask = 0x1E;
-            g_ppuctrl = 0x80;  // NMIs on: every frame runs the host frame
+            g_ppu.mask = 0x1E;
+            g_ppu.ctrl = 0x80;  // NMIs on: every frame runs the host frame
             // The game's wait for the NMI: spin on instructions.
             for (;;) maybe_trigger_vblank(3);
         },
@@ -283,8 +283,8 @@ TEST(SmokeRun, UnwritableReportEndsTheRunWithStatusOne) {
             s_smoke_output = out.c_str();
             file_write_set_space_for_tests(10);
             host_frame_set_nmi_runner(test_nmi);
-            g_ppumask = 0x1E;
-            g_ppuctrl = 0x80;
+            g_ppu.mask = 0x1E;
+            g_ppu.ctrl = 0x80;
             for (;;) maybe_trigger_vblank(3);
         },
         ::testing::ExitedWithCode(1), "\\[Smoke\\] Cannot write the report .*smoke.json: No space left on device");
@@ -301,8 +301,8 @@ TEST(SmokeRun, ReportLostOnStandardOutputFailsTheRun) {
             s_smoke_frames = 3;
             s_smoke_output = nullptr;
             host_frame_set_nmi_runner(test_nmi);
-            g_ppumask = 0x1E;
-            g_ppuctrl = 0x80;
+            g_ppu.mask = 0x1E;
+            g_ppu.ctrl = 0x80;
             for (;;) maybe_trigger_vblank(3);
         },
         ::testing::ExitedWithCode(1), "\\[Smoke\\] Cannot write the report to standard output: No space left on device");

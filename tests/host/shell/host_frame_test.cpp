@@ -46,7 +46,7 @@ void fake_nmi() {
     g_nmi.calls++;
     g_nmi.s = g_cpu.s;
     g_nmi.depth = (uint8_t)runtime_get_vblank_depth();
-    g_nmi.ppustatus = g_ppustatus;
+    g_nmi.ppustatus = g_ppu.status;
     for (int i = 0; i < 3; i++) g_nmi.stack[i] = g_ram[0x100 + (uint8_t)(g_s_before - i)];
     if (g_inside_nmi) g_inside_nmi();
 }
@@ -87,14 +87,14 @@ protected:
     }
     // A vertical blank with NMIs enabled, as translated code reaches it.
     static void vblank() {
-        g_ppuctrl |= 0x80;
+        g_ppu.ctrl |= 0x80;
         g_s_before = g_cpu.s;
         maybe_trigger_vblank(TK_FRAME_CYCLES + 1);
     }
 };
 
 TEST_F(HostFrame, StepsInOrder) {
-    g_ppustatus = 0x7F;
+    g_ppu.status = 0x7F;
     vblank();
     const std::vector<std::string> want = {
         "events", "debug_poll", "input", "script_tick", "ppustatus", "nmi_enable_log", "game_on_frame",
@@ -153,7 +153,7 @@ TEST_F(HostFrame, NmiFrameOnTheStackAndRegistersKept) {
 }
 
 TEST_F(HostFrame, NmiDisabledAtTheNmiStepRunsItDirectly) {
-    g_ppuctrl = 0x00;
+    g_ppu.ctrl = 0x00;
     g_cpu.s = 0xF0;
     g_s_before = 0xF0;
     memset(g_ram + 0x1EE, 0x77, 3);
@@ -237,7 +237,7 @@ TEST_F(HostFrame, DebugModeViews) {
     g_ppu_oam[7 * 4] = 239;  // not counted
     g_ram[BUILD_WORK] = 0x3C;
     s_debug_mode = 1;
-    g_ppuctrl = 0x08;
+    g_ppu.ctrl = 0x08;
     ::testing::internal::CaptureStdout();
     vblank();  // frame 0: a multiple of 6
     std::string out = ::testing::internal::GetCapturedStdout();
@@ -246,7 +246,7 @@ TEST_F(HostFrame, DebugModeViews) {
     size_t a = out.find("[LOG] $46_mode = 0x3C\n"), b = out.find("[LOG] $68_palChg = 0x"),
            c = out.find("[LOG] $5E_state = 0x"), d = out.find("[LOG] $66_ppuUpd = 0x");
     EXPECT_TRUE(a < b && b < c && c < d && d != std::string::npos) << out;
-    g_ppuctrl = 0x00;
+    g_ppu.ctrl = 0x00;
     for (int i = 1; i < 6; i++) vblank();  // frames 1-5 leave the title alone
     EXPECT_STREQ(SDL_GetWindowTitle(s_oam_window), "OAM Debug  frame=0  visible=3  sprCHR=$1000");
     ::testing::internal::CaptureStdout();
@@ -414,8 +414,8 @@ TEST_F(HostFrame, InputPrecedence) {
     keyboard()[29] = 1;  // Z: player 1's A
     keyboard()[14] = 1;  // K: player 2's A
     vblank();
-    EXPECT_EQ(g_controller1_buttons, 0x80);
-    EXPECT_EQ(g_controller2_buttons, 0x80);
+    EXPECT_EQ(g_pads.buttons1, 0x80);
+    EXPECT_EQ(g_pads.buttons2, 0x80);
 
     const int port = kit_free_port();
     ::testing::internal::CaptureStderr();
@@ -424,38 +424,38 @@ TEST_F(HostFrame, InputPrecedence) {
     ASSERT_GE(fd, 0);
     const char set0[] = "{\"cmd\":\"set_input\",\"id\":1,\"buttons\":\"0\"}\n";
     ASSERT_EQ(send(fd, set0, strlen(set0), 0), (ssize_t)strlen(set0));
-    for (int i = 0; i < 50 && g_controller1_buttons != 0; i++) {
+    for (int i = 0; i < 50 && g_pads.buttons1 != 0; i++) {
         vblank();
         usleep(1000);
     }
     ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(g_controller1_buttons, 0x00);  // an override of 0 wins
-    EXPECT_EQ(g_controller2_buttons, 0x80);
+    EXPECT_EQ(g_pads.buttons1, 0x00);  // an override of 0 wins
+    EXPECT_EQ(g_pads.buttons2, 0x80);
 
     const char clear[] = "{\"cmd\":\"clear_input\",\"id\":2}\n";
     send(fd, clear, strlen(clear), 0);
-    for (int i = 0; i < 50 && g_controller1_buttons != 0x80; i++) {
+    for (int i = 0; i < 50 && g_pads.buttons1 != 0x80; i++) {
         vblank();
         usleep(1000);
     }
-    EXPECT_EQ(g_controller1_buttons, 0x80);
+    EXPECT_EQ(g_pads.buttons1, 0x80);
 
     const char script[] = "WAIT 100000000\n";
     ::testing::internal::CaptureStdout();
     ASSERT_EQ(script_load_text(script, strlen(script), "test"), 1);
     ::testing::internal::GetCapturedStdout();
     vblank();
-    EXPECT_EQ(g_controller1_buttons, 0x00);  // the script holds nothing yet
-    EXPECT_EQ(g_controller2_buttons, 0x80);
+    EXPECT_EQ(g_pads.buttons1, 0x00);  // the script holds nothing yet
+    EXPECT_EQ(g_pads.buttons2, 0x80);
 
     const char set10[] = "{\"cmd\":\"set_input\",\"id\":3,\"buttons\":\"10\"}\n";
     send(fd, set10, strlen(set10), 0);
-    for (int i = 0; i < 50 && g_controller1_buttons != 0x10; i++) {
+    for (int i = 0; i < 50 && g_pads.buttons1 != 0x10; i++) {
         vblank();
         usleep(1000);
     }
-    EXPECT_EQ(g_controller1_buttons, 0x10);  // the override wins over the script
-    EXPECT_EQ(g_controller2_buttons, 0x80);
+    EXPECT_EQ(g_pads.buttons1, 0x10);  // the override wins over the script
+    EXPECT_EQ(g_pads.buttons2, 0x80);
     close(fd);
 
     keyboard()[29] = 0;

@@ -25,7 +25,7 @@ int s_presented = 0;
 
 // Stands in for the game: NMIs on, then instructions forever.
 void spinning_game() {
-    g_ppuctrl = 0x80;
+    g_ppu.ctrl = 0x80;
     for (;;) maybe_trigger_vblank(100);
 }
 

@@ -151,7 +151,7 @@ TEST_F(Dispatch, FarCallMapsTheBankAndBringsTheCallersBankBack) {
 TEST_F(Dispatch, VblankInsideARoutineRunsTheHostFrame) {
     host_frame_reset_for_test();
     host_frame_set_nmi_runner([] { tst::func_C9D0(); });
-    g_ppuctrl = 0x80;
+    g_ppu.ctrl = 0x80;
     g_cpu.s = 0xF0;
     runtime_set_vblank_state(29000, 0);
     tst::func_C500();
@@ -170,7 +170,7 @@ TEST_F(Dispatch, NmiSpinningPastTheCapGetsANestedHostFrame) {
         for (int i = 0; i < 5000; ++i) nop();  // 10,000 cycles per pass
         for (int i = 0; i < 20000; ++i) nop();
     });
-    g_ppuctrl = 0x80;
+    g_ppu.ctrl = 0x80;
     g_ram[0x1A] = 0x77;
     g_ram[0x20] = 0x66;
     runtime_set_vblank_state(29780, 0);

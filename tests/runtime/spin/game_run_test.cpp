@@ -50,7 +50,7 @@ uint8_t pad_at(int frame) {
 
 void trace(const char* step) {
     if (!strcmp(step, "input")) {
-        g_controller1_buttons = pad_at((int)s_frames->size());
+        g_pads.buttons1 = pad_at((int)s_frames->size());
     } else if (!strcmp(step, "nmi_inject")) {
         int fc;
         runtime_get_vblank_state(&fc, nullptr);

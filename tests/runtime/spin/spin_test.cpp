@@ -71,7 +71,7 @@ SpinRun run_once(void (*body)(), bool shortcut, int start = 0, int depth = 0, in
     runtime_set_vblank_callback(fake_nmi);
     runtime_set_spin_shortcut(shortcut);
     runtime_pop_spin_skipped_passes();
-    g_ppuctrl = 0x80;
+    g_ppu.ctrl = 0x80;
     runtime_set_vblank_state(start, depth);
     s_cycles0 = s_cycle_budget_used;
     s_instrs0 = s_instrs_ticked;
@@ -291,7 +291,7 @@ clock_t stopping_clock() {
     return 0;
 }
 void wait_with_nmis_off() {
-    g_ppuctrl = 0x00;
+    g_ppu.ctrl = 0x00;
     s_reads_left = 2000;
     watchdog_set_clock(stopping_clock, 64);
     try {
