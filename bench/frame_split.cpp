@@ -135,7 +135,7 @@ long play_road(const std::vector<uint8_t>& image, int interval) {
         restore_stdout();
         return -1;
     }
-    s_smoke_interval = interval;
+    g_smoke_interval = interval;
     smoke_reset();
     g_turbo = 1;
     host_frame_reset_for_test();
@@ -150,7 +150,7 @@ long play_road(const std::vector<uint8_t>& image, int interval) {
     restore_stdout();
     runtime_reset_vblank_depth();
     g_recomp_stack_top = 0;
-    s_smoke_interval = 100;
+    g_smoke_interval = 100;
     if (s_exit_code != 0) return -1;
     return (long)s_frames_done;
 }

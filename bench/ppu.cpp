@@ -82,8 +82,8 @@ void BM_RenderBusyFrame(benchmark::State& state) {
     for (auto _ : state) {
         // One sprite moves a pixel: the frame is drawn every time.
         g_ppu_oam[63 * 4 + 3] = (uint8_t)(100 + (step++ & 1));
-        ppu_render_frame(s_framebuf);
-        benchmark::DoNotOptimize(s_framebuf[128 * 256 + 128]);
+        ppu_render_frame(g_framebuf);
+        benchmark::DoNotOptimize(g_framebuf[128 * 256 + 128]);
         benchmark::ClobberMemory();
     }
     state.counters["kept"] = g_ppu_render.lines_kept;
@@ -97,8 +97,8 @@ void BM_RenderBusyFrameScrolled(benchmark::State& state) {
         g_ppu_oam[63 * 4 + 3] = (uint8_t)(100 + (step & 1));
         ppu_write_reg(0x2005, (uint8_t)(0x35 + (step++ & 1)));
         ppu_write_reg(0x2005, 0x00);
-        ppu_render_frame(s_framebuf);
-        benchmark::DoNotOptimize(s_framebuf[128 * 256 + 128]);
+        ppu_render_frame(g_framebuf);
+        benchmark::DoNotOptimize(g_framebuf[128 * 256 + 128]);
         benchmark::ClobberMemory();
     }
     state.counters["kept"] = g_ppu_render.lines_kept;
@@ -113,8 +113,8 @@ void BM_RenderTypicalFrame(benchmark::State& state) {
         ppu_write_reg(0x2000, (uint8_t)(0x90 | (x == 255)));
         ppu_write_reg(0x2005, x++);
         ppu_write_reg(0x2005, 0x00);
-        ppu_render_frame(s_framebuf);
-        benchmark::DoNotOptimize(s_framebuf[128 * 256 + 128]);
+        ppu_render_frame(g_framebuf);
+        benchmark::DoNotOptimize(g_framebuf[128 * 256 + 128]);
         benchmark::ClobberMemory();
     }
 }
@@ -122,10 +122,10 @@ BENCHMARK(BM_RenderTypicalFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_RenderUnchangedFrame(benchmark::State& state) {
     busy_frame();
-    ppu_render_frame(s_framebuf);
+    ppu_render_frame(g_framebuf);
     for (auto _ : state) {
-        ppu_render_frame(s_framebuf);
-        benchmark::DoNotOptimize(s_framebuf[128 * 256 + 128]);
+        ppu_render_frame(g_framebuf);
+        benchmark::DoNotOptimize(g_framebuf[128 * 256 + 128]);
         benchmark::ClobberMemory();
     }
 }

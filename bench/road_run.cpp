@@ -5,7 +5,7 @@
 //  * BM_RoadSmoke: in process, the path of a headless smoke run
 //    (`TarnwickGame cart --smoke N`): the machine started as the runner
 //    starts it, the host frame in its smoke form, the smoke step hashing
-//    every s_smoke_interval-th frame (100, as the runner's default; env
+//    every g_smoke_interval-th frame (100, as the runner's default; env
 //    SMOKE_INTERVAL) and counting frames, standard output to /dev/null
 //    (what the program and the script print goes there, as in a run with
 //    its output redirected), the report written at the end. A smoke run
@@ -139,16 +139,16 @@ long run_road_in_process(int interval) {
     }
     // As `--smoke`: a run that never reaches its end frame here; the script
     // ends it.
-    s_smoke_frames = INT_MAX;
-    s_smoke_interval = interval;
+    g_smoke_frames = INT_MAX;
+    g_smoke_interval = interval;
     smoke_reset();
     host_frame_reset_for_test();
-    memset(s_framebuf, 0, sizeof s_framebuf);
+    memset(g_framebuf, 0, sizeof g_framebuf);
     s_exit_code = -1;
     s_frames_at_end = 0;
     const std::string& text = script_text();
     script_load_text(text.data(), text.size(), "road");
-    printf("[Smoke] Headless mode: running %d frames, hashing every %d\n", s_smoke_frames, s_smoke_interval);
+    printf("[Smoke] Headless mode: running %d frames, hashing every %d\n", g_smoke_frames, g_smoke_interval);
     host_frame_set_trace(road_trace);
     runtime_run_on_game_stack(play);
     host_frame_set_trace(nullptr);
@@ -156,8 +156,8 @@ long run_road_in_process(int interval) {
     restore_stdout();
     runtime_reset_vblank_depth();
     g_recomp_stack_top = 0;
-    s_smoke_frames = 0;
-    s_smoke_interval = 100;
+    g_smoke_frames = 0;
+    g_smoke_interval = 100;
     if (s_exit_code != 0) return -1;
     return (long)s_frames_at_end;
 }

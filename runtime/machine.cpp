@@ -177,14 +177,14 @@ void runtime_init() {
 // ---------------------------------------------------------------------------
 
 void runtime_get_vblank_state(int* cycles, int* depth) {
-    if (cycles) *cycles = s_frame_cycles;
-    if (depth) *depth = s_vblank_depth;
+    if (cycles) *cycles = g_frame_cycles;
+    if (depth) *depth = g_vblank_depth;
 }
 
 void runtime_set_vblank_state(int cycles, int depth) {
     g_bus_events += 1;
-    s_frame_cycles = cycles;
-    s_vblank_depth = depth;
+    g_frame_cycles = cycles;
+    g_vblank_depth = depth;
 }
 
 void cpu_push_interrupt_frame() {

@@ -21,16 +21,16 @@ constexpr int TK_NESTED_VBLANK_CAP = 44672;
 // Counters of the timing model. They are exported only so that the common
 // path of maybe_trigger_vblank can be inline; nothing outside the runtime's
 // timing code writes them (use the accessors and pop functions below).
-extern int s_frame_cycles;
-extern int s_vblank_depth;
-extern uint8_t s_vblank_pending;
-extern int s_saved_vblank_depth;
-extern uint32_t s_nmi_fires;
-extern uint32_t s_cycle_budget_used;
-extern uint32_t s_instrs_ticked;
-extern uint32_t s_forced_caps;
-extern uint32_t s_deep_skips;
-extern uint32_t s_forced_nmi_off;
+extern int g_frame_cycles;
+extern int g_vblank_depth;
+extern uint8_t g_vblank_pending;
+extern int g_saved_vblank_depth;
+extern uint32_t g_nmi_fires;
+extern uint32_t g_cycle_budget_used;
+extern uint32_t g_instrs_ticked;
+extern uint32_t g_forced_caps;
+extern uint32_t g_deep_skips;
+extern uint32_t g_forced_nmi_off;
 
 // Return address pulled by the last translated RTI (0 when it pulled $0000).
 extern uint16_t g_rti_target;
@@ -42,10 +42,10 @@ void timing_frame_due();
 // the whole host frame before it returns.
 __attribute__((always_inline)) inline void maybe_trigger_vblank(int cycles) {
     int n = cycles > 1 ? cycles : 1;
-    s_frame_cycles += n;
-    s_cycle_budget_used += (uint32_t)n;
-    s_instrs_ticked += 1;
-    if (__builtin_expect(s_frame_cycles > TK_FRAME_CYCLES, 0)) timing_frame_due();
+    g_frame_cycles += n;
+    g_cycle_budget_used += (uint32_t)n;
+    g_instrs_ticked += 1;
+    if (__builtin_expect(g_frame_cycles > TK_FRAME_CYCLES, 0)) timing_frame_due();
 }
 
 // ---- loop spins ----
@@ -66,8 +66,8 @@ __attribute__((always_inline)) inline void maybe_trigger_vblank(int cycles) {
 struct SpinEdge {
     const void* site;     // the back-edge last taken
     uint32_t events;      // g_bus_events when it was taken
-    uint32_t cycles;      // s_cycle_budget_used then
-    uint32_t instrs;      // s_instrs_ticked then
+    uint32_t cycles;      // g_cycle_budget_used then
+    uint32_t instrs;      // g_instrs_ticked then
     uint64_t regs[2];     // g_cpu then
 };
 extern SpinEdge g_spin_edge;
@@ -86,8 +86,8 @@ __attribute__((always_inline)) inline void timing_spin_record(const void* site) 
     static_assert(sizeof g_spin_edge.regs == sizeof g_cpu, "registers as two words");
     g_spin_edge.site = site;
     g_spin_edge.events = g_bus_events;
-    g_spin_edge.cycles = s_cycle_budget_used;
-    g_spin_edge.instrs = s_instrs_ticked;
+    g_spin_edge.cycles = g_cycle_budget_used;
+    g_spin_edge.instrs = g_instrs_ticked;
     __builtin_memcpy(g_spin_edge.regs, &g_cpu, sizeof g_cpu);
 }
 

@@ -407,7 +407,7 @@ void handle_screenshot(int id, const char* line) {
     } else {
         snprintf(name, sizeof name, "%s_shot_%04llu.png", safe_name(tools_game_name()), frame_now());
     }
-    if (!runner_screenshot(name)) {
+    if (!screenshot_save(name)) {
         debug_send_error(id, "screenshot could not be written");
         return;
     }

@@ -7,14 +7,8 @@
 #include <string>
 
 #include "runtime/file_write.h"
-#include "runtime/recomp_stack.h"
-
-#if __has_include("runtime/machine.h")
 #include "runtime/machine.h"
-#endif
-
-// Pattern memory and the frame counter belong to the machine model.
-extern uint8_t g_chr_ram[8192];
+#include "runtime/recomp_stack.h"
 
 int g_current_bank = 0;
 

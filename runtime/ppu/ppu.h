@@ -149,7 +149,7 @@ constexpr int PPU_LINES = 240;
 
 // The picture the host frame renders into and presents: room for 512 x 240
 // ARGB pixels, g_render_width (256) of each line used.
-extern uint32_t s_framebuf[PPU_FB_MAX_WIDTH * PPU_LINES];
+extern uint32_t g_framebuf[PPU_FB_MAX_WIDTH * PPU_LINES];
 extern int g_render_width;
 uint32_t* ppu_get_framebuf();
 

@@ -106,7 +106,7 @@ static void capture_hud_set() {
 static uint8_t read_status() {
     uint8_t b = g_ppu.status;
     if (g_ppu_options.spr0_predict_disable == 0 && g_ppu_render.predicted_spr0_scanline <= 239) {
-        int line = (int)((long long)s_frame_cycles * 3 / 341);
+        int line = (int)((long long)g_frame_cycles * 3 / 341);
         if (g_ppu_render.predicted_spr0_scanline <= line) {
             if (!(b & 0x40)) capture_hud_set();
             b |= 0x40;
@@ -206,7 +206,7 @@ static void write_data(uint8_t value) {
 void ppu_write_reg(uint16_t addr, uint8_t value) {
     uint16_t reg = (uint16_t)(0x2000 + (addr & 7));
     trace_write(reg, value);
-    if (!(g_zapper_enabled && s_vblank_depth >= 2)) g_ppu.spr0_reads = 0;
+    if (!(g_zapper_enabled && g_vblank_depth >= 2)) g_ppu.spr0_reads = 0;
 
     switch (reg) {
     case 0x2000:

@@ -33,11 +33,11 @@
 #define TK_PPU_X86 0
 #endif
 
-// The picture. The runner may own the definition; these yield to it.
-__attribute__((weak)) uint32_t s_framebuf[PPU_FB_MAX_WIDTH * PPU_LINES];
-__attribute__((weak)) int g_render_width = 256;
+// The picture.
+uint32_t g_framebuf[PPU_FB_MAX_WIDTH * PPU_LINES];
+int g_render_width = 256;
 
-uint32_t* ppu_get_framebuf() { return s_framebuf; }
+uint32_t* ppu_get_framebuf() { return g_framebuf; }
 
 const uint32_t g_nes_palette[64] = {
     0xFF545454, 0xFF001E74, 0xFF081090, 0xFF300088, 0xFF440064, 0xFF5C0030, 0xFF540400, 0xFF3C1800,

@@ -23,8 +23,8 @@ void runtime_set_zapper_framebuf(const uint32_t* fb) {
 void runtime_set_zapper_render_callback(void (*fn)()) { s_zapper_render_callback = fn; }
 
 void zapper_on_demand_render() {
-    ppu_render_frame(s_framebuf);
-    runtime_set_zapper_framebuf(s_framebuf);
+    ppu_render_frame(g_framebuf);
+    runtime_set_zapper_framebuf(g_framebuf);
 }
 
 int zapper_light_detected() {

@@ -16,7 +16,7 @@ void runtime_set_zapper_framebuf(const uint32_t* fb);
 // Renderer that re-draws and re-registers the picture when the layers were
 // switched since the last registration (null for none).
 void runtime_set_zapper_render_callback(void (*fn)());
-// ppu_render_frame(s_framebuf), then runtime_set_zapper_framebuf(s_framebuf).
+// ppu_render_frame(g_framebuf), then runtime_set_zapper_framebuf(g_framebuf).
 void zapper_on_demand_render();
 // 1 when light is seen at the aim point, else 0. Aim points outside the
 // picture (negative ones included) read as no light.

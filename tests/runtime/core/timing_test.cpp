@@ -93,7 +93,7 @@ TEST_F(Timing, LongNmiPostponesTheNextVblank) {
     runtime_set_vblank_state(29780, 0);
     maybe_trigger_vblank(1);
     EXPECT_EQ(s_calls, 1);
-    EXPECT_EQ(s_vblank_pending, 1);
+    EXPECT_EQ(g_vblank_pending, 1);
     EXPECT_EQ(runtime_get_vblank_depth(), 0);
     maybe_trigger_vblank(2);  // first game instruction afterwards
     EXPECT_EQ(s_calls, 2);
@@ -109,7 +109,7 @@ TEST_F(Timing, NmiSpinningToTheCapForcesANestedVblank) {
     maybe_trigger_vblank(1);
     EXPECT_EQ(s_calls, 2);
     EXPECT_EQ(s_depth_seen[1], 3);
-    EXPECT_EQ(s_vblank_pending, 0);
+    EXPECT_EQ(g_vblank_pending, 0);
     EXPECT_EQ(runtime_get_vblank_depth(), 0);
     EXPECT_EQ(runtime_pop_forced_caps(), 1u);
 
@@ -147,10 +147,10 @@ TEST_F(Timing, DepthBookkeeping) {
     runtime_set_vblank_firing(1);
     runtime_set_vblank_firing(1);
     EXPECT_EQ(runtime_get_vblank_depth(), 2);
-    s_vblank_pending = 1;
+    g_vblank_pending = 1;
     runtime_reset_vblank_depth();
     EXPECT_EQ(runtime_get_vblank_depth(), 0);
-    EXPECT_EQ(s_vblank_pending, 0);
+    EXPECT_EQ(g_vblank_pending, 0);
 }
 
 TEST_F(Timing, ForcedCapsSaturateAndReset) {

@@ -74,7 +74,7 @@ TEST_F(Bus, CartridgeRamAndPrgWindows) {
     // A write to the PRG range never changes the image.
     nes_write(0xC000, 0x99);
     EXPECT_EQ(nes_read(0xC000), 0x20);
-    EXPECT_EQ(runner_get_prg_bank_rw(1)[0], 0x20);
+    EXPECT_EQ(cartridge_prg_bank_rw(1)[0], 0x20);
 }
 
 TEST(BusNoCartridge, PrgWindowsReadFF) {

@@ -472,11 +472,11 @@ FrameRecord render_and_record(int f, int* kept, int* lines_kept = nullptr) {
     ppu_vblank_end();
     // A pixel no sampled pixel of the renderer covers tells a kept
     // picture from a drawn one; it is put back before the hash.
-    const uint32_t under = s_framebuf[200];
-    s_framebuf[200] = 0x12345678;
-    ppu_render_frame(s_framebuf);
-    if (s_framebuf[200] == 0x12345678) {
-        s_framebuf[200] = under;
+    const uint32_t under = g_framebuf[200];
+    g_framebuf[200] = 0x12345678;
+    ppu_render_frame(g_framebuf);
+    if (g_framebuf[200] == 0x12345678) {
+        g_framebuf[200] = under;
         if (kept) ++*kept;
     }
     if (lines_kept) *lines_kept += g_ppu_render.lines_kept;
@@ -487,7 +487,7 @@ FrameRecord render_and_record(int f, int* kept, int* lines_kept = nullptr) {
     // The game's reads after the picture, which see the sprite-0 flag.
     for (int k = 0; k < 2; k++) rec.status_reads.push_back(ppu_read_reg(0x2002));
     rec.split_active = g_ppu.split_active;
-    rec.pic = crc32_compute(s_framebuf, sizeof(uint32_t) * g_render_width * 240);
+    rec.pic = crc32_compute(g_framebuf, sizeof(uint32_t) * g_render_width * 240);
     mapper_get_state(&rec.mapper);
     rec.holdoff = g_ppu_render.split_holdoff;
     rec.split_y = g_ppu_render.last_valid_split_y;

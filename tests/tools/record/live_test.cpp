@@ -73,8 +73,8 @@ protected:
         host_frame_reset_for_test();
         host_frame_set_nmi_runner(fake_nmi);
         host_frame_set_trace(on_step);
-        s_smoke_frames = 0;
-        s_audio_device = 0;
+        g_smoke_frames = 0;
+        g_audio_device = 0;
         g_turbo = 1;  // no pacing between frames
         g_frame_count = 0;
         memset(keyboard(), 0, SDL_NUM_SCANCODES);
