@@ -21,26 +21,6 @@
 // State
 // ---------------------------------------------------------------------------
 PpuRegs g_ppu = {};
-PpuRenderState g_ppu_render = {
-    .predicted_spr0_scanline = 240,
-    .last_valid_split_y = 240,
-    .split_holdoff = 0,
-    .lines_kept = 0,
-    .frame_start = {},
-    .last_sync = {},
-    .irq_fired = 0,
-    .irq_scanline = -1,
-    .irq_ppuctrl_before = 0,
-    .irq_ppuctrl_after = 0,
-    .irq_scrollx_after = 0,
-    .irq_scrolly_after = 0,
-    .post_irq_ppuctrl_row = 0,
-    .post_irq_chr_base = 0,
-    .post_irq_origin_y = 0,
-    .post_irq_phys_nt = -1,
-    .post_irq_use_hud = -1,
-    .post_irq_split_y = -1,
-};
 
 namespace {
 
