@@ -103,7 +103,7 @@ static void handle_events() {
 
 // Step 3: the mouse as the Zapper's aim and trigger.
 static void zapper_mouse() {
-    if (!g_zapper_enabled || !keybinds_zapper_mouse() || !g_window) return;
+    if (!g_zapper.enabled || !keybinds_zapper_mouse() || !g_window) return;
     int mx = 0, my = 0;
     uint32_t buttons = SDL_GetMouseState(&mx, &my);
     if (g_renderer) {
@@ -118,11 +118,11 @@ static void zapper_mouse() {
             float y =
                 ((float)rh / (float)wh * (float)my - ((float)rh - s * SCREEN_H) / 2.0f) * SCREEN_H / (s * SCREEN_H);
             int ix = (int)x, iy = (int)y;
-            g_zapper_x = ix < 0 ? 0 : (ix > 255 ? 255 : ix);
-            g_zapper_y = iy < 0 ? 0 : (iy > 239 ? 239 : iy);
+            g_zapper.x = ix < 0 ? 0 : (ix > 255 ? 255 : ix);
+            g_zapper.y = iy < 0 ? 0 : (iy > 239 ? 239 : iy);
         }
     }
-    g_zapper_trigger = (int)(buttons & 1u);
+    g_zapper.trigger = (int)(buttons & 1u);
 }
 
 // The debug server's commands, once per frame, before the frame's input is
@@ -239,10 +239,10 @@ static void script_exit() {
 
 // Step 20: the Zapper's crosshair over the picture.
 static void draw_crosshair() {
-    if (!g_zapper_enabled || !keybinds_zapper_mouse() || !keybinds_zapper_crosshair()) return;
+    if (!g_zapper.enabled || !keybinds_zapper_mouse() || !keybinds_zapper_crosshair()) return;
     int w = frame_width();
-    uint32_t arm = g_zapper_trigger ? 0xFFFF0000u : 0xFFFFFFFFu;
-    int cx = g_zapper_x, cy = g_zapper_y;
+    uint32_t arm = g_zapper.trigger ? 0xFFFF0000u : 0xFFFFFFFFu;
+    int cx = g_zapper.x, cy = g_zapper.y;
     for (int d = 1; d <= 5; d++) {
         const int pts[4][2] = {{cx - d, cy}, {cx + d, cy}, {cx, cy - d}, {cx, cy + d}};
         for (const auto& p : pts)

@@ -308,7 +308,7 @@ static void run_windowed() {
     }
     SDL_RenderSetLogicalSize(g_renderer, g_render_width, 240);
     memset(g_framebuf, 0, sizeof g_framebuf);
-    if (g_zapper_enabled && keybinds_zapper_mouse() && keybinds_zapper_crosshair()) SDL_ShowCursor(SDL_DISABLE);
+    if (g_zapper.enabled && keybinds_zapper_mouse() && keybinds_zapper_crosshair()) SDL_ShowCursor(SDL_DISABLE);
     if (g_debug_mode) open_debug_windows();
 
     printf("[Runner] Starting main game loop...\n");
@@ -342,7 +342,7 @@ void tarnwick_runner_run(int argc, char** argv) {
     keybinds_init(argv[0]);
     game_on_init(argv[1]);
 
-    if (g_zapper_enabled) {
+    if (g_zapper.enabled) {
         runtime_set_zapper_render_callback(zapper_on_demand_render);
         if (keybinds_zapper_mouse()) printf("[Zapper] Mouse mode enabled — left click to shoot\n");
     }

@@ -28,21 +28,20 @@ uint32_t g_bus_events;
 const uint8_t* g_prg_windows[2];
 int64_t g_prg_windows_key = PRG_WINDOWS_STALE;
 
-static uint8_t s_zapper_prev_trigger;
 
 // ---------------------------------------------------------------------------
 // The light gun on port 2 (the controllers are runtime/pads.h)
 // ---------------------------------------------------------------------------
 
 static uint8_t zapper_read() {
-    if (g_zapper_trigger && !s_zapper_prev_trigger) {
+    if (g_zapper.trigger && !g_zapper.prev_trigger) {
         g_ppu.split_active = 0;
         g_ppu.spr0_reads = 0;
     }
-    s_zapper_prev_trigger = (uint8_t)g_zapper_trigger;
+    g_zapper.prev_trigger = (uint8_t)g_zapper.trigger;
     uint8_t v = 0x40;
     if (!zapper_light_detected()) v |= 0x08;
-    if (!g_zapper_trigger) v |= 0x10;
+    if (!g_zapper.trigger) v |= 0x10;
     return v;
 }
 
@@ -73,7 +72,7 @@ uint8_t nes_read_io(uint16_t addr) {
         case 0x4016: return pads_read(1);
         case 0x4014: return 0;
         case 0x4017:
-            if (g_zapper_enabled) return zapper_read();
+            if (g_zapper.enabled) return zapper_read();
             return pads_read(2);
         case 0x4015: return apu_read_status();
         default: return 0;

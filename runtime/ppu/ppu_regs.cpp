@@ -290,7 +290,7 @@ static void write_data(uint8_t value) {
 void ppu_write_reg(uint16_t addr, uint8_t value) {
     uint16_t reg = (uint16_t)(0x2000 + (addr & 7));
     trace_write(reg, value);
-    if (!(g_zapper_enabled && g_vblank_depth >= 2)) g_ppu.spr0_reads = 0;
+    if (!(g_zapper.enabled && g_vblank_depth >= 2)) g_ppu.spr0_reads = 0;
 
     switch (reg) {
     case 0x2000:
@@ -365,7 +365,7 @@ void ppu_vblank_begin() {
 void ppu_vblank_end() {
     if (s_vblank_nest <= 0) return;
     s_vblank_nest--;
-    if (!g_zapper_enabled || s_vblank_nest >= VBLANK_NEST_MAX) return;
+    if (!g_zapper.enabled || s_vblank_nest >= VBLANK_NEST_MAX) return;
     g_ppu.split_active = s_vblank_saved_split[s_vblank_nest];
     g_ppu.spr0_reads = s_vblank_saved_ctr[s_vblank_nest];
 }

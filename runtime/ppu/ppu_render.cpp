@@ -976,7 +976,7 @@ void ppu_render_frame(uint32_t* fb) {
     // crosshair is painted into the picture: those frames are always drawn,
     // line by line.
     const bool irq = background && render_irq_possible();
-    const bool shortcuts = g_ppu_options.skip_unchanged && !irq && !g_zapper_enabled;
+    const bool shortcuts = g_ppu_options.skip_unchanged && !irq && !g_zapper.enabled;
     s_reuse_lines = shortcuts && s_last.probes_valid && s_kept.fb == fb;
     s_probe_state = -1;
     g_ppu_render.lines_kept = 0;
@@ -1027,7 +1027,7 @@ void ppu_render_frame(uint32_t* fb) {
     // After an IRQ the picture no longer follows from the frame-start
     // registers alone; without the background the lines are the backdrop.
     s_last.valid = !irq_ran;
-    s_kept.valid = background && !irq_ran && !g_zapper_enabled;
+    s_kept.valid = background && !irq_ran && !g_zapper.enabled;
     s_kept.fb = fb;
     s_kept.stride = stride;
     s_kept.left = g_ppu_options.widescreen_left;

@@ -149,10 +149,10 @@ TEST_F(Bus, ZapperReplacesPortTwo) {
     g_pads.buttons2 = 0xFF;
     nes_write(0x4016, 1);
     nes_write(0x4016, 0);
-    g_zapper_enabled = 1;
+    g_zapper.enabled = 1;
     g_ppu.split_active = 1;
     g_ppu.spr0_reads = 2;
-    g_zapper_trigger = 1;
+    g_zapper.trigger = 1;
     uint8_t v = nes_read(0x4017);
     EXPECT_EQ(v & 0xF7, 0x40);  // trigger held: bit 4 clear; bit 3 is the light test
     EXPECT_EQ(g_ppu.split_active, 0);  // a new pull clears the split state
@@ -160,10 +160,10 @@ TEST_F(Bus, ZapperReplacesPortTwo) {
     g_ppu.split_active = 1;
     nes_read(0x4017);  // still held: no new pull
     EXPECT_EQ(g_ppu.split_active, 1);
-    g_zapper_trigger = 0;
+    g_zapper.trigger = 0;
     EXPECT_EQ(nes_read(0x4017) & 0xF7, 0x50);
-    g_zapper_enabled = 0;
-    g_zapper_trigger = 0;
+    g_zapper.enabled = 0;
+    g_zapper.trigger = 0;
     // The pad-2 shift register was left alone.
     EXPECT_EQ(nes_read(0x4017), 0x41);
 }

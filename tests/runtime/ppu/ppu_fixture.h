@@ -25,7 +25,7 @@ inline void ppu_fresh(int mirroring = MIRROR_VERTICAL, int mapper = 1) {
     g_ppu.addr = 0;
     g_ppu.latch = 0;
     g_ppu.data_buf = 0;
-    g_zapper_enabled = 0;
+    g_zapper.enabled = 0;
     g_ppu.t = 0;
     g_ppu.fine_x = 0;
     g_ppu.scroll_from_t_valid = 0;

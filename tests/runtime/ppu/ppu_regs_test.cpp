@@ -266,7 +266,7 @@ TEST(PpuRegs, ZapperKeepsTheCountAcrossNmiWrites) {
     ppu_fresh();
     int cycles, depth;
     runtime_get_vblank_state(&cycles, &depth);
-    g_zapper_enabled = 1;
+    g_zapper.enabled = 1;
     ppu_read_reg(0x2002);
     ppu_read_reg(0x2002);
     runtime_set_vblank_state(cycles, 2);  // inside the injected NMI
@@ -276,7 +276,7 @@ TEST(PpuRegs, ZapperKeepsTheCountAcrossNmiWrites) {
     ppu_write_reg(0x2001, 0x1E);
     EXPECT_EQ(g_ppu.spr0_reads, 0);
     runtime_set_vblank_state(cycles, depth);
-    g_zapper_enabled = 0;
+    g_zapper.enabled = 0;
 }
 
 TEST(PpuRegs, PredictionPathWhenEnabled) {
@@ -327,7 +327,7 @@ TEST(PpuRegs, VblankSideEffects) {
 
     g_ppu.split_active = 1;
     g_ppu.spr0_reads = 2;
-    g_zapper_enabled = 1;
+    g_zapper.enabled = 1;
     ppu_vblank_begin();
     g_ppu.split_active = 0;
     ppu_vblank_end();
@@ -347,7 +347,7 @@ TEST(PpuRegs, VblankSideEffects) {
     ppu_vblank_end();
     EXPECT_EQ(g_ppu.split_active, 1);
     EXPECT_EQ(g_ppu.spr0_reads, 1);
-    g_zapper_enabled = 0;
+    g_zapper.enabled = 0;
 }
 
 TEST(PpuRegs, ScrollTraceRing) {

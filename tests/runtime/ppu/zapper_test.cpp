@@ -21,8 +21,8 @@ struct Gun {
         runtime_set_zapper_framebuf(pic.data());
     }
     int aim(int x, int y) {
-        g_zapper_x = x;
-        g_zapper_y = y;
+        g_zapper.x = x;
+        g_zapper.y = y;
         return zapper_light_detected();
     }
 };
