@@ -183,7 +183,7 @@ void runtime_get_vblank_state(int* cycles, int* depth) {
 
 void runtime_set_vblank_state(int cycles, int depth) {
     g_bus_events += 1;
-    g_frame_cycles = cycles;
+    timing_set_frame_cycles(cycles);
     g_vblank_depth = depth;
 }
 
