@@ -53,6 +53,10 @@
 //                             tail call through the dispatcher
 //   Every JMP costs what the 6502 charges for it, whichever macro
 //   translates it: 3 cycles, JMP (ind) 5.
+//   Every form that leaves the routine by a native call (JMP, JMP_ADDR,
+//   JMP_IND, the _OUT branches, RTS_TABLE, the _PUSHED_RET forms) first
+//   checks the native stack (TK_STACK_GUARD, runtime/stack_guard.h): a
+//   chain of them that never returns is stopped before the stack overflows.
 //     RTI()                   6 cycles, pull flags and g_rti_target, pop,
 //                             return
 //     BRK(0xC0F3)             7 cycles, nes_brk_executed(own address), leave
@@ -130,6 +134,7 @@
 #include "runtime/dispatch.h"
 #include "runtime/machine.h"
 #include "runtime/recomp_stack.h"
+#include "runtime/stack_guard.h"
 #include "runtime/timing.h"
 
 // The kernel's bank switch (X = bank); used by the inline far call.
@@ -389,6 +394,7 @@ TK_HELPER uint16_t tk_pull16() {
     do {                              \
         maybe_trigger_vblank(2);      \
         if (cond) {                   \
+            TK_STACK_GUARD();         \
             call_by_address(addr);    \
             return;                   \
         }                             \
@@ -398,6 +404,7 @@ TK_HELPER uint16_t tk_pull16() {
     do {                               \
         maybe_trigger_vblank(2);       \
         if (cond) {                    \
+            TK_STACK_GUARD();          \
             maybe_trigger_vblank(2);   \
             watchdog_tick();           \
             call_by_address(addr);     \
@@ -413,6 +420,7 @@ TK_HELPER uint16_t tk_pull16() {
                 TK_BACK_EDGE();                         \
                 goto label;                             \
             }                                           \
+            TK_STACK_GUARD();                           \
             maybe_trigger_vblank(2);                    \
             watchdog_tick();                            \
             call_by_address(addr);                      \
@@ -500,6 +508,7 @@ TK_HELPER uint16_t tk_pull16() {
 // RTS through a target-minus-one word the code pushed itself.
 #define RTS_TABLE()                                         \
     do {                                                    \
+        TK_STACK_GUARD();                                   \
         maybe_trigger_vblank(6);                            \
         call_by_address((uint16_t)(tk_pull16() + 1));       \
         recomp_stack_pop();                                 \
@@ -509,6 +518,7 @@ TK_HELPER uint16_t tk_pull16() {
 // JMP to another routine: native tail call.
 #define JMP(fn)                  \
     do {                         \
+        TK_STACK_GUARD();        \
         maybe_trigger_vblank(3); \
         fn();                    \
         return;                  \
@@ -517,6 +527,7 @@ TK_HELPER uint16_t tk_pull16() {
 // JMP to a constant address through the dispatcher, as a tail call.
 #define JMP_ADDR(addr)           \
     do {                         \
+        TK_STACK_GUARD();        \
         maybe_trigger_vblank(3); \
         call_by_address(addr);   \
         return;                  \
@@ -532,6 +543,7 @@ TK_HELPER uint16_t tk_pull16() {
 // JMP (ptr): the 6502 page wrap of the pointer, then the dispatcher.
 #define JMP_IND(ptr)                                            \
     do {                                                        \
+        TK_STACK_GUARD();                                       \
         maybe_trigger_vblank(5);                                \
         uint16_t tk_target_ = nes_read16_jmpbug(ptr);           \
         call_by_address(tk_target_);                            \
@@ -588,6 +600,7 @@ TK_HELPER uint16_t tk_pull16() {
 
 #define JMP_PUSHED_RET(fn, label)  \
     do {                           \
+        TK_STACK_GUARD();          \
         maybe_trigger_vblank(3);   \
         fn();                      \
         AFTER_PUSHED_RETURN(label); \
@@ -595,6 +608,7 @@ TK_HELPER uint16_t tk_pull16() {
 
 #define JMP_IND_PUSHED_RET(ptr, label)                  \
     do {                                                \
+        TK_STACK_GUARD();                               \
         maybe_trigger_vblank(5);                        \
         uint16_t tk_target_ = nes_read16_jmpbug(ptr);   \
         call_by_address(tk_target_);                    \
@@ -603,6 +617,7 @@ TK_HELPER uint16_t tk_pull16() {
 
 #define RTS_TABLE_PUSHED_RET(label)                     \
     do {                                                \
+        TK_STACK_GUARD();                               \
         maybe_trigger_vblank(6);                        \
         call_by_address((uint16_t)(tk_pull16() + 1));   \
         AFTER_PUSHED_RETURN(label);                     \
