@@ -115,6 +115,12 @@ static void write_rom_cfg() {
         fprintf(stderr, "[Launcher] Warning: cannot remember the cartridge path: %s\n", why.c_str());
 }
 
+// What the launcher writes to rom.cfg once the runner has loaded the
+// cartridge: 0 nothing, 1 the argument path (when it differs), 2 the path
+// from rom.cfg again.
+static int s_remember;
+static char s_remember_path[LAUNCHER_PATH_SIZE];
+
 // The path given on the command line is remembered when it passed the check,
 // names a readable regular file and reads back as the same line (it was not
 // cut to the buffer and holds no line break). rom.cfg is left alone when it
@@ -129,7 +135,22 @@ static void remember_argument_path(const char* given) {
     if (!same) write_rom_cfg();
 }
 
+// A path that is no cartridge is never remembered: rom.cfg is written only
+// when the runner says that the cartridge has loaded.
+void launcher_cartridge_loaded() {
+    int what = s_remember;
+    s_remember = 0;
+    if (what == 1)
+        remember_argument_path(s_remember_path);
+    else if (what == 2)
+        write_rom_cfg();
+}
+
 int launcher_main(int argc, char** argv) {
+    s_remember = 0;
+    // The tile compile needs no cartridge.
+    int compiled = argv ? game_tile_compile_only(argc, argv) : -1;
+    if (compiled >= 0) return compiled;
     setvbuf(stdout, nullptr, _IONBF, 0);
     uint32_t expected = s_crc_source ? s_crc_source() : game_get_expected_crc32();
 
@@ -138,8 +159,10 @@ int launcher_main(int argc, char** argv) {
         launcher_set_rom_path(argv[1]);
         if (expected != 0 && !verify_rom(expected))
             fprintf(stderr, "[Launcher] Warning: CRC mismatch for '%s' — continuing anyway\n", s_rom_path);
-        else
-            remember_argument_path(argv[1]);
+        else {
+            s_remember = 1;
+            snprintf(s_remember_path, sizeof s_remember_path, "%s", argv[1]);
+        }
     } else {
         read_rom_cfg();
         if (s_rom_path[0] == 0) {
@@ -151,7 +174,7 @@ int launcher_main(int argc, char** argv) {
             print_no_rom();
             return 1;
         }
-        write_rom_cfg();
+        s_remember = 2;
         printf("[Launcher] ROM: %s\n", s_rom_path);
     }
 

@@ -22,6 +22,11 @@ enum GameArgCheck { GAME_ARG_UNKNOWN = 0, GAME_ARG_OK, GAME_ARG_NEEDS_VALUE, GAM
 int game_arg_check(const char* arg, const char* next);
 // Usage text of the per-game options (eight lines).
 const char* game_arg_usage();
+// The tile compile asked for on a command line ("--tile-compile DIR"),
+// before and without any cartridge: its exit code (0 when every PNG was
+// converted, 1 when the directory or a PNG could not be read); -1 when the
+// words ask for none.
+int game_tile_compile_only(int argc, char** argv);
 // Start-up: tile compile, text overrides, graphics overrides, debug server,
 // mantra from saves.txt.
 void game_on_init();

@@ -360,11 +360,12 @@ TEST_F(StartUp, TextOverridesUseTheGamesEncodings) {
     text_override_init();
 }
 
-TEST_F(StartUp, TileCompileConvertsAndExits) {
+// A directory that cannot be read is a failure, not "Compiled -1 PNGs".
+TEST_F(StartUp, TileCompileOfAMissingDirectoryFails) {
     ::testing::internal::CaptureStdout();
     game_handle_arg("--tile-compile", "no_such_dir");
     ::testing::internal::GetCapturedStdout();
-    EXPECT_EXIT(game_on_init(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(game_on_init(), ::testing::ExitedWithCode(1), "Nothing compiled: no_such_dir cannot be read");
 }
 
 }  // namespace
