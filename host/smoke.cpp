@@ -9,8 +9,8 @@
 
 #include <unistd.h>
 
-#include "runtime/crc32.h"
-#include "runtime/file_write.h"
+#include "base/crc32.h"
+#include "base/file_write.h"
 #include "host/runner.h"
 #include "runtime/dispatch.h"
 #include "runtime/machine.h"

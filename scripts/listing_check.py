@@ -110,7 +110,7 @@ class Checker:
         self.named = {}       # address -> its first name in the shared headers
         self.records = []     # (path, line index, address, helper, args, mnemonic, comment)
         self.any_labels = {}  # (path, body, label) -> address, for every label
-        for rel in ("game/ram.h", "runtime/nes_regs.h"):
+        for rel in ("game/ram.h", "runtime/nes_regs.h", "game/kernel/mmc1_regs.h"):
             self.load_consts(os.path.join(root, rel))
 
     def load_consts(self, path):

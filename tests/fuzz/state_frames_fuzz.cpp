@@ -19,7 +19,7 @@
 #include "host/host_frame.h"
 #include "host/runner.h"
 #include "kit/authored_cart.h"
-#include "runtime/file_write.h"
+#include "base/file_write.h"
 #include "runtime/game_stack.h"
 #include "runtime/nes.h"
 #include "runtime/recomp_stack.h"

@@ -15,7 +15,7 @@
 #include "overrides/chr_codec.h"
 #include "overrides/chr_override.h"
 #include "overrides/chr_override_internal.h"
-#include "runtime/crc32.h"
+#include "base/crc32.h"
 #include "runtime/nes.h"
 
 namespace {

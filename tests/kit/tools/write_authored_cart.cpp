@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "kit/authored_cart.h"
-#include "runtime/file_write.h"
+#include "base/file_write.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
