@@ -32,7 +32,9 @@ namespace {
 struct Stop {};
 
 constexpr int BASE_FRAME = 40;     // the frame the base state is saved at
-constexpr int FRAMES_PER_RUN = 24; // host frames a mutated state plays
+constexpr int FRAMES_PER_RUN = 90;  // regular host frames a mutated state plays
+// Nested host frames after which a run held inside one frame is ended.
+constexpr int NESTED_FRAME_BUDGET = 5000;
 // Clock readings of the watchdog (one per 4096 loop passes) after which a
 // run without frames (NMIs off for good) is ended.
 constexpr int CLOCK_BUDGET = 2000;
@@ -42,6 +44,7 @@ std::vector<uint8_t> s_base;
 size_t s_ram_offset = 0;
 std::string s_base_path, s_state_path;
 int s_frames;
+int s_nested_frames;
 int s_clock_reads;
 bool s_saving;
 
@@ -52,10 +55,16 @@ clock_t counting_clock() {
     return 0;
 }
 
-// Once per host frame (nested ones included): the save of the base state,
-// the end of a run.
+// Once per host frame: the save of the base state, the end of a run. A run
+// ends after its regular frames; nested ones (a game held inside its NMI)
+// count only towards a far larger bound, so that a chain of jumps reaches
+// the stack guard first.
 void trace(const char* step) {
     if (strcmp(step, "debug_poll") != 0) return;
+    if (runtime_get_vblank_depth() > 1) {
+        if (++s_nested_frames > NESTED_FRAME_BUDGET) throw Stop{};
+        return;
+    }
     s_frames++;
     if (!s_saving) {
         if (s_frames >= FRAMES_PER_RUN) throw Stop{};
@@ -78,6 +87,7 @@ void play() {
 void run_frames(bool saving) {
     s_saving = saving;
     s_frames = 0;
+    s_nested_frames = 0;
     s_clock_reads = 0;
     host_frame_set_trace(trace);
     runtime_run_on_game_stack(play);
@@ -111,7 +121,6 @@ std::vector<uint8_t> read_all(const std::string& path) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (!freopen("/dev/null", "w", stdout)) return 0;
-    if (!freopen("/dev/null", "w", stderr)) return 0;
     const char* tmp = getenv("TMPDIR");
     std::string dir = tmp && *tmp ? tmp : "/tmp";
     s_base_path = dir + "/tk_state_fuzz_" + std::to_string(getpid()) + "_base.sav";
