@@ -50,7 +50,7 @@ protected:
         set_ram(CHAN_REPEAT_PTR, 0xCD);
         set_ram(CHAN_REPEAT_PTR + 1, 0x90);
         // The vertical blanks run the test's frame (NMIs on).
-        g_ppuctrl |= 0x80;
+        g_ppu.ctrl |= 0x80;
         runtime_set_vblank_callback(count_wedged_frame);
         for (int i = 0; i < 4; i++) music_tick();
         _exit(2);  // the chain came back: it cannot
