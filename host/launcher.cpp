@@ -192,7 +192,6 @@ int launcher_main(int argc, char** argv) {
             return 1;
         }
         s_remember = 2;
-        printf("[Launcher] ROM: %s\n", s_rom_path.c_str());
     }
 
     // Every word reaches the runner, however many there are.
@@ -202,6 +201,11 @@ int launcher_main(int argc, char** argv) {
     vec.push_back(s_rom_path.data());
     for (int i = first; i < argc; i++) vec.push_back(argv[i]);
     vec.push_back(nullptr);
+    // A smoke report on standard output has it to itself: the log line goes
+    // to standard error then, as the runner's do.
+    if (!from_arg)
+        fprintf(runner_smoke_report_on_stdout((int)vec.size() - 1, vec.data()) ? stderr : stdout,
+                "[Launcher] ROM: %s\n", s_rom_path.c_str());
 
     if (s_runner_fn)
         s_runner_fn((int)vec.size() - 1, vec.data());

@@ -346,9 +346,7 @@ static void run_windowed() {
 // Entry
 // ---------------------------------------------------------------------------
 
-// Whether the words ask for a smoke run whose report goes to standard
-// output (no --smoke-output, or one that names standard output).
-static bool smoke_report_on_stdout(int argc, char** argv) {
+bool runner_smoke_report_on_stdout(int argc, char** argv) {
     bool smoke = false;
     const char* output = nullptr;
     for (int i = 2; i + 1 < argc; i++) {
@@ -377,7 +375,7 @@ void tarnwick_runner_run(int argc, char** argv) {
     // A smoke report on standard output: the logs go to standard error from
     // the first one on (the options' own included), so that what standard
     // output holds is the report alone.
-    int report_fd = smoke_report_on_stdout(argc, argv) ? dup(1) : -1;
+    int report_fd = runner_smoke_report_on_stdout(argc, argv) ? dup(1) : -1;
     if (report_fd >= 0) {
         fflush(stdout);
         dup2(2, 1);

@@ -142,6 +142,23 @@ TEST(HostileProgram, PathThatIsNoCartridgeIsNotRemembered) {
     EXPECT_EQ(tk_read_text(dir / "rom.cfg"), "good.nes\n");
 }
 
+// A smoke report on standard output is all that standard output holds,
+// whichever way the cartridge was given (the logs go to standard error).
+TEST(HostileProgram, SmokeReportIsAloneOnStandardOutput) {
+    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    TempDir dir;
+    tk_write_file(dir / "game.nes", authored_ines());
+    tk_write_file(dir / "rom.cfg", bytes_of("game.nes\n"));
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"game.nes", "--smoke", "3"}, {"--smoke", "3"}}) {
+        TkRun r = tk_run_game(args, dir.path, 60, kHeadless);
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(r.out.rfind("{\n  \"frames_run\": 3,", 0), 0u) << r.out;
+        EXPECT_EQ(r.out.substr(r.out.size() - 4), "}\n}\n") << r.out;
+        EXPECT_NE(r.err.find("[Smoke] Headless mode"), std::string::npos) << r.err;
+    }
+}
+
 // --tile-compile needs no cartridge, and fails with code 1 when the
 // directory or a PNG in it cannot be read.
 TEST(HostileProgram, TileCompileExitCodes) {
