@@ -7,6 +7,7 @@
 //   its stream-command table and effect tables, one song per room and the
 //   title song, one effect for every effect number;
 // - bank 7: the three metasprite sets (every number draws a small sprite);
+// - bank 8: the fixed sprite tiles (the player's body, the cursors' arrow);
 // - bank 10: the title and opening tiles, the title attributes and the
 //   opening's nametable image;
 // - bank 11: background and sprite palettes;

@@ -206,6 +206,31 @@ protected:
     }
 };
 
+// The cursors' arrow (one column lit in its top and bottom rows, four in
+// its middle two) in one colour with its top-left pixel at (x, y): each
+// row's lit run is that colour and the pixel after the run is not.
+bool arrow_at(const Picture& p, int x, int y) {
+    static const int run[8] = {1, 2, 3, 4, 4, 3, 2, 1};
+    if (x < 0 || y < 0 || x + 5 > p.w || y + 8 > p.h) return false;
+    const uint8_t* c = p.at(x, y);
+    for (int r = 0; r < 8; r++) {
+        for (int k = 0; k < run[r]; k++)
+            if (memcmp(p.at(x + k, y + r), c, 3) != 0) return false;
+        if (memcmp(p.at(x + run[r], y + r), c, 3) == 0) return false;
+    }
+    return true;
+}
+
+// The arrow of a metasprite drawn at (x, y): the renderer places it $20
+// lower (the status bar's rows) and a sprite shows one line below its
+// y; its top-left pixel is searched a few pixels around there.
+bool arrow_near(const Picture& p, int x, int y) {
+    for (int dy = -3; dy <= 3; dy++)
+        for (int dx = -3; dx <= 3; dx++)
+            if (arrow_at(p, x + dx, y + 0x21 + dy)) return true;
+    return false;
+}
+
 // Bytes of the RAM dump, by the game's names.
 uint8_t ram(const Checkpoint& c, uint16_t addr) { return c.ram[addr & 0x7FF]; }
 
@@ -252,12 +277,11 @@ TEST_F(Road, TitleScreenShowsThePictureTheStringsAndTheCursor) {
     int y0 = AUTH_TITLE_STRING_ROW * 8;
     EXPECT_EQ(p.colours(AUTH_TITLE_STRING1_COL * 8, y0, AUTH_TITLE_STRING1_COL * 8 + 24, y0 + 8), 2);
     EXPECT_TRUE(p.same_colour(0, y0, AUTH_TITLE_STRING1_COL * 8 - 16, y0 + 8));
-    // The cursor sprite (arrow, drawn at x = the cursor table's byte).
-    bool cursor = false;
-    for (int y = 0x7E; y < 0x7E + 10 && !cursor; y++)
-        for (int x = 0x38; x < 0x38 + 8; x++)
-            if (memcmp(p.at(x, y), p.at(x + 16, y), 3) != 0) cursor = true;
-    EXPECT_TRUE(cursor) << "no cursor sprite at the first choice";
+    // The cursor: the arrow beside the first choice (x from the cursor
+    // table's byte $38, y $7E), none beside the second ($78).
+    EXPECT_TRUE(arrow_near(p, 0x38, 0x7E)) << "no cursor at the first choice";
+
+    EXPECT_FALSE(arrow_near(p, 0x78, 0x7E)) << "a cursor at the second choice";
 }
 
 TEST_F(Road, TitleScreenHoldsStillWhileItWaitsForStart) {
@@ -711,9 +735,17 @@ TEST_F(Road, TheMantraEnteredOnThePasswordScreenRestoresTheGame) {
 
     const Checkpoint& t = reach("title_second_choice");
     EXPECT_EQ(ram(t, TITLE_CURSOR), 1) << "Select moved the title's cursor";
+    if (t.shot.ok()) {
+        EXPECT_TRUE(arrow_near(t.shot, 0x78, 0x7E)) << "the cursor beside the second choice";
+        EXPECT_FALSE(arrow_near(t.shot, 0x38, 0x7E)) << "and no longer beside the first";
+    }
     const Checkpoint& e = reach("mantra_screen");
     EXPECT_EQ(ram(e, MANTRA_COUNT), 0);
     EXPECT_EQ(ram(e, MANTRA_ENTRY), 0xFF);
+    // The grid cursor on the first cell: x $20, y $55.
+    if (e.shot.ok()) {
+        EXPECT_TRUE(arrow_near(e.shot, 0x20, 0x55)) << "the grid cursor";
+    }
     // The entry as typed: every code in its slot, the rest empty; its
     // characters on the entry line.
     const Checkpoint& c = reach("mantra_typed");
