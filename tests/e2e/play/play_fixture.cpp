@@ -5,11 +5,11 @@
 #include "game/ram.h"
 #include "kit/authored_cart.h"
 
-PlayRun play_run(road::Script& s) {
+PlayRun play_run(road::Script& s, const std::string& dir) {
     PlayRun r;
     if (tk_game_bin().empty()) return r;
     s.line("EXIT 0");
-    r.dir = tk_temp_dir();
+    r.dir = dir.empty() ? tk_temp_dir() : dir;
     std::string cart = tk_write_file(r.dir + "/authored.nes", authored_ines());
     std::string text = s.text.str();
     tk_write_file(r.dir + "/play.txt", std::vector<uint8_t>(text.begin(), text.end()));

@@ -23,10 +23,11 @@ struct PlayRun {
     std::map<std::string, std::string> verdicts;
 };
 
-// Writes the authored cartridge and the script (ended with EXIT 0) into a
-// fresh directory and runs the program on them in turbo, with the dummy
+// Writes the authored cartridge and the script (ended with EXIT 0) into dir
+// (a fresh one when empty; the program runs there, so relative file names
+// of the script land in it) and runs the program on them, with the dummy
 // video and audio drivers.
-PlayRun play_run(road::Script& s);
+PlayRun play_run(road::Script& s, const std::string& dir = "");
 
 // Every check of the script was reached and held, in a run that ended
 // through its script without dispatch misses, sanitizer reports or

@@ -6,8 +6,12 @@
 // built program; its checks are the game's rules for that point.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "game/ram.h"
 #include "kit/authored_cart.h"
+#include "kit/road_picture.h"
 #include "play_fixture.h"
 
 namespace {
@@ -290,6 +294,87 @@ TEST_F(Play, AStateLoadedInPlayTakesTheGameBackToWhereItWasSaved) {
     money_is(s, AUTH_GIFT_MONEY - AUTH_SHOP_PRICE, "after the load: bought again");
     s.check(INV_COUNT + 1, 1, "after the load: the coat again");
     PlayRun r = play_run(s);
+    expect_play(r, s);
+}
+
+}  // namespace
+
+namespace {
+
+// The mantra screen: a mantra that the loader refuses, then the one the
+// sign shows for a new game. The sign's mantra is read from a first run's
+// picture of it; the second run types it from power-on.
+TEST_F(Play, TheMantraScreenRefusesAWrongMantraAndTakesTheRightOne) {
+    std::string dir = tk_temp_dir();
+    road::Script a;
+    play::new_game(a);
+    a.line("HOLD RIGHT");
+    a.wait_ram(MAP_SCREEN, AUTH_DOOR_ROOM);
+    a.wait(70);
+    a.line("RELEASE RIGHT");
+    a.wait(10);
+    play::walk_right(a, AUTH_DOOR_COL * 16 - 4);  // past the sign, to the door
+    play::walk_left(a, (AUTH_SIGN_POS & 0x0F) * 16 + 8);
+    a.press("UP");
+    a.wait(150);  // the window, then at most 25 characters, one per frame
+    a.line("SCREENSHOT " + dir + "/sign.png");
+    a.wait(2);
+    PlayRun first = play_run(a, dir);
+    expect_play(first, a);
+    std::vector<int> right = road::read_mantra(road::decode_png(tk_read_file(dir + "/sign.png")));
+    ASSERT_GE(right.size(), 10u) << "no mantra read from the sign";
+    // The first character is the check byte's top six bits: another one
+    // changes the byte sum, which the loader must refuse.
+    std::vector<int> wrong = right;
+    wrong[0] = (wrong[0] + 1) % 64;
+    const uint8_t n = (uint8_t)right.size();
+
+    road::Script s;
+    const char* dir_button[4] = {"RIGHT", "LEFT", "DOWN", "UP"};
+    int row = 0, col = 0;
+    auto pick = [&](uint8_t code) {
+        for (int d : road::walk_to(code, row, col)) tap(s, dir_button[d]);
+        tap(s, "A");
+    };
+    s.line("TURBO ON");
+    s.wait(60);
+    tap(s, "SELECT");
+    tap(s, "START");
+    s.wait_ram(MANTRA_CAPACITY, 0x20);
+    s.wait(20);
+    for (int c : wrong) pick((uint8_t)c);
+    s.check(MANTRA_COUNT, n, "wrong mantra: every character typed");
+    s.check(MANTRA_POS, n, "wrong mantra: at the free slot after them");
+    pick(0x83);  // end
+    s.wait(40);
+    s.check(MANTRA_CAPACITY, 0x20, "wrong mantra: still on the mantra screen");
+    s.check(MANTRA_COUNT, n, "wrong mantra: the entry kept");
+    s.check(MANTRA_ENTRY, (uint8_t)wrong[0], "wrong mantra: its first character kept");
+    s.check(PLAYER_LIFE, 0, "wrong mantra: no play");
+    tap(s, "A");  // the error message ends, the prompt is back
+    s.wait(10);
+    // Right from the free slot goes to the first; the right character
+    // overwrites it and the end cell takes the entry.
+    pick(0x80);
+    s.check(MANTRA_POS, 0, "editing: right from the free slot goes to the first");
+    pick((uint8_t)right[0]);
+    s.check(MANTRA_ENTRY, (uint8_t)right[0], "editing: the first character overwritten");
+    s.check(MANTRA_COUNT, n, "editing: overwriting keeps the count");
+    s.check(MANTRA_POS, 1, "editing: on to the second slot");
+    pick(0x83);
+    s.wait_ram(MAP_AREA, 0x04);
+    s.wait(60);
+    s.check(MAP_AREA, 4, "right mantra: play starts in the building area");
+    s.check(MAP_SCREEN, 1, "right mantra: the spawn point's building screen");
+    s.check(PLAYER_LIFE, 0x50, "right mantra: life of a continue");
+    s.check(MAGIC_POINTS, 0x50, "right mantra: magic of a continue");
+    s.check(SPAWN_POINT, 0, "right mantra: the new game's spawn point");
+    s.check(TITLE_INDEX, 0, "right mantra: the new game's title");
+    s.check(LEVEL, 0, "right mantra: level from the title");
+    s.check(SEL_ARMOR, 0, "right mantra: armour 0 worn");
+    s.check(SEL_WEAPON, 0xFF, "right mantra: no weapon");
+    for (int c = 0; c < 5; c++) s.check((uint16_t)(INV_COUNT + c), 0, "right mantra: list " + std::to_string(c) + " empty");
+    PlayRun r = play_run(s, dir);
     expect_play(r, s);
 }
 
