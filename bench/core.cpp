@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "runtime/crc32.h"
+#include "base/crc32.h"
 #include "runtime/ppu/ppu.h"
 #include "runtime/translate.h"
 

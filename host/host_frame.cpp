@@ -18,23 +18,19 @@
 #include "host/runner.h"
 #include "runtime/screenshot.h"
 #include "host/smoke.h"
-#include "runtime/file_write.h"
+#include "base/file_write.h"
 #include "runtime/nes.h"
 #include "tools/debug_server.h"
 #include "tools/record.h"
 #include "tools/savestate.h"
 #include "tools/script.h"
 #include "tools/tool_hooks.h"
-#include "game/ram.h"
 
 // Host frames completed (machine state).
 
 int g_turbo = 0;
 
 void host_frame_set_turbo(int on) { g_turbo = on; }
-
-// The tools switch turbo through their hook, registered as the program starts.
-[[maybe_unused]] static const int s_turbo_hook = (tools_set_turbo(host_frame_set_turbo), 1);
 
 namespace {
 
@@ -172,8 +168,7 @@ static void nmi_step() {
     }
     if (runtime_get_vblank_depth() >= 2) {
         trace("nmi_nested");
-        g_ram[FRAME_COUNTER] = 1;
-        g_ram[XFER_QUEUE_WR] = 1;
+        game_nested_frame_writes();
         return;
     }
     trace("nmi_inject");
@@ -296,10 +291,7 @@ static void host_frame() {
     }
 
     if (s_debug_mode) {
-        log_value("$46_mode", g_ram[BUILD_WORK]);
-        log_value("$68_palChg", g_ram[0x0068]);
-        log_value("$5E_state", g_ram[0x005E]);
-        log_value("$66_ppuUpd", g_ram[NEIGHBOR_ROOM]);
+        game_log_watched_values(log_value);
         trace("change_log");
     }
 

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/file_write.h"
+#include "base/file_write.h"
 
 namespace {
 

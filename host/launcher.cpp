@@ -9,19 +9,20 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
-#include "runtime/crc32.h"
-#include "runtime/file_write.h"
+#include "base/crc32.h"
+#include "base/file_write.h"
 #include "host/game_layer/game.h"
 #include "host/runner.h"
 
-static char s_rom_path[LAUNCHER_PATH_SIZE];
+static std::string s_rom_path;
 static void (*s_runner_fn)(int, char**);
 static uint32_t (*s_crc_source)();
 
-const char* launcher_rom_path() { return s_rom_path; }
+const char* launcher_rom_path() { return s_rom_path.c_str(); }
 
-void launcher_set_rom_path(const char* path) { snprintf(s_rom_path, sizeof s_rom_path, "%s", path ? path : ""); }
+void launcher_set_rom_path(const char* path) { s_rom_path = path ? path : ""; }
 
 void launcher_set_runner(void (*fn)(int, char**)) { s_runner_fn = fn; }
 void launcher_set_expected_crc_source(uint32_t (*fn)()) { s_crc_source = fn; }
@@ -30,8 +31,8 @@ void launcher_set_expected_crc_source(uint32_t (*fn)()) { s_crc_source = fn; }
 // on a FIFO or a device); null with the reason printed.
 static FILE* open_rom() {
     std::string why;
-    FILE* f = file_open_read(s_rom_path, &why);
-    if (!f) fprintf(stderr, "[Launcher] Cannot open '%s': %s\n", s_rom_path, why.c_str());
+    FILE* f = file_open_read(s_rom_path.c_str(), &why);
+    if (!f) fprintf(stderr, "[Launcher] Cannot open '%s': %s\n", s_rom_path.c_str(), why.c_str());
     return f;
 }
 
@@ -44,7 +45,7 @@ int verify_rom(uint32_t expected) {
     if (size < 0 || fseek(f, 0, SEEK_SET) != 0) {
         int err = errno;
         fclose(f);
-        fprintf(stderr, "[Launcher] Cannot read '%s': %s\n", s_rom_path, strerror(err));
+        fprintf(stderr, "[Launcher] Cannot read '%s': %s\n", s_rom_path.c_str(), strerror(err));
         return 0;
     }
     uint8_t* data = static_cast<uint8_t*>(malloc(size > 0 ? (size_t)size : 1));
@@ -57,7 +58,7 @@ int verify_rom(uint32_t expected) {
     fclose(f);
     if (read_error) {
         free(data);
-        fprintf(stderr, "[Launcher] Cannot read '%s': %s\n", s_rom_path, strerror(read_error));
+        fprintf(stderr, "[Launcher] Cannot read '%s': %s\n", s_rom_path.c_str(), strerror(read_error));
         return 0;
     }
     if (got <= 16) {
@@ -77,95 +78,111 @@ int verify_rom(uint32_t expected) {
 }
 
 static void print_no_rom() {
-    fprintf(stderr, "[Launcher] No ROM specified and no file picker available on this platform.\n");
-    fprintf(stderr, "Usage: %s <rom.nes>\n", "TarnwickGame");
-    fprintf(stderr, "[Launcher] No ROM selected — exiting.\n");
+    fprintf(stderr,
+            "[Launcher] No cartridge: none was given and rom.cfg names none.\n"
+            "[Launcher] Give the path of an iNES cartridge image as the first argument:\n"
+            "[Launcher]     TarnwickGame game.nes [options]     (./run game.nes [options])\n"
+            "[Launcher] It is then remembered in rom.cfg for a start without one.\n"
+            "[Launcher] --help lists the options.\n");
 }
 
-// First line of rom.cfg into s_rom_path, without trailing CR/LF. A line that
-// does not fit in the buffer is no path at all (never a cut-off one).
+// First line of rom.cfg into s_rom_path, without trailing CR/LF. A line
+// longer than LAUNCHER_PATH_MAX is no path at all (never a cut-off one).
 static void read_rom_cfg() {
-    s_rom_path[0] = 0;
+    s_rom_path.clear();
     FILE* f = fopen("rom.cfg", "r");
     if (!f) return;
-    char line[LAUNCHER_PATH_SIZE + 2];
-    if (fgets(line, sizeof line, f)) {
-        size_t n = strlen(line);
-        int complete = n > 0 && line[n - 1] == '\n';
-        if (!complete && !feof(f)) n = 0;  // overlong line
-        while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) line[--n] = 0;
-        if (n > 0 && n < sizeof s_rom_path) memcpy(s_rom_path, line, n + 1);
+    std::string line;
+    int ch;
+    bool overlong = false;
+    while ((ch = fgetc(f)) != EOF && ch != '\n') {
+        if (line.size() >= (size_t)LAUNCHER_PATH_MAX + 1) {
+            overlong = true;
+            break;
+        }
+        line.push_back((char)ch);
     }
     fclose(f);
+    while (!line.empty() && line.back() == '\r') line.pop_back();
+    if (overlong || line.size() > (size_t)LAUNCHER_PATH_MAX || line.find('\0') != std::string::npos) return;
+    s_rom_path = line;
 }
 
 // 1 when the launcher's path names a regular file that can be read (a path
 // worth remembering).
 static int rom_path_usable() {
     struct stat st;
-    return stat(s_rom_path, &st) == 0 && S_ISREG(st.st_mode) && access(s_rom_path, R_OK) == 0;
+    return stat(s_rom_path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(s_rom_path.c_str(), R_OK) == 0;
 }
 
 // rom.cfg := the launcher's path and a line feed. A failure is a warning:
 // the game starts all the same.
 static void write_rom_cfg() {
-    std::string text = std::string(s_rom_path) + "\n";
+    std::string text = s_rom_path + "\n";
     std::string why;
     if (!file_write_all("rom.cfg", text.data(), text.size(), &why))
         fprintf(stderr, "[Launcher] Warning: cannot remember the cartridge path: %s\n", why.c_str());
 }
 
 // The path given on the command line is remembered when it passed the check,
-// names a readable regular file and reads back as the same line (it was not
-// cut to the buffer and holds no line break). rom.cfg is left alone when it
-// holds that path already.
+// names a readable regular file and reads back as the same line (it holds
+// no line break and is not longer than rom.cfg's line may be). rom.cfg is
+// left alone when it holds that path already.
 static void remember_argument_path(const char* given) {
-    if (strcmp(given, s_rom_path) != 0 || strpbrk(s_rom_path, "\r\n") || !rom_path_usable()) return;
-    char kept[LAUNCHER_PATH_SIZE];
-    memcpy(kept, s_rom_path, sizeof kept);
+    if (s_rom_path != given || s_rom_path.find_first_of("\r\n") != std::string::npos ||
+        s_rom_path.size() > (size_t)LAUNCHER_PATH_MAX || !rom_path_usable())
+        return;
+    std::string kept = s_rom_path;
     read_rom_cfg();
-    int same = strcmp(kept, s_rom_path) == 0;
-    memcpy(s_rom_path, kept, sizeof kept);
+    int same = kept == s_rom_path;
+    s_rom_path = kept;
     if (!same) write_rom_cfg();
 }
 
 int launcher_main(int argc, char** argv) {
     setvbuf(stdout, nullptr, _IONBF, 0);
-    uint32_t expected = s_crc_source ? s_crc_source() : game_get_expected_crc32();
 
     int from_arg = argc >= 2 && argv[1] && argv[1][0] != '-';
+    int first = from_arg ? 2 : 1;
+    // Asking for the usage text needs no cartridge.
+    if (runner_help_requested(argc, argv, first)) {
+        runner_print_usage(stdout);
+        return 0;
+    }
+
+    uint32_t expected = s_crc_source ? s_crc_source() : game_get_expected_crc32();
     if (from_arg) {
         launcher_set_rom_path(argv[1]);
         if (expected != 0 && !verify_rom(expected))
-            fprintf(stderr, "[Launcher] Warning: CRC mismatch for '%s' — continuing anyway\n", s_rom_path);
+            fprintf(stderr, "[Launcher] Warning: CRC mismatch for '%s' — continuing anyway\n", s_rom_path.c_str());
         else
             remember_argument_path(argv[1]);
     } else {
         read_rom_cfg();
-        if (s_rom_path[0] == 0) {
+        if (s_rom_path.empty()) {
             print_no_rom();
             return 1;
         }
         if (!verify_rom(expected)) {
-            s_rom_path[0] = 0;
+            s_rom_path.clear();
             print_no_rom();
             return 1;
         }
         write_rom_cfg();
-        printf("[Launcher] ROM: %s\n", s_rom_path);
+        printf("[Launcher] ROM: %s\n", s_rom_path.c_str());
     }
 
-    static char* vec[2 + LAUNCHER_MAX_EXTRA_ARGS + 1];
-    int count = 0;
-    vec[count++] = argc >= 1 ? argv[0] : const_cast<char*>("TarnwickGame");
-    vec[count++] = s_rom_path;
-    int first = from_arg ? 2 : 1;
-    for (int i = first; i < argc && count < 2 + LAUNCHER_MAX_EXTRA_ARGS; i++) vec[count++] = argv[i];
-    vec[count] = nullptr;
+    // Every word reaches the runner, however many there are.
+    std::vector<char*> vec;
+    vec.reserve((size_t)argc + 2);
+    vec.push_back(argc >= 1 ? argv[0] : const_cast<char*>("TarnwickGame"));
+    vec.push_back(s_rom_path.data());
+    for (int i = first; i < argc; i++) vec.push_back(argv[i]);
+    vec.push_back(nullptr);
 
     if (s_runner_fn)
-        s_runner_fn(count, vec);
+        s_runner_fn((int)vec.size() - 1, vec.data());
     else
-        tarnwick_runner_run(count, vec);
+        tarnwick_runner_run((int)vec.size() - 1, vec.data());
     return 0;
 }

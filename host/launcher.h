@@ -8,14 +8,16 @@
 
 #include <cstdint>
 
-// Longest cartridge path kept (the buffer holds this many bytes with the
-// terminator).
-constexpr int LAUNCHER_PATH_SIZE = 512;
-// Most command-line words after the path that reach the runner.
-constexpr int LAUNCHER_MAX_EXTRA_ARGS = 61;
+// Longest line of rom.cfg read as a path (the system's own limit on a path
+// name); a longer line is no path. A path given on the command line is used
+// whole, however long (the system then refuses what it cannot open), and
+// every word after it reaches the runner.
+constexpr int LAUNCHER_PATH_MAX = 4096;
 
-// Process entry behind main(): returns 1 when no usable cartridge path
-// exists, else 0 after the runner returns.
+// Process entry behind main(): "--help" among the options prints the usage
+// text and returns 0 without a cartridge; returns 1 (saying how to give a
+// cartridge) when no usable cartridge path exists, else 0 after the runner
+// returns.
 int launcher_main(int argc, char** argv);
 
 // 1 when expected is 0 or the CRC-32 of the file named by the launcher's path
@@ -26,7 +28,7 @@ int verify_rom(uint32_t expected);
 
 // The chosen cartridge path (empty until chosen).
 const char* launcher_rom_path();
-// Sets the path that verify_rom reads (cut to 511 characters).
+// Sets the path that verify_rom reads.
 void launcher_set_rom_path(const char* path);
 
 // Test seam: replaces tarnwick_runner_run (null restores it) and the source of

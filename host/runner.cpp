@@ -8,7 +8,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -18,30 +17,17 @@
 #include "host/game_layer/game.h"
 #include "host/host_frame.h"
 #include "host/keybinds.h"
+#include "host/options.h"
 #include "runtime/cartridge.h"
 #include "runtime/machine.h"
 #include "runtime/mapper/mapper.h"
 #include "runtime/ppu/ppu.h"
 #include "runtime/ppu/zapper.h"
+#include "tools/tool_hooks.h"
 
-#if __has_include("tools/savestate.h")
-#include "tools/savestate.h"
-#else
-int savestate_load_at_start(const char* path);
-#endif
-#if __has_include("tools/record.h")
 #include "tools/record.h"
-#else
-void record_open(const char* path);
-void record_close();
-#endif
-#if __has_include("tools/script.h")
+#include "tools/savestate.h"
 #include "tools/script.h"
-#else
-int script_load(const char* path);
-#endif
-
-char g_rom_path_for_extras[512];
 
 SDL_Window* s_window;
 SDL_Renderer* s_renderer;
@@ -72,19 +58,35 @@ void runner_reset() {
     s_script_path = nullptr;
     s_record_path = nullptr;
     s_loadstate_path = nullptr;
-    g_rom_path_for_extras[0] = 0;
 }
 
-// The runtime's upward calls, registered by their owners: the host frame,
-// the game layer's dispatch override and the kernel's interrupt vectors.
-static void install_runtime_hooks() {
-    runtime_set_host_frame(nes_vblank_callback);
-    runtime_set_dispatch_override(game_dispatch_override);
+// One wait of the debugger's pause loop: the window keeps answering (a quit
+// or Escape ends the program), then a short sleep.
+static void pause_idle() {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        if (ev.type == SDL_QUIT || (ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_ESCAPE)) exit(0);
+    }
+    SDL_Delay(5);
+}
+
+void runner_install_hooks() {
+    RuntimeHooks runtime;
+    runtime.host_frame = nes_vblank_callback;
+    runtime.dispatch_override = game_dispatch_override;
+    runtime.nested_vblank = game_nested_vblank;
+    runtime_set_hooks(runtime);
     kernel_register_vectors();
+
+    ToolHooks tools;
+    game_tool_hooks(&tools);
+    tools.turbo = host_frame_set_turbo;
+    tools.idle = pause_idle;
+    tools_set_hooks(tools);
 }
 
 int runner_start_machine(const uint8_t* data, size_t size) {
-    install_runtime_hooks();
+    runner_install_hooks();
     runner_reset();
     g_ppuctrl = g_ppumask = g_ppustatus = g_oamaddr = 0;
     g_ppuscroll_x = g_ppuscroll_y = 0;
@@ -107,101 +109,61 @@ int runner_start_machine(const uint8_t* data, size_t size) {
 // Options
 // ---------------------------------------------------------------------------
 
-int runner_number_fits(const char* text, long long lo, long long hi) {
-    if (!text) return 1;
-    const char* p = text;
-    while (isspace((unsigned char)*p)) p++;
-    int negative = *p == '-';
-    if (*p == '-' || *p == '+') p++;
-    if (!isdigit((unsigned char)*p)) return 1;  // no number: read as 0
-    // Past 10^17 a value is out of every range a caller asks for; stopping
-    // there keeps the sum from overflowing however many digits follow.
-    const long long cap = 100000000000000000LL;
-    long long v = 0;
-    for (; isdigit((unsigned char)*p); p++) {
-        v = v * 10 + (*p - '0');
-        if (v > cap) return 0;
-    }
-    if (negative) v = -v;
-    return v >= lo && v <= hi;
+static void opt_script(const char* v, long long) { s_script_path = v; }
+static void opt_record(const char* v, long long) { s_record_path = v; }
+static void opt_loadstate(const char* v, long long) { s_loadstate_path = v; }
+static void opt_debug(const char*, long long) { s_debug_mode = 1; }
+static void opt_smoke(const char*, long long n) { s_smoke_frames = (int)n; }
+static void opt_smoke_interval(const char*, long long n) { s_smoke_interval = (int)n; }
+static void opt_smoke_output(const char* v, long long) { s_smoke_output = v; }
+static void opt_help(const char*, long long) {
+    runner_print_usage(stdout);
+    exit(0);
 }
 
-// The value of a numeric runner option; a number that does not fit an int
-// ends the program instead of wrapping around.
-static int int_option(const char* option, const char* text) {
-    if (!runner_number_fits(text, INT_MIN, INT_MAX)) {
-        fprintf(stderr, "[Runner] %s: %s is out of range (%d to %d)\n", option, text, INT_MIN, INT_MAX);
-        exit(1);
-    }
-    return atoi(text);
+static const Option RUNNER_OPTIONS[] = {
+    {"--script", OptionValue::Text, 0, 0, "FILE", "play an input script", opt_script},
+    {"--record", OptionValue::Text, 0, 0, "FILE", "record player 1's input as a script (written when the run ends)",
+     opt_record},
+    {"--loadstate", OptionValue::Text, 0, 0, "FILE", "start from a save state", opt_loadstate},
+    {"--debug", OptionValue::None, 0, 0, "", "OAM and RAM-watch windows, change log", opt_debug},
+    {"--smoke", OptionValue::Number, 1, INT_MAX, "N",
+     "headless, N frames; JSON report of frame hashes and dispatch misses", opt_smoke},
+    {"--smoke-interval", OptionValue::Number, 1, INT_MAX, "N", "hash every N-th frame (100)", opt_smoke_interval},
+    {"--smoke-output", OptionValue::Text, 0, 0, "FILE", "the report to FILE instead of standard output",
+     opt_smoke_output},
+    {"--help", OptionValue::None, 0, 0, "", "this text", opt_help},
+};
+
+// The runner's options first, then the per-game layer's.
+static int option_tables(OptionTable out[2]) {
+    out[0] = {RUNNER_OPTIONS, (int)(sizeof RUNNER_OPTIONS / sizeof RUNNER_OPTIONS[0])};
+    out[1] = game_options();
+    return 2;
 }
 
-static const char* const RUNNER_VALUE_OPTIONS[] = {"--script", "--record", "--loadstate",
-                                                   "--smoke",  "--smoke-interval", "--smoke-output"};
-
-static int is_runner_value_option(const char* w) {
-    for (const char* o : RUNNER_VALUE_OPTIONS)
-        if (strcmp(w, o) == 0) return 1;
-    return 0;
-}
-
-void runner_parse_options(int argc, char** argv) {
-    for (int i = 2; i < argc; i++) {
-        const char* w = argv[i];
-        if (!w) continue;
-        const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
-        if (next) {
-            if (strcmp(w, "--script") == 0) {
-                s_script_path = next;
-                i++;
-                continue;
-            }
-            if (strcmp(w, "--record") == 0) {
-                s_record_path = next;
-                i++;
-                continue;
-            }
-            if (strcmp(w, "--loadstate") == 0) {
-                s_loadstate_path = next;
-                i++;
-                continue;
-            }
-            if (strcmp(w, "--smoke") == 0) {
-                s_smoke_frames = int_option(w, next);
-                i++;
-                continue;
-            }
-            if (strcmp(w, "--smoke-interval") == 0) {
-                s_smoke_interval = int_option(w, next);
-                i++;
-                continue;
-            }
-            if (strcmp(w, "--smoke-output") == 0) {
-                s_smoke_output = next;
-                i++;
-                continue;
-            }
-        }
-        if (strcmp(w, "--debug") == 0) {
-            s_debug_mode = 1;
-            continue;
-        }
-        const char* value = (next && next[0] != '-') ? next : nullptr;
-        int check = game_arg_check(w, value);
-        if (check == GAME_ARG_BAD_VALUE) exit(1);
-        if (game_handle_arg(w, value)) {
-            if (value) i++;
-            continue;
-        }
-        // Not taken: say so, so that a typing slip does not pass unseen.
-        if (check == GAME_ARG_NEEDS_VALUE || is_runner_value_option(w))
-            fprintf(stderr, "[Runner] Warning: option '%s' needs a value (ignored)\n", w);
-        else if (w[0] == '-')
-            fprintf(stderr, "[Runner] Warning: unknown option '%s' (ignored)\n", w);
-        else
-            fprintf(stderr, "[Runner] Warning: unexpected argument '%s' (ignored)\n", w);
-    }
+int runner_scan_options(int argc, char** argv, int first) {
+    OptionTable tables[2];
+    int n = option_tables(tables);
+    if (!options_scan(tables, n, argc, argv, first, "[Runner]")) return 0;
     if (s_debug_mode) printf("[Debug] OAM debug window enabled\n");
+    return 1;
+}
+
+int runner_help_requested(int argc, char** argv, int first) {
+    OptionTable tables[2];
+    int n = option_tables(tables);
+    return options_given(tables, n, argc, argv, first, "--help");
+}
+
+void runner_print_usage(FILE* out) {
+    fprintf(out,
+            "Usage: TarnwickGame game.nes [options]\n"
+            "       TarnwickGame [options]      (the cartridge named in rom.cfg)\n"
+            "Options:\n");
+    OptionTable tables[2];
+    int n = option_tables(tables);
+    options_print_usage(tables, n, out);
 }
 
 // ---------------------------------------------------------------------------
@@ -368,18 +330,17 @@ static void run_windowed() {
 
 void tarnwick_runner_run(int argc, char** argv) {
     if (argc < 2 || !argv || !argv[1]) {
-        fprintf(stderr, "Usage: %s <rom.nes>\n", "TarnwickGame");
+        runner_print_usage(stderr);
         exit(1);
     }
-    runner_parse_options(argc, argv);
+    if (!runner_scan_options(argc, argv, 2)) exit(1);
 
     if (!runner_load_cartridge(argv[1])) exit(1);
 
-    snprintf(g_rom_path_for_extras, sizeof g_rom_path_for_extras, "%s", argv[1]);
-    install_runtime_hooks();
+    runner_install_hooks();
     runtime_init();
     keybinds_init(argv[0]);
-    game_on_init();
+    game_on_init(argv[1]);
 
     if (g_zapper_enabled) {
         runtime_set_zapper_render_callback(zapper_on_demand_render);

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 #include "runtime/cartridge.h"
 #include "runtime/ppu/ppu.h"
@@ -28,9 +29,6 @@ uint32_t* runner_get_framebuffer();
 
 // The framebuffer s_framebuf and g_render_width are the renderer's
 // (runtime/ppu/ppu.h); the runner clears it at start-up.
-
-// Cartridge path, kept for the per-game layer's verify interface.
-extern char g_rom_path_for_extras[512];
 
 // SDL handles (null / 0 when absent: headless runs, failed optional parts).
 extern SDL_Window* s_window;
@@ -59,17 +57,18 @@ inline int runner_is_smoke() { return s_smoke_frames != 0; }
 // Pieces of tarnwick_runner_run, for the test kit and tests.
 // ---------------------------------------------------------------------------
 
-// The option scan over argv[2..argc-1] (unknown words go to game_handle_arg).
-// Prints the "--debug" notice. Does not reset earlier values. A word that is
-// not taken draws a warning on standard error naming it; a numeric value
-// out of its option's range ends the process with exit(1) and a message.
-void runner_parse_options(int argc, char** argv);
-
-// 1 when the decimal number at the start of text (blanks, an optional sign,
-// digits, as atoi reads it) lies in lo..hi, or when text starts with no
-// number (atoi's 0); 0 when its digits name a number outside lo..hi (lo and
-// hi lie within +-10^17).
-int runner_number_fits(const char* text, long long lo, long long hi);
+// The option scan over argv[first..argc-1] against the runner's and the
+// per-game layer's option table (host/options.h). Prints the "--debug"
+// notice. Does not reset earlier values. 1 when the words are accepted; 0
+// when they are refused (a missing value, a number that is not whole or out
+// of its range), the reason printed on standard error. "--help" prints the
+// usage text and ends the program with code 0.
+int runner_scan_options(int argc, char** argv, int first);
+// 1 when "--help" is among argv[first..argc-1] as an option (not as the
+// value of another).
+int runner_help_requested(int argc, char** argv, int first);
+// The usage text: how to give a cartridge, then every option.
+void runner_print_usage(FILE* out);
 
 // The signal (SIGINT, SIGTERM) that asked the program to end, 0 while none
 // has. The host frame ends the program when it sees one; without a frame
@@ -77,6 +76,12 @@ int runner_number_fits(const char* text, long long lo, long long hi);
 int runner_quit_signal();
 
 // Cartridge loading and the PRG images: runtime/cartridge.h (included above).
+
+// Registers the hooks of the layers below the host, explicitly and all at
+// once: the runtime's (host frame, the game layer's dispatch override and
+// nested vertical blank, the kernel's interrupt vectors) and the tools'
+// (the game layer's answers, turbo, the pause loop's idle wait).
+void runner_install_hooks();
 
 // Frees the images and puts every option back to its start value (tests).
 void runner_reset();

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/crc32.h"
-#include "runtime/file_write.h"
+#include "base/crc32.h"
+#include "base/file_write.h"
 #include "host/runner.h"
 #include "runtime/dispatch.h"
 #include "runtime/machine.h"

@@ -34,7 +34,7 @@ void smoke_frame_end();
 int smoke_exit_code();
 
 // Writes the report to s_smoke_output (replaced in one step, see
-// runtime/file_write.h), or to standard output when that is not set. A report
+// base/file_write.h), or to standard output when that is not set. A report
 // that cannot be written there is said on standard error and goes to
 // standard output instead, leaving no file. 1 when it went where asked.
 int smoke_write_results();

@@ -1,13 +1,13 @@
 // Four-grey PNG <-> pattern tile codec, the tile cache and directory
 // conversion. Decoding goes through stb_image, writing through the
-// program's PNG writer (runtime/png.h).
+// program's PNG writer (base/png.h).
 #include "overrides/chr_codec.h"
 #include "overrides/chr_override.h"
-#include "runtime/png.h"
+#include "base/png.h"
 #include "overrides/chr_override_internal.h"
 #include "overrides/override_files.h"
 
-#include "runtime/file_write.h"
+#include "base/file_write.h"
 
 #include <dirent.h>
 #include <unistd.h>

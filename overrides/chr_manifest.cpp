@@ -4,7 +4,7 @@
 #include "overrides/chr_codec.h"
 #include "overrides/chr_override_internal.h"
 #include "overrides/override_files.h"
-#include "runtime/json.h"
+#include "base/json.h"
 
 #include <climits>
 #include <cstdio>

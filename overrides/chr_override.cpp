@@ -3,7 +3,7 @@
 // and the first matching replacement is copied over pattern memory.
 #include "overrides/chr_override.h"
 
-#include "runtime/crc32.h"
+#include "base/crc32.h"
 #include "overrides/chr_override_internal.h"
 #include "overrides/override_files.h"
 #include "runtime/hooks.h"

@@ -1,13 +1,13 @@
 // Text overrides: replacements from a JSON file encoded into the game's own
-// character codes and written over the loaded PRG image; and queue patterns
-// that rewrite tile numbers in records waiting in the PPU transfer queue.
+// character codes and written over the loaded PRG image; and text patterns
+// that rewrite tile numbers in bytes the game layer hands over (the records
+// waiting in its transfer queue).
 #include "overrides/text_override.h"
 
-#include "game/ram.h"
 #include "runtime/cartridge.h"
 #include "overrides/override_files.h"
 #include "runtime/nes.h"
-#include "runtime/json.h"
+#include "base/json.h"
 
 #include <cctype>
 #include <cstdint>
@@ -337,14 +337,6 @@ void text_override_register(const uint8_t* pattern, int pattern_len, const uint8
     t->hits = 0;
 }
 
-namespace {
-
-int record_data_len(uint8_t first) {
-    if (first <= 0xF9 && (first & 0x7F) != 0) return first & 0x7F;
-    return 0;
-}
-}  // namespace
-
 int text_override_register_ascii(const char* pattern, const char* replacement, text_encoder_fn encoder) {
     uint8_t p[64], r[64];
     int pl = encode_text(pattern, encoder, p);
@@ -355,55 +347,21 @@ int text_override_register_ascii(const char* pattern, const char* replacement, t
     return 1;
 }
 
-void text_override_apply() {
-    if (s_pattern_count == 0) return;
-    uint8_t rd = g_ram[XFER_QUEUE_RD], wr = g_ram[XFER_QUEUE_WR];
-    if (rd == wr) return;
-    uint8_t pos = rd;
-    for (int rec = 0; rec < 256; rec++) {
-        uint8_t first = g_ram[XFER_QUEUE + pos];
-        int d = record_data_len(first);
-        uint8_t data = (uint8_t)(pos + 3);
-        for (int k = 0; k < s_pattern_count; k++) {
-            TextPattern* t = &s_overrides[k];
-            if (t->pattern_len > d) continue;
-            for (int i = 0; i + t->pattern_len <= d; i++) {
-                bool match = true;
-                for (int j = 0; j < t->pattern_len && match; j++)
-                    match = g_ram[XFER_QUEUE + (uint8_t)(data + i + j)] == t->pattern[j];
-                if (!match) continue;
-                int copy = t->replacement_len < t->pattern_len ? t->replacement_len : t->pattern_len;
-                for (int j = 0; j < t->pattern_len; j++)
-                    g_ram[XFER_QUEUE + (uint8_t)(data + i + j)] = j < copy ? t->replacement[j] : 0x20;
-                t->hits++;
-            }
-        }
-        pos = (uint8_t)(pos + 3 + d);
-        if (pos == wr) break;
-    }
-}
+int text_override_pattern_count() { return s_pattern_count; }
 
-void text_override_dump_buffer() {
-    uint8_t rd = g_ram[XFER_QUEUE_RD], wr = g_ram[XFER_QUEUE_WR];
-    printf("[TextOverride] buffer rd=0x%02x wr=0x%02x\n", rd, wr);
-    if (rd == wr) {
-        printf("[TextOverride]   (empty)\n");
-        return;
-    }
-    uint8_t pos = rd;
-    for (int rec = 0; rec < 256 && pos != wr; rec++) {
-        uint8_t first = g_ram[XFER_QUEUE + pos];
-        uint8_t b1 = g_ram[XFER_QUEUE + (uint8_t)(pos + 1)], b2 = g_ram[XFER_QUEUE + (uint8_t)(pos + 2)];
-        if (first > 0xF9) {
-            printf("[TextOverride]   [%d] SPECIAL 0x%02x param=0x%02x,0x%02x\n", rec, first, b1, b2);
-            pos = (uint8_t)(pos + 3);
-            continue;
+void text_override_apply_ring(uint8_t* ring, uint8_t start, int len) {
+    for (int k = 0; k < s_pattern_count; k++) {
+        TextPattern* t = &s_overrides[k];
+        if (t->pattern_len > len) continue;
+        for (int i = 0; i + t->pattern_len <= len; i++) {
+            bool match = true;
+            for (int j = 0; j < t->pattern_len && match; j++)
+                match = ring[(uint8_t)(start + i + j)] == t->pattern[j];
+            if (!match) continue;
+            int copy = t->replacement_len < t->pattern_len ? t->replacement_len : t->pattern_len;
+            for (int j = 0; j < t->pattern_len; j++)
+                ring[(uint8_t)(start + i + j)] = j < copy ? t->replacement[j] : 0x20;
+            t->hits++;
         }
-        unsigned count = first & 0x7F;
-        printf("[TextOverride]   [%d] TILES count=%u ppu=0x%04x flags=0x%02x tiles=", rec, count,
-               (unsigned)((b1 << 8) | b2), first & 0x80);
-        for (unsigned j = 0; j < count; j++) printf("%02x ", g_ram[XFER_QUEUE + (uint8_t)(pos + 3 + j)]);
-        printf("\n");
-        pos = (uint8_t)(pos + 3 + count);
     }
 }

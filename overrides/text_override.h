@@ -22,9 +22,13 @@ int text_override_patch_prg_auto(int bank, uint16_t addr, const char* text, text
 // The position after one JSON value, or null when it is malformed.
 const char* json_skip_value(const char* p);
 
-// Queue text patterns: tile numbers rewritten in records waiting in the PPU
-// transfer queue.
+// Text patterns: tile numbers rewritten wherever a pattern occurs in bytes
+// handed over by the game layer (the data of its transfer-queue records).
 void text_override_register(const uint8_t* pattern, int pattern_len, const uint8_t* replacement, int replacement_len);
 int text_override_register_ascii(const char* pattern, const char* replacement, text_encoder_fn encoder);
-void text_override_apply();
-void text_override_dump_buffer();
+// Patterns registered so far.
+int text_override_pattern_count();
+// Rewrites every occurrence of each pattern within len bytes of a 256-byte
+// ring, starting at start and wrapping from the last byte to the first. A
+// replacement shorter than its pattern is padded with $20, a longer one cut.
+void text_override_apply_ring(uint8_t* ring, uint8_t start, int len);

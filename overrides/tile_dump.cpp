@@ -12,12 +12,12 @@
 // The manifest is merged, not replaced: the dump updates or adds the entries
 // of the files it wrote and leaves every other member and entry as it was;
 // a manifest that is not plain JSON is left alone.
-#include "runtime/crc32.h"
+#include "base/crc32.h"
 #include "overrides/chr_codec.h"
 #include "overrides/chr_override_internal.h"
 #include "overrides/override_files.h"
-#include "runtime/file_write.h"
-#include "runtime/json.h"
+#include "base/file_write.h"
+#include "base/json.h"
 #include "runtime/nes.h"
 
 #include <sys/stat.h>

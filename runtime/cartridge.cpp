@@ -1,6 +1,6 @@
 #include "runtime/cartridge.h"
 
-#include "runtime/file_write.h"
+#include "base/file_write.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,18 +1,16 @@
 // Registered upward calls of the runtime (see hooks.h).
 #include "runtime/hooks.h"
 
-static void (*s_host_frame)() = nullptr;
+static RuntimeHooks s_hooks;
 static void (*s_pause_request)(const char*) = nullptr;
-static int (*s_dispatch_override)(uint16_t) = nullptr;
 static void (*s_nmi)() = nullptr;
 static void (*s_irq)() = nullptr;
 
 void (*g_pattern_write_hook)(uint16_t, uint8_t) = nullptr;
 void (*g_ppuaddr_hook)(uint16_t) = nullptr;
 
-void runtime_set_host_frame(void (*fn)()) { s_host_frame = fn; }
+void runtime_set_hooks(const RuntimeHooks& hooks) { s_hooks = hooks; }
 void runtime_set_pause_request(void (*fn)(const char*)) { s_pause_request = fn; }
-void runtime_set_dispatch_override(int (*fn)(uint16_t)) { s_dispatch_override = fn; }
 
 void runtime_set_pattern_capture(void (*on_write)(uint16_t, uint8_t), void (*on_ppuaddr)(uint16_t)) {
     g_pattern_write_hook = on_write;
@@ -25,14 +23,20 @@ void runtime_set_interrupt_vectors(void (*nmi)(), void (*irq)()) {
 }
 
 void runtime_run_host_frame() {
-    if (s_host_frame) s_host_frame();
+    if (s_hooks.host_frame) s_hooks.host_frame();
 }
 
 void runtime_request_pause(const char* reason) {
     if (s_pause_request) s_pause_request(reason);
 }
 
-int runtime_dispatch_override(uint16_t addr) { return s_dispatch_override ? s_dispatch_override(addr) : 0; }
+int runtime_dispatch_override(uint16_t addr) {
+    return s_hooks.dispatch_override ? s_hooks.dispatch_override(addr) : 0;
+}
+
+void runtime_run_nested_vblank() {
+    if (s_hooks.nested_vblank) s_hooks.nested_vblank();
+}
 
 void runtime_run_nmi_vector() {
     if (s_nmi) s_nmi();

@@ -190,6 +190,7 @@ void runtime_init() {
     g_cpu.i = 1;
     apu_init();
     ppu_trace_open(PPU_TRACE_PATH);
+    ppu_probes_read_settings();
     read_policies();
 }
 

@@ -34,10 +34,3 @@ constexpr uint16_t OAMDMA = 0x4014;
 constexpr uint16_t SND_CHN = 0x4015;
 constexpr uint16_t JOY1 = 0x4016;
 constexpr uint16_t JOY2 = 0x4017;
-
-// MMC1 serial registers, by the address of the fifth write (one bit per
-// write, bit 0 first; bit 7 set resets the shift register).
-constexpr uint16_t MMC1_CONTROL = 0x9FFF;
-constexpr uint16_t MMC1_CHR0 = 0xBFFF;
-constexpr uint16_t MMC1_CHR1 = 0xDFFF;
-constexpr uint16_t MMC1_PRG = 0xFFFF;

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/file_write.h"
-#include "runtime/png.h"
+#include "base/file_write.h"
+#include "base/png.h"
 #include "runtime/ppu/ppu.h"
 
 static constexpr int STAGING_W = 512;

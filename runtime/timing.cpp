@@ -36,7 +36,7 @@ static void run_host_frame() {
         runtime_run_host_frame();
 }
 
-// Entry, host frame (or the RAM $001A store of a forced one with NMIs off),
+// Entry, host frame (or the nested vertical blank hook of a forced one with NMIs off),
 // closing. `forced` marks a nested vertical blank forced at the cap.
 static void enter_vblank(bool forced) {
     ppu_vblank_begin();
@@ -48,7 +48,7 @@ static void enter_vblank(bool forced) {
         if (!forced) watchdog_frame_start();
         run_host_frame();
     } else if (forced) {
-        g_ram[0x001A] = 1;  // frame_counter
+        runtime_run_nested_vblank();
     }
     ppu_vblank_end();
     s_vblank_depth -= 1;

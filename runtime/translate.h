@@ -59,9 +59,8 @@
 //                             the routine as by a return (no pop)
 //     txs()                   S = X, then coroutine_scheduler_setjmp()
 //     FAR_CALL(12, func_8242_b12)
-//                             the inline form of a far call: 6 cycles, keep
-//                             A X Y, map the bank through func_CC1A, call the
-//                             target, map the previous bank back keeping A
+//                             the inline form of the game's far call (in
+//                             game/far_call.h, with the bank switch it uses)
 // * Hand-pushed return addresses (code pushes a continuation with PHA PHA
 //   and then jumps to a routine whose RTS returns there): the routine runs as
 //   a native call; when it returns, S += 2 and execution continues at the
@@ -131,9 +130,6 @@
 #include "runtime/machine.h"
 #include "runtime/recomp_stack.h"
 #include "runtime/timing.h"
-
-// The kernel's bank switch (X = bank); used by the inline far call.
-void func_CC1A();
 
 // Every helper is inlined into the routine that uses it, however long that
 // routine is: a call per instruction would cost more than the instruction.
@@ -553,27 +549,6 @@ TK_HELPER uint16_t tk_pull16() {
         maybe_trigger_vblank(7); \
         nes_brk_executed(pc);    \
         return;                  \
-    } while (0)
-
-// Inline far call: bank B, target routine fn.
-#define FAR_CALL(bank, fn)                         \
-    do {                                           \
-        maybe_trigger_vblank(6);                   \
-        g_bus_events += 1;                         \
-        uint8_t tk_fa_ = g_cpu.a;                  \
-        uint8_t tk_fx_ = g_cpu.x;                  \
-        uint8_t tk_fy_ = g_cpu.y;                  \
-        uint8_t tk_prev_bank_ = g_ram[0x100];      \
-        g_cpu.x = (uint8_t)(bank);                 \
-        func_CC1A();                               \
-        g_cpu.a = tk_fa_;                          \
-        g_cpu.x = tk_fx_;                          \
-        g_cpu.y = tk_fy_;                          \
-        fn();                                      \
-        tk_fa_ = g_cpu.a;                          \
-        g_cpu.x = tk_prev_bank_;                   \
-        func_CC1A();                               \
-        g_cpu.a = tk_fa_;                          \
     } while (0)
 
 // Hand-pushed return address: after the natively called routine returned,

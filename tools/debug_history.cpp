@@ -1,6 +1,5 @@
 // Frame history and execution control: the ring of per-frame machine records
 // and its writer, pause / step / run-to, the player-1 input override, rewind.
-#include <SDL.h>
 
 #include <cstddef>
 #include <cstdio>
@@ -574,12 +573,8 @@ void debug_server_wait_if_paused() {
     // only leaves its message and the game goes on.
     while (s_paused && debug_server_is_listening()) {
         debug_server_poll();
-        SDL_Event ev;
-        while (SDL_PollEvent(&ev)) {
-            if (ev.type == SDL_QUIT || (ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_ESCAPE)) exit(0);
-        }
         if (!s_paused) break;
-        SDL_Delay(5);
+        tools_idle();
     }
 }
 

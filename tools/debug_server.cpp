@@ -17,7 +17,7 @@
 #include <unistd.h>
 
 #include "runtime/hooks.h"
-#include "runtime/json.h"
+#include "base/json.h"
 #include "tools/debug_internal.h"
 #include "tools/tool_hooks.h"
 

@@ -90,7 +90,7 @@ int debug_server_is_connected();
 // Closes the client and the listening socket.
 void debug_server_shutdown();
 // Value of key in a request line copied into out (at most size - 1 chars,
-// and at most JSON_REQUEST_VALUE_MAX of runtime/json.h), or null when the key
+// and at most JSON_REQUEST_VALUE_MAX of base/json.h), or null when the key
 // does not occur; read by the one JSON reader's request form.
 char* json_get_str(const char* text, const char* key, char* out, int size);
 

@@ -27,7 +27,7 @@
 #include <memory>
 #include <string>
 
-#include "runtime/file_write.h"
+#include "base/file_write.h"
 #include "tools/script.h"
 
 namespace {

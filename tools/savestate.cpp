@@ -1,7 +1,7 @@
 // Save states: the file image is one little-endian layout of the machine
 // state (runtime/snapshot.h) and the place the game waited at. A load
 // checks the whole file before it changes anything; a save goes through a
-// temporary file renamed over the target (runtime/file_write.h). Paths are
+// temporary file renamed over the target (base/file_write.h). Paths are
 // taken as host_path() means them: "C:/temp/..." is the system's temporary
 // directory where there are no drive letters.
 //
@@ -21,7 +21,7 @@
 #include <unwind.h>
 
 #include "tools/tool_hooks.h"
-#include "runtime/file_write.h"
+#include "base/file_write.h"
 #include "runtime/game_stack.h"
 #include "runtime/machine.h"
 #include "runtime/mapper/mapper.h"

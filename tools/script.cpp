@@ -12,7 +12,7 @@
 
 #include <sys/stat.h>
 
-#include "runtime/file_write.h"
+#include "base/file_write.h"
 #include "runtime/machine.h"
 #include "runtime/ppu/zapper.h"
 #include "tools/savestate.h"

@@ -14,6 +14,7 @@
 #include "game/ram.h"
 #include "game/scripts/scripts.h"
 #include "game/text/text.h"
+#include "game/far_call.h"
 #include "runtime/translate.h"
 
 constexpr uint16_t WEAPON_LIST = INV_LISTS;          // $039D

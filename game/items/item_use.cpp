@@ -16,6 +16,7 @@
 #include "game/rooms/rooms.h"
 #include "game/scripts/scripts.h"
 #include "game/text/text.h"
+#include "game/far_call.h"
 #include "runtime/translate.h"
 
 // Bank 15 tables.

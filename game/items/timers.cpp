@@ -9,6 +9,7 @@
 #include "game/ram.h"
 #include "game/scripts/scripts.h"
 #include "game/text/text.h"
+#include "game/far_call.h"
 #include "runtime/translate.h"
 
 // ---------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 // progress. Every store stays its own instruction, so the NMI (which runs
 // inside the charge of any instruction) can fall between any two of them.
 #include "game/kernel/kernel.h"
+#include "game/kernel/mmc1_regs.h"
 #include "game/ram.h"
 #include "runtime/nes_regs.h"
 #include "runtime/translate.h"

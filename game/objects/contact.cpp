@@ -10,6 +10,7 @@
 #include "game/objects/objects.h"
 #include "game/ram.h"
 #include "game/scripts/scripts.h"
+#include "game/far_call.h"
 #include "runtime/translate.h"
 
 namespace {

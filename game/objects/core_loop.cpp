@@ -191,8 +191,8 @@ void func_822E_b14() {
 }
 
 // ---------------------------------------------------------------------------
-// $828B draw_cross: the centre piece and four satellites (0/1 beside it,
-// 2/3 above and below) on even frames. $82A2 is the satellite loop head,
+// $828B draw_cross: the centre piece and four satellites (3/2 beside it,
+// 1/0 above and below) on even frames. $82A2 is the satellite loop head,
 // $82D1 draw_cross_piece, which continues the loop through the dispatcher.
 // ---------------------------------------------------------------------------
 static void body_828B(uint16_t entry) {
@@ -227,8 +227,8 @@ L_82A2:
     sta_zp(TMP0);                        // 82B9  STA $00
     tya();                               // 82BB  TYA
     and_imm(0x02);                       // 82BC  AND #$02
-    BEQ(L_82CA);                         // 82BE  BEQ $82CA
-    lda_zpx(OBJ_Y);                      // 82C0  LDA $C2,X
+    BNE(L_82CA);                         // 82BE  BNE $82CA    3, 2: along X
+    lda_zpx(OBJ_Y);                      // 82C0  LDA $C2,X    1, 0: along Y
     clc();                               // 82C2  CLC
     adc_zp(TMP0);                        // 82C3  ADC $00
     sta_zp(SPRITE_Y);                    // 82C5  STA $28
@@ -241,12 +241,13 @@ L_82CA:
 L_82D1:
     lda_absy(CROSS_PIECE_ATTR);          // 82D1  LDA $82F4,Y
     sta_zp(SPRITE_ATTR);                 // 82D4  STA $29
-    tya();                               // 82D6  TYA
-    pha();                               // 82D7  PHA
-    lda_imm(0x00);                       // 82D8  LDA #$00
-    sta_abs(SPRITE_ATTR_ADD);            // 82DA  STA $0033
-    ldx_abs(CUR_SLOT);                   // 82DD  LDX $0378
-    lda_absy(CROSS_PIECE_FRAME);         // 82E0  LDA $82EC,Y
+    lda_absy(CROSS_PIECE_FRAME);         // 82D6  LDA $82EC,Y
+    sta_zp(TMP0);                        // 82D9  STA $00
+    tya();                               // 82DB  TYA
+    pha();                               // 82DC  PHA
+    lda_imm(0x00);                       // 82DD  LDA #$00
+    sta_zp(SPRITE_ATTR_ADD);             // 82DF  STA $33
+    lda_zp(TMP0);                        // 82E1  LDA $00
     JSR_ADDR(0x8C8E);                    // 82E3  JSR $8C8E
     pla();                               // 82E6  PLA
     tay();                               // 82E7  TAY

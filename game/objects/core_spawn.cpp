@@ -57,30 +57,29 @@ void func_9E13_b14() {
     BCS_OUT_BACK(0x9E12);                // 9E16  BCS $9E12
     lda_imm(0x00);                       // 9E18  LDA #$00
     sta_absy(OBJ_STATE);                 // 9E1A  STA $02E4,Y
-    lda_imm(0xFF);                       // 9E1D  LDA #$FF
-    sta_absy(OBJ_KNOCK_KIND);            // 9E1F  STA $0334,Y
-    lda_imm(0x03);                       // 9E22  LDA #$03
-    sta_absy(OBJ_TYPE);                  // 9E24  STA $02CC,Y
-    lda_imm(0x20);                       // 9E27  LDA #$20
-    sta_absy(OBJ_Y);                     // 9E29  STA $00C2,Y
-    lda_imm(0x00);                       // 9E2C  LDA #$00
-    sta_absy(OBJ_FLAGS);                 // 9E2E  STA $02DC,Y
-    lda_absx(OBJ_ATTR);                  // 9E31  LDA $032C,X
-    sta_absy(OBJ_ATTR);                  // 9E34  STA $032C,Y
-    lda_zpx(OBJ_X);                      // 9E37  LDA $BA,X
-    clc();                               // 9E39  CLC
-    adc_imm(0x10);                       // 9E3A  ADC #$10
-    sta_zp(TMP0);                        // 9E3C  STA $00
-    lda_zp(PLAYER_X);                    // 9E3E  LDA $9E
-    cmp_zpx(OBJ_X);                      // 9E40  CMP $BA,X
-    BCC(L_9E4B);                         // 9E42  BCC $9E4B
-    cmp_zp(TMP0);                        // 9E44  CMP $00
-    BCS(L_9E4B);                         // 9E46  BCS $9E4B
-    sec();                               // 9E48  SEC
-    sbc_imm(0x10);                       // 9E49  SBC #$10
-L_9E4B:
-    sta_absy(OBJ_X);                     // 9E4B  STA $00BA,Y
-    JMP_ADDR(0xA202);                    // 9E4E  JMP $A202    spawn_object
+    sta_absy(OBJ_FLAGS);                 // 9E1D  STA $02DC,Y
+    lda_imm(0xFF);                       // 9E20  LDA #$FF
+    sta_absy(OBJ_KNOCK_KIND);            // 9E22  STA $0334,Y
+    lda_imm(0x03);                       // 9E25  LDA #$03
+    sta_absy(OBJ_TYPE);                  // 9E27  STA $02CC,Y
+    lda_imm(0x20);                       // 9E2A  LDA #$20
+    sta_absy(OBJ_Y);                     // 9E2C  STA $00C2,Y
+    lda_absx(OBJ_ATTR);                  // 9E2F  LDA $032C,X
+    sta_absy(OBJ_ATTR);                  // 9E32  STA $032C,Y
+    lda_zpx(OBJ_X);                      // 9E35  LDA $BA,X
+    clc();                               // 9E37  CLC
+    adc_imm(0x10);                       // 9E38  ADC #$10
+    sta_zp(TMP0);                        // 9E3A  STA $00
+    lda_zp(PLAYER_X);                    // 9E3C  LDA $9E
+    cmp_zpx(OBJ_X);                      // 9E3E  CMP $BA,X
+    BCC(L_9E49);                         // 9E40  BCC $9E49
+    cmp_zp(TMP0);                        // 9E42  CMP $00
+    BCS(L_9E49);                         // 9E44  BCS $9E49
+    sec();                               // 9E46  SEC
+    sbc_imm(0x10);                       // 9E47  SBC #$10
+L_9E49:
+    sta_absy(OBJ_X);                     // 9E49  STA $00BA,Y
+    JMP_ADDR(0xA202);                    // 9E4C  JMP $A202    spawn_object
 }
 
 // $A077 spawn_child_53_by_facing: spawn_offset = parent + ($A091[facing],

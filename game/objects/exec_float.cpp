@@ -19,9 +19,13 @@ constexpr uint16_t FLIER_SPEED_PIX = 0x8EB8;
 // $8D0A lifetime faller: falls at 4 px a frame, turns upward on landing and
 // bobs on a triangle wave; freed on the frame obj_timer3 wraps. The end of
 // the bob ($8D63: the turn every 32 counts) and its return ($8D6D) are
-// entries of their own elsewhere.
-void func_8D0A_b14() {
-    ENTER(func_8D0A_b14);
+// entries of their own.
+static void body_8D0A(uint16_t entry) {
+    switch (entry) {
+    case 0x8D63: goto L_8D63;
+    case 0x8D6D: goto L_8D6D;
+    default: break;
+    }
     JSR_ADDR(0xA885);                    // 8D0A  JSR $A885    obj_init_test
     BNE(L_8D22);                         // 8D0D  BNE $8D22
     lda_imm(0x00);                       // 8D0F  LDA #$00
@@ -60,13 +64,18 @@ L_8D50:
     JSR_ADDR(0x83D1);                    // 8D5A  JSR $83D1    speed_y = A << Y
     JSR_ADDR(0x85C4);                    // 8D5D  JSR $85C4
     inc_absx(OBJ_TIMER2);                // 8D60  INC $02F4,X
+L_8D63:
     lda_absx(OBJ_TIMER2);                // 8D63  LDA $02F4,X
     and_imm(0x1F);                       // 8D66  AND #$1F
     BNE(L_8D6D);                         // 8D68  BNE $8D6D
-    JMP_ADDR(0x8410);                    // 8D6A  JMP $8410    flip vertical
+    JSR_ADDR(0x8410);                    // 8D6A  JSR $8410    flip vertical
 L_8D6D:
     RTS();                               // 8D6D  RTS
 }
+
+void func_8D0A_b14() { ENTER(func_8D0A_b14); body_8D0A(0x8D0A); }
+void func_8D63_b14() { ENTER(func_8D63_b14); body_8D0A(0x8D63); }
+void func_8D6D_b14() { ENTER(func_8D6D_b14); body_8D0A(0x8D6D); }
 
 // $8E77 table flier: 2 px a frame horizontally, the vertical speed from
 // the table by obj_timer1 / 8.

@@ -17,68 +17,68 @@ void func_9060_b14() {
     JSR_ADDR(0xA894);                    // 906A  JSR $A894    obj_init_set
 L_906D:
     lda_absx(OBJ_STATE);                 // 906D  LDA $02E4,X
-    BNE(L_90B0);                         // 9070  BNE $90B0
+    BNE(L_90BD);                         // 9070  BNE $90BD
     JSR_ADDR(0xA8BF);                    // 9072  JSR $A8BF    dormant
     dec_absx(OBJ_TIMER1);                // 9075  DEC $02EC,X
-    BNE(L_9099);                         // 9078  BNE $9099
+    BNE(L_9097);                         // 9078  BNE $9097
     JSR_ADDR(0xA8CE);                    // 907A  JSR $A8CE    active
-    lda_imm(0x01);                       // 907D  LDA #$01
-    sta_absx(OBJ_STATE);                 // 907F  STA $02E4,X
-    lda_imm(0x3C);                       // 9082  LDA #$3C
-    sta_absx(OBJ_TIMER1);                // 9084  STA $02EC,X
-    bit_zp(PLAYER_STATE);                // 9087  BIT $A4
-    BVC(L_909A);                         // 9089  BVC $909A
-    lda_zp(PLAYER_X);                    // 908B  LDA $9E
-    sec();                               // 908D  SEC
-    sbc_imm(0x20);                       // 908E  SBC #$20
-    BCS(L_9097);                         // 9090  BCS $9097
-    lda_zp(PLAYER_X);                    // 9092  LDA $9E
-    clc();                               // 9094  CLC
-    adc_imm(0x20);                       // 9095  ADC #$20
+    inc_absx(OBJ_STATE);                 // 907D  INC $02E4,X  state 1
+    lda_imm(0x3C);                       // 9080  LDA #$3C
+    sta_absx(OBJ_TIMER1);                // 9082  STA $02EC,X
+    bit_zp(PLAYER_STATE);                // 9085  BIT $A4
+    BVC(L_9098);                         // 9087  BVC $9098
+    lda_zp(PLAYER_X);                    // 9089  LDA $9E
+    sec();                               // 908B  SEC
+    sbc_imm(0x20);                       // 908C  SBC #$20
+    BCS(L_9095);                         // 908E  BCS $9095
+    lda_zp(PLAYER_X);                    // 9090  LDA $9E
+    clc();                               // 9092  CLC
+    adc_imm(0x20);                       // 9093  ADC #$20
+L_9095:
+    sta_zpx(OBJ_X);                      // 9095  STA $BA,X
 L_9097:
-    sta_zpx(OBJ_X);                      // 9097  STA $BA,X
-L_9099:
-    RTS();                               // 9099  RTS
-L_909A:
-    lda_zp(PLAYER_X);                    // 909A  LDA $9E
-    clc();                               // 909C  CLC
-    adc_imm(0x20);                       // 909D  ADC #$20
-    BCS(L_90A8);                         // 909F  BCS $90A8
-    cmp_imm(0xF0);                       // 90A1  CMP #$F0
-    BCS(L_90A8);                         // 90A3  BCS $90A8
-    sta_zpx(OBJ_X);                      // 90A5  STA $BA,X
-    RTS();                               // 90A7  RTS
-L_90A8:
-    lda_zp(PLAYER_X);                    // 90A8  LDA $9E
-    sec();                               // 90AA  SEC
-    sbc_imm(0x20);                       // 90AB  SBC #$20
-    sta_zpx(OBJ_X);                      // 90AD  STA $BA,X
-    RTS();                               // 90AF  RTS
-L_90B0:
-    cmp_imm(0x01);                       // 90B0  CMP #$01
-    BNE(L_90C7);                         // 90B2  BNE $90C7
-    JSR_ADDR(0x867B);                    // 90B4  JSR $867B    face the player
-    dec_absx(OBJ_TIMER1);                // 90B7  DEC $02EC,X
-    BNE(L_90C6);                         // 90BA  BNE $90C6
-    lda_imm(0x3C);                       // 90BC  LDA #$3C
-    sta_absx(OBJ_TIMER1);                // 90BE  STA $02EC,X
-    lda_imm(0x02);                       // 90C1  LDA #$02
-    sta_absx(OBJ_STATE);                 // 90C3  STA $02E4,X
-L_90C6:
-    RTS();                               // 90C6  RTS
-L_90C7:
-    dec_absx(OBJ_TIMER1);                // 90C7  DEC $02EC,X
-    BNE(L_90D7);                         // 90CA  BNE $90D7
-    lda_imm(0x00);                       // 90CC  LDA #$00
-    sta_absx(OBJ_STATE);                 // 90CE  STA $02E4,X
-    lda_imm(0x78);                       // 90D1  LDA #$78
-    sta_absx(OBJ_TIMER1);                // 90D3  STA $02EC,X
-    RTS();                               // 90D6  RTS
-L_90D7:
-    lda_absx(OBJ_TIMER1);                // 90D7  LDA $02EC,X
-    cmp_imm(0x0A);                       // 90DA  CMP #$0A
-    BNE_BACK(L_90C6);                    // 90DC  BNE $90C6
-    JMP_ADDR(0xA0A0);                    // 90DE  JMP $A0A0    throw
+    RTS();                               // 9097  RTS
+L_9098:
+    lda_zp(PLAYER_X);                    // 9098  LDA $9E
+    clc();                               // 909A  CLC
+    adc_imm(0x20);                       // 909B  ADC #$20
+    BCS(L_90B5);                         // 909D  BCS $90B5
+    cmp_imm(0xF0);                       // 909F  CMP #$F0
+    BCS(L_90B5);                         // 90A1  BCS $90B5
+    BCC_BACK(L_9095);                    // 90A3  BCC $9095
+L_90A5:
+    dec_absx(OBJ_TIMER1);                // 90A5  DEC $02EC,X  states 2 and up
+    BNE(L_90D4);                         // 90A8  BNE $90D4
+    lda_imm(0x00);                       // 90AA  LDA #$00
+    sta_absx(OBJ_STATE);                 // 90AC  STA $02E4,X
+    lda_imm(0x78);                       // 90AF  LDA #$78
+    sta_absx(OBJ_TIMER1);                // 90B1  STA $02EC,X
+    RTS();                               // 90B4  RTS
+L_90B5:
+    lda_zp(PLAYER_X);                    // 90B5  LDA $9E      $20 left of the player
+    sec();                               // 90B7  SEC
+    sbc_imm(0x20);                       // 90B8  SBC #$20
+    sta_zpx(OBJ_X);                      // 90BA  STA $BA,X
+    RTS();                               // 90BC  RTS
+L_90BD:
+    cmp_imm(0x01);                       // 90BD  CMP #$01
+    BNE_BACK(L_90A5);                    // 90BF  BNE $90A5
+    JSR_ADDR(0x867B);                    // 90C1  JSR $867B    face the player
+    dec_absx(OBJ_TIMER1);                // 90C4  DEC $02EC,X
+    BNE(L_90D3);                         // 90C7  BNE $90D3
+    lda_imm(0x3C);                       // 90C9  LDA #$3C
+    sta_absx(OBJ_TIMER1);                // 90CB  STA $02EC,X
+    lda_imm(0x02);                       // 90CE  LDA #$02
+    sta_absx(OBJ_STATE);                 // 90D0  STA $02E4,X
+L_90D3:
+    RTS();                               // 90D3  RTS
+L_90D4:
+    lda_absx(OBJ_TIMER1);                // 90D4  LDA $02EC,X
+    cmp_imm(0x0A);                       // 90D7  CMP #$0A
+    BNE(L_90DE);                         // 90D9  BNE $90DE
+    JMP_ADDR(0xA0A0);                    // 90DB  JMP $A0A0    throw
+L_90DE:
+    RTS();                               // 90DE  RTS
 }
 
 // $91B3 drift and release: drifts at half a pixel a frame on a vertical
@@ -147,7 +147,7 @@ void func_92E0_b14() {
     JSR_ADDR(0xA894);                    // 92EA  JSR $A894
 L_92ED:
     lda_absx(OBJ_STATE);                 // 92ED  LDA $02E4,X
-    BNE(L_9319);                         // 92F0  BNE $9319
+    BNE(L_9317);                         // 92F0  BNE $9317
     lda_imm(0x00);                       // 92F2  LDA #$00
     sta_abs(MOVE_SPEED_Y);               // 92F4  STA $0376
     lda_imm(0x04);                       // 92F7  LDA #$04
@@ -155,52 +155,51 @@ L_92ED:
     JSR_ADDR(0x859C);                    // 92FC  JSR $859C
     lda_zpx(OBJ_Y);                      // 92FF  LDA $C2,X
     cmp_imm(0x20);                       // 9301  CMP #$20
-    BCS(L_9318);                         // 9303  BCS $9318
-    lda_imm(0x01);                       // 9305  LDA #$01
-    sta_absx(OBJ_STATE);                 // 9307  STA $02E4,X
-    lda_imm(0xFF);                       // 930A  LDA #$FF
-    sta_absx(OBJ_TIMER1);                // 930C  STA $02EC,X
-    sta_absx(OBJ_TIMER2);                // 930F  STA $02F4,X
-    JSR_ADDR(0x867B);                    // 9312  JSR $867B
-    JSR_ADDR(0x8691);                    // 9315  JSR $8691
-L_9318:
-    RTS();                               // 9318  RTS
-L_9319:
-    cmp_imm(0x01);                       // 9319  CMP #$01
-    BEQ(L_9320);                         // 931B  BEQ $9320
-    JMP_ADDR(0x9360);                    // 931D  JMP $9360    hover
-L_9320:
-    lda_absx(OBJ_TIMER2);                // 9320  LDA $02F4,X
-    BEQ(L_932C);                         // 9323  BEQ $932C
-    JSR_ADDR(0x831B);                    // 9325  JSR $831B    |obj_y - player_y|
-    cmp_imm(0x08);                       // 9328  CMP #$08
-    BCS(L_933C);                         // 932A  BCS $933C
-L_932C:
-    lda_imm(0x02);                       // 932C  LDA #$02
-    sta_absx(OBJ_STATE);                 // 932E  STA $02E4,X
-    lda_imm(0x40);                       // 9331  LDA #$40
-    sta_absx(OBJ_TIMER1);                // 9333  STA $02EC,X
-    lda_imm(0x00);                       // 9336  LDA #$00
-    sta_absx(OBJ_TIMER2);                // 9338  STA $02F4,X
-    RTS();                               // 933B  RTS
-L_933C:
-    lda_imm(0x00);                       // 933C  LDA #$00
-    sta_abs(MOVE_SPEED);                 // 933E  STA $0374
-    lda_imm(0x01);                       // 9341  LDA #$01
-    sta_abs(MOVE_SPEED + 1);             // 9343  STA $0375
-    JSR_ADDR(0x8427);                    // 9346  JSR $8427    move x, turn at the edge
-    lda_absx(OBJ_TIMER2);                // 9349  LDA $02F4,X
-    ldy_imm(0x02);                       // 934C  LDY #$02
-    JSR_ADDR(0x83D1);                    // 934E  JSR $83D1    speed_y = timer2 << 2
-    JSR_ADDR(0x859C);                    // 9351  JSR $859C
-    lda_absx(OBJ_TIMER2);                // 9354  LDA $02F4,X
-    sec();                               // 9357  SEC
-    sbc_imm(0x04);                       // 9358  SBC #$04
-    BCS(L_935E);                         // 935A  BCS $935E
-    lda_imm(0x00);                       // 935C  LDA #$00
-L_935E:
-    sta_absx(OBJ_TIMER2);                // 935E  STA $02F4,X
-    RTS();                               // 9361  RTS
+    BCS(L_9316);                         // 9303  BCS $9316
+    inc_absx(OBJ_STATE);                 // 9305  INC $02E4,X  state 1
+    lda_imm(0xFF);                       // 9308  LDA #$FF
+    sta_absx(OBJ_TIMER1);                // 930A  STA $02EC,X
+    sta_absx(OBJ_TIMER2);                // 930D  STA $02F4,X
+    JSR_ADDR(0x867B);                    // 9310  JSR $867B
+    JSR_ADDR(0x8691);                    // 9313  JSR $8691
+L_9316:
+    RTS();                               // 9316  RTS
+L_9317:
+    cmp_imm(0x01);                       // 9317  CMP #$01
+    BEQ(L_931E);                         // 9319  BEQ $931E
+    JMP_ADDR(0x9360);                    // 931B  JMP $9360    hover
+L_931E:
+    lda_absx(OBJ_TIMER2);                // 931E  LDA $02F4,X
+    BEQ(L_932A);                         // 9321  BEQ $932A
+    JSR_ADDR(0x831B);                    // 9323  JSR $831B    |obj_y - player_y|
+    cmp_imm(0x08);                       // 9326  CMP #$08
+    BCS(L_933A);                         // 9328  BCS $933A
+L_932A:
+    lda_imm(0x02);                       // 932A  LDA #$02
+    sta_absx(OBJ_STATE);                 // 932C  STA $02E4,X
+    lda_imm(0x40);                       // 932F  LDA #$40
+    sta_absx(OBJ_TIMER1);                // 9331  STA $02EC,X
+    lda_imm(0x00);                       // 9334  LDA #$00
+    sta_absx(OBJ_TIMER2);                // 9336  STA $02F4,X
+    RTS();                               // 9339  RTS
+L_933A:
+    lda_imm(0x00);                       // 933A  LDA #$00
+    sta_abs(MOVE_SPEED);                 // 933C  STA $0374
+    lda_imm(0x01);                       // 933F  LDA #$01
+    sta_abs(MOVE_SPEED + 1);             // 9341  STA $0375
+    JSR_ADDR(0x8427);                    // 9344  JSR $8427    move x, turn at the edge
+    lda_absx(OBJ_TIMER2);                // 9347  LDA $02F4,X
+    ldy_imm(0x02);                       // 934A  LDY #$02
+    JSR_ADDR(0x83D1);                    // 934C  JSR $83D1    speed_y = timer2 << 2
+    JSR_ADDR(0x859C);                    // 934F  JSR $859C
+    lda_absx(OBJ_TIMER2);                // 9352  LDA $02F4,X
+    sec();                               // 9355  SEC
+    sbc_imm(0x04);                       // 9356  SBC #$04
+    BCS(L_935C);                         // 9358  BCS $935C
+    lda_imm(0x00);                       // 935A  LDA #$00
+L_935C:
+    sta_absx(OBJ_TIMER2);                // 935C  STA $02F4,X
+    RTS();                               // 935F  RTS
 }
 
 // $93E5 vertical follower: faces the player and floats on a vertical wave;

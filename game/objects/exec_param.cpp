@@ -147,20 +147,30 @@ L_A9BD:
 // $A9DE jump: x speed and kind from the script; the vertical speed follows
 // the kind's curve, turning down at the apex. Ends only on landing while
 // moving down; the fall speed stops growing at the kind's cap.
-void func_A9DE_b14() {
-    ENTER(func_A9DE_b14);
+static void body_A9DE(uint16_t entry) {
+    switch (entry) {
+    case 0xA9E5: goto L_A9E5;
+    case 0xA9ED: goto L_A9ED;
+    case 0xA9F1: goto L_A9F1;
+    case 0xA9F8: goto L_A9F8;
+    default: break;
+    }
     JSR_ADDR(0xA885);                    // A9DE  JSR $A885
     BNE(L_AA14);                         // A9E1  BNE $AA14
     ldy_imm(0x00);                       // A9E3  LDY #$00
+L_A9E5:
     lda_indy(SCRIPT_PTR);                // A9E5  LDA ($CA),Y
     sta_absx(X_SPEED_FRAC);              // A9E7  STA $031C,X
     iny();                               // A9EA  INY
     lda_indy(SCRIPT_PTR);                // A9EB  LDA ($CA),Y
+L_A9ED:
     sta_absx(X_SPEED_PIX);               // A9ED  STA $030C,X
     iny();                               // A9F0  INY
+L_A9F1:
     lda_indy(SCRIPT_PTR);                // A9F1  LDA ($CA),Y
     sta_absx(OBJ_TIMER3);                // A9F3  STA $02FC,X
     lda_imm(0x03);                       // A9F6  LDA #$03
+L_A9F8:
     JSR_ADDR(0xA879);                    // A9F8  JSR $A879
     lda_imm(0x00);                       // A9FB  LDA #$00
     sta_absx(OBJ_SCRIPT_TIMER);          // A9FD  STA $0364,X
@@ -214,6 +224,12 @@ L_AA71:
     RTS();                               // AA71  RTS
     // table $AA72: 20 bytes
 }
+
+void func_A9DE_b14() { ENTER(func_A9DE_b14); body_A9DE(0xA9DE); }
+void func_A9E5_b14() { ENTER(func_A9E5_b14); body_A9DE(0xA9E5); }
+void func_A9ED_b14() { ENTER(func_A9ED_b14); body_A9DE(0xA9ED); }
+void func_A9F1_b14() { ENTER(func_A9F1_b14); body_A9DE(0xA9F1); }
+void func_A9F8_b14() { ENTER(func_A9F8_b14); body_A9DE(0xA9F8); }
 
 // $AA86 bounce: x speed and kind from the script, moving down at first;
 // the vertical direction flips at every period end, and the flip frames do

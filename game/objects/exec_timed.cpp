@@ -143,16 +143,21 @@ L_96D6:
     BCC_BACK(L_96C3);                    // 96DE  BCC $96C3
     lda_imm(0x01);                       // 96E0  LDA #$01
     sta_absx(OBJ_STATE);                 // 96E2  STA $02E4,X
-    lda_imm(0x00);                       // 96E5  LDA #$00
-    sta_absx(OBJ_TIMER1);                // 96E7  STA $02EC,X
-    RTS();                               // 96EA  RTS
+    lsr_acc();                           // 96E5  LSR A        A = 0 (C stays set)
+    sta_absx(OBJ_TIMER1);                // 96E6  STA $02EC,X
+    RTS();                               // 96E9  RTS
 }
 
 // $97AE hover beside the player: floats while it steers toward a point
 // beside him (by his facing) and $18 px above him; the facing it shows is
-// always toward him.
-void func_97AE_b14() {
-    ENTER(func_97AE_b14);
+// always toward him. $9801, $9802 and $9820 enter its steering.
+static void body_97AE(uint16_t entry) {
+    switch (entry) {
+    case 0x9801: goto L_9801;
+    case 0x9802: goto L_9802;
+    case 0x9820: goto L_9820;
+    default: break;
+    }
     JSR_ADDR(0xA885);                    // 97AE  JSR $A885
     BNE(L_97BE);                         // 97B1  BNE $97BE
     lda_imm(0x00);                       // 97B3  LDA #$00
@@ -176,66 +181,83 @@ L_97BE:
     BNE(L_97E6);                         // 97E1  BNE $97E6
     JSR_ADDR(0x8410);                    // 97E3  JSR $8410
 L_97E6:
+    // The facing, the target and the test are laid out to reach the
+    // steering entries at $9801, $9802 and $9820 (two operands written in
+    // their absolute form, and the equal case jumping to the vertical step).
     ldy_imm(0x00);                       // 97E6  LDY #$00
-    bit_zp(PLAYER_STATE);                // 97E8  BIT $A4
-    BVC(L_97ED);                         // 97EA  BVC $97ED
-    iny();                               // 97EC  INY
-L_97ED:
-    lda_zp(PLAYER_X);                    // 97ED  LDA $9E
+    lda_zp(PLAYER_STATE);                // 97E8  LDA $A4
+    and_imm(0x40);                       // 97EA  AND #$40
+    BEQ(L_97EF);                         // 97EC  BEQ $97EF
+    iny();                               // 97EE  INY
+L_97EF:
     clc();                               // 97EF  CLC
-    adc_absy(FOLLOW_OFFSET_TABLE);       // 97F0  ADC $9851,Y
-    sec();                               // 97F3  SEC
-    sbc_zpx(OBJ_X);                      // 97F4  SBC $BA,X
-    BEQ(L_9819);                         // 97F6  BEQ $9819
-    lda_imm(0x00);                       // 97F8  LDA #$00
-    rol_acc();                           // 97FA  ROL A          the carry: 1 = toward larger x
-    sta_zp(TMP0);                        // 97FB  STA $00
-    lda_absx(OBJ_FLAGS);                 // 97FD  LDA $02DC,X
-    pha();                               // 9800  PHA
-    and_imm(0xFE);                       // 9801  AND #$FE
-    ora_zp(TMP0);                        // 9803  ORA $00
-    sta_absx(OBJ_FLAGS);                 // 9805  STA $02DC,X
-    lda_imm(0x00);                       // 9808  LDA #$00
-    sta_abs(MOVE_SPEED);                 // 980A  STA $0374
-    lda_imm(0x01);                       // 980D  LDA #$01
-    sta_abs(MOVE_SPEED + 1);             // 980F  STA $0375
-    JSR_ADDR(0x8494);                    // 9812  JSR $8494    move x against walls
-    pla();                               // 9815  PLA
-    sta_absx(OBJ_FLAGS);                 // 9816  STA $02DC,X
-L_9819:
-    lda_zp(PLAYER_Y);                    // 9819  LDA $A1
-    sec();                               // 981B  SEC
-    sbc_imm(0x18);                       // 981C  SBC #$18
-    sec();                               // 981E  SEC
-    sbc_zpx(OBJ_Y);                      // 981F  SBC $C2,X
-    BEQ(L_9849);                         // 9821  BEQ $9849
-    tay();                               // 9823  TAY
-    lda_imm(0x00);                       // 9824  LDA #$00
-    ror_acc();                           // 9826  ROR A          the carry: $80 = down
-    sta_zp(TMP0);                        // 9827  STA $00
-    cpy_imm(0x20);                       // 9829  CPY #$20
-    BCC(L_9849);                         // 982B  BCC $9849
-    lda_absx(OBJ_FLAGS);                 // 982D  LDA $02DC,X
-    pha();                               // 9830  PHA
-    and_imm(0x7F);                       // 9831  AND #$7F
-    ora_zp(TMP0);                        // 9833  ORA $00
-    sta_absx(OBJ_FLAGS);                 // 9835  STA $02DC,X
-    lda_imm(0x00);                       // 9838  LDA #$00
-    sta_abs(MOVE_SPEED_Y);               // 983A  STA $0376
-    lda_imm(0x01);                       // 983D  LDA #$01
-    sta_abs(MOVE_SPEED_Y + 1);           // 983F  STA $0377
-    JSR_ADDR(0x85C4);                    // 9842  JSR $85C4
-    pla();                               // 9845  PLA
-    sta_absx(OBJ_FLAGS);                 // 9846  STA $02DC,X
-L_9849:
-    RTS();                               // 9849  RTS
+    lda_abs(PLAYER_X);                   // 97F0  LDA $009E
+    adc_absy(FOLLOW_OFFSET_TABLE);       // 97F3  ADC $9851,Y
+    sec();                               // 97F6  SEC
+    sbc_absx(OBJ_X);                     // 97F7  SBC $00BA,X
+    BNE(L_97FF);                         // 97FA  BNE $97FF
+    JMP_LOCAL(L_9820);                   // 97FC  JMP $9820
+L_97FF:
+    lda_imm(0x00);                       // 97FF  LDA #$00
+L_9801:
+    rol_acc();                           // 9801  ROL A          the carry: 1 = toward larger x
+L_9802:
+    sta_zp(TMP0);                        // 9802  STA $00
+    lda_absx(OBJ_FLAGS);                 // 9804  LDA $02DC,X
+    pha();                               // 9807  PHA
+    and_imm(0xFE);                       // 9808  AND #$FE
+    ora_zp(TMP0);                        // 980A  ORA $00
+    sta_absx(OBJ_FLAGS);                 // 980C  STA $02DC,X
+    lda_imm(0x00);                       // 980F  LDA #$00
+    sta_abs(MOVE_SPEED);                 // 9811  STA $0374
+    lda_imm(0x01);                       // 9814  LDA #$01
+    sta_abs(MOVE_SPEED + 1);             // 9816  STA $0375
+    JSR_ADDR(0x8494);                    // 9819  JSR $8494    move x against walls
+    pla();                               // 981C  PLA
+    sta_absx(OBJ_FLAGS);                 // 981D  STA $02DC,X
+L_9820:
+    lda_zp(PLAYER_Y);                    // 9820  LDA $A1
+    sec();                               // 9822  SEC
+    sbc_imm(0x18);                       // 9823  SBC #$18
+    sec();                               // 9825  SEC
+    sbc_zpx(OBJ_Y);                      // 9826  SBC $C2,X
+    BEQ(L_9850);                         // 9828  BEQ $9850
+    tay();                               // 982A  TAY
+    lda_imm(0x00);                       // 982B  LDA #$00
+    ror_acc();                           // 982D  ROR A          the carry: $80 = down
+    sta_zp(TMP0);                        // 982E  STA $00
+    cpy_imm(0x20);                       // 9830  CPY #$20
+    BCC(L_9850);                         // 9832  BCC $9850
+    lda_absx(OBJ_FLAGS);                 // 9834  LDA $02DC,X
+    pha();                               // 9837  PHA
+    and_imm(0x7F);                       // 9838  AND #$7F
+    ora_zp(TMP0);                        // 983A  ORA $00
+    sta_absx(OBJ_FLAGS);                 // 983C  STA $02DC,X
+    lda_imm(0x00);                       // 983F  LDA #$00
+    sta_abs(MOVE_SPEED_Y);               // 9841  STA $0376
+    lda_imm(0x01);                       // 9844  LDA #$01
+    sta_abs(MOVE_SPEED_Y + 1);           // 9846  STA $0377
+    JSR_ADDR(0x85C4);                    // 9849  JSR $85C4
+    pla();                               // 984C  PLA
+    sta_absx(OBJ_FLAGS);                 // 984D  STA $02DC,X
+L_9850:
+    RTS();                               // 9850  RTS
+    // table $9851: 2 bytes (FOLLOW_OFFSET_TABLE)
 }
+
+void func_97AE_b14() { ENTER(func_97AE_b14); body_97AE(0x97AE); }
+void func_9801_b14() { ENTER(func_9801_b14); body_97AE(0x9801); }
+void func_9802_b14() { ENTER(func_9802_b14); body_97AE(0x9802); }
+void func_9820_b14() { ENTER(func_9820_b14); body_97AE(0x9820); }
 
 // $9B83 rise and fall: faces the player $1E frames, rises while walking
 // (4 px a frame once a curve period is done), descends in $9C0E, then
-// continues in $9B45.
-void func_9B83_b14() {
-    ENTER(func_9B83_b14);
+// continues in $9B45. $9BC4 enters the rise at its store of the flags.
+static void body_9B83(uint16_t entry) {
+    switch (entry) {
+    case 0x9BC4: goto L_9BC4;
+    default: break;
+    }
     JSR_ADDR(0xA885);                    // 9B83  JSR $A885
     BNE(L_9B9A);                         // 9B86  BNE $9B9A
     lda_imm(0x03);                       // 9B88  LDA #$03
@@ -258,52 +280,53 @@ L_9B9A:
 L_9BB2:
     RTS();                               // 9BB2  RTS
 L_9BB3:
-    cmp_imm(0x01);                       // 9BB3  CMP #$01
-    BNE(L_9C09);                         // 9BB5  BNE $9C09
-    JSR_ADDR(0x9C43);                    // 9BB7  JSR $9C43    walk at 1 px, turn at walls
-    lda_absx(OBJ_FLAGS);                 // 9BBA  LDA $02DC,X
-    and_imm(0x7F);                       // 9BBD  AND #$7F
-    sta_absx(OBJ_FLAGS);                 // 9BBF  STA $02DC,X
-    lda_zpx(OBJ_Y);                      // 9BC2  LDA $C2,X
-    cmp_imm(0x30);                       // 9BC4  CMP #$30
-    BCS(L_9BD8);                         // 9BC6  BCS $9BD8
-    lda_imm(0x00);                       // 9BC8  LDA #$00
-    sta_absx(OBJ_TIMER1);                // 9BCA  STA $02EC,X
-    lda_imm(0xFF);                       // 9BCD  LDA #$FF
-    sta_absx(OBJ_TIMER2);                // 9BCF  STA $02F4,X
-    inc_absx(OBJ_STATE);                 // 9BD2  INC $02E4,X
-    JMP_ADDR(0x867B);                    // 9BD5  JMP $867B
-L_9BD8:
-    lda_absx(OBJ_TIMER2);                // 9BD8  LDA $02F4,X
-    BPL(L_9BEA);                         // 9BDB  BPL $9BEA
-    lda_imm(0x00);                       // 9BDD  LDA #$00
-    sta_abs(MOVE_SPEED_Y);               // 9BDF  STA $0376
-    lda_imm(0x04);                       // 9BE2  LDA #$04
-    sta_abs(MOVE_SPEED_Y + 1);           // 9BE4  STA $0377
-    JMP_LOCAL(L_9BF4);                   // 9BE7  JMP $9BF4
-L_9BEA:
-    ldy_imm(0x03);                       // 9BEA  LDY #$03
-    JSR_ADDR(0x83E1);                    // 9BEC  JSR $83E1
-    ldy_imm(0x05);                       // 9BEF  LDY #$05
-    JSR_ADDR(0x83D1);                    // 9BF1  JSR $83D1
-L_9BF4:
-    JSR_ADDR(0x85C4);                    // 9BF4  JSR $85C4    move y against walls
-    BCS(L_9C08);                         // 9BF7  BCS $9C08
-    inc_absx(OBJ_TIMER2);                // 9BF9  INC $02F4,X
-    lda_absx(OBJ_TIMER2);                // 9BFC  LDA $02F4,X
-    and_imm(0x1F);                       // 9BFF  AND #$1F
-    BNE(L_9C08);                         // 9C01  BNE $9C08
-    lda_imm(0xFF);                       // 9C03  LDA #$FF
-    sta_absx(OBJ_TIMER2);                // 9C05  STA $02F4,X
-L_9C08:
-    RTS();                               // 9C08  RTS
-L_9C09:
-    cmp_imm(0x02);                       // 9C09  CMP #$02
-    BNE(L_9C10);                         // 9C0B  BNE $9C10
-    JMP_ADDR(0x9C0E);                    // 9C0D  JMP $9C0E    descend
-L_9C10:
-    JMP_ADDR(0x9B45);                    // 9C10  JMP $9B45
+    cmp_imm(0x02);                       // 9BB3  CMP #$02
+    BEQ_OUT(0x9C0E);                     // 9BB5  BEQ $9C0E    descend
+    BCC(L_9BBC);                         // 9BB7  BCC $9BBC
+    JMP_ADDR(0x9B45);                    // 9BB9  JMP $9B45    states 3 and up
+L_9BBC:
+    JSR_ADDR(0x9C43);                    // 9BBC  JSR $9C43    walk at 1 px, turn at walls
+    lda_absx(OBJ_FLAGS);                 // 9BBF  LDA $02DC,X
+    and_imm(0x7F);                       // 9BC2  AND #$7F
+L_9BC4:
+    sta_absx(OBJ_FLAGS);                 // 9BC4  STA $02DC,X
+    lda_zpx(OBJ_Y);                      // 9BC7  LDA $C2,X
+    cmp_imm(0x30);                       // 9BC9  CMP #$30
+    BCC(L_9BFD);                         // 9BCB  BCC $9BFD
+    lda_absx(OBJ_TIMER2);                // 9BCD  LDA $02F4,X
+    BPL(L_9BDE);                         // 9BD0  BPL $9BDE
+    lda_imm(0x00);                       // 9BD2  LDA #$00
+    sta_abs(MOVE_SPEED_Y);               // 9BD4  STA $0376
+    lda_imm(0x04);                       // 9BD7  LDA #$04
+    sta_abs(MOVE_SPEED_Y + 1);           // 9BD9  STA $0377
+    BNE(L_9BE8);                         // 9BDC  BNE $9BE8
+L_9BDE:
+    ldy_imm(0x03);                       // 9BDE  LDY #$03
+    JSR_ADDR(0x83E1);                    // 9BE0  JSR $83E1
+    ldy_imm(0x05);                       // 9BE3  LDY #$05
+    JSR_ADDR(0x83D1);                    // 9BE5  JSR $83D1
+L_9BE8:
+    JSR_ADDR(0x85C4);                    // 9BE8  JSR $85C4    move y against walls
+    BCS(L_9BFC);                         // 9BEB  BCS $9BFC
+    inc_absx(OBJ_TIMER2);                // 9BED  INC $02F4,X
+    lda_absx(OBJ_TIMER2);                // 9BF0  LDA $02F4,X
+    and_imm(0x1F);                       // 9BF3  AND #$1F
+    BNE(L_9BFC);                         // 9BF5  BNE $9BFC
+    lda_imm(0xFF);                       // 9BF7  LDA #$FF
+    sta_absx(OBJ_TIMER2);                // 9BF9  STA $02F4,X
+L_9BFC:
+    RTS();                               // 9BFC  RTS
+L_9BFD:
+    lda_imm(0x00);                       // 9BFD  LDA #$00
+    sta_absx(OBJ_TIMER1);                // 9BFF  STA $02EC,X
+    lda_imm(0xFF);                       // 9C02  LDA #$FF
+    sta_absx(OBJ_TIMER2);                // 9C04  STA $02F4,X
+    inc_absx(OBJ_STATE);                 // 9C07  INC $02E4,X
+    JMP_ADDR(0x867B);                    // 9C0A  JMP $867B
 }
+
+void func_9B83_b14() { ENTER(func_9B83_b14); body_9B83(0x9B83); }
+void func_9BC4_b14() { ENTER(func_9BC4_b14); body_9B83(0x9BC4); }
 
 // $9C89 pause and rush: 20 frames still, then a rush whose speed follows
 // the curve of obj_timer1, turned toward the player every frame.

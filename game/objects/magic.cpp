@@ -4,7 +4,7 @@
 // magic_kind ($02B3) is the projectile's kind ($FF: none); $02B4 its
 // direction (bit 6 right, bit 7 down), $02B5/$02B6 and $02B7/$02B8 its x
 // and y (fraction, pixel), $02B9 and $02BA the phase counters of the kind
-// routines. The kind routine runs every frame through the word table at
+// routines, $02BB the spread the two-part kind is drawn with. The kind routine runs every frame through the word table at
 // $BAF7 and returns into the fixed-bank step at $C2E9, which draws it.
 #include "game/items/items.h"
 #include "game/kernel/kernel.h"
@@ -32,6 +32,7 @@ constexpr uint16_t MAGIC_Y_FRAC = 0x02B7;
 constexpr uint16_t MAGIC_Y = 0x02B8;
 constexpr uint16_t MAGIC_PHASE = 0x02B9;
 constexpr uint16_t MAGIC_WAVE = 0x02BA;
+constexpr uint16_t MAGIC_SPREAD = 0x02BB;
 constexpr uint16_t MAGIC_START_Y = 0xBAED;
 constexpr uint16_t MAGIC_START_X = 0xBAF2;
 constexpr uint16_t MAGIC_KIND_TABLE = 0xBAF7;
@@ -163,8 +164,12 @@ void func_BB44_b14() { ENTER(func_BB44_b14); body_BB3F(0xBB44); }
 // kind's right limit) ends each through magic_end; a wall ends the wall and
 // the fast flight with sound $0A, the piercing one flies through.
 // ---------------------------------------------------------------------------
-void func_BB45_b14() {
-    ENTER(func_BB45_b14);
+// $BB45 magic_fly_wall; $BB6A is the return at its end.
+static void body_BB45(uint16_t entry) {
+    switch (entry) {
+    case 0xBB6A: goto L_BB6A;
+    default: break;
+    }
     lda_imm(0x00);         // BB45  LDA #$00
     sta_abs(MOVE_SPEED);   // BB47  STA $0374
     lda_imm(0x03);         // BB4A  LDA #$03
@@ -174,20 +179,19 @@ void func_BB45_b14() {
     JMP_ADDR(0xBB3F);      // BB54  JMP $BB3F
 L_BB57:
     lda_zp(PROBE_RESULT);  // BB57  LDA $B7
-    BEQ(L_BB65);           // BB59  BEQ $BB65
+    BEQ(L_BB6A);           // BB59  BEQ $BB6A
     lda_imm(0x0A);         // BB5B  LDA #$0A
     JSR(func_D0E4);        // BB5D  JSR $D0E4
     lda_imm(0xFF);         // BB60  LDA #$FF
     sta_abs(MAGIC_KIND);   // BB62  STA $02B3
-L_BB65:
-    RTS();                 // BB65  RTS
-}
-
-// $BB6A: the return at the end of magic_fly_wall.
-void func_BB6A_b14() {
-    ENTER(func_BB6A_b14);
+    lda_imm(0x04);         // BB65  LDA #$04
+    sta_abs(MAGIC_SPREAD); // BB67  STA $02BB
+L_BB6A:
     RTS();                 // BB6A  RTS
 }
+
+void func_BB45_b14() { ENTER(func_BB45_b14); body_BB45(0xBB45); }
+void func_BB6A_b14() { ENTER(func_BB6A_b14); body_BB45(0xBB6A); }
 
 void func_BB7D_b14() {
     ENTER(func_BB7D_b14);
@@ -218,8 +222,13 @@ void func_BB9B_b14() {
     RTS();                 // BB9B  RTS
 }
 
-void func_BB9C_b14() {
-    ENTER(func_BB9C_b14);
+// $BB9C magic_fly_fast: a wall turns the flight round (16 px further on
+// when it flew toward larger X); $BBD8 is the return at its end.
+static void body_BB9C(uint16_t entry) {
+    switch (entry) {
+    case 0xBBD8: goto L_BBD8;
+    default: break;
+    }
     lda_imm(0x00);         // BB9C  LDA #$00
     sta_abs(MOVE_SPEED);   // BB9E  STA $0374
     lda_imm(0x04);         // BBA1  LDA #$04
@@ -229,20 +238,29 @@ void func_BB9C_b14() {
     JMP_ADDR(0xBB3F);      // BBAB  JMP $BB3F
 L_BBAE:
     lda_zp(PROBE_RESULT);  // BBAE  LDA $B7
-    BEQ(L_BBBC);           // BBB0  BEQ $BBBC
+    BEQ(L_BBD8);           // BBB0  BEQ $BBD8
     lda_imm(0x0A);         // BBB2  LDA #$0A
     JSR(func_D0E4);        // BBB4  JSR $D0E4
-    lda_imm(0xFF);         // BBB7  LDA #$FF
-    sta_abs(MAGIC_KIND);   // BBB9  STA $02B3
-L_BBBC:
-    RTS();                 // BBBC  RTS
-}
-
-// $BBD8: the return at the end of magic_fly_fast.
-void func_BBD8_b14() {
-    ENTER(func_BBD8_b14);
+    lda_imm(0x00);         // BBB7  LDA #$00
+    sta_abs(MAGIC_SPREAD); // BBB9  STA $02BB
+    lda_imm(0xFF);         // BBBC  LDA #$FF
+    sta_abs(MAGIC_KIND);   // BBBE  STA $02B3
+    lda_abs(MAGIC_STATE);  // BBC1  LDA $02B4
+    and_imm(0x7F);         // BBC4  AND #$7F
+    eor_imm(0x40);         // BBC6  EOR #$40     the other direction
+    sta_abs(MAGIC_STATE);  // BBC8  STA $02B4
+    and_imm(0x40);         // BBCB  AND #$40     now right: it flew left
+    BNE(L_BBD8);           // BBCD  BNE $BBD8
+    lda_abs(MAGIC_X); // BBCF  LDA $02B6
+    clc();                 // BBD2  CLC
+    adc_imm(0x10);         // BBD3  ADC #$10
+    sta_abs(MAGIC_X); // BBD5  STA $02B6
+L_BBD8:
     RTS();                 // BBD8  RTS
 }
+
+void func_BB9C_b14() { ENTER(func_BB9C_b14); body_BB9C(0xBB9C); }
+void func_BBD8_b14() { ENTER(func_BBD8_b14); body_BB9C(0xBBD8); }
 
 // Lone returns that end the hit and kind routines of this range.
 void func_BBE6_b14() {

@@ -100,7 +100,7 @@ void func_BBF3_b14() {
     // steps over its 23 bytes.
     func_BC29_b14();
     return;
-    // table $BC29: 23 bytes
+    // code $BC29: 23 bytes of func_BC29_b14
 L_BC40:
     inc_abs(MAGIC_PHASE);      // BC40  INC $02B9
     RTS();                     // BC43  RTS

@@ -48,24 +48,20 @@ void func_8D80_b14() {
     JSR_ADDR(0x8C82);                    // 8D80  JSR $8C82
     lda_absx(OBJ_STATE);                 // 8D83  LDA $02E4,X
     cmp_imm(0x02);                       // 8D86  CMP #$02
-    BEQ(L_8D98);                         // 8D88  BEQ $8D98
-    ldy_imm(0x00);                       // 8D8A  LDY #$00
-    lda_abs(OBJ_FRAME_COUNTER);          // 8D8C  LDA $0383
-    and_imm(0x04);                       // 8D8F  AND #$04
-    BEQ(L_8D94);                         // 8D91  BEQ $8D94
-    iny();                               // 8D93  INY
+    BEQ(L_8D94);                         // 8D88  BEQ $8D94
+    lda_abs(OBJ_FRAME_COUNTER);          // 8D8A  LDA $0383
+    lsr_acc();                           // 8D8D  LSR A
+    lsr_acc();                           // 8D8E  LSR A
+    and_imm(0x01);                       // 8D8F  AND #$01     counter bit 2
+    JMP_ADDR(0x8C8E);                    // 8D91  JMP $8C8E
 L_8D94:
-    tya();                               // 8D94  TYA
-    JMP_ADDR(0x8C8E);                    // 8D95  JMP $8C8E
-L_8D98:
-    ldy_imm(0x02);                       // 8D98  LDY #$02
-    lda_abs(OBJ_FRAME_COUNTER);          // 8D9A  LDA $0383
-    and_imm(0x08);                       // 8D9D  AND #$08
-    BEQ(L_8DA2);                         // 8D9F  BEQ $8DA2
-    iny();                               // 8DA1  INY
-L_8DA2:
-    tya();                               // 8DA2  TYA
-    JMP_ADDR(0x8C8E);                    // 8DA3  JMP $8C8E
+    lda_abs(OBJ_FRAME_COUNTER);          // 8D94  LDA $0383
+    lsr_acc();                           // 8D97  LSR A
+    lsr_acc();                           // 8D98  LSR A
+    lsr_acc();                           // 8D99  LSR A
+    and_imm(0x01);                       // 8D9A  AND #$01     counter bit 3
+    ora_imm(0x02);                       // 8D9C  ORA #$02
+    JMP_ADDR(0x8C8E);                    // 8D9E  JMP $8C8E
 }
 
 // $8E44: a negative state animates on counter bit 2, any other on bit 3.
@@ -400,24 +396,22 @@ void func_93BD_b14() {
     ldy_imm(0x00);                       // 93C0  LDY #$00
     lda_absx(OBJ_STATE);                 // 93C2  LDA $02E4,X
     cmp_imm(0x01);                       // 93C5  CMP #$01
-    BEQ(L_93DB);                         // 93C7  BEQ $93DB
+    BEQ(L_93D5);                         // 93C7  BEQ $93D5
     cmp_imm(0x03);                       // 93C9  CMP #$03
-    BEQ(L_93DB);                         // 93CB  BEQ $93DB
+    BEQ(L_93D5);                         // 93CB  BEQ $93D5
     cmp_imm(0x05);                       // 93CD  CMP #$05
-    BNE(L_93E3);                         // 93CF  BNE $93E3
-    lda_abs(OBJ_FRAME_COUNTER);          // 93D1  LDA $0383
-    and_imm(0x08);                       // 93D4  AND #$08
-    BEQ(L_93E3);                         // 93D6  BEQ $93E3
-    iny();                               // 93D8  INY
-    BNE(L_93E3);                         // 93D9  BNE $93E3
-L_93DB:
-    lda_abs(OBJ_FRAME_COUNTER);          // 93DB  LDA $0383
-    and_imm(0x10);                       // 93DE  AND #$10
-    BEQ(L_93E3);                         // 93E0  BEQ $93E3
-    iny();                               // 93E2  INY
-L_93E3:
-    tya();                               // 93E3  TYA
-    JMP_ADDR(0x8C8E);                    // 93E4  JMP $8C8E
+    BNE(L_93DD);                         // 93CF  BNE $93DD
+    lda_imm(0x08);                       // 93D1  LDA #$08     state 5: bit 3
+    BNE(L_93D7);                         // 93D3  BNE $93D7
+L_93D5:
+    lda_imm(0x10);                       // 93D5  LDA #$10     states 1, 3: bit 4
+L_93D7:
+    and_abs(OBJ_FRAME_COUNTER);          // 93D7  AND $0383
+    BEQ(L_93DD);                         // 93DA  BEQ $93DD
+    iny();                               // 93DC  INY
+L_93DD:
+    tya();                               // 93DD  TYA
+    JMP_ADDR(0x8C8E);                    // 93DE  JMP $8C8E
 }
 
 // $9442: counter bit 3.
@@ -471,14 +465,11 @@ void func_947D_b14() {
     lda_imm(0x02);                       // 9487  LDA #$02
     JMP_ADDR(0x8C8E);                    // 9489  JMP $8C8E
 L_948C:
-    ldy_imm(0x00);                       // 948C  LDY #$00
-    lda_abs(OBJ_FRAME_COUNTER);          // 948E  LDA $0383
-    and_imm(0x04);                       // 9491  AND #$04
-    BEQ(L_9496);                         // 9493  BEQ $9496
-    iny();                               // 9495  INY
-L_9496:
-    tya();                               // 9496  TYA
-    JMP_ADDR(0x8C8E);                    // 9497  JMP $8C8E
+    lda_abs(OBJ_FRAME_COUNTER);          // 948C  LDA $0383
+    lsr_acc();                           // 948F  LSR A
+    lsr_acc();                           // 9490  LSR A
+    and_imm(0x01);                       // 9491  AND #$01     counter bit 2
+    JMP_ADDR(0x8C8E);                    // 9493  JMP $8C8E
 }
 
 // $9513: the frame is the state itself.
@@ -577,14 +568,11 @@ void func_9704_b14() {
     lda_imm(0x02);                       // 970D  LDA #$02
     JMP_ADDR(0x8C8E);                    // 970F  JMP $8C8E
 L_9712:
-    ldy_imm(0x00);                       // 9712  LDY #$00
-    lda_abs(OBJ_FRAME_COUNTER);          // 9714  LDA $0383
-    and_imm(0x04);                       // 9717  AND #$04
-    BEQ(L_971C);                         // 9719  BEQ $971C
-    iny();                               // 971B  INY
-L_971C:
-    tya();                               // 971C  TYA
-    JMP_ADDR(0x8C8E);                    // 971D  JMP $8C8E
+    lda_abs(OBJ_FRAME_COUNTER);          // 9712  LDA $0383
+    lsr_acc();                           // 9715  LSR A
+    lsr_acc();                           // 9716  LSR A
+    and_imm(0x01);                       // 9717  AND #$01     counter bit 2
+    JMP_ADDR(0x8C8E);                    // 9719  JMP $8C8E
 }
 
 // $975E: frame 1 while counter bit 4 is clear, else 0.

@@ -68,10 +68,11 @@ void func_99D1_b14() {
     sta_absx(OBJ_TYPE);                  // 99EB  STA $02CC,X
 L_99EE:
     RTS();                               // 99EE  RTS
-    // table $99EF: 67 bytes
 }
 
-// $9A56: the last byte of the state table; nothing runs here.
+// $9A56: the last byte of the state table, one byte before the handler. No
+// jump arrives here; the dispatcher's case runs the table byte as an RTS
+// (the table byte executes as a return).
 void func_9A56_b14() {
     ENTER(func_9A56_b14);
     RTS();                               // 9A56  RTS

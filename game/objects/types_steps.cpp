@@ -10,23 +10,6 @@ namespace {
 constexpr uint16_t SHOT_X_OFFSET = 0x9B81;
 }  // namespace
 
-// $8D63: float tail: turn vertically every 32 steps of obj_timer2; $8D6D its return.
-static void body_8D63(uint16_t entry) {
-    switch (entry) {
-    case 0x8D6D: goto L_8D6D;
-    default: break;
-    }
-    lda_absx(OBJ_TIMER2);                // 8D63  LDA $02F4,X
-    and_imm(0x1F);                       // 8D66  AND #$1F
-    BNE(L_8D6D);                         // 8D68  BNE $8D6D
-    JSR_ADDR(0x8410);                    // 8D6A  JSR $8410
-L_8D6D:
-    RTS();                               // 8D6D  RTS
-}
-
-void func_8D63_b14() { ENTER(func_8D63_b14); body_8D63(0x8D63); }
-void func_8D6D_b14() { ENTER(func_8D6D_b14); body_8D63(0x8D6D); }
-
 // $8F9A: float continuation: a wavy drift with a turn every 64 frames, then 1 px a frame vertically.
 void func_8F9A_b14() {
     ENTER(func_8F9A_b14);
@@ -143,61 +126,6 @@ L_98B2:
 void func_98A7_b14() { ENTER(func_98A7_b14); body_98A7(0x98A7); }
 void func_98B2_b14() { ENTER(func_98B2_b14); body_98A7(0x98B2); }
 
-// $9801: steering toward the player; $9802 with the direction bit in A, $9820 the vertical step alone.
-static void body_9801(uint16_t entry) {
-    switch (entry) {
-    case 0x9802: goto L_9802;
-    case 0x9820: goto L_9820;
-    default: break;
-    }
-    rol_acc();                           // 9801  ROL A
-L_9802:
-    sta_zp(TMP0);                        // 9802  STA $00
-    lda_absx(OBJ_FLAGS);                 // 9804  LDA $02DC,X
-    pha();                               // 9807  PHA
-    and_imm(0xFE);                       // 9808  AND #$FE
-    ora_zp(TMP0);                        // 980A  ORA $00
-    sta_absx(OBJ_FLAGS);                 // 980C  STA $02DC,X
-    lda_imm(0x00);                       // 980F  LDA #$00
-    sta_abs(MOVE_SPEED);                 // 9811  STA $0374
-    lda_imm(0x01);                       // 9814  LDA #$01
-    sta_abs(MOVE_SPEED + 1);             // 9816  STA $0375
-    JSR_ADDR(0x8494);                    // 9819  JSR $8494
-    pla();                               // 981C  PLA
-    sta_absx(OBJ_FLAGS);                 // 981D  STA $02DC,X
-L_9820:
-    lda_zp(PLAYER_Y);                    // 9820  LDA $A1
-    sec();                               // 9822  SEC
-    sbc_imm(0x18);                       // 9823  SBC #$18
-    sec();                               // 9825  SEC
-    sbc_zpx(OBJ_Y);                      // 9826  SBC $C2,X
-    BEQ(L_9850);                         // 9828  BEQ $9850
-    tay();                               // 982A  TAY
-    lda_imm(0x00);                       // 982B  LDA #$00
-    ror_acc();                           // 982D  ROR A         bit 7: the target is lower
-    sta_zp(TMP0);                        // 982E  STA $00
-    cpy_imm(0x20);                       // 9830  CPY #$20
-    BCC(L_9850);                         // 9832  BCC $9850
-    lda_absx(OBJ_FLAGS);                 // 9834  LDA $02DC,X
-    pha();                               // 9837  PHA
-    and_imm(0x7F);                       // 9838  AND #$7F
-    ora_zp(TMP0);                        // 983A  ORA $00
-    sta_absx(OBJ_FLAGS);                 // 983C  STA $02DC,X
-    lda_imm(0x00);                       // 983F  LDA #$00
-    sta_abs(MOVE_SPEED_Y);               // 9841  STA $0376
-    lda_imm(0x01);                       // 9844  LDA #$01
-    sta_abs(MOVE_SPEED_Y + 1);           // 9846  STA $0377
-    JSR_ADDR(0x85C4);                    // 9849  JSR $85C4
-    pla();                               // 984C  PLA
-    sta_absx(OBJ_FLAGS);                 // 984D  STA $02DC,X
-L_9850:
-    RTS();                               // 9850  RTS
-}
-
-void func_9801_b14() { ENTER(func_9801_b14); body_9801(0x9801); }
-void func_9802_b14() { ENTER(func_9802_b14); body_9801(0x9802); }
-void func_9820_b14() { ENTER(func_9820_b14); body_9801(0x9820); }
-
 // $9B45: shooter step: a shot every 64 frames, face the player, count down to state 1.
 static void body_9B45(uint16_t entry) {
     switch (entry) {
@@ -238,45 +166,6 @@ L_9B80:
 
 void func_9B45_b14() { ENTER(func_9B45_b14); body_9B45(0x9B45); }
 void func_9B60_b14() { ENTER(func_9B60_b14); body_9B45(0x9B60); }
-
-// $9BC4: rising state: up to y $30, by a triangle speed or 4 px a frame.
-void func_9BC4_b14() {
-    ENTER(func_9BC4_b14);
-    sta_absx(OBJ_FLAGS);                 // 9BC4  STA $02DC,X
-    lda_zpx(OBJ_Y);                      // 9BC7  LDA $C2,X
-    cmp_imm(0x30);                       // 9BC9  CMP #$30
-    BCC(L_9BFD);                         // 9BCB  BCC $9BFD
-    lda_absx(OBJ_TIMER2);                // 9BCD  LDA $02F4,X
-    BPL(L_9BDE);                         // 9BD0  BPL $9BDE
-    lda_imm(0x00);                       // 9BD2  LDA #$00
-    sta_abs(MOVE_SPEED_Y);               // 9BD4  STA $0376
-    lda_imm(0x04);                       // 9BD7  LDA #$04
-    sta_abs(MOVE_SPEED_Y + 1);           // 9BD9  STA $0377
-    BNE(L_9BE8);                         // 9BDC  BNE $9BE8
-L_9BDE:
-    ldy_imm(0x03);                       // 9BDE  LDY #$03
-    JSR_ADDR(0x83E1);                    // 9BE0  JSR $83E1
-    ldy_imm(0x05);                       // 9BE3  LDY #$05
-    JSR_ADDR(0x83D1);                    // 9BE5  JSR $83D1
-L_9BE8:
-    JSR_ADDR(0x85C4);                    // 9BE8  JSR $85C4
-    BCS(L_9BFC);                         // 9BEB  BCS $9BFC
-    inc_absx(OBJ_TIMER2);                // 9BED  INC $02F4,X
-    lda_absx(OBJ_TIMER2);                // 9BF0  LDA $02F4,X
-    and_imm(0x1F);                       // 9BF3  AND #$1F
-    BNE(L_9BFC);                         // 9BF5  BNE $9BFC
-    lda_imm(0xFF);                       // 9BF7  LDA #$FF
-    sta_absx(OBJ_TIMER2);                // 9BF9  STA $02F4,X
-L_9BFC:
-    RTS();                               // 9BFC  RTS
-L_9BFD:
-    lda_imm(0x00);                       // 9BFD  LDA #$00
-    sta_absx(OBJ_TIMER1);                // 9BFF  STA $02EC,X
-    lda_imm(0xFF);                       // 9C02  LDA #$FF
-    sta_absx(OBJ_TIMER2);                // 9C04  STA $02F4,X
-    inc_absx(OBJ_STATE);                 // 9C07  INC $02E4,X
-    JMP_ADDR(0x867B);                    // 9C0A  JMP $867B
-}
 
 // $9C0E: walk, then drop with a speed that shrinks with obj_timer2; next state on landing or when it runs out.
 void func_9C0E_b14() {

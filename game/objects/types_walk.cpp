@@ -1,9 +1,7 @@
-// Object type code: the walking executors and the tails of the walk,
-// free-move and jump commands from the instructions that the executor
-// table may name. X = cur_slot; script_ptr ($CA) points past the command.
-//
-// Bank 14, jump kinds: $AA72 first curve step, $AA77 curve index, $AA7C
-// speed shift, $AA81 highest step while falling; $83F7 the curve masks.
+// Object type code: the walking executors and the tails of the walk and
+// free-move commands from the instructions that the executor table may
+// name. X = cur_slot; script_ptr ($CA) points past the command. (The jump
+// command's entries are those of its executor at $A9DE.)
 #include "game/objects/objects.h"
 #include "game/ram.h"
 #include "runtime/translate.h"
@@ -13,11 +11,6 @@ constexpr uint16_t WORK_X = OBJ_WORK;              // $030C x speed, whole
 constexpr uint16_t WORK_Y = OBJ_WORK + 0x08;       // $0314 y speed, whole
 constexpr uint16_t WORK_X_FRAC = OBJ_WORK + 0x10;  // $031C
 constexpr uint16_t WORK_Y_FRAC = OBJ_WORK + 0x18;  // $0324
-constexpr uint16_t JUMP_START_TABLE = 0xAA72;
-constexpr uint16_t JUMP_CURVE_TABLE = 0xAA77;
-constexpr uint16_t JUMP_SHIFT_TABLE = 0xAA7C;
-constexpr uint16_t JUMP_CAP_TABLE = 0xAA81;
-constexpr uint16_t CURVE_MASK_TABLE = 0x83F7;
 }  // namespace
 
 // $A901: walk-and-fall set-up from Y = 0: the two speed bytes, then bit 1 cleared and the walk step.
@@ -183,80 +176,3 @@ void func_A9C3_b14() { ENTER(func_A9C3_b14); body_A9A4(0xA9C3); }
 void func_A9CC_b14() { ENTER(func_A9CC_b14); body_A9A4(0xA9CC); }
 void func_A9CF_b14() { ENTER(func_A9CF_b14); body_A9A4(0xA9CF); }
 
-// $A9E5: jump set-up from its first operand, then the frame of the jump.
-static void body_A9E5(uint16_t entry) {
-    switch (entry) {
-    case 0xA9ED: goto L_A9ED;
-    case 0xA9F1: goto L_A9F1;
-    case 0xA9F8: goto L_A9F8;
-    default: break;
-    }
-    lda_indy(SCRIPT_PTR);                // A9E5  LDA ($CA),Y
-    sta_absx(WORK_X_FRAC);               // A9E7  STA $031C,X
-    iny();                               // A9EA  INY
-    lda_indy(SCRIPT_PTR);                // A9EB  LDA ($CA),Y
-L_A9ED:
-    sta_absx(WORK_X);                    // A9ED  STA $030C,X
-    iny();                               // A9F0  INY
-L_A9F1:
-    lda_indy(SCRIPT_PTR);                // A9F1  LDA ($CA),Y
-    sta_absx(OBJ_TIMER3);                // A9F3  STA $02FC,X
-    lda_imm(0x03);                       // A9F6  LDA #$03
-L_A9F8:
-    JSR_ADDR(0xA879);                    // A9F8  JSR $A879
-    lda_imm(0x00);                       // A9FB  LDA #$00
-    sta_absx(OBJ_SCRIPT_TIMER);          // A9FD  STA $0364,X
-    JSR_ADDR(0xA894);                    // AA00  JSR $A894
-    lda_absx(OBJ_FLAGS);                 // AA03  LDA $02DC,X
-    and_imm(0x7F);                       // AA06  AND #$7F      moving up
-    sta_absx(OBJ_FLAGS);                 // AA08  STA $02DC,X
-    ldy_absx(OBJ_TIMER3);                // AA0B  LDY $02FC,X
-    lda_absy(JUMP_START_TABLE);          // AA0E  LDA $AA72,Y
-    sta_absx(OBJ_TIMER2);                // AA11  STA $02F4,X
-    lda_absx(WORK_X);                    // AA14  LDA $030C,X
-    sta_abs(MOVE_SPEED + 1);             // AA17  STA $0375
-    lda_absx(WORK_X_FRAC);               // AA1A  LDA $031C,X
-    sta_abs(MOVE_SPEED);                 // AA1D  STA $0374
-    JSR_ADDR(0x8494);                    // AA20  JSR $8494
-    ldy_absx(OBJ_TIMER3);                // AA23  LDY $02FC,X
-    lda_absy(JUMP_CURVE_TABLE);          // AA26  LDA $AA77,Y
-    tay();                               // AA29  TAY
-    lda_absx(OBJ_TIMER2);                // AA2A  LDA $02F4,X
-    JSR_ADDR(0x83E1);                    // AA2D  JSR $83E1
-    pha();                               // AA30  PHA
-    ldy_absx(OBJ_TIMER3);                // AA31  LDY $02FC,X
-    lda_absy(JUMP_SHIFT_TABLE);          // AA34  LDA $AA7C,Y
-    tay();                               // AA37  TAY
-    pla();                               // AA38  PLA
-    JSR_ADDR(0x83D1);                    // AA39  JSR $83D1
-    JSR_ADDR(0x85C4);                    // AA3C  JSR $85C4
-    BCC(L_AA49);                         // AA3F  BCC $AA49
-    lda_absx(OBJ_FLAGS);                 // AA41  LDA $02DC,X
-    BPL(L_AA49);                         // AA44  BPL $AA49
-    JMP_ADDR(0xA8AC);                    // AA46  JMP $A8AC     landed: the next command
-L_AA49:
-    inc_absx(OBJ_TIMER2);                // AA49  INC $02F4,X
-    ldy_absx(OBJ_TIMER3);                // AA4C  LDY $02FC,X
-    lda_absy(JUMP_CURVE_TABLE);          // AA4F  LDA $AA77,Y
-    tay();                               // AA52  TAY
-    lda_absy(CURVE_MASK_TABLE);          // AA53  LDA $83F7,Y
-    and_absx(OBJ_TIMER2);                // AA56  AND $02F4,X
-    BNE(L_AA71);                         // AA59  BNE $AA71
-    lda_absx(OBJ_FLAGS);                 // AA5B  LDA $02DC,X
-    BMI(L_AA63);                         // AA5E  BMI $AA63
-    JMP_ADDR(0x8410);                    // AA60  JMP $8410     the top of the jump
-L_AA63:
-    ldy_absx(OBJ_TIMER3);                // AA63  LDY $02FC,X
-    lda_absx(OBJ_TIMER2);                // AA66  LDA $02F4,X
-    cmp_absy(JUMP_CAP_TABLE);            // AA69  CMP $AA81,Y
-    BCC(L_AA71);                         // AA6C  BCC $AA71
-    dec_absx(OBJ_TIMER2);                // AA6E  DEC $02F4,X
-L_AA71:
-    RTS();                               // AA71  RTS
-    // table $AA72: 5 bytes
-}
-
-void func_A9E5_b14() { ENTER(func_A9E5_b14); body_A9E5(0xA9E5); }
-void func_A9ED_b14() { ENTER(func_A9ED_b14); body_A9E5(0xA9ED); }
-void func_A9F1_b14() { ENTER(func_A9F1_b14); body_A9E5(0xA9F1); }
-void func_A9F8_b14() { ENTER(func_A9F8_b14); body_A9E5(0xA9F8); }

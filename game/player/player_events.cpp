@@ -7,6 +7,7 @@
 #include "game/player/player.h"
 #include "game/ram.h"
 #include "game/scripts/scripts.h"
+#include "game/far_call.h"
 #include "runtime/translate.h"
 
 // Handler words (target - 1) by 2 * event_code (cartridge data).

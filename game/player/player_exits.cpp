@@ -97,7 +97,8 @@ L_EA24:
     JMP(func_DAA0);                     // EA33  JMP $DAA0
 L_EA36:
     RTS();                              // EA36  RTS
-    // table $EA37: 40 bytes (ROOM_EXIT_LISTS and lists, then exit_building at $EA50)
+    // table $EA37: 25 bytes (ROOM_EXIT_LISTS and the lists)
+    // code $EA50: 15 bytes of func_EA50 (exit_building)
 L_EA5F:
     asl_acc();                          // EA5F  ASL A
     tax();                              // EA60  TAX

@@ -6,6 +6,7 @@
 #include "game/player/player.h"
 #include "game/ram.h"
 #include "game/scripts/scripts.h"
+#include "game/far_call.h"
 #include "runtime/translate.h"
 
 // Phase lengths of an attack, by attack_phase (3 bytes, cartridge data).

@@ -38,8 +38,8 @@ L_EF62:
     if (pushed) { RTS_TABLE(); } else { RTS(); } // EF62  RTS
 }
 
-// $EF69 state 0: the state ends; without the passage flag ($042D bit 5) the
-// block pattern goes to map index $56.
+// $EF69 state 0: the state ends; without the passage flag ($042D bit 5) a
+// block event starts and the block pattern goes to map index $56.
 static void body_EF69(uint16_t entry) {
     switch (entry) {
     case 0xEF84: goto L_EF84;
@@ -50,15 +50,12 @@ static void body_EF69(uint16_t entry) {
     BNE(L_EF82);           // EF6E  BNE $EF82
     lda_imm(0xFF);         // EF70  LDA #$FF
     sta_abs(SPECIAL_STATE); // EF72  STA $042E
-    lda_imm(0x56);         // EF75  LDA #$56
-    sta_zp(BLOCK_POS);     // EF77  STA $D5
-    ldx_imm(0x00);         // EF79  LDX #$00
-    JMP(func_D6F5);        // EF7B  JMP $D6F5
-    // $EF7E-$EF81: bytes of the cartridge that no path reaches.
-    nop();                 // EF7E  NOP
-    nop();                 // EF7F  NOP
-    nop();                 // EF80  NOP
-    nop();                 // EF81  NOP
+    lda_imm(0x01);         // EF75  LDA #$01
+    sta_zp(BLOCK_EVENT);   // EF77  STA $D4
+    lda_imm(0x56);         // EF79  LDA #$56
+    sta_zp(BLOCK_POS);     // EF7B  STA $D5
+    ldx_imm(0x00);         // EF7D  LDX #$00
+    JMP(func_D6F5);        // EF7F  JMP $D6F5
 L_EF82:
     lda_imm(0xFF);         // EF82  LDA #$FF
 L_EF84:

@@ -21,6 +21,7 @@
 #include "game/ram.h"
 #include "game/rooms/rooms.h"
 #include "game/scripts/scripts.h"
+#include "game/far_call.h"
 #include "runtime/translate.h"
 
 // Low bytes of the pattern-memory addresses of the eight tiles of a flash

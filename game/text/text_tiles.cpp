@@ -13,6 +13,7 @@
 #include "game/sprites/sprites.h"
 #include "game/text/text.h"
 #include "runtime/nes_regs.h"
+#include "game/far_call.h"
 #include "runtime/translate.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "game/rooms/rooms.h"
 #include "game/scripts/scripts.h"
 #include "game/text/text.h"
+#include "game/far_call.h"
 #include "runtime/translate.h"
 
 static void body_FC65(uint16_t entry) {

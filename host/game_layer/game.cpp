@@ -3,15 +3,16 @@
 #include "runtime/game_stack.h"
 #include "host/game_layer/game.h"
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "host/game_layer/mantra.h"
 #include "host/game_layer/resume_points.h"
 #include "host/game_layer/text_encoders.h"
-#include "host/runner.h"
+#include "host/game_layer/xfer_queue.h"
+#include "host/options.h"
 #include "overrides/chr_override.h"
 #include "overrides/text_override.h"
 #include "runtime/machine.h"
@@ -23,23 +24,7 @@
 #include "game/ram.h"
 #include "game/kernel/kernel.h"
 
-// Host frames completed (machine state).
-
 namespace {
-
-constexpr int PATH_CAP = 512;
-
-// Copies at most PATH_CAP - 1 characters of src into dst.
-void copy_path(char* dst, const char* src) { snprintf(dst, PATH_CAP, "%s", src); }
-
-// Decimal number at the start of text (optional sign); 0 when there is
-// none; clamped to the int range.
-int parse_int(const char* text) {
-    long v = strtol(text, nullptr, 10);
-    if (v > INT_MAX) return INT_MAX;
-    if (v < INT_MIN) return INT_MIN;
-    return (int)v;
-}
 
 int file_readable(const char* path) {
     FILE* f = fopen(path, "rb");
@@ -53,9 +38,10 @@ uint8_t ram_at(uint16_t addr) { return g_ram[addr & 0x07FF]; }
 }  // namespace
 
 static int s_tcp_port = 4370;
-static char s_tile_dir[PATH_CAP] = "tiles";
-static char s_text_override_path[PATH_CAP] = "text_overrides.json";
-static char s_tile_compile_dir[PATH_CAP] = "";
+static std::string s_tile_dir = "tiles";
+static std::string s_text_override_path = "text_overrides.json";
+static std::string s_tile_compile_dir;
+static std::string s_cartridge_path;
 static uint8_t s_tile_compile = 0;
 static uint8_t s_text_overrides_on = 0;
 static uint8_t s_chr_overrides_on = 0;
@@ -64,101 +50,85 @@ static uint8_t s_tile_dump = 0;
 static uint8_t s_debug_server_on = 0;
 static uint8_t s_password_given = 0;
 
-static const char USAGE_TEXT[] =
-    "  --text-overrides PATH  Path to text_overrides.json (default: ./text_overrides.json)\n"
-    "  --tile-dump            Dump unique CHR transfers as PNGs to tiles/\n"
-    "  --tiles DIR            Path to tile override directory (default: ./tiles)\n"
-    "  --tile-compile DIR     Batch convert all PNGs in DIR to .chr.bin cache files\n"
-    "  --password STRING   Auto-fill Velmoria mantra on password screen\n"
-    "  --tcp-port PORT     TCP debug server port (default 4370)\n"
-    "  --verify            Enable dual-execution verify mode (FCEUX oracle)\n"
-    "  --emulated          Run purely via FCEUX emulator (no recompiled code)\n";
-
 // The cartridge's checksum is not known here, so the check is off.
 uint32_t game_get_expected_crc32() { return 0; }
 
 const char* game_get_name() { return "Velmoria"; }
 
-const char* game_arg_usage() { return USAGE_TEXT; }
+// ---- options ----------------------------------------------------------------
 
-int game_arg_check(const char* arg, const char* next) {
-    if (!arg) return GAME_ARG_UNKNOWN;
-    static const char* const with_value[] = {"--text-overrides", "--tiles", "--tile-compile", "--password",
-                                             "--tcp-port"};
-    for (const char* o : with_value) {
-        if (strcmp(arg, o) != 0) continue;
-        if (!next) return GAME_ARG_NEEDS_VALUE;
-        // A port is 16 bits; 0 leaves the debug server's own.
-        if (strcmp(arg, "--tcp-port") == 0 && !runner_number_fits(next, 0, 65535)) {
-            fprintf(stderr, "[Debug] --tcp-port: %s is not a port number (0 to 65535)\n", next);
-            return GAME_ARG_BAD_VALUE;
-        }
-        return GAME_ARG_OK;
-    }
-    if (strcmp(arg, "--tile-dump") == 0 || strcmp(arg, "--verify") == 0 || strcmp(arg, "--emulated") == 0)
-        return GAME_ARG_OK;
-    return GAME_ARG_UNKNOWN;
+static void opt_text_overrides(const char* path, long long) {
+    s_text_override_path = path;
+    s_text_overrides_on = 1;
+    printf("[TextOverride] Override path set to \"%s\"\n", path);
 }
 
-int game_handle_arg(const char* arg, const char* next) {
-    if (!arg) return 0;
-    if (strcmp(arg, "--text-overrides") == 0 && next) {
-        copy_path(s_text_override_path, next);
-        s_text_overrides_on = 1;
-        printf("[TextOverride] Override path set to \"%s\"\n", s_text_override_path);
-        return 1;
-    }
-    if (strcmp(arg, "--tile-dump") == 0) {
-        s_tile_dump = 1;
-        s_chr_overrides_on = 1;
-        printf("[ChrOverride] Tile dump enabled\n");
-        return 1;
-    }
-    if (strcmp(arg, "--tiles") == 0 && next) {
-        copy_path(s_tile_dir, next);
-        s_chr_overrides_on = 1;
-        s_load_manifest = 1;
-        printf("[ChrOverride] Tile dir set to \"%s\"\n", s_tile_dir);
-        return 1;
-    }
-    if (strcmp(arg, "--tile-compile") == 0 && next) {
-        copy_path(s_tile_compile_dir, next);
-        s_tile_compile = 1;
-        printf("[ChrOverride] Tile compile dir: \"%s\"\n", s_tile_compile_dir);
-        return 1;
-    }
-    if (strcmp(arg, "--password") == 0 && next) {
-        mantra_set_pending(next);
-        s_password_given = 1;
-        printf("[Password] Will auto-fill mantra: \"%s\"\n", next);
-        return 1;
-    }
-    if (strcmp(arg, "--tcp-port") == 0 && next) {
-        s_tcp_port = parse_int(next);
-        printf("[Debug] TCP port set to %d\n", s_tcp_port);
-        return 1;
-    }
-    if (strcmp(arg, "--verify") == 0) {
-        g_run_mode = 1;
-        printf("[Verify] Dual-execution verify mode enabled\n");
-        return 1;
-    }
-    if (strcmp(arg, "--emulated") == 0) {
-        g_run_mode = 2;
-        printf("[Verify] FCEUX emulated mode enabled\n");
-        return 1;
-    }
-    return 0;
+static void opt_tile_dump(const char*, long long) {
+    s_tile_dump = 1;
+    s_chr_overrides_on = 1;
+    printf("[ChrOverride] Tile dump enabled\n");
 }
+
+static void opt_tiles(const char* dir, long long) {
+    s_tile_dir = dir;
+    s_chr_overrides_on = 1;
+    s_load_manifest = 1;
+    printf("[ChrOverride] Tile dir set to \"%s\"\n", dir);
+}
+
+static void opt_tile_compile(const char* dir, long long) {
+    s_tile_compile_dir = dir;
+    s_tile_compile = 1;
+    printf("[ChrOverride] Tile compile dir: \"%s\"\n", dir);
+}
+
+static void opt_password(const char* text, long long) {
+    mantra_set_pending(text);
+    s_password_given = 1;
+    printf("[Password] Will auto-fill mantra: \"%s\"\n", text);
+}
+
+// 0 leaves the debug server's own port.
+static void opt_tcp_port(const char*, long long port) {
+    s_tcp_port = (int)port;
+    printf("[Debug] TCP port set to %d\n", s_tcp_port);
+}
+
+static void opt_verify(const char*, long long) {
+    g_run_mode = 1;
+    printf("[Verify] Dual-execution verify mode enabled\n");
+}
+
+static void opt_emulated(const char*, long long) {
+    g_run_mode = 2;
+    printf("[Verify] FCEUX emulated mode enabled\n");
+}
+
+static const Option GAME_OPTIONS[] = {
+    {"--tcp-port", OptionValue::Number, 0, 65535, "PORT", "debug server port, 0-65535 (4370)", opt_tcp_port},
+    {"--tiles", OptionValue::Text, 0, 0, "DIR", "graphics overrides (tiles/ by itself when tiles/manifest.json exists)",
+     opt_tiles},
+    {"--tile-dump", OptionValue::None, 0, 0, "", "write new CHR transfers as PNGs under tiles/", opt_tile_dump},
+    {"--tile-compile", OptionValue::Text, 0, 0, "DIR", "convert DIR's PNGs to .chr.bin caches, then exit",
+     opt_tile_compile},
+    {"--text-overrides", OptionValue::Text, 0, 0, "FILE", "text replacements (JSON)", opt_text_overrides},
+    {"--password", OptionValue::Text, 0, 0, "TEXT", "typed into the mantra screen", opt_password},
+    {"--verify", OptionValue::None, 0, 0, "", "verify mode (no reference emulator: runs natively)", opt_verify},
+    {"--emulated", OptionValue::None, 0, 0, "", "emulated mode (no reference emulator: runs natively)",
+     opt_emulated},
+};
+
+OptionTable game_options() { return {GAME_OPTIONS, (int)(sizeof GAME_OPTIONS / sizeof GAME_OPTIONS[0])}; }
 
 static void start_verify_mode() {
-    if (g_run_mode != 0 && g_rom_path_for_extras[0]) verify_mode_init(g_rom_path_for_extras);
+    if (g_run_mode != 0 && !s_cartridge_path.empty()) verify_mode_init(s_cartridge_path.c_str());
 }
 
-void game_on_init() {
+void game_on_init(const char* cartridge_path) {
+    s_cartridge_path = cartridge_path ? cartridge_path : "";
     if (s_tile_compile) {
-        int n = chr_override_compile_dir(s_tile_compile_dir);
-        printf("[ChrOverride] Compiled %d PNGs in %s\n", n, s_tile_compile_dir);
+        int n = chr_override_compile_dir(s_tile_compile_dir.c_str());
+        printf("[ChrOverride] Compiled %d PNGs in %s\n", n, s_tile_compile_dir.c_str());
         fflush(stdout);
         exit(0);
     }
@@ -168,20 +138,20 @@ void game_on_init() {
         text_override_register_encoding("VELMORIA_1", vlm_tile_encode, 0x00);
         text_override_register_encoding("VELMORIA_DIALOGUE", vlm_dialogue_encode, 0xFF);
         text_override_register_encoding("ASCII", ascii_encode, 0x00);
-        text_override_load_json(s_text_override_path);
+        text_override_load_json(s_text_override_path.c_str());
     }
 
     if (!s_chr_overrides_on && file_readable("tiles/manifest.json")) {
         s_chr_overrides_on = 1;
         s_load_manifest = 1;
-        copy_path(s_tile_dir, "tiles");
+        s_tile_dir = "tiles";
         printf("[ChrOverride] Auto-detected tiles/manifest.json\n");
     }
 
     if (s_chr_overrides_on) {
         chr_override_init();
         if (s_tile_dump) chr_override_set_dump(1);
-        if (s_load_manifest) chr_override_load_manifest(s_tile_dir);
+        if (s_load_manifest) chr_override_load_manifest(s_tile_dir.c_str());
     }
 
     if (file_readable("debug.ini")) {
@@ -205,13 +175,27 @@ void game_on_frame(uint64_t frame) {
     (void)frame;
     if (s_text_overrides_on) {
         text_override_reload_if_changed();
-        text_override_apply();
+        xfer_queue_apply_text(g_ram);
     }
     if (s_chr_overrides_on) chr_override_reload_if_changed();
     mantra_inject(g_ram);
 }
 
 void game_run_nmi() { verify_mode_run_nmi(); }
+
+void game_nested_frame_writes() {
+    g_ram[FRAME_COUNTER] = 1;
+    g_ram[XFER_QUEUE_WR] = 1;
+}
+
+void game_nested_vblank() { g_ram[FRAME_COUNTER] = 1; }
+
+void game_log_watched_values(void (*log)(const char* name, int value)) {
+    log("$46_mode", g_ram[BUILD_WORK]);
+    log("$68_palChg", g_ram[0x0068]);
+    log("$5E_state", g_ram[0x005E]);
+    log("$66_ppuUpd", g_ram[NEIGHBOR_ROOM]);
+}
 
 void game_post_nmi(uint64_t frame) {
     (void)frame;
@@ -293,9 +277,9 @@ int game_handle_debug_cmd(const char* cmd, int id, const char* line) {
 void game_layer_get_options(GameLayerOptions* out) {
     if (!out) return;
     out->tcp_port = s_tcp_port;
-    out->tile_dir = s_tile_dir;
-    out->text_override_path = s_text_override_path;
-    out->tile_compile_dir = s_tile_compile_dir;
+    out->tile_dir = s_tile_dir.c_str();
+    out->text_override_path = s_text_override_path.c_str();
+    out->tile_compile_dir = s_tile_compile_dir.c_str();
     out->tile_compile = s_tile_compile;
     out->text_overrides_on = s_text_overrides_on;
     out->chr_overrides_on = s_chr_overrides_on;
@@ -307,9 +291,10 @@ void game_layer_get_options(GameLayerOptions* out) {
 
 void game_layer_reset() {
     s_tcp_port = 4370;
-    copy_path(s_tile_dir, "tiles");
-    copy_path(s_text_override_path, "text_overrides.json");
-    s_tile_compile_dir[0] = '\0';
+    s_tile_dir = "tiles";
+    s_text_override_path = "text_overrides.json";
+    s_tile_compile_dir.clear();
+    s_cartridge_path.clear();
     s_tile_compile = 0;
     s_text_overrides_on = 0;
     s_chr_overrides_on = 0;
@@ -320,10 +305,12 @@ void game_layer_reset() {
     mantra_reset();
 }
 
-// What the tools take of this layer (the name, the debug commands, the
-// frame-record bytes and the places a loaded state resumes at), registered
-// as the program starts.
-[[maybe_unused]] static const int s_tool_hooks = (tools_set_game_name(game_get_name),
-                                                  tools_set_game_commands(game_handle_debug_cmd),
-                                                  tools_set_frame_record_filler(game_fill_frame_record),
-                                                  tools_set_resume_points(game_resume_points, game_frame_wait_name), 1);
+// What the tools take of this layer: the name, the debug commands, the
+// frame-record bytes and the places a loaded state resumes at.
+void game_tool_hooks(ToolHooks* hooks) {
+    hooks->game_name = game_get_name;
+    hooks->game_commands = game_handle_debug_cmd;
+    hooks->frame_record_filler = game_fill_frame_record;
+    hooks->resume_points = game_resume_points;
+    hooks->frame_wait_name = game_frame_wait_name;
+}

@@ -6,29 +6,34 @@
 #include <cstdint>
 
 struct FrameRecord;
+struct OptionTable;
+struct ToolHooks;
 
 // Expected CRC-32 of the cartridge after its 16-byte header; 0 = no check.
 uint32_t game_get_expected_crc32();
 // "Velmoria".
 const char* game_get_name();
-// One per-game option with the next word (null when there is none or it
-// begins with "-"). 1 when handled, 0 when not.
-int game_handle_arg(const char* arg, const char* next);
-// The runner's look at a word before it offers it to game_handle_arg (the
-// same word and value): whether the layer knows the option, whether it lacks
-// the value it takes, and whether that value is out of range (the reason is
-// then printed on standard error).
-enum GameArgCheck { GAME_ARG_UNKNOWN = 0, GAME_ARG_OK, GAME_ARG_NEEDS_VALUE, GAME_ARG_BAD_VALUE };
-int game_arg_check(const char* arg, const char* next);
-// Usage text of the per-game options (eight lines).
-const char* game_arg_usage();
-// Start-up: tile compile, text overrides, graphics overrides, debug server,
-// mantra from saves.txt.
-void game_on_init();
+// The per-game layer's part of the option table (host/options.h):
+// --tcp-port, --tiles, --tile-dump, --tile-compile, --text-overrides,
+// --password, --verify, --emulated.
+OptionTable game_options();
+// Start-up, given the cartridge path the runner loaded (kept whole for the
+// verify modes): tile compile, text overrides, graphics overrides, debug
+// server, mantra from saves.txt.
+void game_on_init(const char* cartridge_path);
 // Per-frame work before the NMI: debug server, override reloads, mantra.
 void game_on_frame(uint64_t frame);
 // Runs the game's NMI (through the verify-mode hook).
 void game_run_nmi();
+// A host frame nested two deep skips the game's NMI and stands in for it:
+// the frame counter and the transfer queue's write index are set to 1.
+void game_nested_frame_writes();
+// A vertical blank forced at the nesting cap with NMIs off (registered as
+// the runtime's nested vertical blank hook): the frame counter is set to 1.
+void game_nested_vblank();
+// The game values the "--debug" change log watches, each through log (name,
+// value): $46 mode, $68 palette change, $5E state, $66 PPU update.
+void game_log_watched_values(void (*log)(const char* name, int value));
 // After the NMI: graphics-override capture end, debug-server frame record.
 void game_post_nmi(uint64_t frame);
 // After rendering; does nothing.
@@ -43,6 +48,9 @@ int game_ram_read_hook(int addr, int bank, int value);
 void game_fill_frame_record(FrameRecord* record);
 // The game's own debug commands; 1 when answered, 0 otherwise.
 int game_handle_debug_cmd(const char* cmd, int id, const char* line);
+// Fills the tools' hooks that this layer answers (name, debug commands,
+// frame-record bytes, resume points, frame wait); the host registers them.
+void game_tool_hooks(ToolHooks* hooks);
 
 // Option and start-up state, as the options and start-up left it.
 struct GameLayerOptions {

@@ -10,6 +10,7 @@
 //    of them without overrunning unread records; otherwise the injection
 //    waits for a later frame.
 #include "host/game_layer/mantra.h"
+#include "host/game_layer/xfer_queue.h"
 #include "runtime/recomp_stack.h"
 
 #include <cstdio>
@@ -90,10 +91,7 @@ int mantra_inject(uint8_t* ram) {
 
     // Room in the ring: the unread bytes plus the new records must stay
     // below 256 (a full ring would look empty).
-    uint8_t rd = ram[XFER_QUEUE_RD];
-    uint8_t wr = ram[XFER_QUEUE_WR];
-    int unread = (uint8_t)(wr - rd);
-    if (unread + 4 * n > 255) return 0;
+    if (xfer_queue_unread(ram) + 4 * n > 255) return 0;
 
     for (int i = 0; i < n; i++) {
         int code = mantra_char_code(s_clean_mantra[i]);
@@ -110,13 +108,9 @@ int mantra_inject(uint8_t* ram) {
     ram[MANTRA_COUNT] = (uint8_t)n;
 
     for (int i = 0; i < n; i++) {
-        uint8_t at = (uint8_t)(wr + 4 * i);
-        ram[XFER_QUEUE + (uint8_t)(at + 0)] = 0x01;
-        ram[XFER_QUEUE + (uint8_t)(at + 1)] = 0x21;
-        ram[XFER_QUEUE + (uint8_t)(at + 2)] = (uint8_t)(i < 16 ? 0x28 + i : 0x38 + i);
-        ram[XFER_QUEUE + (uint8_t)(at + 3)] = (uint8_t)s_clean_mantra[i];
+        const uint8_t ch = (uint8_t)s_clean_mantra[i];
+        xfer_queue_append(ram, (uint16_t)(0x2100 + (i < 16 ? 0x28 + i : 0x38 + i)), &ch, 1);
     }
-    ram[XFER_QUEUE_WR] = (uint8_t)(wr + 4 * n);
 
     s_mantra_injected = 1;
     printf("[Password] Injected \"%s\" (%d chars)\n", s_clean_mantra, n);

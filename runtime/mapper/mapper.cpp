@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/file_write.h"
+#include "base/file_write.h"
 #include "runtime/recomp_stack.h"
 
 #if __has_include("runtime/machine.h")

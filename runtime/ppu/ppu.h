@@ -92,6 +92,20 @@ void runtime_get_irq_scanlines(uint32_t* dst, int* count, uint64_t* frame);
 constexpr const char* PPU_TRACE_PATH = "C:/temp/ppu_trace.csv";
 int ppu_trace_open(const char* path);
 
+// Register probes, on standard error: "[PPU2006]" on a $2006 write in frames
+// 192-196 (at most 30 reports), "PAL[0]" on a $2007 write of $BA to palette
+// entry 0 while it is not $BA already, "CHR WRITE TRAP" on the first pattern
+// write (CHR RAM) in frames 190-210, once per run. The two frame windows are
+// settings: TARNWICK_PROBE_PPU2006_FRAMES and TARNWICK_PROBE_CHR_FRAMES
+// ("FIRST-LAST", inclusive), read by ppu_probes_read_settings (runtime_init
+// calls it). ppu_probes_reset forgets the reports made, as a new run would.
+constexpr uint64_t PPU_PROBE_2006_FIRST = 192;
+constexpr uint64_t PPU_PROBE_2006_LAST = 196;
+constexpr uint64_t PPU_PROBE_CHR_FIRST = 190;
+constexpr uint64_t PPU_PROBE_CHR_LAST = 210;
+void ppu_probes_read_settings();
+void ppu_probes_reset();
+
 // ---------------------------------------------------------------------------
 // Renderer.
 // ---------------------------------------------------------------------------

@@ -6,7 +6,7 @@
 #include "runtime/ppu/ppu.h"
 #include "runtime/ppu/ppu_internal.h"
 
-#include "runtime/file_write.h"
+#include "base/file_write.h"
 #include "runtime/hooks.h"
 #include "runtime/machine.h"
 #include "runtime/mapper/mapper.h"
@@ -15,6 +15,7 @@
 #include "runtime/timing.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 // ---------------------------------------------------------------------------
@@ -72,6 +73,16 @@ static uint64_t s_irq_frame = 0;
 
 static FILE* s_ppu_trace_file = nullptr;
 static int s_ppu_trace_lines = 0;
+
+// The three register probes: reports made, and the frame windows they watch
+// (inclusive; settings read by ppu_probes_read_settings).
+constexpr int PPU2006_MAX_REPORTS = 30;
+static int s_ppu2006_reports = 0;
+static int s_chr_trap_fired = 0;
+static uint64_t s_ppu2006_first = PPU_PROBE_2006_FIRST;
+static uint64_t s_ppu2006_last = PPU_PROBE_2006_LAST;
+static uint64_t s_chr_trap_first = PPU_PROBE_CHR_FIRST;
+static uint64_t s_chr_trap_last = PPU_PROBE_CHR_LAST;
 
 // Split flag and read counter as each vertical blank found them (put back
 // at its closing while the Zapper is on). Vertical blanks nest (a forced one
@@ -185,6 +196,97 @@ static void trace_write(uint16_t reg, uint8_t value) {
     s_ppu_trace_lines++;
 }
 
+// ---------------------------------------------------------------------------
+// Probes: hard-wired reports on standard error, each flushed as it is made.
+// A write outside their windows and values costs a comparison or two.
+// ---------------------------------------------------------------------------
+static void probe_ppu2006(uint8_t value) {
+    if (s_ppu2006_reports >= PPU2006_MAX_REPORTS) return;
+    if (g_frame_count < s_ppu2006_first || g_frame_count > s_ppu2006_last) return;
+    fprintf(stderr,
+            "[PPU2006] f=%llu val=$%02X ppuaddr=$%04X latch=%d vblank=%d bank=%d ram1D=$%02X "
+            "ram1C=$%02X ram1B=$%02X\n",
+            (unsigned long long)g_frame_count, value, g_ppuaddr, s_ppu_latch, s_vblank_depth, g_current_bank,
+            g_ram[0x1D], g_ram[0x1C], g_ram[0x1B]);
+    fflush(stderr);
+    s_ppu2006_reports++;
+}
+
+static void probe_palette0(int index, uint8_t value) {
+    if (index != 0 || value != 0xBA || g_ppu_pal[0] == 0xBA) return;
+    fprintf(stderr, "\n!!! PAL[0] = $BA at frame %llu, ppuaddr=$%04X, val=$%02X, S=$%02X, ctrl=$%02X !!!\n",
+            (unsigned long long)g_frame_count, g_ppuaddr, value, g_cpu.s, g_ppuctrl);
+    int top = g_recomp_stack_top > RECOMP_STACK_DEPTH ? RECOMP_STACK_DEPTH : g_recomp_stack_top;
+    for (int k = 0; k < 12 && top - 1 - k >= 0; k++) {
+        int slot = top - 1 - k;
+        fprintf(stderr, "  [%d] %s\n", slot, stack_name(slot));
+    }
+    fflush(stderr);
+}
+
+// A byte of the CPU's view as the trap shows it: work RAM without its
+// mirrors, cartridge RAM, $FF elsewhere.
+static uint8_t trap_peek(uint16_t addr) {
+    if (addr <= 0x07FF) return g_ram[addr];
+    if (addr >= 0x6000 && addr <= 0x7FFF) return g_sram[addr - 0x6000];
+    return 0xFF;
+}
+
+static void probe_chr_write(uint16_t a, uint8_t value) {
+    if (s_chr_trap_fired || g_frame_count < s_chr_trap_first || g_frame_count > s_chr_trap_last) return;
+    s_chr_trap_fired = 1;
+    fprintf(stderr, "\n=== CHR WRITE TRAP ===\n");
+    fprintf(stderr, "frame=%llu ppuaddr=$%04X mapped_a=$%04X val=$%02X\n", (unsigned long long)g_frame_count,
+            g_ppuaddr, a, value);
+    fprintf(stderr, "ctrl=$%02X latch=%d vblank_depth=%d\n", g_ppuctrl, s_ppu_latch, s_vblank_depth);
+    fprintf(stderr, "bank=%d\n", g_current_bank);
+    fprintf(stderr, "ZP $00-$0F:");
+    for (int k = 0; k < 16; k++) fprintf(stderr, " %02X", g_ram[k]);
+    fprintf(stderr, "\n");
+    fprintf(stderr, "$1A=%02X $1B=%02X $1C=%02X $1D=%02X $1E=%02X $5A=%02X\n", g_ram[0x1A], g_ram[0x1B],
+            g_ram[0x1C], g_ram[0x1D], g_ram[0x1E], g_ram[0x5A]);
+    uint16_t ptr = (uint16_t)(g_ram[0] | (g_ram[1] << 8));
+    fprintf(stderr, "($00/$01) ptr=$%04X, data:", ptr);
+    for (int k = 0; k < 16; k++) fprintf(stderr, " %02X", trap_peek((uint16_t)(ptr + k)));
+    fprintf(stderr, "\n");
+    int top = g_recomp_stack_top > RECOMP_STACK_DEPTH ? RECOMP_STACK_DEPTH : g_recomp_stack_top;
+    fprintf(stderr, "Recomp stack (top=%d):\n", g_recomp_stack_top);
+    for (int slot = top - 1; slot >= 0; slot--) fprintf(stderr, "  [%d] %s\n", slot, stack_name(slot));
+    fprintf(stderr, "=== END CHR WRITE TRAP ===\n\n");
+    fflush(stderr);
+}
+
+// "FIRST-LAST" (decimal frame numbers, FIRST <= LAST) from an environment
+// variable; anything else is reported and leaves the window as it stands.
+static void read_window(const char* var, uint64_t* first, uint64_t* last) {
+    const char* text = getenv(var);
+    if (!text || !*text) return;
+    unsigned long long a = 0, b = 0;
+    int used = 0;
+    if (sscanf(text, "%20llu-%20llu%n", &a, &b, &used) == 2 && text[used] == '\0' && a <= b &&
+        text[0] >= '0' && text[0] <= '9') {
+        *first = a;
+        *last = b;
+        return;
+    }
+    fprintf(stderr, "[PPU] %s='%s' not recognized (expected FIRST-LAST); using %llu-%llu\n", var, text,
+            (unsigned long long)*first, (unsigned long long)*last);
+}
+
+void ppu_probes_read_settings() {
+    s_ppu2006_first = PPU_PROBE_2006_FIRST;
+    s_ppu2006_last = PPU_PROBE_2006_LAST;
+    s_chr_trap_first = PPU_PROBE_CHR_FIRST;
+    s_chr_trap_last = PPU_PROBE_CHR_LAST;
+    read_window("TARNWICK_PROBE_PPU2006_FRAMES", &s_ppu2006_first, &s_ppu2006_last);
+    read_window("TARNWICK_PROBE_CHR_FRAMES", &s_chr_trap_first, &s_chr_trap_last);
+}
+
+void ppu_probes_reset() {
+    s_ppu2006_reports = 0;
+    s_chr_trap_fired = 0;
+}
+
 int ppu_trace_open(const char* path) {
     if (s_ppu_trace_file) {
         fclose(s_ppu_trace_file);
@@ -206,10 +308,12 @@ static void write_data(uint8_t value) {
     uint16_t a = g_ppuaddr & 0x3FFF;
     if (a >= 0x3F00) {
         int index = palette_index(g_ppuaddr);
+        probe_palette0(index, value);
         g_ppu_pal[index] = value;
     } else if (a >= 0x2000) {
         g_ppu_nt[nametable_offset(a, mapper_get_mirroring())] = value;
     } else if (!g_chr_is_rom) {
+        probe_chr_write(a, value);
         if (g_pattern_write_hook) g_pattern_write_hook(a, value);
         g_chr_ram[a] = value;
     }
@@ -253,6 +357,7 @@ void ppu_write_reg(uint16_t addr, uint8_t value) {
         break;
     }
     case 0x2006:
+        probe_ppu2006(value);
         if (s_ppu_latch == 0) {
             s_ppu_t = (uint16_t)(((value << 8) & 0x3F00) | (s_ppu_t & 0x00FF));
             g_ppuaddr = (uint16_t)(value << 8);

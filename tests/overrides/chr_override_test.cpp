@@ -1,6 +1,6 @@
 // Graphics overrides: the tile codec, the manifest reader, upload capture
 // and replacement through the PPU ports, reload and the tile dump.
-#include "runtime/crc32.h"
+#include "base/crc32.h"
 #include "kit/cartridge.h"
 #include "overrides/chr_codec.h"
 #include "overrides/chr_override.h"

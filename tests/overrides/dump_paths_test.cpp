@@ -6,9 +6,9 @@
 #include "overrides/chr_codec.h"
 #include "overrides/chr_override.h"
 #include "overrides/chr_override_internal.h"
-#include "runtime/crc32.h"
-#include "runtime/file_write.h"
-#include "runtime/json.h"
+#include "base/crc32.h"
+#include "base/file_write.h"
+#include "base/json.h"
 #include "runtime/nes.h"
 
 #include <dirent.h>

@@ -195,28 +195,26 @@ TEST_F(TextOverride, SkipperHandlesEveryValueKind) {
     EXPECT_EQ(json_skip_value(deep.c_str()), nullptr);
 }
 
-// ---- queue text patterns ----
+// ---- text patterns ----
 
-void queue_record(uint8_t& wr, std::initializer_list<uint8_t> bytes) {
-    for (uint8_t b : bytes) g_ram[0x500 + wr++] = b;
-}
-
-TEST_F(TextOverride, QueuePatternsRewriteTileData) {
+TEST_F(TextOverride, PatternsRewriteBytesOfARing) {
     text_override_register_ascii("CAT", "D", ascii_encode);   // shorter: padded with $20
     text_override_register_ascii("OX", "FROG", ascii_encode);  // longer: cut
-    uint8_t wr = 0xF8;
-    g_ram[XFER_QUEUE_RD] = wr;
-    queue_record(wr, {0x00, 0x3F, 0x00});                          // palette command: stepped over
-    queue_record(wr, {0x06, 0x20, 0x40, 'O', 'X', 'C', 'A', 'T', 'C'});  // wraps from $05FF to $0500
-    queue_record(wr, {0x02, 0x21, 0x00, 'C', 'A'});                // shorter than the pattern
-    g_ram[XFER_QUEUE_WR] = wr;
-    text_override_apply();
-    std::vector<uint8_t> data;
-    for (int i = 0; i < 6; i++) data.push_back(g_ram[0x500 + (uint8_t)(0xFB + 3 + i)]);
-    EXPECT_EQ(data, (std::vector<uint8_t>{'F', 'R', 'D', 0x20, 0x20, 'C'}));
-    EXPECT_EQ(g_ram[0x500 + (uint8_t)(0xFB + 9 + 3)], 'C');
-    EXPECT_EQ(g_ram[XFER_QUEUE_RD], 0xF8);
-    EXPECT_EQ(g_ram[XFER_QUEUE_WR], wr);
+    EXPECT_EQ(text_override_pattern_count(), 2);
+    uint8_t ring[256];
+    memset(ring, '.', sizeof ring);
+    const char text[] = "OXCATC";
+    for (int i = 0; i < 6; i++) ring[(uint8_t)(0xFE + i)] = (uint8_t)text[i];  // wraps from $FF to $00
+    ring[4] = 'C';
+    ring[5] = 'A';
+    text_override_apply_ring(ring, 0xFE, 6);
+    std::vector<uint8_t> got;
+    for (int i = 0; i < 6; i++) got.push_back(ring[(uint8_t)(0xFE + i)]);
+    EXPECT_EQ(got, (std::vector<uint8_t>{'F', 'R', 'D', 0x20, 0x20, 'C'}));
+    EXPECT_EQ(ring[0xFD], '.');  // nothing outside the span
+    text_override_apply_ring(ring, 4, 2);  // shorter than either pattern
+    EXPECT_EQ(ring[4], 'C');
+    EXPECT_EQ(ring[5], 'A');
 }
 
 TEST_F(TextOverride, PatternRegistrationChecks) {

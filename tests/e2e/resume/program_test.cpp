@@ -10,7 +10,7 @@
 #include <string>
 
 #include "kit/cartridge.h"
-#include "runtime/crc32.h"
+#include "base/crc32.h"
 #include "runtime/ppu/ppu.h"
 #include "tests/e2e/resume/resume_fixture.h"
 #include "tools/savestate.h"

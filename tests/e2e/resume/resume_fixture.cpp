@@ -6,7 +6,7 @@
 #include "game/rooms/rooms.h"
 #include "host/host_frame.h"
 #include "kit/cartridge.h"
-#include "runtime/crc32.h"
+#include "base/crc32.h"
 #include "runtime/game_stack.h"
 #include "runtime/nes.h"
 #include "tools/savestate.h"

@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "runtime/crc32.h"
+#include "base/crc32.h"
 #include "host/host_frame.h"
 #include "host/runner.h"
 #include "host/smoke.h"
 #include "kit/cartridge.h"
 #include "runtime/dispatch.h"
-#include "runtime/file_write.h"
+#include "base/file_write.h"
 #include "runtime/machine.h"
 #include "runtime/ppu/ppu.h"
 #include "runtime/timing.h"

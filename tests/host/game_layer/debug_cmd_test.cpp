@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/runner.h"
 #include "host/game_layer/game.h"
 #include "kit/loopback.h"
 #include "runtime/nes.h"
@@ -26,6 +27,7 @@ protected:
     int fd = -1;
 
     void SetUp() override {
+        runner_install_hooks();  // the game's commands reach the server through the tools' hook
         port_ = kit_free_port();
         ASSERT_GT(port_, 0);
         ::testing::internal::CaptureStderr();

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <deque>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -43,126 +45,139 @@ struct Options : ::testing::Test {
     }
 };
 
+// The words as the options after the cartridge path, through the one
+// table scan; 1 when accepted. The words stay alive for the rest of the
+// test program (the options keep some by reference, as they keep argv).
+int scan(std::vector<std::string> words, std::string* out = nullptr, std::string* err = nullptr) {
+    static std::deque<std::string> kept;
+    std::vector<char*> argv;
+    words.insert(words.begin(), {"prog", "game.nes"});
+    for (auto& w : words) {
+        kept.push_back(w);
+        argv.push_back(kept.back().data());
+    }
+    argv.push_back(nullptr);
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    int ok = runner_scan_options((int)words.size(), argv.data(), 2);
+    std::string e = ::testing::internal::GetCapturedStderr();
+    std::string o = ::testing::internal::GetCapturedStdout();
+    if (out) *out = o;
+    if (err) *err = e;
+    return ok;
+}
+
 TEST_F(Options, EachOptionAndItsValue) {
     struct Case {
-        const char* arg;
-        const char* next;
-        int handled;
+        std::vector<std::string> words;
         const char* message;
     } cases[] = {
-        {"--text-overrides", "t.json", 1, "[TextOverride] Override path set to \"t.json\"\n"},
-        {"--tile-dump", nullptr, 1, "[ChrOverride] Tile dump enabled\n"},
-        {"--tiles", "art", 1, "[ChrOverride] Tile dir set to \"art\"\n"},
-        {"--tile-compile", "pngs", 1, "[ChrOverride] Tile compile dir: \"pngs\"\n"},
-        {"--password", "ABC", 1, "[Password] Will auto-fill mantra: \"ABC\"\n"},
-        {"--tcp-port", "5000", 1, "[Debug] TCP port set to 5000\n"},
-        {"--tcp-port", "12abc", 1, "[Debug] TCP port set to 12\n"},
-        {"--tcp-port", "99999999999", 1, "[Debug] TCP port set to 2147483647\n"},
-        {"--tcp-port", "port", 1, "[Debug] TCP port set to 0\n"},
-        {"--verify", nullptr, 1, "[Verify] Dual-execution verify mode enabled\n"},
-        {"--emulated", "x", 1, "[Verify] FCEUX emulated mode enabled\n"},
-        // Options with a value are not taken without one.
-        {"--text-overrides", nullptr, 0, ""},
-        {"--tiles", nullptr, 0, ""},
-        {"--tile-compile", nullptr, 0, ""},
-        {"--password", nullptr, 0, ""},
-        {"--tcp-port", nullptr, 0, ""},
-        // Names are compared exactly.
-        {"--Tiles", "art", 0, ""},
-        {"--tile", "art", 0, ""},
-        {"tiles", "art", 0, ""},
+        {{"--text-overrides", "t.json"}, "[TextOverride] Override path set to \"t.json\"\n"},
+        {{"--tile-dump"}, "[ChrOverride] Tile dump enabled\n"},
+        {{"--tiles", "art"}, "[ChrOverride] Tile dir set to \"art\"\n"},
+        {{"--tile-compile", "pngs"}, "[ChrOverride] Tile compile dir: \"pngs\"\n"},
+        {{"--password", "ABC"}, "[Password] Will auto-fill mantra: \"ABC\"\n"},
+        {{"--tcp-port", "5000"}, "[Debug] TCP port set to 5000\n"},
+        {{"--tcp-port", "0"}, "[Debug] TCP port set to 0\n"},
+        {{"--tcp-port", "65535"}, "[Debug] TCP port set to 65535\n"},
+        {{"--verify"}, "[Verify] Dual-execution verify mode enabled\n"},
+        {{"--emulated"}, "[Verify] FCEUX emulated mode enabled\n"},
+        // A value is the next word, whatever it looks like.
+        {{"--tiles", "--debug"}, "[ChrOverride] Tile dir set to \"--debug\"\n"},
     };
     for (const Case& c : cases) {
         game_layer_reset();
-        ::testing::internal::CaptureStdout();
-        int got = game_handle_arg(c.arg, c.next);
-        std::string out = ::testing::internal::GetCapturedStdout();
-        EXPECT_EQ(got, c.handled) << c.arg;
-        EXPECT_EQ(out, c.message) << c.arg;
+        std::string out, err;
+        EXPECT_EQ(scan(c.words, &out, &err), 1) << c.words[0];
+        EXPECT_EQ(out, c.message) << c.words[0];
+        EXPECT_EQ(err, "") << c.words[0];
+    }
+}
+
+// A value that is missing, or a port that is not a whole number in range,
+// refuses the command line; names are compared exactly.
+TEST_F(Options, MistakesAreRefusedOrNamed) {
+    struct Case {
+        std::vector<std::string> words;
+        int accepted;
+        const char* err;
+    } cases[] = {
+        {{"--text-overrides"}, 0, "[Runner] option '--text-overrides' needs a value (FILE)\n"},
+        {{"--tiles"}, 0, "[Runner] option '--tiles' needs a value (DIR)\n"},
+        {{"--tile-compile"}, 0, "[Runner] option '--tile-compile' needs a value (DIR)\n"},
+        {{"--password"}, 0, "[Runner] option '--password' needs a value (TEXT)\n"},
+        {{"--tcp-port"}, 0, "[Runner] option '--tcp-port' needs a value (PORT)\n"},
+        {{"--tcp-port", "-1"}, 0, "[Runner] --tcp-port: -1 is out of range (0 to 65535)\n"},
+        {{"--tcp-port", "65536"}, 0, "[Runner] --tcp-port: 65536 is out of range (0 to 65535)\n"},
+        {{"--tcp-port", "99999999999999999999"}, 0,
+         "[Runner] --tcp-port: 99999999999999999999 is out of range (0 to 65535)\n"},
+        {{"--tcp-port", "12abc"}, 0, "[Runner] --tcp-port: '12abc' is not a whole number (0 to 65535)\n"},
+        {{"--tcp-port", "port"}, 0, "[Runner] --tcp-port: 'port' is not a whole number (0 to 65535)\n"},
+        {{"--tcp-port", ""}, 0, "[Runner] --tcp-port: '' is not a whole number (0 to 65535)\n"},
+        {{"--Tiles", "art"}, 1,
+         "[Runner] Warning: unknown option '--Tiles' (ignored)\n[Runner] Warning: unexpected argument 'art' (ignored)\n"},
+        {{"--tile"}, 1, "[Runner] Warning: unknown option '--tile' (ignored)\n"},
+        {{"--emulated", "x"}, 1, "[Runner] Warning: unexpected argument 'x' (ignored)\n"},
+    };
+    for (const Case& c : cases) {
+        game_layer_reset();
+        std::string out, err;
+        EXPECT_EQ(scan(c.words, &out, &err), c.accepted) << c.words[0];
+        EXPECT_EQ(err, c.err) << c.words[0];
+        if (!c.accepted) {
+            EXPECT_EQ(opts().tcp_port, 4370) << c.words[0];
+        }
     }
 }
 
 TEST_F(Options, StateAfterOptions) {
-    ::testing::internal::CaptureStdout();
-    game_handle_arg("--tiles", "art");
-    game_handle_arg("--tiles", "art2");  // the later one wins
-    game_handle_arg("--text-overrides", "t.json");
-    game_handle_arg("--tcp-port", "-5");  // passed on unchanged
-    game_handle_arg("--password", "XYZ");
-    game_handle_arg("--emulated", nullptr);
-    ::testing::internal::GetCapturedStdout();
+    ASSERT_EQ(scan({"--tiles", "art", "--tiles", "art2", "--text-overrides", "t.json", "--tcp-port", "5",
+                    "--password", "XYZ", "--emulated"}),
+              1);
     GameLayerOptions o = opts();
-    EXPECT_STREQ(o.tile_dir, "art2");
+    EXPECT_STREQ(o.tile_dir, "art2");  // the later one wins
     EXPECT_EQ(o.chr_overrides_on, 1);
     EXPECT_EQ(o.load_manifest, 1);
     EXPECT_EQ(o.tile_dump, 0);
     EXPECT_STREQ(o.text_override_path, "t.json");
     EXPECT_EQ(o.text_overrides_on, 1);
-    EXPECT_EQ(o.tcp_port, -5);
+    EXPECT_EQ(o.tcp_port, 5);
     EXPECT_EQ(o.password_given, 1);
     EXPECT_STREQ(mantra_pending(), "XYZ");
     EXPECT_EQ(g_run_mode, 2);
 }
 
-TEST_F(Options, LongPathsAreCutAt511Characters) {
-    std::string long_dir(700, 'd');
-    ::testing::internal::CaptureStdout();
-    game_handle_arg("--tiles", long_dir.c_str());
-    ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(std::string(opts().tile_dir), long_dir.substr(0, 511));
+TEST_F(Options, LongPathsAreKeptWhole) {
+    std::string long_dir(5000, 'd');
+    ASSERT_EQ(scan({"--tiles", long_dir, "--text-overrides", long_dir + "x"}), 1);
+    EXPECT_EQ(std::string(opts().tile_dir), long_dir);
+    EXPECT_EQ(std::string(opts().text_override_path), long_dir + "x");
 }
 
-// The runner offers the word after an option only when it does not begin
-// with "-", and skips it after any handled option.
-TEST_F(Options, RunnerScanSkipsTheWordAfterAHandledOption) {
-    runner_reset();
-    std::vector<std::string> words = {"prog", "game.nes", "--tile-dump", "--tiles", "--tcp-port", "-5",
-                                      "--verify", "--tiles", "art"};
-    // "--tiles" gets no value ("--tcp-port" begins with "-"), nor does
-    // "--tcp-port" ("-5"): neither is taken.
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
-    ::testing::internal::CaptureStdout();
-    runner_parse_options((int)argv.size(), argv.data());
-    ::testing::internal::GetCapturedStdout();
-    GameLayerOptions o = opts();
-    EXPECT_EQ(o.tile_dump, 1);
-    EXPECT_EQ(o.tcp_port, 4370);
-    EXPECT_EQ(g_run_mode, 1);
-    EXPECT_STREQ(o.tile_dir, "art");
-
-    game_layer_reset();
-    g_run_mode = 0;
-    std::vector<std::string> words2 = {"prog", "game.nes", "--verify", "word", "--tile-dump", "word",
-                                       "--tiles", "y"};
-    argv.clear();
-    for (auto& w : words2) argv.push_back(w.data());
-    ::testing::internal::CaptureStdout();
-    runner_parse_options((int)argv.size(), argv.data());
-    ::testing::internal::GetCapturedStdout();
-    o = opts();
-    EXPECT_EQ(g_run_mode, 1);
-    EXPECT_STREQ(o.tile_dir, "y");
-    EXPECT_EQ(o.tile_dump, 1);
-    runner_reset();
-}
-
-TEST_F(Options, UsageText) {
-    std::string u = game_arg_usage();
+// The runner's options and the game layer's come from one table, so the
+// usage text lists them all, one line each.
+TEST_F(Options, UsageTextListsEveryOption) {
+    char* buf = nullptr;
+    size_t len = 0;
+    FILE* f = open_memstream(&buf, &len);
+    ASSERT_NE(f, nullptr);
+    runner_print_usage(f);
+    fclose(f);
+    std::string u(buf, len);
+    free(buf);
+    EXPECT_EQ(u.rfind("Usage: TarnwickGame game.nes [options]\n", 0), 0u) << u;
     const char* lines[] = {
-        "  --text-overrides PATH  Path to text_overrides.json (default: ./text_overrides.json)\n",
-        "  --tile-dump            Dump unique CHR transfers as PNGs to tiles/\n",
-        "  --tiles DIR            Path to tile override directory (default: ./tiles)\n",
-        "  --tile-compile DIR     Batch convert all PNGs in DIR to .chr.bin cache files\n",
-        "  --password STRING   Auto-fill Velmoria mantra on password screen\n",
-        "  --tcp-port PORT     TCP debug server port (default 4370)\n",
-        "  --verify            Enable dual-execution verify mode (FCEUX oracle)\n",
-        "  --emulated          Run purely via FCEUX emulator (no recompiled code)\n",
+        "  --script FILE          play an input script\n",
+        "  --smoke N              headless, N frames; JSON report of frame hashes and dispatch misses\n",
+        "  --help                 this text\n",
+        "  --tcp-port PORT        debug server port, 0-65535 (4370)\n",
+        "  --tile-dump            write new CHR transfers as PNGs under tiles/\n",
+        "  --password TEXT        typed into the mantra screen\n",
     };
-    std::string want;
-    for (const char* l : lines) want += l;
-    EXPECT_EQ(u, want);
-    EXPECT_EQ(u.find("Path to text"), 25u);  // column 26
+    for (const char* l : lines) EXPECT_NE(u.find(l), std::string::npos) << l << u;
+    for (const char* name : {"--record", "--loadstate", "--debug", "--smoke-interval", "--smoke-output", "--tiles",
+                             "--tile-compile", "--text-overrides", "--verify", "--emulated"})
+        EXPECT_NE(u.find(std::string("  ") + name + " "), std::string::npos) << name;
 }
 
 TEST(GameHooks, FixedAnswers) {
@@ -202,9 +217,9 @@ struct StartUp : Options {
         write("tiles/manifest.json", "[]");
     }
     // Runs the start-up and returns what it printed on standard output.
-    static std::string init() {
+    static std::string init(const char* cartridge = "") {
         ::testing::internal::CaptureStdout();
-        game_on_init();
+        game_on_init(cartridge);
         return ::testing::internal::GetCapturedStdout();
     }
 };
@@ -230,9 +245,7 @@ TEST_F(StartUp, ManifestIsAutoDetected) {
 
 TEST_F(StartUp, GivenTileDirWinsOverAutoDetection) {
     make_manifest();
-    ::testing::internal::CaptureStdout();
-    game_handle_arg("--tiles", "mine");
-    ::testing::internal::GetCapturedStdout();
+    ASSERT_EQ(scan({"--tiles", "mine"}), 1);
     std::string out = init();
     EXPECT_EQ(out.find("Auto-detected"), std::string::npos) << out;
     EXPECT_STREQ(opts().tile_dir, "mine");
@@ -241,9 +254,7 @@ TEST_F(StartUp, GivenTileDirWinsOverAutoDetection) {
 
 TEST_F(StartUp, TileDumpAloneLoadsNoManifest) {
     make_manifest();
-    ::testing::internal::CaptureStdout();
-    game_handle_arg("--tile-dump", nullptr);
-    ::testing::internal::GetCapturedStdout();
+    ASSERT_EQ(scan({"--tile-dump"}), 1);
     std::string out = init();
     EXPECT_EQ(out.find("Auto-detected"), std::string::npos) << out;
     EXPECT_EQ(opts().tile_dump, 1);
@@ -258,24 +269,17 @@ TEST_F(StartUp, SavesTxtUnlessPasswordGiven) {
     EXPECT_NE(out.find("[Password] Loaded mantra from saves.txt: \"FROMFILE\"\n"), std::string::npos);
 
     game_layer_reset();
-    ::testing::internal::CaptureStdout();
-    game_handle_arg("--password", "GIVEN");
-    ::testing::internal::GetCapturedStdout();
+    ASSERT_EQ(scan({"--password", "GIVEN"}), 1);
     out = init();
     EXPECT_STREQ(mantra_pending(), "GIVEN");
     EXPECT_EQ(out.find("saves.txt"), std::string::npos);
 }
 
 TEST_F(StartUp, VerifyWithoutDebugIniStartsTheServerAndFallsBack) {
-    ::testing::internal::CaptureStdout();
-    game_handle_arg("--tcp-port", "0");  // keeps the server's own port
-    game_handle_arg("--verify", nullptr);
-    ::testing::internal::GetCapturedStdout();
-    snprintf(g_rom_path_for_extras, sizeof g_rom_path_for_extras, "%s", "game.nes");
+    ASSERT_EQ(scan({"--tcp-port", "0", "--verify"}), 1);  // 0 keeps the server's own port
     ::testing::internal::CaptureStderr();
-    std::string out = init();
+    std::string out = init("game.nes");
     std::string err = ::testing::internal::GetCapturedStderr();
-    g_rom_path_for_extras[0] = '\0';
     EXPECT_EQ(opts().debug_server_on, 1);
     EXPECT_EQ(out.find("debug.ini"), std::string::npos);
     EXPECT_NE(err.find("[verify] Nestopia not compiled in, falling back to native\n"), std::string::npos) << err;
@@ -285,9 +289,7 @@ TEST_F(StartUp, VerifyWithoutDebugIniStartsTheServerAndFallsBack) {
 TEST_F(StartUp, DebugIniStartsTheServer) {
     write("debug.ini", "anything");
     const std::string port = std::to_string(kit_free_port());
-    ::testing::internal::CaptureStdout();
-    game_handle_arg("--tcp-port", port.c_str());
-    ::testing::internal::GetCapturedStdout();
+    ASSERT_EQ(scan({"--tcp-port", port}), 1);
     ::testing::internal::CaptureStderr();
     std::string out = init();
     std::string err = ::testing::internal::GetCapturedStderr();
@@ -301,9 +303,9 @@ TEST_F(StartUp, DebugIniStartsTheServer) {
 
 // The frame hook fills in the mantra once the screen is open and empty.
 TEST_F(StartUp, FrameHookInjectsTheMantra) {
+    ASSERT_EQ(scan({"--password", "AB C"}), 1);
     ::testing::internal::CaptureStdout();
-    game_handle_arg("--password", "AB C");
-    game_on_init();
+    game_on_init("");
     memset(g_ram + 0x600, 0xFF, 32);
     g_ram[MANTRA_CAPACITY] = 0;
     g_ram[MANTRA_COUNT] = 0;
@@ -337,9 +339,7 @@ TEST_F(StartUp, TextOverridesUseTheGamesEncodings) {
           "{\"bank\":2,\"addr\":\"8020\",\"encoding\":\"VELMORIA_DIALOGUE\",\"replacement\":\"Hi yo\"},"
           "{\"bank\":2,\"addr\":\"8030\",\"encoding\":\"ASCII\",\"replacement\":\"ok\"},"
           "{\"bank\":2,\"addr\":\"8040\",\"encoding\":\"VELMORIA_1\",\"replacement\":\"lower\"}]");
-    ::testing::internal::CaptureStdout();
-    game_handle_arg("--text-overrides", "text.json");
-    ::testing::internal::GetCapturedStdout();
+    ASSERT_EQ(scan({"--text-overrides", "text.json"}), 1);
     ::testing::internal::CaptureStderr();
     std::string out = init();
     std::string err = ::testing::internal::GetCapturedStderr();
@@ -361,10 +361,8 @@ TEST_F(StartUp, TextOverridesUseTheGamesEncodings) {
 }
 
 TEST_F(StartUp, TileCompileConvertsAndExits) {
-    ::testing::internal::CaptureStdout();
-    game_handle_arg("--tile-compile", "no_such_dir");
-    ::testing::internal::GetCapturedStdout();
-    EXPECT_EXIT(game_on_init(), ::testing::ExitedWithCode(0), "");
+    ASSERT_EQ(scan({"--tile-compile", "no_such_dir"}), 1);
+    EXPECT_EXIT(game_on_init(""), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 #include "host/keybinds.h"
 #include "kit/cartridge.h"
 #include "kit/temp_dir.h"
-#include "runtime/file_write.h"
+#include "base/file_write.h"
 
 namespace {
 

@@ -2,6 +2,8 @@
 // blanks, depth levels, counters and the IRQ entry.
 #include <gtest/gtest.h>
 
+#include "host/runner.h"
+#include "runtime/hooks.h"
 #include "runtime/translate.h"
 #include "tests/runtime/core/core_fixture.h"
 #include "game/kernel/kernel.h"
@@ -85,6 +87,33 @@ TEST_F(Timing, VblankWithNmisOffRunsNoHostFrame) {
     EXPECT_EQ(runtime_get_vblank_depth(), 0);
     EXPECT_EQ(runtime_pop_nmi_fires(), 0u);
     EXPECT_EQ(g_ram[0x1A], 0);  // only a forced one writes the frame counter
+}
+
+// The forced vertical blank's write to the game's frame counter is the game
+// layer's: with no nested vertical blank hook registered the runtime writes
+// no RAM at all.
+TEST_F(Timing, ForcedVblankWithNmisOffWritesRamOnlyThroughTheHook) {
+    s_nmi_cycles = 44700;
+    s_inner = [] {
+        if (s_calls == 1) {
+            g_ppuctrl = 0x00;
+            spinning_nmi();
+        }
+    };
+    static int s_hook_calls;
+    s_hook_calls = 0;
+    RuntimeHooks hooks;
+    hooks.nested_vblank = [] { s_hook_calls++; };
+    runtime_set_hooks(hooks);
+    g_ram[0x1A] = 0x55;  // where the game keeps its frame counter
+    uint8_t before[sizeof g_ram];
+    memcpy(before, g_ram, sizeof g_ram);
+    runtime_set_vblank_state(29780, 0);
+    maybe_trigger_vblank(1);
+    EXPECT_EQ(s_hook_calls, 1);
+    EXPECT_EQ(memcmp(before, g_ram, sizeof g_ram), 0);
+    EXPECT_EQ(runtime_pop_forced_caps(), 1u << 24 | 1u);
+    runner_install_hooks();
 }
 
 TEST_F(Timing, LongNmiPostponesTheNextVblank) {

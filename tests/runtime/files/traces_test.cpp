@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "kit/temp_dir.h"
-#include "runtime/file_write.h"
+#include "base/file_write.h"
 #include "runtime/mapper/mapper.h"
 #include "runtime/ppu/ppu.h"
 

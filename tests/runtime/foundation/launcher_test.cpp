@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/crc32.h"
+#include "base/crc32.h"
 #include "host/launcher.h"
 #include "kit/cartridge.h"
 
@@ -74,9 +74,11 @@ protected:
 };
 
 const char* kNoRom =
-    "[Launcher] No ROM specified and no file picker available on this platform.\n"
-    "Usage: TarnwickGame <rom.nes>\n"
-    "[Launcher] No ROM selected — exiting.\n";
+    "[Launcher] No cartridge: none was given and rom.cfg names none.\n"
+    "[Launcher] Give the path of an iNES cartridge image as the first argument:\n"
+    "[Launcher]     TarnwickGame game.nes [options]     (./run game.nes [options])\n"
+    "[Launcher] It is then remembered in rom.cfg for a start without one.\n"
+    "[Launcher] --help lists the options.\n";
 
 TEST(Crc32, CheckValueAndEmptyInput) {
     EXPECT_EQ(crc32_compute("123456789", 9), 0xCBF43926u);
@@ -119,14 +121,14 @@ TEST_F(Launcher, NoUsablePathReturnsOne) {
 }
 
 TEST_F(Launcher, OverlongRomCfgLineIsNoPath) {
-    std::string longline(600, 'a');
+    std::string longline(LAUNCHER_PATH_MAX + 1, 'a');
     longline += "\n";
     tk_write_file("rom.cfg", std::vector<uint8_t>(longline.begin(), longline.end()));
     std::string err;
     EXPECT_EQ(run({"--debug"}, &err), 1);
     EXPECT_EQ(err, kNoRom);
-    // 511 characters still fit.
-    std::string fit(511, 'b');
+    // A line of the longest length still is a path, whole.
+    std::string fit(LAUNCHER_PATH_MAX, 'b');
     tk_write_file("rom.cfg", std::vector<uint8_t>(fit.begin(), fit.end()));
     EXPECT_EQ(run({}), 0);
     ASSERT_EQ(g_runner_args.size(), 2u);
@@ -211,13 +213,20 @@ TEST_F(Launcher, ArgumentPathIsRememberedWhenItPasses) {
     // Paths that are not remembered: rom.cfg keeps what it held.
     ASSERT_EQ(mkfifo("fifo.nes", 0600), 0);
     ASSERT_EQ(mkdir("dir.nes", 0700), 0);
-    std::string long_path = "./" + std::string(600, '/') + "game.nes";  // names game.nes, but is cut
+    // Longer than a line of rom.cfg may be.
+    std::string long_path = "./" + std::string(LAUNCHER_PATH_MAX, '/') + "game.nes";
     write_rom("g\nx.nes");  // would not read back as one line
     for (const std::string& p : {std::string("missing.nes"), std::string("fifo.nes"), std::string("dir.nes"),
                                  long_path, std::string("g\nx.nes")}) {
         EXPECT_EQ(run({p}), 0);
         EXPECT_EQ(tk_read_text("rom.cfg"), "game.nes\n") << p;
     }
+    // A long path that fits is remembered whole.
+    std::string long_ok = "./" + std::string(600, '/') + "game.nes";
+    EXPECT_EQ(run({long_ok}), 0);
+    EXPECT_EQ(tk_read_text("rom.cfg"), long_ok + "\n");
+    EXPECT_EQ(run({"game.nes"}), 0);
+    EXPECT_EQ(tk_read_text("rom.cfg"), "game.nes\n");
     uint32_t crc = write_rom("other.nes");
     g_expected = crc ^ 1;  // fails the check: a warning only, not remembered
     EXPECT_EQ(run({"other.nes"}), 0);
@@ -245,23 +254,39 @@ TEST_F(Launcher, RomCfgThatCannotBeWrittenIsOnlyAWarning) {
         << err;
 }
 
-TEST_F(Launcher, AtMost61WordsReachTheRunner) {
+TEST_F(Launcher, EveryWordReachesTheRunner) {
     std::vector<std::string> words{"game.nes"};
-    for (int i = 0; i < 70; i++) {
-        std::string w = "w";
-        w += std::to_string(i);
-        words.push_back(w);
-    }
+    for (int i = 0; i < 200; i++) words.push_back("w" + std::to_string(i));
     EXPECT_EQ(run(words), 0);
-    ASSERT_EQ(g_runner_args.size(), 63u);
+    ASSERT_EQ(g_runner_args.size(), 202u);
     EXPECT_EQ(g_runner_args[2], "w0");
-    EXPECT_EQ(g_runner_args[62], "w60");
+    EXPECT_EQ(g_runner_args[201], "w199");
 }
 
-TEST_F(Launcher, LongArgumentPathIsCut) {
-    std::string p(700, 'p');
+TEST_F(Launcher, LongArgumentPathIsKeptWhole) {
+    std::string p(5000, 'p');
     EXPECT_EQ(run({p}), 0);
-    EXPECT_EQ(g_runner_args[1], std::string(511, 'p'));
+    EXPECT_EQ(g_runner_args[1], p);
+    EXPECT_STREQ(launcher_rom_path(), p.c_str());
+    struct stat st;
+    EXPECT_NE(stat("rom.cfg", &st), 0);  // no such file: not remembered
+}
+
+// --help needs no cartridge: the usage text, 0, and the runner never starts.
+TEST_F(Launcher, HelpPrintsUsageWithoutACartridge) {
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{"--help"}, {"game.nes", "--debug", "--help"}}) {
+        std::string err, out;
+        EXPECT_EQ(run(words, &err, &out), 0);
+        EXPECT_EQ(g_runner_calls, 0);
+        EXPECT_EQ(out.rfind("Usage: TarnwickGame game.nes [options]\n", 0), 0u) << out;
+        EXPECT_NE(out.find("  --help "), std::string::npos) << out;
+        EXPECT_EQ(err, "");
+    }
+    // As the value of another option it is only that value.
+    write_rom("game.nes");
+    EXPECT_EQ(run({"game.nes", "--script", "--help"}), 0);
+    EXPECT_EQ(g_runner_calls, 1);
 }
 
 }  // namespace

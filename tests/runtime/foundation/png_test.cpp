@@ -17,9 +17,9 @@
 
 #include "host/runner.h"
 #include "kit/temp_dir.h"
-#include "runtime/file_write.h"
+#include "base/file_write.h"
 #include "runtime/screenshot.h"
-#include "runtime/png.h"
+#include "base/png.h"
 #include "kit/cartridge.h"
 
 namespace {

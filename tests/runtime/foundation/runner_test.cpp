@@ -20,6 +20,7 @@
 namespace {
 
 struct Scan {
+    int accepted;
     uint8_t debug;
     int smoke, interval;
     std::string output, script, record, loadstate;
@@ -29,24 +30,23 @@ struct Scan {
 std::string str(const char* s) { return s ? s : "(null)"; }
 
 // The option scan over the words; its standard error into *err when given.
-// Without `quiet` nothing is captured (a death test's child must not leave
-// a capture file behind when it exits).
-Scan scan(std::vector<std::string> words, std::string* err = nullptr, bool quiet = true) {
+Scan scan(std::vector<std::string> words, std::string* err = nullptr) {
     runner_reset();
     game_layer_reset();
     words.insert(words.begin(), {"prog", "game.nes"});
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
-    if (quiet) testing::internal::CaptureStdout();
-    if (err) testing::internal::CaptureStderr();
-    runner_parse_options((int)words.size(), argv.data());
-    if (err) *err = testing::internal::GetCapturedStderr();
-    if (quiet) testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    int accepted = runner_scan_options((int)words.size(), argv.data(), 2);
+    std::string e = testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStdout();
+    if (err) *err = e;
     GameLayerOptions g;
     game_layer_get_options(&g);
     // The words live in `words`; copy what the runner kept by reference.
-    Scan s{s_debug_mode, s_smoke_frames, s_smoke_interval, str(s_smoke_output), str(s_script_path),
+    Scan s{accepted, s_debug_mode, s_smoke_frames, s_smoke_interval, str(s_smoke_output), str(s_script_path),
            str(s_record_path), str(s_loadstate_path), g.tcp_port};
     runner_reset();
     return s;
@@ -64,28 +64,26 @@ TEST(RunnerOptions, Table) {
     const Case cases[] = {
         {{}, 0, 0, 100, "(null)", "(null)", 4370},
         {{"--smoke", "300", "--smoke-interval", "7", "--smoke-output", "r.json"}, 0, 300, 7, "r.json", "(null)", 4370},
-        {{"--smoke", "0"}, 0, 0, 100, "(null)", "(null)", 4370},
-        {{"--smoke", "abc"}, 0, 0, 100, "(null)", "(null)", 4370},
-        {{"--smoke", "-5"}, 0, -5, 100, "(null)", "(null)", 4370},
         // A value option takes the next word whatever it looks like.
         {{"--script", "--debug"}, 0, 0, 100, "(null)", "--debug", 4370},
-        // ... but as the last word it is only offered to the game layer.
-        {{"--script"}, 0, 0, 100, "(null)", "(null)", 4370},
-        {{"--debug", "--smoke-output"}, 1, 0, 100, "(null)", "(null)", 4370},
+        {{"--debug", "--smoke-output", "-"}, 1, 0, 100, "-", "(null)", 4370},
         // Game options: the value is consumed and the scan resumes after it.
         {{"--tcp-port", "5000", "--debug"}, 1, 0, 100, "(null)", "(null)", 5000},
-        {{"--tile-dump", "5000", "--smoke", "9"}, 0, 9, 100, "(null)", "(null)", 4370},
-        // A known option without a value does not eat the next option.
         {{"--tile-dump", "--smoke", "9"}, 0, 9, 100, "(null)", "(null)", 4370},
         // Unknown words are ignored and the next word is examined on its own.
         {{"--bogus", "--debug", "stray", "--smoke", "4"}, 1, 4, 100, "(null)", "(null)", 4370},
         // The last occurrence wins.
         {{"--smoke", "5", "--script", "a", "--smoke", "7", "--script", "b"}, 0, 7, 100, "(null)", "b", 4370},
+        // The edges of the ranges.
+        {{"--smoke", "2147483647", "--smoke-interval", "1", "--tcp-port", "65535"}, 0, 2147483647, 1, "(null)",
+         "(null)", 65535},
+        {{"--smoke", "+12", "--tcp-port", "0"}, 0, 12, 100, "(null)", "(null)", 0},
     };
     for (const Case& c : cases) {
         std::string label;
         for (auto& w : c.words) label += w + " ";
         Scan s = scan(c.words);
+        EXPECT_EQ(s.accepted, 1) << label;
         EXPECT_EQ(s.debug, c.debug) << label;
         EXPECT_EQ(s.smoke, c.smoke) << label;
         EXPECT_EQ(s.interval, c.interval) << label;
@@ -96,8 +94,8 @@ TEST(RunnerOptions, Table) {
     game_layer_reset();
 }
 
-// Every word that neither the runner nor the game layer takes draws one
-// warning naming it; taken words draw none.
+// Every word that no option takes draws one warning naming it; taken words
+// draw none.
 TEST(RunnerOptions, UntakenWordsAreNamed) {
     struct Case {
         std::vector<std::string> words;
@@ -109,72 +107,73 @@ TEST(RunnerOptions, UntakenWordsAreNamed) {
          "[Runner] Warning: unknown option '--scirpt' (ignored)\n"
          "[Runner] Warning: unexpected argument 'play.txt' (ignored)\n"},
         {{"-x"}, "[Runner] Warning: unknown option '-x' (ignored)\n"},
-        // Options that take a value, without one.
-        {{"--script"}, "[Runner] Warning: option '--script' needs a value (ignored)\n"},
-        {{"--tiles", "--debug"}, "[Runner] Warning: option '--tiles' needs a value (ignored)\n"},
-        {{"--tcp-port", "-5"},
-         "[Runner] Warning: option '--tcp-port' needs a value (ignored)\n"
-         "[Runner] Warning: unknown option '-5' (ignored)\n"},
     };
     for (const Case& c : cases) {
         std::string label;
         for (auto& w : c.words) label += w + " ";
         std::string err;
-        scan(c.words, &err);
+        EXPECT_EQ(scan(c.words, &err).accepted, 1) << label;
         EXPECT_EQ(err, c.err) << label;
     }
     game_layer_reset();
 }
 
-// Numbers are taken as atoi reads them, but one that does not fit its
-// option ends the program instead of wrapping around.
-TEST(RunnerOptions, NumbersOutOfRangeAreRefused) {
+// A missing value, or a number that is not a whole number within its
+// option's range, refuses the whole command line: nothing after it is read.
+TEST(RunnerOptions, BadValuesAreRefused) {
     struct Bad {
         std::vector<std::string> words;
         const char* err;
     };
     const Bad bad[] = {
-        {{"--smoke", "99999999999999"}, "--smoke: 99999999999999 is out of range"},
-        {{"--smoke", "2147483648"}, "--smoke: 2147483648 is out of range"},
-        {{"--smoke", "-2147483649"}, "--smoke: -2147483649 is out of range"},
-        {{"--smoke-interval", "4294967396"}, "--smoke-interval: 4294967396 is out of range"},
-        {{"--smoke", "1", "--smoke-interval", "123456789012345678901234567890"}, "is out of range"},
-        {{"--tcp-port", "70000"}, "--tcp-port: 70000 is not a port number .0 to 65535."},
-        {{"--tcp-port", "65536"}, "--tcp-port: 65536 is not a port number"},
-        {{"--tcp-port", "99999999999"}, "--tcp-port: 99999999999 is not a port number"},
+        {{"--smoke"}, "[Runner] option '--smoke' needs a value (N)\n"},
+        {{"--script"}, "[Runner] option '--script' needs a value (FILE)\n"},
+        {{"--debug", "--smoke-output"}, "[Runner] option '--smoke-output' needs a value (FILE)\n"},
+        {{"--smoke", "0"}, "[Runner] --smoke: 0 is out of range (1 to 2147483647)\n"},
+        {{"--smoke", "-5"}, "[Runner] --smoke: -5 is out of range (1 to 2147483647)\n"},
+        {{"--smoke", "abc"}, "[Runner] --smoke: 'abc' is not a whole number (1 to 2147483647)\n"},
+        {{"--smoke", "5x"}, "[Runner] --smoke: '5x' is not a whole number (1 to 2147483647)\n"},
+        {{"--smoke", " 5"}, "[Runner] --smoke: ' 5' is not a whole number (1 to 2147483647)\n"},
+        {{"--smoke", "5.0"}, "[Runner] --smoke: '5.0' is not a whole number (1 to 2147483647)\n"},
+        {{"--smoke", "2147483648"}, "[Runner] --smoke: 2147483648 is out of range (1 to 2147483647)\n"},
+        {{"--smoke", "99999999999999999999999999"},
+         "[Runner] --smoke: 99999999999999999999999999 is out of range (1 to 2147483647)\n"},
+        {{"--smoke-interval", "0"}, "[Runner] --smoke-interval: 0 is out of range (1 to 2147483647)\n"},
+        {{"--smoke", "1", "--smoke-interval", "-2147483648"},
+         "[Runner] --smoke-interval: -2147483648 is out of range (1 to 2147483647)\n"},
+        {{"--tcp-port", "-1"}, "[Runner] --tcp-port: -1 is out of range (0 to 65535)\n"},
+        {{"--tcp-port", "70000", "--debug"}, "[Runner] --tcp-port: 70000 is out of range (0 to 65535)\n"},
     };
     for (const Bad& b : bad) {
         std::string label;
         for (auto& w : b.words) label += w + " ";
-        EXPECT_EXIT(scan(b.words, nullptr, false), ::testing::ExitedWithCode(1), b.err) << label;
+        std::string err;
+        Scan s = scan(b.words, &err);
+        EXPECT_EQ(s.accepted, 0) << label;
+        EXPECT_EQ(err, b.err) << label;
+        EXPECT_EQ(s.debug, b.words[0] == "--debug" ? 1 : 0) << label;  // nothing after the refusal
     }
-    // The edges of each range, and words that are no number at all.
-    Scan s = scan({"--smoke", "2147483647", "--smoke-interval", "-2147483648", "--tcp-port", "65535"});
-    EXPECT_EQ(s.smoke, 2147483647);
-    EXPECT_EQ(s.interval, -2147483647 - 1);
-    EXPECT_EQ(s.tcp_port, 65535);
-    s = scan({"--smoke", " +12x", "--tcp-port", "0"});
-    EXPECT_EQ(s.smoke, 12);
-    EXPECT_EQ(s.tcp_port, 0);
-    s = scan({"--smoke", "lots", "--tcp-port", "port"});
-    EXPECT_EQ(s.smoke, 0);
-    EXPECT_EQ(s.tcp_port, 0);
     game_layer_reset();
 }
 
-TEST(RunnerOptions, NumberFits) {
+TEST(RunnerOptions, HelpIsSeenOnlyAsAnOption) {
     struct Case {
-        const char* text;
-        long long lo, hi;
-        int fits;
+        std::vector<std::string> words;
+        int help;
     } cases[] = {
-        {"0", 0, 0, 1},          {"-0", 0, 0, 1},        {"65535", 0, 65535, 1},   {"65536", 0, 65535, 0},
-        {"-1", 0, 65535, 0},     {"  7", 0, 9, 1},       {"+10", 0, 9, 0},         {"", 1, 2, 1},
-        {"abc", 1, 2, 1},        {"-", 1, 2, 1},         {"9223372036854775807", 0, INT64_MAX, 0},
-        {"99999999999999999999999999", -1, 1, 0}, {"-99999999999999999999999999", -1, 1, 0},
-        {"00000000000000000000000000042", 0, 42, 1},
+        {{"--help"}, 1},
+        {{"--smoke", "5", "--help"}, 1},
+        {{"--script", "--help"}, 0},  // the script's name
+        {{"--help2"}, 0},
+        {{}, 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(runner_number_fits(c.text, c.lo, c.hi), c.fits) << c.text;
+    for (auto& c : cases) {
+        std::vector<std::string> words = c.words;
+        words.insert(words.begin(), {"prog", "game.nes"});
+        std::vector<char*> argv;
+        for (auto& w : words) argv.push_back(w.data());
+        EXPECT_EQ(runner_help_requested((int)argv.size(), argv.data(), 2), c.help) << (c.words.empty() ? "" : c.words[0]);
+    }
 }
 
 TEST(RunnerOptions, DebugNotice) {
@@ -183,7 +182,7 @@ TEST(RunnerOptions, DebugNotice) {
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());
     testing::internal::CaptureStdout();
-    runner_parse_options(3, argv.data());
+    EXPECT_EQ(runner_scan_options(3, argv.data(), 2), 1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "[Debug] OAM debug window enabled\n");
     runner_reset();
 }
@@ -395,23 +394,100 @@ TEST(RunnerProgram, FifoCartridgeIsRefused) {
     EXPECT_NE(r.err.find("game.nes: not a regular file"), std::string::npos) << r.err;
 }
 
-// The program refuses a port or a frame count that does not fit, and names
-// a mistyped option.
+// The program refuses a port or a frame count that is not a whole number in
+// range, or an option without its value, with code 1 before it starts; it
+// names a mistyped option and goes on.
 TEST(RunnerProgram, OptionMistakesAreReported) {
     if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
     TempDir dir;
     std::string rom = tk_cart_write(tk_cart_new(8), dir / "game.nes");
-    TkRun r = tk_run_game({rom, "--tcp-port", "70000", "--smoke", "1"}, dir.path, 30);
-    EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
-    EXPECT_NE(r.err.find("--tcp-port: 70000 is not a port number"), std::string::npos) << r.err;
-    EXPECT_EQ(r.out.find("TCP port set to"), std::string::npos) << r.out;
-    r = tk_run_game({rom, "--smoke", "99999999999999"}, dir.path, 30);
-    EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
-    EXPECT_NE(r.err.find("--smoke: 99999999999999 is out of range"), std::string::npos) << r.err;
-    EXPECT_EQ(r.out.find("[Smoke] Headless mode"), std::string::npos) << r.out;
-    r = tk_run_game({rom, "--smoke", "1", "--scirpt", "x.txt"}, dir.path, 30);
+    struct Case {
+        std::vector<std::string> words;
+        const char* err;
+    } cases[] = {
+        {{"--tcp-port", "70000", "--smoke", "1"}, "--tcp-port: 70000 is out of range (0 to 65535)"},
+        {{"--tcp-port", "-1", "--smoke", "1"}, "--tcp-port: -1 is out of range (0 to 65535)"},
+        {{"--smoke", "99999999999999"}, "--smoke: 99999999999999 is out of range"},
+        {{"--smoke", "0"}, "--smoke: 0 is out of range (1 to 2147483647)"},
+        {{"--smoke", "abc"}, "--smoke: 'abc' is not a whole number"},
+        {{"--smoke", "5x"}, "--smoke: '5x' is not a whole number"},
+        {{"--smoke"}, "option '--smoke' needs a value"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{rom};
+        args.insert(args.end(), c.words.begin(), c.words.end());
+        TkRun r = tk_run_game(args, dir.path, 30);
+        EXPECT_FALSE(r.timed_out) << c.err;
+        EXPECT_EQ(r.exit_code, 1) << c.err << "\n" << r.out << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("TCP port set to"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("[Smoke] Headless mode"), std::string::npos) << r.out;
+    }
+    TkRun r = tk_run_game({rom, "--smoke", "1", "--scirpt", "x.txt"}, dir.path, 30);
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
     EXPECT_NE(r.err.find("[Runner] Warning: unknown option '--scirpt' (ignored)"), std::string::npos) << r.err;
+}
+
+// --help prints the usage text and ends with 0, without a cartridge and
+// wherever it stands among the options.
+TEST(RunnerProgram, HelpPrintsTheUsageText) {
+    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    TempDir dir;
+    std::string rom = tk_cart_write(tk_cart_new(8), dir / "game.nes");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--help"}, {rom, "--smoke", "1", "--help"}, {"--debug", "--help"}}) {
+        TkRun r = tk_run_game(args, dir.path, 30);
+        EXPECT_FALSE(r.timed_out);
+        EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find("Usage: TarnwickGame game.nes [options]"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("  --smoke N "), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("  --tcp-port PORT "), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("[Smoke] Headless mode"), std::string::npos) << r.out;
+        EXPECT_EQ(r.err.find("unknown option"), std::string::npos) << r.err;
+    }
+}
+
+// No word is dropped however many there are, and a cartridge path is used
+// whole however long.
+TEST(RunnerProgram, EveryWordAndTheWholePathAreUsed) {
+    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    TempDir dir;
+    std::string rom = tk_cart_write(tk_cart_new(8), dir / "game.nes");
+    std::vector<std::string> args{rom};
+    for (int i = 0; i < 70; i++) args.push_back("--debug");
+    args.insert(args.end(), {"--smoke", "1", "--smoke-output", dir / "r.json"});
+    TkRun r = tk_run_game(args, dir.path, 30);
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_GT(tk_read_file(dir / "r.json").size(), 10u);
+
+    // A path of 600 characters through nested directories: the whole path
+    // opens; cut at 511 it would name another file.
+    std::string deep = dir.path;
+    while (deep.size() < 560) {
+        deep += "/dddddddddddddddddddddddddddddddddddddddd";
+        ASSERT_EQ(mkdir(deep.c_str(), 0700), 0);
+    }
+    std::string long_rom = tk_cart_write(tk_cart_new(8), deep + "/game_with_a_long_name.nes");
+    ASSERT_GT(long_rom.size(), 600u);
+    r = tk_run_game({long_rom, "--smoke", "1"}, dir.path, 30);
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    // Longer than the system takes: refused with the system's reason.
+    std::string too_long = dir.path + "/" + std::string(5000, 'x') + ".nes";
+    r = tk_run_game({too_long, "--smoke", "1"}, dir.path, 30);
+    EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+    EXPECT_NE(r.err.find("File name too long"), std::string::npos) << r.err;
+}
+
+// Without a path and without rom.cfg the program says how to give one.
+TEST(RunnerProgram, NoCartridgeSaysHowToGiveOne) {
+    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    TempDir dir;
+    TkRun r = tk_run_game({"--smoke", "1"}, dir.path, 30);
+    EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+    EXPECT_NE(r.err.find("Give the path of an iNES cartridge image as the first argument"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("TarnwickGame game.nes [options]"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("file picker"), std::string::npos) << r.err;
 }
 
 TEST(RunnerProgram, SmokeRunPrintsVectorsAndRunsHeadless) {

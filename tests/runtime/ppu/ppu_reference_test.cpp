@@ -5,7 +5,7 @@
 // shortcut against drawing every frame.
 #include "ppu_fixture.h"
 
-#include "runtime/crc32.h"
+#include "base/crc32.h"
 #include "runtime/hooks.h"
 
 #include <gtest/gtest.h>

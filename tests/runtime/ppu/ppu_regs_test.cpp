@@ -450,23 +450,195 @@ TEST(PpuRegs, TraceOpenFailureIsSilent) {
     ppu_write_reg(0x2001, 0);  // no file: nothing happens
 }
 
-// Register writes report nothing of their own: no palette, address or
-// pattern-write probes at fixed frames or values.
-TEST(PpuRegs, RegisterWritesPrintNothing) {
-    ppu_fresh();
-    recomp_stack_push("func_D090");
-    testing::internal::CaptureStderr();
-    for (uint64_t frame : {3ull, 194ull, 200ull}) {
-        g_frame_count = frame;
-        set_addr(0x3F00);
-        ppu_write_reg(0x2007, 0xBA);
-        set_addr(0x0123);
-        ppu_write_reg(0x2007, 0x55);
+// The probes: each report on standard error in its exact form, nothing on
+// standard output, and the write itself as it would be without the probe.
+// The vertical-blank depth the reports show, set to 0.
+void no_vblank() {
+    int cycles = 0;
+    runtime_get_vblank_state(&cycles, nullptr);
+    runtime_set_vblank_state(cycles, 0);
+}
+
+struct ProbeCapture {
+    ProbeCapture() {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
     }
-    std::string err = testing::internal::GetCapturedStderr();
-    recomp_stack_pop();
-    EXPECT_EQ(err, "");
+    std::string finish() {
+        err = testing::internal::GetCapturedStderr();
+        out = testing::internal::GetCapturedStdout();
+        return err;
+    }
+    std::string err, out;
+};
+
+TEST(PpuProbes, AddressWritesReportedInTheirWindowAtMostThirtyTimes) {
+    ppu_fresh();
+    ppu_probes_reset();
+    no_vblank();
+    g_ram[0x1D] = 0x12;
+    g_ram[0x1C] = 0x34;
+    g_ram[0x1B] = 0x56;
+    g_current_bank = 5;
+    ProbeCapture cap;
+    g_frame_count = 191;
+    ppu_write_reg(0x2006, 0x21);  // before the window
+    ppu_write_reg(0x2006, 0x40);
+    g_frame_count = 192;
+    ppu_write_reg(0x2006, 0x23);  // first write: latch 0
+    ppu_write_reg(0x2006, 0xC0);  // second write: latch 1, address before it $2300
+    EXPECT_EQ(g_ppuaddr, 0x23C0);
+    g_frame_count = 196;
+    ppu_write_reg(0x2006, 0x3F);
+    g_frame_count = 197;
+    ppu_write_reg(0x2006, 0x00);  // after the window
+    std::string err = cap.finish();
+    EXPECT_EQ(err,
+              "[PPU2006] f=192 val=$23 ppuaddr=$2140 latch=0 vblank=0 bank=5 ram1D=$12 ram1C=$34 ram1B=$56\n"
+              "[PPU2006] f=192 val=$C0 ppuaddr=$2300 latch=1 vblank=0 bank=5 ram1D=$12 ram1C=$34 ram1B=$56\n"
+              "[PPU2006] f=196 val=$3F ppuaddr=$23C0 latch=0 vblank=0 bank=5 ram1D=$12 ram1C=$34 ram1B=$56\n");
+    EXPECT_EQ(cap.out, "");
+    EXPECT_EQ(g_ppuaddr, 0x3F00);
+
+    ProbeCapture more;
+    g_frame_count = 194;
+    for (int k = 0; k < 40; k++) ppu_write_reg(0x2006, (uint8_t)k);
+    err = more.finish();
+    size_t lines = 0;
+    for (char ch : err) lines += ch == '\n';
+    EXPECT_EQ(lines, 27u) << "30 reports in all, three made already";
+    g_current_bank = 0;
+}
+
+TEST(PpuProbes, PaletteEntryZeroTurningBAIsReportedWithTheShadowStack) {
+    ppu_fresh();
+    ppu_probes_reset();
+    no_vblank();
+    g_cpu.s = 0xF3;
+    g_ppuctrl = 0x90;
+    g_frame_count = 77;
+    int base = g_recomp_stack_top;
+    for (int k = 0; k < 14; k++) recomp_stack_push(k == 12 ? nullptr : (k == 13 ? "func_D090" : "func_C000"));
+    ProbeCapture cap;
+    set_addr(0x3F01);
+    ppu_write_reg(0x2007, 0xBA);  // another entry: no report
+    set_addr(0x3F00);
+    ppu_write_reg(0x2007, 0x0F);  // another value: no report
+    set_addr(0x3F10);             // the mirror of entry 0
+    ppu_write_reg(0x2007, 0xBA);
+    set_addr(0x3F00);
+    ppu_write_reg(0x2007, 0xBA);  // already $BA: no report
+    std::string err = cap.finish();
+    for (int k = 0; k < 14; k++) recomp_stack_pop();
+    ASSERT_EQ(g_recomp_stack_top, base);
+    std::string want = "\n!!! PAL[0] = $BA at frame 77, ppuaddr=$3F10, val=$BA, S=$F3, ctrl=$90 !!!\n";
+    int top = base + 14 > RECOMP_STACK_DEPTH ? RECOMP_STACK_DEPTH : base + 14;
+    for (int k = 0; k < 12 && top - 1 - k >= 0; k++) {
+        int slot = top - 1 - k;
+        int pushed = slot - base;
+        const char* name = pushed == 13 ? "func_D090" : pushed == 12 ? "?" : "func_C000";
+        want += "  [" + std::to_string(slot) + "] " + name + "\n";
+    }
+    EXPECT_EQ(err, want);
+    EXPECT_EQ(cap.out, "");
     EXPECT_EQ(g_ppu_pal[0], 0xBA);
+    EXPECT_EQ(g_ppu_pal[1], 0xBA);
+}
+
+TEST(PpuProbes, PatternWriteTrapFiresOncePerRunInsideItsWindow) {
+    ppu_fresh();
+    ppu_probes_reset();
+    no_vblank();
+    for (int k = 0; k < 16; k++) g_ram[k] = (uint8_t)(0xA0 + k);
+    g_ram[0x00] = 0xFC;  // ($00/$01) = $07FC: four work-RAM bytes, then $0800-$080B read as $FF
+    g_ram[0x01] = 0x07;
+    for (int k = 0; k < 4; k++) g_ram[0x7FC + k] = (uint8_t)(0x10 + k);
+    g_ram[0x1A] = 0x1A;
+    g_ram[0x1B] = 0x1B;
+    g_ram[0x1C] = 0x1C;
+    g_ram[0x1D] = 0x1D;
+    g_ram[0x1E] = 0x1E;
+    g_ram[0x5A] = 0x5A;
+    g_current_bank = 12;
+    g_ppuctrl = 0x04;
+    int base = g_recomp_stack_top;
+    recomp_stack_push("func_C999");
+    recomp_stack_push("func_CA25");
+
+    ProbeCapture before;
+    g_frame_count = 189;
+    set_addr(0x0120);
+    ppu_write_reg(0x2007, 0x11);
+    g_chr_is_rom = 1;
+    g_frame_count = 195;
+    ppu_write_reg(0x2007, 0x22);  // pattern ROM: dropped, no trap
+    g_chr_is_rom = 0;
+    EXPECT_EQ(before.finish(), "");
+
+    ProbeCapture cap;
+    g_frame_count = 190;
+    ppu_read_reg(0x2002);          // write toggle back to the first write
+    ppu_write_reg(0x2006, 0x41);  // a first write alone leaves $4100, which reaches $0100
+    ppu_write_reg(0x2007, 0x99);
+    g_frame_count = 200;
+    ppu_write_reg(0x2007, 0x98);  // once per run
+    std::string err = cap.finish();
+    recomp_stack_pop();
+    recomp_stack_pop();
+    std::string stack;
+    int top = base + 2 > RECOMP_STACK_DEPTH ? RECOMP_STACK_DEPTH : base + 2;
+    for (int slot = top - 1; slot >= 0; slot--) {
+        const char* n = g_recomp_stack[slot];
+        stack += "  [" + std::to_string(slot) + "] " + (n ? n : "?") + "\n";
+    }
+    EXPECT_EQ(err,
+              "\n=== CHR WRITE TRAP ===\n"
+              "frame=190 ppuaddr=$4100 mapped_a=$0100 val=$99\n"
+              "ctrl=$04 latch=1 vblank_depth=0\n"
+              "bank=12\n"
+              "ZP $00-$0F: FC 07 A2 A3 A4 A5 A6 A7 A8 A9 AA AB AC AD AE AF\n"
+              "$1A=1A $1B=1B $1C=1C $1D=1D $1E=1E $5A=5A\n"
+              "($00/$01) ptr=$07FC, data: 10 11 12 13 FF FF FF FF FF FF FF FF FF FF FF FF\n"
+              "Recomp stack (top=" +
+                  std::to_string(base + 2) + "):\n" + stack + "=== END CHR WRITE TRAP ===\n\n");
+    EXPECT_EQ(cap.out, "");
+    EXPECT_EQ(g_chr_ram[0x0100], 0x99);
+    EXPECT_EQ(g_chr_ram[0x0120], 0x98) << "the writes go on, 32 apart";
+
+    ppu_probes_reset();
+    ProbeCapture after;
+    g_frame_count = 211;
+    set_addr(0x0000);
+    ppu_write_reg(0x2007, 0x01);
+    EXPECT_EQ(after.finish(), "") << "past the window";
+    g_current_bank = 0;
+}
+
+TEST(PpuProbes, FrameWindowsAreSettings) {
+    ppu_fresh();
+    ppu_probes_reset();
+    no_vblank();
+    setenv("TARNWICK_PROBE_PPU2006_FRAMES", "5-6", 1);
+    setenv("TARNWICK_PROBE_CHR_FRAMES", "7-x", 1);
+    ProbeCapture cap;
+    ppu_probes_read_settings();
+    g_frame_count = 6;
+    ppu_write_reg(0x2006, 0x01);
+    g_frame_count = 194;
+    ppu_write_reg(0x2006, 0x02);  // the default window is not watched now
+    g_frame_count = 200;
+    ppu_write_reg(0x2007, 0x03);  // the bad setting left the default window
+    std::string err = cap.finish();
+    unsetenv("TARNWICK_PROBE_PPU2006_FRAMES");
+    unsetenv("TARNWICK_PROBE_CHR_FRAMES");
+    ppu_probes_read_settings();
+    EXPECT_EQ(err.find("[PPU] TARNWICK_PROBE_CHR_FRAMES='7-x' not recognized (expected FIRST-LAST); using 190-210\n"),
+              0u)
+        << err;
+    EXPECT_NE(err.find("[PPU2006] f=6 val=$01"), std::string::npos) << err;
+    EXPECT_EQ(err.find("f=194"), std::string::npos) << err;
+    EXPECT_NE(err.find("=== CHR WRITE TRAP ===\nframe=200 "), std::string::npos) << err;
+    ppu_probes_reset();
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "kit/authored_cart.h"
 #include "kit/quiet_stdout.h"
 #include "runtime/apu/apu.h"
-#include "runtime/crc32.h"
+#include "base/crc32.h"
 #include "runtime/game_stack.h"
 #include "runtime/machine.h"
 #include "runtime/ppu/ppu.h"

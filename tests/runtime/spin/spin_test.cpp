@@ -12,7 +12,7 @@
 #include "game/kernel/kernel.h"
 #include "game/ram.h"
 #include "kit/cartridge.h"
-#include "runtime/crc32.h"
+#include "base/crc32.h"
 #include "runtime/ppu/ppu.h"
 #include "runtime/recomp_stack.h"
 #include "runtime/timing.h"

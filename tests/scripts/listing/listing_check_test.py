@@ -78,14 +78,104 @@ FAULTS = [
     ("jmp ind", "// C133  JMP ($00E8)", "// C133  JMP $00E8", "JMP_IND is JMP (ind)"),
 ]
 
+# Two files of one window bank, checked together: a shared return, an
+# instruction whose operand byte runs as code, a label standing for another
+# body's code, an operand named by a subsystem header's expression, and the
+# list of entries that must exist.
+BANK_H = """#pragma once
+#include "game/ram.h"
+constexpr uint16_t STAGE_NEXT = STAGE_INDEX + 1;
+void func_8000_b14();
+"""
 
-def run(src, extra=()):
+BANK_A = r"""
+#include "game/t/t.h"
+static void body_8010(uint16_t entry);
+static void body_8000(uint16_t entry) {
+    switch (entry) {
+    case 0x8004: goto L_8004;
+    default: break;
+    }
+    lda_imm(0x01);          // 8000  LDA #$01
+    ldx_imm(0x03);          // 8002  LDX #$03
+L_8004:
+    dex();                  // 8004  DEX
+    BNE_BACK_ENTRY(entry <= 0x8004, L_8004, 0x8004);  // 8005  BNE $8004
+    cmp_imm(0x60);          // 8007  CMP #$60
+    BNE(L_tail);            // 8009  BNE $8010
+    RTS();                  // 800B  RTS
+    // table $800C: 4 bytes
+    // code $8010: 6 bytes of body_8010
+L_tail:
+    body_8010(0x8010);      // the code at $8010 is another body's
+    return;
+}
+void func_8000_b14() { ENTER(func_8000_b14); body_8000(0x8000); }
+void func_8004_b14() { ENTER(func_8004_b14); body_8000(0x8004); }
+
+// The operand byte $60 of the compare at $8007 executes as an RTS.
+void func_8008_b14() {
+    ENTER(func_8008_b14);
+    RTS();                  // 8008  RTS
+}
+"""
+
+BANK_B = r"""
+#include "game/t/t.h"
+static void body_8010(uint16_t entry) {
+    lda_zp(MAP_AREA);       // 8010  LDA $24
+    sta_abs(STAGE_NEXT);    // 8012  STA $0436
+    RTS();                  // 8015  RTS
+}
+void func_8010_b14() { ENTER(func_8010_b14); body_8010(0x8010); }
+
+// The return at $800B, entered on its own.
+void func_800B_b14() {
+    ENTER(func_800B_b14);
+    RTS();                  // 800B  RTS
+}
+"""
+
+ENTRIES = "# entries\nfunc_8000_b14\nfunc_8004_b14\nfunc_8008_b14\nfunc_800B_b14\nfunc_8010_b14\n"
+
+# (name, file, replaced text, replacement, expected text in the output)
+BANK_FAULTS = [
+    ("overlap", "b", "    RTS();                  // 800B  RTS\n", "    lda_imm(0x00);          // 800B  LDA #$00\n    RTS();                  // 800D  RTS\n",
+     "LDA $800B-$800C of func_800B_b14 overlaps RTS $800B-$800B of body_8000"),
+    ("operand trick without its comment", "a", "// The operand byte $60 of the compare at $8007 executes as an RTS.\n", "",
+     "RTS $8008-$8008 of func_8008_b14 overlaps CMP $8007-$8008 of body_8000"),
+    ("runs over a table", "b", "    RTS();                  // 800B  RTS\n", "    lda_abs(0x0300);        // 800B  LDA $0300\n",
+     "func_800B_b14 runs over $800C, where a routine or table starts"),
+    ("stops short", "b", "    RTS();                  // 8015  RTS\n", "",
+     "body_8010 stops short of the end of the bank: its last instruction runs on into $8015"),
+    ("header expression", "b", "// 8012  STA $0436", "// 8012  STA $0437", "sta_abs(STAGE_NEXT) is $0436, its comment says $437"),
+    ("unresolved operand", "b", "sta_abs(STAGE_NEXT);    // 8012", "sta_abs(STAGE_LAST);    // 8012",
+     "sta_abs(STAGE_LAST): the operand is not resolved"),
+    ("inside condition", "a", "entry <= 0x8004, L_8004", "entry == 0x8004, L_8004",
+     "entered at $8000 it leaves the body for $8004"),
+    ("named label", "a", "// 8009  BNE $8010", "// 8009  BNE $8011", "BNE(L_tail) goes to $8010, its comment says $8011"),
+    ("named label missing", "a", "    BNE(L_tail);            // 8009", "    BNE(L_end);             // 8009",
+     "label L_end is not in this body"),
+    ("bytes of another body", "a", "// code $8010: 6 bytes of body_8010", "// code $8010: 4 bytes of body_8010",
+     "code $8010-$8013: not whole instructions of body_8010"),
+    ("entry missing", "e", "func_8010_b14\n", "func_8010_b14\nfunc_8020_b14\n", "entry func_8020_b14 is not defined"),
+]
+
+
+def run(src, extra=(), bank=None):
     with tempfile.TemporaryDirectory() as root:
         os.makedirs(os.path.join(root, "game", "t"))
         with open(os.path.join(root, "game", "ram.h"), "w") as f:
             f.write(RAM_H)
-        with open(os.path.join(root, "game", "t", "t.cpp"), "w") as f:
-            f.write(src)
+        files = {"t.cpp": src} if src is not None else {}
+        if bank:
+            files.update({"t.h": BANK_H, "a.cpp": bank["a"], "b.cpp": bank["b"]})
+            with open(os.path.join(root, "entries.txt"), "w") as f:
+                f.write(bank["e"])
+            extra = (*extra, "--entries", os.path.join(root, "entries.txt"))
+        for nm, text in files.items():
+            with open(os.path.join(root, "game", "t", nm), "w") as f:
+                f.write(text)
         p = subprocess.run([sys.executable, CHECKER, "--root", root, *extra],
                            capture_output=True, text=True)
         return p.returncode, p.stdout + p.stderr
@@ -109,6 +199,23 @@ def main():
         if rc == 0 or want not in out or "t.cpp:" not in out:
             print(f"case {name}: expected a failure with '{want}', got rc={rc}:\n{out}")
             failed += 1
+    # One bank over two files: it fits, and the map shows what is left.
+    good_bank = {"a": BANK_A, "b": BANK_B, "e": ENTRIES}
+    rc, out = run(None, ("--map",), bank=good_bank)
+    if rc != 0 or "0 mismatches" not in out or "$8016-$BFFF" not in out or "0 overlaps" not in out:
+        print("the good bank fails:\n" + out)
+        failed += 1
+    for name, which, old, new, want in BANK_FAULTS:
+        if old not in good_bank[which]:
+            print(f"case {name}: fixture text not found")
+            failed += 1
+            continue
+        bank = dict(good_bank)
+        bank[which] = bank[which].replace(old, new, 1)
+        rc, out = run(None, bank=bank)
+        if rc == 0 or want not in out:
+            print(f"case {name}: expected a failure with '{want}', got rc={rc}:\n{out}")
+            failed += 1
     # The allow list reports but does not fail.
     with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as f:
         f.write("body_C100\n")
@@ -120,7 +227,7 @@ def main():
             failed += 1
     finally:
         os.unlink(allow)
-    print(f"{len(FAULTS) + 2} cases, {failed} failed")
+    print(f"{len(FAULTS) + len(BANK_FAULTS) + 3} cases, {failed} failed")
     return 1 if failed else 0
 
 

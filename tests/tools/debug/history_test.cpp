@@ -7,6 +7,7 @@
 
 #include "fixture.h"
 #include "game/ram.h"
+#include "tools/tool_hooks.h"
 
 namespace {
 
@@ -341,6 +342,28 @@ TEST_F(DebugServerTest, PausedWaitServesTheClientUntilContinue) {
     EXPECT_FALSE(debug_server_is_paused());
     EXPECT_EQ(g_ram[PPU_JOB_NEXT], 0x05);
     EXPECT_EQ(collect(2).size(), 2u);
+}
+
+// The pause loop keeps no window of its own: between two polls it waits
+// through the idle hook the host registers.
+TEST_F(DebugServerTest, PausedWaitIdlesThroughTheRegisteredHook) {
+    static int s_idles;
+    static int s_client;
+    s_idles = 0;
+    s_client = fd;
+    const ToolHooks kept = tools_hooks();
+    ToolHooks hooks = kept;
+    hooks.idle = [] {
+        if (++s_idles == 3) dbg_send_all(s_client, "continue\n");
+        usleep(1000);
+    };
+    tools_set_hooks(hooks);
+    request("pause");
+    debug_server_wait_if_paused();  // returns after the third idle's continue
+    tools_set_hooks(kept);
+    EXPECT_FALSE(debug_server_is_paused());
+    EXPECT_GE(s_idles, 3);
+    EXPECT_EQ(collect(1).size(), 1u);  // the continue's reply
 }
 
 TEST_F(DebugServerTest, EscapeWhilePausedEndsTheProgram) {

@@ -120,9 +120,12 @@ TEST_F(DebugServerTest, GameCommandsAreAskedFirst) {
 // The server reaches the game's commands only through the hook the game
 // layer registers: without it the same request falls through to the table.
 TEST_F(DebugServerTest, GameCommandsComeThroughTheRegisteredHookOnly) {
-    tools_set_game_commands(nullptr);
+    ToolHooks hooks = tools_hooks();
+    ToolHooks without = hooks;
+    without.game_commands = nullptr;
+    tools_set_hooks(without);
     std::string reply = request("{\"cmd\":\"velmoria_state\",\"id\":9}");
-    tools_set_game_commands(game_handle_debug_cmd);
+    tools_set_hooks(hooks);
     EXPECT_EQ(reply, "{\"id\":9,\"ok\":false,\"error\":\"unknown command (try 'help' for the full command list)\"}");
     reply = request("{\"cmd\":\"velmoria_state\",\"id\":9}");
     EXPECT_EQ(reply.rfind("{\"id\":9,\"ok\":true,\"game_mode\":", 0), 0u) << reply;

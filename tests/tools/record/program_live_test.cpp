@@ -20,7 +20,7 @@
 #include "kit/authored_cart.h"
 #include "kit/cartridge.h"
 #include "kit/temp_dir.h"
-#include "runtime/crc32.h"
+#include "base/crc32.h"
 #include "runtime/nes.h"
 #include "tools/record.h"
 

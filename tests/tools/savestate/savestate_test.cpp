@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "kit/cartridge.h"
-#include "runtime/file_write.h"
+#include "base/file_write.h"
 #include "runtime/machine.h"
 #include "runtime/mapper/mapper.h"
 #include "runtime/ppu/ppu.h"

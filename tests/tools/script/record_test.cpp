@@ -13,9 +13,10 @@
 #include <cstring>
 #include <filesystem>
 
+#include "host/runner.h"
 #include "host/host_frame.h"
 #include "kit/temp_dir.h"
-#include "runtime/file_write.h"
+#include "base/file_write.h"
 #include "kit/cartridge.h"
 #include "runtime/machine.h"
 #include "tools/record.h"
@@ -188,6 +189,7 @@ TEST(Record, ReplayGivesTheRecordedInputFrameByFrame) {
     for (int f = 0; f < n; ++f) record_tick((uint64_t)f, live.buttons[f], live.turbo[f]);
     record_close();
 
+    runner_install_hooks();  // TURBO reaches the host through the tools' hook
     testing::internal::CaptureStdout();
     ASSERT_EQ(script_load(path.c_str()), 1);
     g_turbo = 0;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/runner.h"
 #include "host/host_frame.h"
 #include "kit/cartridge.h"
 #include "kit/temp_dir.h"
@@ -399,6 +400,7 @@ TEST(ScriptTick, ScreenshotsAndTrigger) {
 }
 
 TEST(ScriptTick, TurboCommands) {
+    runner_install_hooks();  // TURBO reaches the host through the tools' hook
     load("TURBO ON\nWAIT 2\nTURBO OFF\nWAIT 5\n");
     script_tick(0, g_ram);
     EXPECT_EQ(g_turbo, 1);

@@ -3,6 +3,7 @@
 // whose effect on the slot shows that they ran (obj_init_set sets flags
 // bit 6); routines of other parts of the object system show up as
 // dispatch misses, in order, with the registers they were entered with.
+#include <utility>
 #include <vector>
 
 #include "core_fixture.h"
@@ -386,9 +387,15 @@ TEST_F(DrawTest, CrossDrawsTheCentreAndFourSatellites) {
     EXPECT_EQ(drawn(0, &attrs), (std::vector<uint8_t>{0x40, 0x54, 0x53, 0x52, 0x51}));
     // Satellites 3, 2, 1, 0, each with its own attribute (flip bits kept).
     EXPECT_EQ(std::vector<uint8_t>(attrs.begin() + 1, attrs.end()), (std::vector<uint8_t>{0xC0, 0x80, 0x40, 0x00}));
-    // The last one, satellite 0, sits 12 px to the left (sign $FF).
-    EXPECT_EQ(ram(0x0027), 0x74);
-    EXPECT_EQ(ram(0x0028), 0x70);
+    // Satellites 3 and 2 move along X, 1 and 0 along Y, each by 12 px with
+    // its sign (3 and 1 plus, 2 and 0 minus); y as stored is anchor + $20,
+    // and the mirrored ones (3 and 1) are drawn 8 px further left.
+    std::vector<std::pair<uint8_t, uint8_t>> at;
+    for (size_t k = 1; k < probe_draws().size(); k++) at.emplace_back(probe_draws()[k].x, probe_draws()[k].y);
+    EXPECT_EQ(at, (std::vector<std::pair<uint8_t, uint8_t>>{
+                      {0x8C - 8, 0x90}, {0x74, 0x90}, {0x80 - 8, 0x9C}, {0x80, 0x84}}));
+    EXPECT_EQ(ram(0x0027), 0x80);
+    EXPECT_EQ(ram(0x0028), 0x64);
     EXPECT_EQ(ram(0x0029), 0x00);  // the renderer keeps only the flip bits
     EXPECT_EQ(g_cpu.y, 0xFF);
     EXPECT_EQ(g_cpu.s, 0xFD);
@@ -409,7 +416,9 @@ TEST_F(DrawTest, CrossPieceEnteredAloneFinishesTheSatellites) {
     probe_reset();
     EXPECT_EQ(call_by_address(0x82D1), 1);
     EXPECT_EQ(drawn(), (std::vector<uint8_t>{0x53, 0x52, 0x51}));
-    EXPECT_EQ(ram(0x0027), 0x78);
+    EXPECT_EQ(probe_draws()[0].y, 0x88);  // satellite 2 where the caller put it
+    EXPECT_EQ(ram(0x0027), 0x80);         // satellite 0 moved along Y: 8 px up
+    EXPECT_EQ(ram(0x0028), 0x68);
 }
 
 }  // namespace

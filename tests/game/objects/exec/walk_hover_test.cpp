@@ -126,6 +126,72 @@ TEST_F(WalkTest, SwoopEndsAtOnceWithinEightPixelsOfThePlayersHeight) {
     }
 }
 
+TEST_F(WalkTest, FloatingChaserSpendsOneFrameEachInStatesTwoAndThree) {
+    EX_NEEDS_TERRAIN();
+    begin(0x80, 0x40, 0x40);
+    ram(0x009E) = 0x80;
+    ram(0x00A1) = 0x48;  // level with the player
+    slot(C_STATE, EX_SLOT) = 0x02;
+    slot(C_T1, EX_SLOT) = 0x40;
+    run(0x9632);
+    EXPECT_EQ(slot(C_STATE, EX_SLOT), 0x03);
+    run(0x9632);
+    EXPECT_EQ(slot(C_STATE, EX_SLOT), 0x01);
+    EXPECT_EQ(slot(C_T1, EX_SLOT), 0x00);
+}
+
+TEST_F(WalkTest, HoverBesideThePlayerSteersToThePointHisFacingChooses) {
+    EX_NEEDS_TERRAIN();
+    cart.put(0x9851, {0xE0, 0x20});  // $20 px behind him or ahead of him
+    const struct {
+        const char* what;
+        uint8_t facing, px, x_after;
+    } cases[] = {
+        {"facing right, point right of it", 0x40, 0x80, 0x81},
+        {"facing left, point left of it", 0x00, 0x80, 0x7F},
+        {"at the point", 0x40, 0x60, 0x80},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        begin(0x80, 0x20, 0x40);
+        ram(0x00A4) = k.facing;
+        ram(0x009E) = k.px;
+        ram(0x00A1) = 0x80;  // the point is $48 px below: the vertical step runs
+        slot(C_T2, EX_SLOT) = 0x00;
+        run(0x97AE);
+        EXPECT_EQ(slot(C_X, EX_SLOT), k.x_after);
+        EXPECT_EQ(word_at(0x0376), 0x0100);
+    }
+}
+
+TEST_F(WalkTest, RiseAndFallHandsEachStateToItsStep) {
+    EX_NEEDS_TERRAIN();
+    // State 1 above y $30: the rise ends (state 2, timers 0 and $FF).
+    begin(0x80, 0x20, 0xC0);
+    slot(C_STATE, EX_SLOT) = 0x01;
+    run(0x9B83);
+    EXPECT_EQ(slot(C_STATE, EX_SLOT), 0x02);
+    EXPECT_EQ(slot(C_T1, EX_SLOT), 0x00);
+    EXPECT_EQ(slot(C_T2, EX_SLOT), 0xFF);
+    EXPECT_EQ(slot(C_FLAGS, EX_SLOT) & 0x80, 0x00);
+    // State 2: the descent, moving down with a speed that shrinks by 4.
+    begin(0x80, 0x40, 0x40);
+    slot(C_STATE, EX_SLOT) = 0x02;
+    slot(C_T2, EX_SLOT) = 0x10;
+    run(0x9B83);
+    EXPECT_EQ(slot(C_STATE, EX_SLOT), 0x02);
+    EXPECT_EQ(slot(C_T2, EX_SLOT), 0x0C);
+    EXPECT_EQ(slot(C_FLAGS, EX_SLOT) & 0x80, 0x80);
+    // State 3: the shooter step counts obj_timer1 down.
+    begin(0x80, 0x40, 0x40);
+    slot(C_STATE, EX_SLOT) = 0x03;
+    slot(C_T1, EX_SLOT) = 0x05;
+    ram(0x0383) = 0x00;
+    run(0x9B83);
+    EXPECT_EQ(slot(C_STATE, EX_SLOT), 0x03);
+    EXPECT_EQ(slot(C_T1, EX_SLOT), 0x04);
+}
+
 TEST_F(WalkTest, FollowerRestoresItsFlagsAfterTheStepTowardThePlayer) {
     EX_NEEDS_TERRAIN();
     begin(0x80, 0x40, 0x40);  // wave moving up

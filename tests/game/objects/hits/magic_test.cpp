@@ -272,6 +272,53 @@ TEST_F(MagicTest, AWallEndsTheWallAndFastFlightsButNotThePiercingOne) {
     }
 }
 
+TEST_F(MagicTest, AWallSetsTheSpreadAndTurnsTheFastFlightRound) {
+    HITS_NEED(0xE86C, 0xE87C);
+    // The wall in column 4 either way; $02BB starts at $55. The fast flight
+    // turns (bit 7 cleared, bit 6 reversed) and moves 16 px on when it flew
+    // right; the wall flight keeps its direction and sets the spread to 4.
+    struct Case {
+        const char* what;
+        uint16_t routine;
+        uint8_t dir, x, dir_after, x_after, spread;
+    } cases[] = {
+        {"wall, left", 0xBB45, 0x00, 0x4C, 0x00, 0x49, 0x04},
+        {"wall, right", 0xBB45, 0xC0, 0x36, 0xC0, 0x39, 0x04},
+        {"fast, left", 0xBB9C, 0x80, 0x4C, 0x40, 0x48, 0x00},
+        {"fast, right", 0xBB9C, 0xC0, 0x36, 0x00, 0x4A, 0x00},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        walls({0x24});
+        fly(1, k.dir, k.x);
+        g_ram[MY] = 0x20;
+        g_ram[MAGIC_STATE + 7] = 0x55;
+        EXPECT_EQ(call_by_address(k.routine), 1);
+        EXPECT_EQ(g_ram[MAGIC_KIND], 0xFF);
+        EXPECT_EQ(g_ram[MAGIC_STATE], k.dir_after);
+        EXPECT_EQ(g_ram[MX], k.x_after);
+        EXPECT_EQ(g_ram[MAGIC_STATE + 7], k.spread);
+    }
+    // No wall: the spread is left alone, and the returns at $BB6A and $BBD8
+    // are the ends of the two flights.
+    for (uint16_t r : {0xBB45, 0xBB9C}) {
+        walls({});
+        fly(1, 0x00, 0x4C);
+        g_ram[MY] = 0x20;
+        g_ram[MAGIC_STATE + 7] = 0x55;
+        EXPECT_EQ(call_by_address(r), 1);
+        EXPECT_EQ(g_ram[MAGIC_STATE + 7], 0x55);
+        EXPECT_EQ(g_ram[MAGIC_KIND], 1);
+    }
+    for (uint16_t r : {0xBB6A, 0xBBD8}) {
+        g_ram[MAGIC_KIND] = 3;
+        const uint8_t s = g_cpu.s;
+        EXPECT_EQ(call_by_address(r), 1);
+        EXPECT_EQ(g_ram[MAGIC_KIND], 3);
+        EXPECT_EQ(g_cpu.s, s);
+    }
+}
+
 TEST_F(MagicTest, WaveTurnCountsThePhaseOrTheWave) {
     fly(4, 0x80, 0x40);
     g_ram[PHASE] = 0x20;

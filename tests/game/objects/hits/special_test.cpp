@@ -61,9 +61,11 @@ TEST_F(SpecialTest, StateZeroEndsAndPlacesTheBlocksUnlessThePassageIsOpen) {
     g_ram[SPECIAL_STATE] = 0x80;
     g_ram[EVENT_FLAGS + 1] = 0x20;
     g_ram[BLOCK_POS] = 0x11;
+    g_ram[BLOCK_EVENT] = 0x00;
     func_EF4B();
     EXPECT_EQ(g_ram[SPECIAL_STATE], 0xFF);
     EXPECT_EQ(g_ram[BLOCK_POS], 0x11);
+    EXPECT_EQ(g_ram[BLOCK_EVENT], 0x00);
     EXPECT_EQ(g_ram[ROOM_MAP + 0x56], 0x00);
 
     g_ram[SPECIAL_STATE] = 0x00;
@@ -71,6 +73,7 @@ TEST_F(SpecialTest, StateZeroEndsAndPlacesTheBlocksUnlessThePassageIsOpen) {
     // The block pattern waits for frames: the run stops at the first one.
     EXPECT_EQ(hits_run_until_frame(func_EF4B), 1);
     EXPECT_EQ(g_ram[SPECIAL_STATE], 0xFF);
+    EXPECT_EQ(g_ram[BLOCK_EVENT], 0x01);  // the block event runs until the passage ends it
     EXPECT_EQ(g_ram[BLOCK_POS], 0x57);  // moved by the pattern's column step for X = 0
     EXPECT_EQ(g_ram[ROOM_MAP + 0x56], 0x2A);
     EXPECT_EQ(g_ram[ROOM_MAP + 0x66], 0x2B);

@@ -1,6 +1,7 @@
 // Test-only translated routines (their 6502 form is in the comments).
 #include "tests/runtime/core/routines/routines.h"
 
+#include "game/far_call.h"
 #include "runtime/translate.h"
 
 namespace tst {

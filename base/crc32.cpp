@@ -1,6 +1,6 @@
 // CRC-32 through zlib's crc32 (the same polynomial, initial value and final
 // complement), in pieces of at most 1 GiB for its 32-bit length.
-#include "runtime/crc32.h"
+#include "base/crc32.h"
 
 #include <zlib.h>
 

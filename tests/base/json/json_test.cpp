@@ -1,7 +1,7 @@
 // The one JSON reader: strict JSON, the lenient forms of the debug request
 // line, the graphics manifest and the text-override list, their stops and
 // refusals, and the bounds on size and nesting.
-#include "runtime/json.h"
+#include "base/json.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "kit/temp_dir.h"
-#include "runtime/file_write.h"
+#include "base/file_write.h"
 
 namespace fs = std::filesystem;
 

@@ -10,7 +10,7 @@
 
 // Writes a PNG of w x h pixels, row r taken from rgb + r * stride (3 bytes
 // a pixel, R G B; a stride of 0 means 3 * w), replacing any file of that
-// name in one step (runtime/file_write.h: only a regular file is replaced,
+// name in one step (base/file_write.h: only a regular file is replaced,
 // a failed write leaves no partial file). 1 when the whole file was
 // written; 0 when the size is unusable, memory runs out, or the file cannot
 // be created or written, with *why (when given) set to "<path>: <reason>".

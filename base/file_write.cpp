@@ -1,4 +1,4 @@
-#include "runtime/file_write.h"
+#include "base/file_write.h"
 
 #include <cerrno>
 #include <climits>

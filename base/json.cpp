@@ -1,6 +1,6 @@
 // The JSON reader: strict parsing on nlohmann-json, and the normaliser that
 // rewrites the program's lenient texts into strict JSON before they are parsed.
-#include "runtime/json.h"
+#include "base/json.h"
 
 #include <cstdlib>
 #include <cstring>

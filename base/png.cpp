@@ -1,4 +1,4 @@
-#include "runtime/png.h"
+#include "base/png.h"
 
 #include <zlib.h>
 
@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/crc32.h"
-#include "runtime/file_write.h"
+#include "base/crc32.h"
+#include "base/file_write.h"
 
 namespace {
 
