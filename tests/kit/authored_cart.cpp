@@ -922,7 +922,9 @@ char authored_mantra_char(int code) {
                                                                                        : code == 62 ? ',' : '?';
 }
 
-std::vector<uint8_t> authored_ines() {
+std::vector<uint8_t> authored_ines() { return flow_ines(authored_image()); }
+
+FlowImage authored_image() {
     Image m{flow_image()};
     put_sound(m);
     put_metasprites(m);
@@ -934,5 +936,5 @@ std::vector<uint8_t> authored_ines() {
     put_objects(m);
     put_scripts(m);
     put_password(m);
-    return flow_ines(m.im);
+    return m.im;
 }

@@ -20,8 +20,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "tests/game/rooms/flow/flow_cart.h"
+
 // The complete .nes file.
 std::vector<uint8_t> authored_ines();
+// The same cartridge as an image of the flow tests (their machine start
+// takes one).
+FlowImage authored_image();
 
 // The cartridge's font: the 8 pixel rows (bit 7 leftmost) of character c,
 // as the message window draws it; all zero for a character it lacks.
