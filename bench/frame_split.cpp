@@ -2,31 +2,27 @@
 //
 // The authored cartridge of tests/kit/authored_cart.h plays its road (the
 // input of tests/road, bench/road_script.h) from power-on to the script's
-// end, ROADS (env, default 1) times per iteration, each from power-on, in
-// turbo (no pacing), with standard output to /dev/null. The script runs as
-// in a windowed frame: the host frame ticks it. Reported, per iteration:
+// end, ROADS (env, default 1) times per iteration, each from power-on, with
+// standard output to /dev/null. Every frame is a turbo frame of the windowed
+// program, and does what that frame does: the host frame ticks the script,
+// no audio is synthesised, no frame is hashed (only a smoke run hashes), and
+// nothing is presented (there is no window in process; the program presents
+// at most once per 16 ms of wall time in turbo). Reported, per iteration:
 //   fps            frames per second, everything below included
 //   game_us        translated code between host frames (reset, the game's
 //                  main loop and what it calls), per frame
 //   nmi_us         the host's NMI step: the game's NMI handler with its
 //                  sprite DMA, transfer-queue flush, status-bar split, sound
 //                  driver ticks and joypad reads
-//   render_us      the whole-frame renderer (with the sprite-0 prediction)
-//   apu_us         synthesis of one frame of samples (735), as a windowed
-//                  frame does when the audio queue runs low
-//   hash_us        the smoke run's frame hash (CRC-32 of the framebuffer),
-//                  taken as a smoke run takes it: every hash_interval-th
-//                  frame (the runner's default 100; env SMOKE_INTERVAL),
-//                  averaged over all frames
+//   render_us      the whole-frame renderer (with the sprite-0 prediction
+//                  when it is on)
 //   host_us        the rest of the host frame (events, input, the script,
 //                  hooks, counts)
-//   hash_interval  the hashing interval
 //   frames         frames of one road
 // The split is taken with steady-clock stamps in the host frame's trace
 // hook, at the seams its steps already mark; the game and the host carry no
-// timing code of their own. The APU and hash work runs in the hook, so its
-// cost is in fps too. Frames forced while a host frame runs (nested) are
-// part of the step they interrupt.
+// timing code of their own. Frames forced while a host frame runs (nested)
+// are part of the step they interrupt.
 // Run the Release build (-DTARNWICK_BENCH=ON): bench_frame_split
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -44,8 +40,6 @@
 #include "game/kernel/kernel.h"
 #include "host/host_frame.h"
 #include "host/runner.h"
-#include "host/smoke.h"
-#include "runtime/apu/apu.h"
 #include "runtime/game_stack.h"
 #include "runtime/nes.h"
 #include "runtime/ppu/ppu.h"
@@ -66,9 +60,8 @@ uint64_t s_frames_done;
 Clock::time_point s_t0, s_t1;      // the timed span
 Clock::time_point s_frame_end;     // end of the previous host frame
 Clock::time_point s_mark;          // start of the current segment
-double s_game, s_nmi, s_render, s_apu, s_hash, s_host_total;
+double s_game, s_nmi, s_render, s_host_total;
 Clock::time_point s_frame_start;
-int16_t s_samples[735];
 
 double secs(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
@@ -101,15 +94,11 @@ void split_trace(const char* step) {
         return;
     }
     if (!strcmp(step, "record_frame")) {
-        apu_generate(s_samples, 735);
-        Clock::time_point t = Clock::now();
-        s_apu += secs(now, t);
-        s_mark = t;
+        s_mark = now;
         return;
     }
     if (!strcmp(step, "render")) {
         s_render += secs(s_mark, now);
-        if (smoke_hash_frame(g_frame_count)) s_hash += secs(now, Clock::now());
         return;
     }
     if (!strcmp(step, "frame_count")) {
@@ -129,14 +118,12 @@ void play() {
 
 // One road from power-on, its time added to the split; the frames it took,
 // or -1 when the machine did not start or the road did not end well.
-long play_road(const std::vector<uint8_t>& image, int interval) {
+long play_road(const std::vector<uint8_t>& image) {
     quiet_stdout();
     if (!runner_start_machine(image.data(), image.size())) {
         restore_stdout();
         return -1;
     }
-    s_smoke_interval = interval;
-    smoke_reset();
     g_turbo = 1;
     host_frame_reset_for_test();
     const std::string text = bench_road::road_script();
@@ -150,7 +137,6 @@ long play_road(const std::vector<uint8_t>& image, int interval) {
     restore_stdout();
     runtime_reset_vblank_depth();
     g_recomp_stack_top = 0;
-    s_smoke_interval = 100;
     if (s_exit_code != 0) return -1;
     return (long)s_frames_done;
 }
@@ -158,16 +144,14 @@ long play_road(const std::vector<uint8_t>& image, int interval) {
 void BM_FrameSplit(benchmark::State& state) {
     const char* env = getenv("ROADS");
     const int roads = env && atoi(env) > 0 ? atoi(env) : 1;
-    env = getenv("SMOKE_INTERVAL");
-    const int interval = env && atoi(env) > 0 ? atoi(env) : 100;
     static std::vector<uint8_t> image = bench_cartridge();
-    double span = 0, game = 0, nmi = 0, render = 0, apu = 0, hash = 0, host = 0;
+    double span = 0, game = 0, nmi = 0, render = 0, host = 0;
     long frames = 0, per_road = 0;
     for (auto _ : state) {
         double it = 0;
         for (int r = 0; r < roads; r++) {
-            s_game = s_nmi = s_render = s_apu = s_hash = s_host_total = 0;
-            long f = play_road(image, interval);
+            s_game = s_nmi = s_render = s_host_total = 0;
+            long f = play_road(image);
             if (f < 0) {
                 state.SkipWithError("the road did not reach its end (script exit code not 0)");
                 return;
@@ -179,9 +163,7 @@ void BM_FrameSplit(benchmark::State& state) {
             game += s_game;
             nmi += s_nmi;
             render += s_render;
-            apu += s_apu;
-            hash += s_hash;
-            host += s_host_total - s_nmi - s_render - s_apu - s_hash;
+            host += s_host_total - s_nmi - s_render;
         }
         state.SetIterationTime(it);
         span += it;
@@ -191,10 +173,7 @@ void BM_FrameSplit(benchmark::State& state) {
     state.counters["game_us"] = per_frame_us(game);
     state.counters["nmi_us"] = per_frame_us(nmi);
     state.counters["render_us"] = per_frame_us(render);
-    state.counters["apu_us"] = per_frame_us(apu);
-    state.counters["hash_us"] = per_frame_us(hash);
     state.counters["host_us"] = per_frame_us(host);
-    state.counters["hash_interval"] = interval;
     state.counters["frames"] = (double)per_road;
 }
 BENCHMARK(BM_FrameSplit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -33,6 +33,9 @@ void handshake_nmi() {
 // An 8-bank MMC1 cartridge of $FF with a little picture: a palette, a
 // nametable of varied tiles and some pattern bytes, so rendering does work.
 void start_machine() {
+    // The vertical blank runs the host frame, and the host frame the game's
+    // NMI, through the hooks the runner installs as the program starts.
+    runner_install_hooks();
     std::vector<uint8_t> img(16 + 8 * 16384, 0xFF);
     const uint8_t head[16] = {'N', 'E', 'S', 0x1A, 8, 0, 0x10, 0};
     memcpy(img.data(), head, 16);

@@ -1,41 +1,48 @@
-// The headline figures: the whole program on the authored cartridge
-// (tests/kit/authored_cart.h) playing its road (bench/road_script.h, the
-// input of tests/road), in frames per second.
+// The road on the authored cartridge (tests/kit/authored_cart.h, its input
+// bench/road_script.h, the presses and waits of tests/road), in frames per
+// second, in the order the figures are reported:
 //
-//  * BM_RoadSmoke: in process, the path of a headless smoke run
-//    (`TarnwickGame cart --smoke N`): the machine started as the runner
-//    starts it, the host frame in its smoke form, the smoke step hashing
-//    every s_smoke_interval-th frame (100, as the runner's default; env
-//    SMOKE_INTERVAL) and counting frames, standard output to /dev/null
-//    (what the program and the script print goes there, as in a run with
-//    its output redirected), the report written at the end. A smoke run
-//    takes no input of its own, so the road's presses come from the input
-//    script engine, ticked at the host frame's input seam as a windowed
-//    frame ticks it: before the game's NMI reads the pad. Timed from power-on
-//    to the script's end; ROADS (env, default 1) roads per iteration, each
-//    from power-on. The per-game start-up (overrides and the debug server,
-//    which files in the working directory switch on) is not run: the road
-//    uses none of it.
-//  * BM_ProcessSmoke: the built TarnwickGame as a child process,
-//    `authored.nes --smoke N` (env SMOKE_FRAMES, default 20,000) in a
-//    temporary directory, standard output to /dev/null: N frames over the
-//    wall time of the whole process, start-up and exit included. A smoke run
-//    reads no input (a script given to it is loaded but never runs), so this
-//    run stays on the title screen.
-//  * BM_ProcessRoad: the built TarnwickGame as a child process playing the
-//    road through its input script (`authored.nes --script road.txt`, in
-//    turbo, SDL's dummy video and audio drivers): the frames up to the
-//    script's EXIT over the wall time of the whole process. This is the
-//    windowed program's frame (input, script, presentation of every 16th
-//    frame to the dummy driver) rather than the smoke frame.
+//  * BM_ProgramRoad, the headline: the program as users and CI run it. The
+//    built TarnwickGame as a child process, `authored.nes --script road.txt`
+//    (the script turns TURBO ON), SDL's dummy video and audio drivers: the
+//    frames up to the script's EXIT over the wall time of the whole process,
+//    start-up and exit included. The binary is the one built with this bench
+//    unless TARNWICK_BENCH_GAME_BIN (or TARNWICK_GAME_BIN) names another.
+//    When TARNWICK_BENCH_BASE_BIN names a second binary (an older build),
+//    every round runs both, one after the other, and the counters add the
+//    other binary's base_fps and speedup (fps / base_fps).
+//  * BM_ProgramRoadDebugIni: the same with a debug.ini in the working
+//    directory (debug server, verify mode, frame history), every round
+//    also played without it: debug_cost_pct, the extra time a frame.
+//  * BM_EngineRoad: the engine alone. In process, no window and no process
+//    start-up: the machine started as the runner starts it and the host
+//    frame in its headless smoke form, the smoke step hashing every
+//    s_smoke_interval-th frame (the runner's default 100; env
+//    SMOKE_INTERVAL), standard output to /dev/null. The road's presses come
+//    from the input script engine, ticked at the host frame's input seam
+//    (the bench does that itself; no command of the program plays a script
+//    on the smoke path). Timed from power-on to the script's end; ROADS
+//    (env, default 1) roads per iteration. Counters us_frame (microseconds a
+//    frame) and instrs_frame (translated instructions a frame, counted on
+//    one more road after the timed ones). ROAD_HASHES (env) names a file for
+//    the smoke report, whose frame hashes compare two builds; ROAD_RAM_CRCS
+//    one for the work RAM's CRC-32 at every frame.
+//  * BM_FrameLimit: the unavoidable work of one road frame on this machine:
+//    the 61,440 pixels of a 256 x 240 picture written once (a palette
+//    lookup each), one frame of 735 audio samples, and the effects of as
+//    many translated instructions as a road frame runs (the engine road
+//    counts them: instrs_frame), with no cycle charge, no bookkeeping and no
+//    dispatch. Counters: us_frame, and engine_ratio, the engine road's time
+//    a frame over this one (BM_EngineRoad runs first).
+//  * BM_ProgramTitleSmoke: the built TarnwickGame as a child process,
+//    `authored.nes --smoke N` (env SMOKE_FRAMES, default 20,000): a smoke
+//    run reads no input, so this is a still title screen, hashed every
+//    100th frame; N frames over the wall time of the whole process.
 // Counters: fps (wall time), fps_cpu (over CPU time: on a loaded machine it
 // moves less than the wall time does), frames (per road or run); for the
 // child processes also cpu_s, the child's user + system seconds per run.
-//
-// The child's path is fixed at build time (TARNWICK_GAME_BIN) and may be
-// replaced at run time through the environment variable of that name. The
-// children's temporary directory is removed afterwards unless BENCH_KEEP_TMP
-// is set.
+// The children's temporary directory is removed afterwards unless
+// BENCH_KEEP_TMP is set.
 // Run the Release build (-DTARNWICK_BENCH=ON): bench_road_run
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -53,6 +60,7 @@
 #include <string>
 #include <vector>
 
+#include "base/crc32.h"
 #include "bench/road_script.h"
 #include "game/kernel/kernel.h"
 #include "host/host_frame.h"
@@ -61,6 +69,8 @@
 #include "runtime/game_stack.h"
 #include "runtime/nes.h"
 #include "runtime/ppu/ppu.h"
+#include "runtime/timing.h"
+#include "runtime/translate.h"
 #include "tests/kit/authored_cart.h"
 #include "tests/kit/quiet_stdout.h"
 #include "tools/script.h"
@@ -100,16 +110,18 @@ const std::string& script_text() {
     return text;
 }
 
-// ---- in process: the smoke path playing the road ----
+// ---- the engine alone: in process, the smoke path playing the road ----
 
 int s_exit_code;
 uint64_t s_frames_at_end;
+FILE* s_ram_crcs;  // ROAD_RAM_CRCS (env): the work RAM's CRC-32 at every frame's input seam
 
 // The input seam of a smoke frame (its debug-server poll): the script's
 // buttons for this frame, then the script's turn, as a windowed frame takes
 // them. The script's end stops the run before this frame.
 void road_trace(const char* step) {
     if (strcmp(step, "debug_poll") != 0) return;
+    if (s_ram_crcs) fprintf(s_ram_crcs, "%llu %08x\n", (unsigned long long)g_frame_count, crc32_compute(g_ram, 0x800));
     int held = script_get_buttons();
     if (held >= 0) g_controller1_buttons = (uint8_t)held;
     script_tick(g_frame_count, g_ram);
@@ -141,6 +153,9 @@ long run_road_in_process(int interval) {
     // ends it.
     s_smoke_frames = INT_MAX;
     s_smoke_interval = interval;
+    // ROAD_HASHES (env) names a file for the smoke report with its frame
+    // hashes, to compare two builds frame for frame (SMOKE_INTERVAL=1).
+    s_smoke_output = getenv("ROAD_HASHES");
     smoke_reset();
     host_frame_reset_for_test();
     memset(s_framebuf, 0, sizeof s_framebuf);
@@ -149,20 +164,30 @@ long run_road_in_process(int interval) {
     const std::string& text = script_text();
     script_load_text(text.data(), text.size(), "road");
     printf("[Smoke] Headless mode: running %d frames, hashing every %d\n", s_smoke_frames, s_smoke_interval);
+    const char* crcs = getenv("ROAD_RAM_CRCS");
+    s_ram_crcs = crcs ? fopen(crcs, "w") : nullptr;
     host_frame_set_trace(road_trace);
     runtime_run_on_game_stack(play);
     host_frame_set_trace(nullptr);
+    if (s_ram_crcs) fclose(s_ram_crcs);
+    s_ram_crcs = nullptr;
     smoke_write_results();
     restore_stdout();
     runtime_reset_vblank_depth();
     g_recomp_stack_top = 0;
     s_smoke_frames = 0;
     s_smoke_interval = 100;
+    s_smoke_output = nullptr;
     if (s_exit_code != 0) return -1;
     return (long)s_frames_at_end;
 }
 
-void BM_RoadSmoke(benchmark::State& state) {
+// Set by BM_EngineRoad for BM_FrameLimit: the engine's time a frame and
+// the translated instructions a road frame runs.
+double s_engine_us_frame = 0;
+double s_engine_instrs_frame = 0;
+
+void BM_EngineRoad(benchmark::State& state) {
     const int roads = env_int("ROADS", 1);
     const int interval = env_int("SMOKE_INTERVAL", 100);
     double total = 0, cpu = 0;
@@ -186,19 +211,131 @@ void BM_RoadSmoke(benchmark::State& state) {
         total += s;
         frames += n;
     }
+    // One more road, untimed, with the instruction count on.
+    runtime_set_instruction_count(1);
+    runtime_pop_instrs_ticked();
+    runtime_pop_spin_skipped_instrs();
+    long counted = run_road_in_process(interval);
+    // The passes the spin shortcut skipped never ran.
+    const double instrs = (double)runtime_pop_instrs_ticked() - (double)runtime_pop_spin_skipped_instrs();
+    runtime_set_instruction_count(0);
+    if (counted > 0) s_engine_instrs_frame = (double)instrs / (double)counted;
+    s_engine_us_frame = 1e6 * total / (double)frames;
     state.counters["fps"] = (double)frames / total;
     state.counters["fps_cpu"] = (double)frames / cpu;
+    state.counters["us_frame"] = s_engine_us_frame;
+    state.counters["instrs_frame"] = s_engine_instrs_frame;
     state.counters["frames"] = (double)per_road;
     state.counters["roads"] = roads;
     state.counters["hash_interval"] = interval;
 }
-BENCHMARK(BM_RoadSmoke)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// ---- the limit: what a road frame cannot do without ----
+
+constexpr int LIMIT_PIXELS = 256 * 240;
+constexpr int LIMIT_SAMPLES = 735;
+alignas(64) uint32_t s_limit_fb[LIMIT_PIXELS];
+uint32_t s_limit_row_colour[240];
+int16_t s_limit_samples[LIMIT_SAMPLES];
+
+// Every pixel written once (a colour per row: plain stores, as wide as the
+// machine makes them).
+__attribute__((noinline)) void limit_pixels() {
+    for (int y = 0; y < 240; y++) {
+        const uint32_t c = s_limit_row_colour[y];
+        uint32_t* row = s_limit_fb + y * 256;
+        for (int x = 0; x < 256; x++) row[x] = c;
+    }
+}
+
+// One frame of samples: two square waves and their sum.
+__attribute__((noinline)) void limit_samples() {
+    static uint32_t p1, p2;
+    for (int i = 0; i < LIMIT_SAMPLES; i++) {
+        p1 += 0x01234567u;
+        p2 += 0x00876543u;
+        s_limit_samples[i] = (int16_t)(((p1 >> 31) ? 3000 : -3000) + ((p2 >> 31) ? 2000 : -2000));
+    }
+}
+
+// Sixteen instructions' own effects on the registers, the flags and work
+// RAM (loads, stores, arithmetic, compares, register moves), as the
+// operation cores of the translation layer compute them, with no charge,
+// no bus-event count and no routine entry.
+__attribute__((always_inline)) inline void limit_block(uint8_t k) {
+    tk_op_lda(g_ram[(uint8_t)(0x10 + k)]);
+    tk_op_adc(g_ram[0x20]);
+    g_ram[0x0300 + g_cpu.x] = g_cpu.a;
+    g_cpu.x = (uint8_t)(g_cpu.x + 1);
+    tk_set_nz(g_cpu.x);
+    tk_op_cmp(0x40);
+    tk_op_and(0x3F);
+    g_ram[0x21] = g_cpu.a;
+    tk_op_ldy(g_ram[0x22]);
+    tk_op_ora(g_ram[0x0400 + g_cpu.y]);
+    g_cpu.y = (uint8_t)(g_cpu.y - 1);
+    tk_set_nz(g_cpu.y);
+    g_ram[0x0401] = tk_op_asl(g_ram[0x0401]);
+    tk_op_eor(0x55);
+    tk_op_cpx(0x20);
+    g_cpu.x = g_cpu.a;
+    tk_set_nz(g_cpu.x);
+    tk_op_sbc(g_ram[0x23]);
+    g_ram[0x24] = g_cpu.a;
+}
+
+__attribute__((noinline)) void limit_instructions(long n) {
+    for (long i = 0; i < n; i += 16) {
+        limit_block((uint8_t)i);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_FrameLimit(benchmark::State& state) {
+    const long instrs = s_engine_instrs_frame > 0 ? (long)(s_engine_instrs_frame + 0.5) : 4634;
+    double total = 0, pixels = 0, samples = 0;
+    for (auto _ : state) {
+        for (int y = 0; y < 240; y++) s_limit_row_colour[y] += 0x00010203u;  // a new picture
+        Clock::time_point t0 = Clock::now();
+        limit_pixels();
+        benchmark::DoNotOptimize(s_limit_fb);
+        Clock::time_point t1 = Clock::now();
+        limit_samples();
+        benchmark::DoNotOptimize(s_limit_samples);
+        Clock::time_point t2 = Clock::now();
+        limit_instructions(instrs);
+        Clock::time_point t3 = Clock::now();
+        total += secs(t0, t3);
+        pixels += secs(t0, t1);
+        samples += secs(t1, t2);
+    }
+    const double n = (double)state.iterations();
+    const double us = 1e6 * total / n;
+    state.counters["pixels_us"] = 1e6 * pixels / n;
+    state.counters["samples_us"] = 1e6 * samples / n;
+    state.counters["instrs_us"] = 1e6 * (total - pixels - samples) / n;
+    state.counters["instrs_frame"] = (double)instrs;
+    state.counters["us_frame"] = us;
+    state.counters["fps"] = 1e6 / us;
+    if (s_engine_us_frame > 0) state.counters["engine_ratio"] = s_engine_us_frame / us;
+}
 
 // ---- child processes ----
 
+// The program to run: TARNWICK_BENCH_GAME_BIN, else TARNWICK_GAME_BIN, else
+// the one built with this bench.
 std::string game_bin() {
-    const char* env = getenv("TARNWICK_GAME_BIN");
-    return env && *env ? env : TARNWICK_GAME_BIN;
+    for (const char* name : {"TARNWICK_BENCH_GAME_BIN", "TARNWICK_GAME_BIN"}) {
+        const char* env = getenv(name);
+        if (env && *env) return env;
+    }
+    return TARNWICK_GAME_BIN;
+}
+
+// A second program to compare with (TARNWICK_BENCH_BASE_BIN), or empty.
+std::string base_bin() {
+    const char* env = getenv("TARNWICK_BENCH_BASE_BIN");
+    return env && *env ? env : "";
 }
 
 struct TempDir {
@@ -294,7 +431,11 @@ std::string read_text(const std::string& path) {
 
 bool prepare(benchmark::State& state, TempDir& dir, std::string& cart) {
     if (game_bin().empty() || access(game_bin().c_str(), X_OK) != 0) {
-        state.SkipWithError("TarnwickGame not found (TARNWICK_GAME_BIN)");
+        state.SkipWithError("TarnwickGame not found (TARNWICK_BENCH_GAME_BIN, TARNWICK_GAME_BIN)");
+        return false;
+    }
+    if (!base_bin().empty() && access(base_bin().c_str(), X_OK) != 0) {
+        state.SkipWithError("TARNWICK_BENCH_BASE_BIN is not an executable");
         return false;
     }
     if (dir.path.empty()) {
@@ -309,7 +450,7 @@ bool prepare(benchmark::State& state, TempDir& dir, std::string& cart) {
     return true;
 }
 
-void BM_ProcessSmoke(benchmark::State& state) {
+void BM_ProgramTitleSmoke(benchmark::State& state) {
     const int frames = env_int("SMOKE_FRAMES", 20000);
     TempDir dir;
     std::string cart;
@@ -332,7 +473,6 @@ void BM_ProcessSmoke(benchmark::State& state) {
     state.counters["frames"] = frames;
     state.counters["cpu_s"] = cpu / n;
 }
-BENCHMARK(BM_ProcessSmoke)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The frame of the script's EXIT, from "[Script] EXIT 0 at frame N".
 long exit_frame(const std::string& out) {
@@ -342,7 +482,21 @@ long exit_frame(const std::string& out) {
     return strtol(out.c_str() + at + strlen(mark), nullptr, 10);
 }
 
-void BM_ProcessRoad(benchmark::State& state) {
+// One road played by `bin`; its frames (the frame of EXIT is rendered
+// before the program ends), or -1 with the error text in `why`.
+long program_road(const std::string& bin, TempDir& dir, const std::string& cart, const std::string& script,
+                  ChildRun& r, std::string& why) {
+    std::string out = dir.path + "/out.txt", err = dir.path + "/err.txt";
+    r = run_child({bin, cart, "--script", script}, dir.path, out, err);
+    long f = exit_frame(read_text(out));
+    if (r.status != 0 || f < 0) {
+        why = bin + ": the road did not reach its end: " + read_text(err);
+        return -1;
+    }
+    return f + 1;
+}
+
+void BM_ProgramRoad(benchmark::State& state) {
     TempDir dir;
     std::string cart;
     if (!prepare(state, dir, cart)) return;
@@ -351,29 +505,92 @@ void BM_ProcessRoad(benchmark::State& state) {
         state.SkipWithError("cannot write the script");
         return;
     }
-    std::string out = dir.file("out.txt"), err = dir.file("err.txt");
-    double wall = 0, cpu = 0;
-    long frames = 0, per_run = 0;
+    dir.file("out.txt");
+    dir.file("err.txt");
+    const std::string base = base_bin();
+    double wall = 0, cpu = 0, base_wall = 0;
+    long frames = 0, per_run = 0, base_frames = 0;
     for (auto _ : state) {
-        ChildRun r = run_child({game_bin(), cart, "--script", script}, dir.path, out, err);
-        // The frame of EXIT is rendered before the program ends.
-        long f = exit_frame(read_text(out));
-        if (r.status != 0 || f < 0) {
-            state.SkipWithError(("the road did not reach its end: " + read_text(err)).c_str());
+        ChildRun r;
+        std::string why;
+        long f = program_road(game_bin(), dir, cart, script, r, why);
+        if (f < 0) {
+            state.SkipWithError(why.c_str());
             return;
         }
-        per_run = f + 1;
+        per_run = f;
         state.SetIterationTime(r.wall);
         wall += r.wall;
         cpu += r.cpu;
-        frames += per_run;
+        frames += f;
+        if (base.empty()) continue;
+        ChildRun b;
+        long g = program_road(base, dir, cart, script, b, why);
+        if (g < 0) {
+            state.SkipWithError(why.c_str());
+            return;
+        }
+        base_wall += b.wall;
+        base_frames += g;
     }
     state.counters["fps"] = (double)frames / wall;
     state.counters["fps_cpu"] = (double)frames / cpu;
     state.counters["frames"] = (double)per_run;
     state.counters["cpu_s"] = cpu / (double)state.iterations();
+    if (!base.empty()) {
+        state.counters["base_fps"] = (double)base_frames / base_wall;
+        state.counters["speedup"] = ((double)frames / wall) / ((double)base_frames / base_wall);
+    }
 }
-BENCHMARK(BM_ProcessRoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same road with a debug.ini in the working directory (the debug server
+// listening, verify mode and the frame history on), each round also played
+// without it: debug_cost_pct is the extra wall time a frame.
+void BM_ProgramRoadDebugIni(benchmark::State& state) {
+    TempDir plain, debug;
+    std::string cart, dcart;
+    if (!prepare(state, plain, cart) || !prepare(state, debug, dcart)) return;
+    std::string script = plain.file("road.txt"), dscript = debug.file("road.txt"), ini = debug.file("debug.ini");
+    if (!plain.write(script, script_text().data(), script_text().size()) ||
+        !debug.write(dscript, script_text().data(), script_text().size()) || !debug.write(ini, "", 0)) {
+        state.SkipWithError("cannot write the script");
+        return;
+    }
+    for (TempDir* d : {&plain, &debug}) {
+        d->file("out.txt");
+        d->file("err.txt");
+        d->file("verify_trace.log");
+        d->file("saves.txt");
+    }
+    double wall = 0, plain_wall = 0;
+    long frames = 0, plain_frames = 0;
+    for (auto _ : state) {
+        ChildRun r, p;
+        std::string why;
+        long f = program_road(game_bin(), debug, dcart, dscript, r, why);
+        long g = f < 0 ? -1 : program_road(game_bin(), plain, cart, script, p, why);
+        if (f < 0 || g < 0) {
+            state.SkipWithError(why.c_str());
+            return;
+        }
+        state.SetIterationTime(r.wall);
+        wall += r.wall;
+        frames += f;
+        plain_wall += p.wall;
+        plain_frames += g;
+    }
+    const double us = 1e6 * wall / (double)frames, plain_us = 1e6 * plain_wall / (double)plain_frames;
+    state.counters["fps"] = 1e6 / us;
+    state.counters["plain_fps"] = 1e6 / plain_us;
+    state.counters["debug_cost_pct"] = 100.0 * (us / plain_us - 1.0);
+}
+
+// In the order of the report: the headline first.
+BENCHMARK(BM_ProgramRoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ProgramRoadDebugIni)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_EngineRoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FrameLimit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProgramTitleSmoke)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -5,7 +5,9 @@
 //    the main loop are not timed.
 //  * BM_DeathsOnGameStack: deaths and continues, which never return, on the
 //    game stack: native stack bytes per death (counter "stack_per_death")
-//    and in all ("stack_bytes"). DEATHS (default 100,000) sets the count.
+//    and in all ("stack_bytes"). DEATHS (default 10,000; the game stack is
+//    sized for 100,000) sets the count. The game starts as the title's
+//    first choice starts it.
 // The neighbours that are not built yet report misses on standard output
 // every frame; standard output goes to /dev/null while the game runs.
 // Run the Release build: bench_smoke_run
@@ -25,6 +27,8 @@
 #include "runtime/nes.h"
 #include "tests/game/rooms/flow/flow_cart.h"
 #include "game/kernel/kernel.h"
+#include "game/ram.h"
+#include "game/rooms/rooms.h"
 
 namespace {
 
@@ -101,6 +105,7 @@ BENCHMARK(BM_SmokeRunMainLoop)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark:
 
 // ---- deaths on the game stack ----
 int s_deaths_wanted, s_deaths;
+uint64_t s_progress_frame;  // the frame of the last death or main loop seen
 size_t s_depth_first, s_depth_last;
 
 // The bare frame (the game's NMI, registers kept) arriving every 3,000
@@ -111,7 +116,10 @@ void death_frame() {
     if (g_cpu.s == 0xFA) g_ram[0x03DB] = 0xFF;
     g_ram[0x03DC] = 0xFF;
     s_stable = in_main_loop(s_deaths ? 4 : 0) ? s_stable + 1 : 0;
+    // A run that stops dying ends here rather than spinning for ever.
+    if (g_frame_count - s_progress_frame > 20000) throw BenchStop{};
     if (s_stable == 2) {
+        s_progress_frame = g_frame_count;
         size_t d = runtime_game_stack_depth();
         if (s_deaths == 0) s_depth_first = d;
         s_depth_last = d;
@@ -124,9 +132,27 @@ void death_frame() {
     runtime_set_vblank_state(TK_FRAME_CYCLES - 3000, runtime_get_vblank_depth());
 }
 
+// The new game as the title's first choice starts it, without the title
+// (which waits for a press that a bench does not make): the reset's boot
+// steps, then the reset tail's steps and the new game.
+void new_game() {
+    try {
+        runtime_set_vblank_state(0, 0);
+        func_CBBF();
+        func_CA78();
+        g_cpu.s = 0xFF;
+        g_ram[MAP_AREA] = 0;
+        g_ram[STAGE_INDEX] = 0;
+        call_by_address(0xB7AE);
+        func_DA7D();
+        func_DB26();
+    } catch (BenchStop&) {
+    }
+}
+
 void BM_DeathsOnGameStack(benchmark::State& state) {
     const char* env = getenv("DEATHS");
-    s_deaths_wanted = env && atoi(env) > 0 ? atoi(env) : 100000;
+    s_deaths_wanted = env && atoi(env) > 0 ? atoi(env) : 10000;
     watchdog_set_clock(constant_clock, 4096);  // the waits are the clock's, not the stack's
     for (auto _ : state) {
         if (!start_machine()) {
@@ -134,10 +160,11 @@ void BM_DeathsOnGameStack(benchmark::State& state) {
             return;
         }
         s_stable = s_deaths = 0;
+        s_progress_frame = 0;
         s_depth_first = s_depth_last = 0;
         runtime_set_vblank_callback(death_frame);
         quiet_stdout();
-        int on_stack = runtime_run_on_game_stack(smoke_game);
+        int on_stack = runtime_run_on_game_stack(new_game);
         restore_stdout();
         runtime_set_vblank_callback(nullptr);
         runtime_reset_vblank_depth();

@@ -39,6 +39,7 @@ constexpr uint32_t AUDIO_QUEUE_LIMIT = 8820;  // bytes; 6 frames
 // On a system without drive letters: the system's temporary directory.
 constexpr const char* QUICKSAVE_PATH = "C:/temp/quicksave.sav";
 constexpr uint32_t FRAME_MS = 16;
+constexpr uint64_t TURBO_PRESENT_MS = 16;
 constexpr int SCREEN_H = 240;
 
 }  // namespace
@@ -72,10 +73,12 @@ static void toggle_fullscreen() {
 // The save state maps the drive-letter path itself.
 static void quick_save() { savestate_save(QUICKSAVE_PATH); }
 
+// A load that failed changed nothing, and the recording says nothing of it.
 static void quick_load() {
     const std::string path = host_path(QUICKSAVE_PATH);
-    record_loadstate(g_frame_count, path.c_str());
-    savestate_load(path.c_str());
+    const uint64_t frame = g_frame_count;
+    if (!savestate_load(path.c_str())) return;
+    record_loadstate(frame, path.c_str());
     record_sync_frame(g_frame_count);
 }
 
@@ -251,8 +254,46 @@ static void draw_crosshair() {
     if (cx >= 0 && cx < w && cy >= 0 && cy < SCREEN_H) s_framebuf[cy * w + cx] = 0xFFFFFFFFu;
 }
 
+// Turbo presents by wall time: at most one picture per TURBO_PRESENT_MS, and
+// the picture is the frame that is due then. The renderer's vertical-sync
+// wait is switched off while turbo runs (and back on when it ends) so that a
+// present never waits for the display.
+static uint64_t wall_ms() { return SDL_GetTicks64(); }
+static uint64_t (*s_wall_ms)() = wall_ms;
+static uint64_t s_last_turbo_present_ms = 0;
+static bool s_turbo_presented = false;
+static SDL_Renderer* s_vsync_renderer = nullptr;  // the renderer the two below describe
+static bool s_vsync_capable = false;               // it was created with vertical sync
+static bool s_vsync_on = false;
+
+static void set_vsync_for_speed() {
+    if (s_vsync_renderer != s_renderer) {
+        s_vsync_renderer = s_renderer;
+        SDL_RendererInfo info{};
+        s_vsync_capable = SDL_GetRendererInfo(s_renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+        s_vsync_on = s_vsync_capable;
+    }
+    const bool want = s_vsync_capable && !g_turbo;
+    if (want == s_vsync_on) return;
+    if (SDL_RenderSetVSync(s_renderer, want ? 1 : 0) == 0) s_vsync_on = want;
+}
+
+static bool turbo_present_due() {
+    const uint64_t now = s_wall_ms();
+    if (s_turbo_presented && now - s_last_turbo_present_ms < TURBO_PRESENT_MS) return false;
+    s_turbo_presented = true;
+    s_last_turbo_present_ms = now;
+    return true;
+}
+
+void host_frame_set_wall_clock_for_test(uint64_t (*ms)()) {
+    s_wall_ms = ms ? ms : wall_ms;
+    s_turbo_presented = false;
+}
+
 static void present() {
     if (!s_texture || !s_renderer) return;
+    set_vsync_for_speed();
     SDL_UpdateTexture(s_texture, nullptr, s_framebuf, g_render_width * 4);
     SDL_RenderClear(s_renderer);
     SDL_RenderCopy(s_renderer, s_texture, nullptr, nullptr);
@@ -316,7 +357,8 @@ static void host_frame() {
 
     if (host_frame_queue_audio(s_audio_device)) trace("audio");
 
-    g_predicted_spr0_scanline = ppu_predict_spr0_hit_scanline();
+    // The prediction is only read while it is switched on.
+    g_predicted_spr0_scanline = g_spr0_predict_disable ? 240 : ppu_predict_spr0_hit_scanline();
     ppu_render_frame(s_framebuf);
     runtime_set_zapper_framebuf(s_framebuf);
     game_post_render(s_framebuf);
@@ -337,7 +379,7 @@ static void host_frame() {
     trace("frame_count");
     draw_crosshair();
 
-    if (g_turbo && g_frame_count % 16 != 0) return;
+    if (g_turbo && !turbo_present_due()) return;
     present();
     trace("present");
     if (g_turbo) return;
@@ -373,4 +415,5 @@ void host_frame_set_nmi_runner(host_frame_nmi_fn fn) { s_nmi_runner = fn; }
 void host_frame_reset_for_test() {
     s_vblank_callback_count = 0;
     s_last_frame_tick = 0;
+    s_turbo_presented = false;
 }

@@ -7,8 +7,9 @@
 
 #include <cstdint>
 
-// Turbo mode (F5, or the script command TURBO): no audio, every sixteenth
-// frame presented, no pacing.
+// Turbo mode (F5, or the script command TURBO): no audio, no pacing, and at
+// most one frame presented per 16 ms of wall time (the frame due then), with
+// the renderer's vertical-sync wait off.
 extern int g_turbo;
 // Sets g_turbo (the tools' turbo hook, registered as the program starts).
 void host_frame_set_turbo(int on);
@@ -42,3 +43,6 @@ void host_frame_set_trace(host_frame_trace_fn fn);
 void host_frame_set_nmi_runner(host_frame_nmi_fn fn);
 // Resets the frame's private counters (callback count, pacing tick).
 void host_frame_reset_for_test();
+// The wall clock, in milliseconds, that turbo's presentation reads (null:
+// SDL's tick count); the next turbo frame presents.
+void host_frame_set_wall_clock_for_test(uint64_t (*ms)());

@@ -347,8 +347,13 @@ void tarnwick_runner_run(int argc, char** argv) {
         if (keybinds_zapper_mouse()) printf("[Zapper] Mouse mode enabled — left click to shoot\n");
     }
     // The state takes effect at once: the game then starts at the state's
-    // resume point instead of its reset.
-    if (s_loadstate_path) savestate_load_at_start(s_loadstate_path);
+    // resume point instead of its reset. A state that cannot be taken up
+    // ends the start (the reason is said): playing from the reset instead
+    // is not what was asked for.
+    if (s_loadstate_path && !savestate_load_at_start(s_loadstate_path)) {
+        fprintf(stderr, "[Runner] --loadstate %s failed: not started\n", s_loadstate_path);
+        exit(1);
+    }
     if (s_record_path) {
         // A recording replaces its file when it ends: it must not be the
         // script that this run reads.

@@ -3,22 +3,12 @@
 // as fiber switches so that its view of the current stack stays right.
 #include "runtime/game_stack.h"
 
-#include <elf.h>
-#include <execinfo.h>
-#include <fcntl.h>
-#include <link.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <ucontext.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
-#include <string>
-#include <vector>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -180,112 +170,4 @@ size_t runtime_game_stack_depth() {
     const char* p = (const char*)&here;
     if (p < s_stack_lo || p >= s_stack_hi) return 0;
     return (size_t)(s_stack_hi - p);
-}
-
-// ---- the routines on the game stack ----------------------------------------
-//
-// The return addresses of the native frames (the unwinder's backtrace) are
-// looked up in the program's symbol table, read once from /proc/self/exe:
-// every function symbol whose name holds func_XXXX or body_XXXX.
-
-namespace {
-
-struct RoutineSym {
-    uintptr_t lo, hi;
-    size_t name;  // index into s_sym_names
-};
-
-std::vector<RoutineSym> s_syms;
-std::vector<std::string> s_sym_names;
-int s_syms_loaded;
-
-int main_program_bias(struct dl_phdr_info* info, size_t, void* data) {
-    *(uintptr_t*)data = (uintptr_t)info->dlpi_addr;
-    return 1;  // the first object is the program itself
-}
-
-// "func_8242_b12" or "body_FC65" out of a mangled name; empty when none.
-std::string routine_name(const char* sym) {
-    for (const char* p = sym; *p; ++p) {
-        if (strncmp(p, "func_", 5) != 0 && strncmp(p, "body_", 5) != 0) continue;
-        const char* e = p + 5;
-        int hex = 0;
-        while (isxdigit((unsigned char)e[hex])) ++hex;
-        if (hex < 4) continue;
-        e += hex;
-        if (e[0] == '_' && e[1] == 'b' && isdigit((unsigned char)e[2])) {
-            e += 2;
-            while (isdigit((unsigned char)*e)) ++e;
-        }
-        return std::string(p, (size_t)(e - p));
-    }
-    return std::string();
-}
-
-void load_symbols() {
-    s_syms_loaded = 1;
-    int fd = open("/proc/self/exe", O_RDONLY);
-    if (fd < 0) return;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || st.st_size < (off_t)sizeof(Elf64_Ehdr)) {
-        close(fd);
-        return;
-    }
-    size_t len = (size_t)st.st_size;
-    void* map = mmap(nullptr, len, PROT_READ, MAP_PRIVATE, fd, 0);
-    close(fd);
-    if (map == MAP_FAILED) return;
-    const uint8_t* base = (const uint8_t*)map;
-    const Elf64_Ehdr* eh = (const Elf64_Ehdr*)base;
-    bool ok = memcmp(eh->e_ident, ELFMAG, SELFMAG) == 0 && eh->e_ident[EI_CLASS] == ELFCLASS64 && eh->e_shoff != 0 &&
-              eh->e_shentsize == sizeof(Elf64_Shdr) && eh->e_shoff + (size_t)eh->e_shnum * sizeof(Elf64_Shdr) <= len;
-    uintptr_t bias = 0;
-    if (ok) dl_iterate_phdr(main_program_bias, &bias);
-    const Elf64_Shdr* sh = ok ? (const Elf64_Shdr*)(base + eh->e_shoff) : nullptr;
-    for (int i = 0; ok && i < eh->e_shnum; ++i) {
-        if (sh[i].sh_type != SHT_SYMTAB || sh[i].sh_link >= eh->e_shnum) continue;
-        const Elf64_Shdr& strs = sh[sh[i].sh_link];
-        if (sh[i].sh_offset + sh[i].sh_size > len || strs.sh_offset + strs.sh_size > len) continue;
-        const Elf64_Sym* syms = (const Elf64_Sym*)(base + sh[i].sh_offset);
-        size_t n = sh[i].sh_size / sizeof(Elf64_Sym);
-        const char* names = (const char*)(base + strs.sh_offset);
-        for (size_t k = 0; k < n; ++k) {
-            const Elf64_Sym& y = syms[k];
-            if (ELF64_ST_TYPE(y.st_info) != STT_FUNC || y.st_size == 0 || y.st_name >= strs.sh_size) continue;
-            std::string r = routine_name(names + y.st_name);
-            if (r.empty()) continue;
-            s_sym_names.push_back(r);
-            s_syms.push_back({bias + y.st_value, bias + y.st_value + y.st_size, s_sym_names.size() - 1});
-        }
-    }
-    munmap(map, len);
-    std::sort(s_syms.begin(), s_syms.end(), [](const RoutineSym& a, const RoutineSym& b) { return a.lo < b.lo; });
-}
-
-const char* routine_at(uintptr_t pc) {
-    auto it =
-        std::upper_bound(s_syms.begin(), s_syms.end(), pc, [](uintptr_t v, const RoutineSym& s) { return v < s.lo; });
-    if (it == s_syms.begin()) return nullptr;
-    --it;
-    return pc < it->hi ? s_sym_names[it->name].c_str() : nullptr;
-}
-
-}  // namespace
-
-int runtime_game_stack_routines(const char** names, int max) {
-    if (!names || max <= 0 || !runtime_on_game_stack()) return 0;
-    if (!s_syms_loaded) load_symbols();
-    if (s_syms.empty()) return 0;
-    void* pcs[128];
-    int n = backtrace(pcs, 128);
-    int out = 0;
-    const char* last = nullptr;
-    for (int i = 1; i < n && out < max; ++i) {
-        // A return address points after the call: look up the byte before it.
-        const char* r = routine_at((uintptr_t)pcs[i] - 1);
-        if (!r || r == last) continue;
-        names[out++] = r;
-        last = r;
-    }
-    return out;
 }

@@ -47,10 +47,3 @@ int runtime_on_game_stack();
 // entry of the next runtime_run_on_game_stack (the runner's start-up).
 // An exception that leaves fn ends the run as if fn had returned.
 void runtime_game_stack_restart(void (*fn)());
-
-// The translated routines whose native frames are on the game stack,
-// innermost first, at most max of them; returns their number. A routine is
-// named as its symbol is ("func_CA25", "func_8242_b12"; the body that a
-// routine's entries share is "body_FC65"). Read from the program's own
-// symbol table: 0 off the game stack or in a program without one.
-int runtime_game_stack_routines(const char** names, int max);

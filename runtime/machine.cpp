@@ -213,7 +213,7 @@ void runtime_get_vblank_state(int* cycles, int* depth) {
 
 void runtime_set_vblank_state(int cycles, int depth) {
     g_bus_events += 1;
-    s_frame_cycles = cycles;
+    timing_set_frame_cycles(cycles);
     s_vblank_depth = depth;
 }
 

@@ -71,12 +71,13 @@ extern uint8_t g_controller2_buttons;
 // Counted by the host frame; defined here with the rest of the machine state.
 extern uint64_t g_frame_count;
 
-// Side-effect counter of the bus and the machine: bumped by every write (RAM
-// included), every read of a register ($2000-$5FFF), every routine entry and
-// call, every stack push and every vertical blank. Two points of translated
-// code with the same count between them have changed no memory and read
-// nothing whose value depends on time; the loop-spin shortcut in
-// runtime/timing.h relies on it. Only its changes mean anything.
+// Side-effect mark of the bus and the machine: made non-zero by every write
+// (RAM included), every read of a register ($2000-$5FFF), every routine
+// entry and call, every stack push and every vertical blank, and cleared by
+// every taken loop back-edge. A pass of a loop that leaves it 0 has changed
+// no memory and read nothing whose value depends on time; the loop-spin
+// shortcut in runtime/timing.h relies on it. The hot paths store 1 (a plain
+// store, no read of the old value); adding 1 marks an event as well.
 extern uint32_t g_bus_events;
 
 // Bus. Addresses outside work RAM (PPU registers, controller ports, APU,
@@ -103,7 +104,7 @@ __attribute__((always_inline)) inline uint8_t nes_read(uint16_t addr) {
 }
 
 __attribute__((always_inline)) inline void nes_write(uint16_t addr, uint8_t value) {
-    g_bus_events += 1;
+    g_bus_events = 1;
     if (addr < 0x2000) {
         g_ram[addr & 0x07FF] = value;
         return;

@@ -20,7 +20,7 @@ extern const char* g_last_recomp_func;
 
 // Inline: run on every routine entry and return.
 __attribute__((always_inline)) inline void recomp_stack_push(const char* name) {
-    g_bus_events += 1;  // a call: the loop-spin shortcut does not look inside
+    g_bus_events = 1;  // a call: the loop-spin shortcut does not look inside
     if (g_recomp_stack_top < RECOMP_STACK_DEPTH) g_recomp_stack[g_recomp_stack_top++] = name;
     g_last_recomp_func = name;
 }

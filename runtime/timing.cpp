@@ -3,6 +3,8 @@
 // counters and the three vector entries.
 #include "runtime/timing.h"
 
+#include <climits>
+
 #include "runtime/hooks.h"
 #include "runtime/dispatch.h"
 #include "runtime/machine.h"
@@ -11,11 +13,12 @@
 #include "runtime/translate.h"
 
 int s_frame_cycles;
+int s_charge_limit = TK_FRAME_CYCLES;
 int s_vblank_depth;
 uint8_t s_vblank_pending;
 int s_saved_vblank_depth;
 uint32_t s_nmi_fires;
-uint32_t s_cycle_budget_used;
+uint32_t s_cycle_budget_base;
 uint32_t s_instrs_ticked;
 uint32_t s_forced_caps;
 uint32_t s_deep_skips;
@@ -24,6 +27,7 @@ uint16_t g_rti_target;
 SpinEdge g_spin_edge;
 uint8_t g_spin_shortcut = 1;
 static uint64_t s_spin_skipped_passes;
+static uint64_t s_spin_skipped_instrs;
 
 static void (*s_vblank_callback)() = nullptr;
 
@@ -60,12 +64,34 @@ static void force_nested_vblank(bool count) {
         if (!(g_ppuctrl & 0x80)) s_forced_nmi_off += 1;
     }
     s_vblank_pending = 0;
-    s_frame_cycles = 0;
+    timing_set_frame_cycles(0);
     s_vblank_depth += 1;
     enter_vblank(true);
 }
 
-void timing_frame_due() {
+void timing_set_frame_cycles(int cycles) {
+    s_cycle_budget_base += (uint32_t)s_frame_cycles;
+    s_frame_cycles = cycles;
+    s_cycle_budget_base -= (uint32_t)cycles;
+}
+
+void runtime_set_instruction_count(int on) {
+    s_charge_limit = on ? INT_MIN : TK_FRAME_CYCLES;
+}
+
+int runtime_instruction_count_on() { return s_charge_limit != TK_FRAME_CYCLES; }
+
+static void timing_frame_due();
+
+void timing_charge_rare() {
+    if (s_charge_limit != TK_FRAME_CYCLES) {
+        s_instrs_ticked += 1;
+        if (s_frame_cycles <= TK_FRAME_CYCLES) return;
+    }
+    timing_frame_due();
+}
+
+static void timing_frame_due() {
     g_bus_events += 1;  // whatever runs here may change anything
     if (s_vblank_depth >= 3) {
         s_deep_skips += 1;
@@ -78,8 +104,9 @@ void timing_frame_due() {
         return;
     }
     // Depth 0 (or below, after a stray decrement): the regular frame. The
-    // cycles beyond the frame length are dropped.
-    s_frame_cycles = 0;
+    // cycles beyond the frame length are dropped (from the frame's count;
+    // the budget keeps them).
+    timing_set_frame_cycles(0);
     s_vblank_depth = 1;
     enter_vblank(false);
 }
@@ -119,8 +146,8 @@ uint32_t runtime_pop_nmi_fires() {
 
 uint32_t runtime_pop_cycle_budget_used() {
     g_bus_events += 1;
-    uint32_t v = s_cycle_budget_used;
-    s_cycle_budget_used = 0;
+    uint32_t v = runtime_cycle_budget_used();
+    s_cycle_budget_base = 0u - (uint32_t)s_frame_cycles;
     return v;
 }
 
@@ -156,11 +183,17 @@ uint64_t runtime_pop_spin_skipped_passes() {
     return v;
 }
 
+uint64_t runtime_pop_spin_skipped_instrs() {
+    uint64_t v = s_spin_skipped_instrs;
+    s_spin_skipped_instrs = 0;
+    return v;
+}
+
 void timing_spin_repeat() {
     // The caller has found the shortcut on and the registers as they were.
     const void* site = g_spin_edge.site;
     // One pass: from the previous taking of this back-edge to this one.
-    const uint32_t pass_cycles = s_cycle_budget_used - g_spin_edge.cycles;
+    const uint32_t pass_cycles = (uint32_t)(s_frame_cycles - g_spin_edge.cycles);
     const uint32_t pass_instrs = s_instrs_ticked - g_spin_edge.instrs;
     const int room = TK_FRAME_CYCLES - s_frame_cycles;
     if (pass_cycles == 0 || room <= 0 || pass_cycles > (uint32_t)room) {
@@ -176,8 +209,10 @@ void timing_spin_repeat() {
     if (passes > 0) {
         const uint32_t cycles = (uint32_t)passes * pass_cycles;
         s_frame_cycles += (int)cycles;
-        s_cycle_budget_used += cycles;
-        s_instrs_ticked += (uint32_t)passes * pass_instrs;
+        if (runtime_instruction_count_on()) {
+            s_instrs_ticked += (uint32_t)passes * pass_instrs;
+            s_spin_skipped_instrs += (uint64_t)passes * pass_instrs;
+        }
         g_watchdog_countdown -= passes;
         s_spin_skipped_passes += (uint64_t)passes;
     }

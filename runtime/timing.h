@@ -2,9 +2,13 @@
 // the three vector entries of the cartridge.
 //
 // Every translated instruction calls maybe_trigger_vblank with its base cycle
-// cost before its own bus accesses. The common path (no frame due) is inline:
-// three additions, three stores and one compare. Entering the vertical blank
-// (and with it the whole host frame) is out of line.
+// cost before its own bus accesses. The common path (no frame due) is inline
+// and keeps one counter: one addition, one store and one compare. The other
+// counts are derived from it or kept off that path: all cycles counted are
+// the frame's count plus what earlier frames counted; the instruction count
+// is kept only while a test or tool has switched it on (every charge then
+// takes the rare path). Entering the vertical blank (and with it the whole
+// host frame) is out of line.
 #pragma once
 
 #include <cstddef>
@@ -22,11 +26,16 @@ constexpr int TK_NESTED_VBLANK_CAP = 44672;
 // path of maybe_trigger_vblank can be inline; nothing outside the runtime's
 // timing code writes them (use the accessors and pop functions below).
 extern int s_frame_cycles;
+// The count above which a charge takes the rare path: the frame length, or
+// below any count while the instruction count is on.
+extern int s_charge_limit;
 extern int s_vblank_depth;
 extern uint8_t s_vblank_pending;
 extern int s_saved_vblank_depth;
 extern uint32_t s_nmi_fires;
-extern uint32_t s_cycle_budget_used;
+// The cycles counted by earlier frames, minus what the pop took: all cycles
+// counted are this plus s_frame_cycles (runtime_cycle_budget_used).
+extern uint32_t s_cycle_budget_base;
 extern uint32_t s_instrs_ticked;
 extern uint32_t s_forced_caps;
 extern uint32_t s_deep_skips;
@@ -35,40 +44,52 @@ extern uint32_t s_forced_nmi_off;
 // Return address pulled by the last translated RTI (0 when it pulled $0000).
 extern uint16_t g_rti_target;
 
-// Rare path: the count passed the frame length.
-void timing_frame_due();
+// Rare path: the count passed the charge limit.
+void timing_charge_rare();
 
 // Charge `cycles` (values below 1 count as 1) before an instruction; may run
 // the whole host frame before it returns.
 __attribute__((always_inline)) inline void maybe_trigger_vblank(int cycles) {
     int n = cycles > 1 ? cycles : 1;
     s_frame_cycles += n;
-    s_cycle_budget_used += (uint32_t)n;
-    s_instrs_ticked += 1;
-    if (__builtin_expect(s_frame_cycles > TK_FRAME_CYCLES, 0)) timing_frame_due();
+    if (__builtin_expect(s_frame_cycles > s_charge_limit, 0)) timing_charge_rare();
 }
+
+// Sets the frame's count; the cycles counted so far stay in the budget.
+void timing_set_frame_cycles(int cycles);
+
+// All cycles counted since the last pop (the frame's count included).
+inline uint32_t runtime_cycle_budget_used() { return s_cycle_budget_base + (uint32_t)s_frame_cycles; }
+
+// The instruction count (calls of maybe_trigger_vblank): off by default, as
+// it costs every charge a call. Switching it on or off leaves the count as
+// it is; runtime_pop_instrs_ticked reads it.
+void runtime_set_instruction_count(int on);
+int runtime_instruction_count_on();
 
 // ---- loop spins ----
 // A loop that waits for the vertical blank (LDA flag / BEQ back) repeats the
 // same pass thousands of times a frame. Every taken loop back-edge of
 // translated code reports itself (a distinct site per back-edge) after its
-// charges. When the same back-edge is taken twice in a row with no bus event
-// between (no write, no register read, no call, no vertical blank: see
-// g_bus_events) and the registers and flags the same, each further pass
-// repeats that pass exactly. The shortcut then charges, in one step, the
+// charges. A pass of a loop (from one taking of its back-edge to the next)
+// with no bus event (no write, no register read, no call, no vertical
+// blank: see g_bus_events) keeps the registers and flags at its end; when
+// the next pass has no bus event either and ends with them the same, each
+// further pass repeats that pass exactly. The shortcut then charges, in one step, the
 // largest whole number of passes that ends at or before the frame length
 // (no charge of them reaches the vertical blank) and before the watchdog's
 // next clock reading; the last passes run normally, so the vertical blank
 // and the NMI come at the same charge of the same instruction as without it.
 // The charges are the only per-cycle effect of the runtime: the frame-cycle
-// count, the cycle budget, the instruction count and the watchdog's
-// countdown advance by exactly the skipped passes' totals.
+// count (and with it the cycle budget), the instruction count when it is on
+// and the watchdog's countdown advance by exactly the skipped passes' totals.
 struct SpinEdge {
     const void* site;     // the back-edge last taken
-    uint32_t events;      // g_bus_events when it was taken
-    uint32_t cycles;      // s_cycle_budget_used then
-    uint32_t instrs;      // s_instrs_ticked then
-    uint64_t regs[2];     // g_cpu then
+    int cycles;           // s_frame_cycles then (a pass with the same events
+                          // saw no vertical blank, so the count ran on)
+    uint32_t instrs;      // s_instrs_ticked then (while it is counted)
+    uint8_t regs_kept;    // 1: regs holds g_cpu then
+    uint8_t regs[sizeof(CpuState)];  // the register and flag bytes then
 };
 extern SpinEdge g_spin_edge;
 extern uint8_t g_spin_shortcut;  // 1 (default): skip the repeated passes
@@ -77,46 +98,63 @@ extern uint8_t g_spin_shortcut;  // 1 (default): skip the repeated passes
 // skipped since the last call (for tests and tools).
 void runtime_set_spin_shortcut(int on);
 uint64_t runtime_pop_spin_skipped_passes();
+// The instructions of the skipped passes, while the instruction count is on
+// (the count includes them; these never ran).
+uint64_t runtime_pop_spin_skipped_instrs();
 
 // Rare path: the same back-edge again with nothing happened in between and
 // the registers and flags as they were (the shortcut on).
 void timing_spin_repeat();
 
-__attribute__((always_inline)) inline void timing_spin_record(const void* site) {
-    static_assert(sizeof g_spin_edge.regs == sizeof g_cpu, "registers as two words");
+// The register and flag bytes, one by one: the instructions before the
+// back-edge have just stored them one by one, and a wider read would wait
+// for those stores to land (the reads are volatile so that the compiler
+// does not merge them into one).
+#define TK_SPIN_REGS(F) F(a) F(x) F(y) F(s) F(p) F(n) F(v) F(d) F(i) F(z) F(c)
+#define TK_SPIN_CPU(f) (*(const volatile uint8_t*)&g_cpu.f)
+
+// The back-edge taken now, without the registers: the pass that ends here
+// had a bus event, so nothing can repeat until a pass without one.
+__attribute__((always_inline)) inline void timing_spin_mark(const void* site) {
     g_spin_edge.site = site;
-    g_spin_edge.events = g_bus_events;
-    g_spin_edge.cycles = s_cycle_budget_used;
+    g_spin_edge.cycles = s_frame_cycles;
     g_spin_edge.instrs = s_instrs_ticked;
-    __builtin_memcpy(g_spin_edge.regs, &g_cpu, sizeof g_cpu);
+    g_spin_edge.regs_kept = 0;
+}
+
+__attribute__((always_inline)) inline void timing_spin_record(const void* site) {
+    timing_spin_mark(site);
+#define TK_SPIN_COPY(f) g_spin_edge.regs[offsetof(CpuState, f)] = TK_SPIN_CPU(f);
+    TK_SPIN_REGS(TK_SPIN_COPY)
+#undef TK_SPIN_COPY
+    g_spin_edge.regs_kept = 1;
 }
 
 // 1 when the registers and flags are as the last record of the back-edge
-// left them. A loop that counts changes X, Y or A: those bytes are compared
-// first, one by one, as the instructions before the back-edge stored them (a
-// wider read would wait for those stores to land).
+// left them. A loop that counts changes X, Y or A: those come first.
 __attribute__((always_inline)) inline bool timing_spin_regs_same() {
-    const uint8_t* was = reinterpret_cast<const uint8_t*>(g_spin_edge.regs);
-    if (g_cpu.x != was[offsetof(CpuState, x)] || g_cpu.y != was[offsetof(CpuState, y)] ||
-        g_cpu.a != was[offsetof(CpuState, a)])
-        return false;
-    uint64_t regs[2];
-    __builtin_memcpy(regs, &g_cpu, sizeof g_cpu);
-    return regs[0] == g_spin_edge.regs[0] && regs[1] == g_spin_edge.regs[1];
+#define TK_SPIN_SAME(f) if (TK_SPIN_CPU(f) != g_spin_edge.regs[offsetof(CpuState, f)]) return false;
+    TK_SPIN_REGS(TK_SPIN_SAME)
+#undef TK_SPIN_SAME
+    return true;
 }
 
-// A taken loop back-edge, after its charges and the watchdog's tick. A loop
-// that only counts a register down (no bus event, other registers) takes
-// the inline path on every pass: only a pass that left everything as it was
-// goes out of line.
+// A taken loop back-edge, after its charges and the watchdog's tick. A pass
+// with a bus event (a loop that stores or calls) only marks the edge; a
+// pass without one keeps the registers, and a pass that left them and
+// everything else as the previous one did goes out of line to the shortcut.
 __attribute__((always_inline)) inline void timing_back_edge(const void* site) {
-    if (__builtin_expect(site == g_spin_edge.site && g_bus_events == g_spin_edge.events, 0)) {
-        if (g_spin_shortcut && timing_spin_regs_same()) {
+    const bool clean = g_bus_events == 0;
+    g_bus_events = 0;
+    if (__builtin_expect(site == g_spin_edge.site && clean, 0)) {
+        if (g_spin_edge.regs_kept && g_spin_shortcut && timing_spin_regs_same()) {
             timing_spin_repeat();
             return;
         }
+        timing_spin_record(site);
+        return;
     }
-    timing_spin_record(site);
+    timing_spin_mark(site);
 }
 
 void runtime_set_vblank_firing(int on);

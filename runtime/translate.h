@@ -46,13 +46,15 @@
 //     RTS()                   6 cycles, pop the name, return
 //     RTS_TABLE()             RTS through a word the code pushed itself:
 //                             pull it, call_by_address(word + 1), pop, return
-//     JMP(func_C200)          3 cycles, native tail call, no pop
-//     JMP_ADDR(0x8242)        3 cycles, tail call through the dispatcher
+//     JMP(func_C200)          3 cycles and 2 more, native tail call, no pop
+//     JMP_ADDR(0x8242)        3 and 2, tail call through the dispatcher
 //     JMP_LOCAL(L)            3 cycles, jump to a label of this routine
-//     JMP_IND(0x00E8)         5 cycles, pointer through nes_read16_jmpbug,
+//     JMP_IND(0x00E8)         5 and 2, pointer through nes_read16_jmpbug,
 //                             tail call through the dispatcher
-//   Every JMP costs what the 6502 charges for it, whichever macro
-//   translates it: 3 cycles, JMP (ind) 5.
+//   A JMP that leaves the routine (every form but JMP_LOCAL, the pushed-
+//   return forms included) is charged its own 3 (JMP (ind): 5) and then 2
+//   more before the tail call, as two charges (TK_JMP_OUT_CHARGE); a JMP
+//   within the routine is no tail call and costs 3.
 //     RTI()                   6 cycles, pull flags and g_rti_target, pop,
 //                             return
 //     BRK(0xC0F3)             7 cycles, nes_brk_executed(own address), leave
@@ -143,7 +145,7 @@ TK_HELPER void tk_set_nz(uint8_t v) {
 }
 
 TK_HELPER void tk_push8(uint8_t v) {
-    g_bus_events += 1;
+    g_bus_events = 1;
     g_ram[0x100 + g_cpu.s] = v;
     g_cpu.s = (uint8_t)(g_cpu.s - 1);
 }
@@ -327,7 +329,7 @@ TK_HELPER void tsx() { maybe_trigger_vblank(2); g_cpu.x = g_cpu.s; tk_set_nz(g_c
 TK_HELPER void txs() {
     maybe_trigger_vblank(2);
     g_cpu.s = g_cpu.x;
-    g_bus_events += 1;
+    g_bus_events = 1;
     coroutine_scheduler_setjmp();
 }
 
@@ -474,7 +476,7 @@ TK_HELPER uint16_t tk_pull16() {
 #define JSR(fn)                  \
     do {                         \
         maybe_trigger_vblank(6); \
-        g_bus_events += 1;       \
+        g_bus_events = 1;        \
         fn();                    \
     } while (0)
 
@@ -482,7 +484,7 @@ TK_HELPER uint16_t tk_pull16() {
 #define JSR_ADDR(addr)           \
     do {                         \
         maybe_trigger_vblank(6); \
-        g_bus_events += 1;       \
+        g_bus_events = 1;        \
         call_by_address(addr);   \
     } while (0)
 
@@ -502,10 +504,19 @@ TK_HELPER uint16_t tk_pull16() {
         return;                                             \
     } while (0)
 
+// The charge of a JMP that leaves the routine: the instruction's own `base`
+// (3, JMP (ind) 5), then 2 more before the tail call. Every JMP form that
+// leaves the routine charges through here, just before it hands over.
+#define TK_JMP_OUT_CHARGE(base)     \
+    do {                            \
+        maybe_trigger_vblank(base); \
+        maybe_trigger_vblank(2);    \
+    } while (0)
+
 // JMP to another routine: native tail call.
 #define JMP(fn)                  \
     do {                         \
-        maybe_trigger_vblank(3); \
+        TK_JMP_OUT_CHARGE(3);    \
         fn();                    \
         return;                  \
     } while (0)
@@ -513,7 +524,7 @@ TK_HELPER uint16_t tk_pull16() {
 // JMP to a constant address through the dispatcher, as a tail call.
 #define JMP_ADDR(addr)           \
     do {                         \
-        maybe_trigger_vblank(3); \
+        TK_JMP_OUT_CHARGE(3);    \
         call_by_address(addr);   \
         return;                  \
     } while (0)
@@ -528,7 +539,7 @@ TK_HELPER uint16_t tk_pull16() {
 // JMP (ptr): the 6502 page wrap of the pointer, then the dispatcher.
 #define JMP_IND(ptr)                                            \
     do {                                                        \
-        maybe_trigger_vblank(5);                                \
+        TK_JMP_OUT_CHARGE(5);                                   \
         uint16_t tk_target_ = nes_read16_jmpbug(ptr);           \
         call_by_address(tk_target_);                            \
         return;                                                 \
@@ -557,20 +568,20 @@ TK_HELPER uint16_t tk_pull16() {
 #define AFTER_PUSHED_RETURN(label)             \
     do {                                       \
         g_cpu.s = (uint8_t)(g_cpu.s + 2);      \
-        g_bus_events += 1;                     \
+        g_bus_events = 1;                      \
         goto label;                            \
     } while (0)
 
 #define JMP_PUSHED_RET(fn, label)  \
     do {                           \
-        maybe_trigger_vblank(3);   \
+        TK_JMP_OUT_CHARGE(3);      \
         fn();                      \
         AFTER_PUSHED_RETURN(label); \
     } while (0)
 
 #define JMP_IND_PUSHED_RET(ptr, label)                  \
     do {                                                \
-        maybe_trigger_vblank(5);                        \
+        TK_JMP_OUT_CHARGE(5);                           \
         uint16_t tk_target_ = nes_read16_jmpbug(ptr);   \
         call_by_address(tk_target_);                    \
         AFTER_PUSHED_RETURN(label);                     \

@@ -20,7 +20,7 @@ instruction lengths of the helpers and macros it calls, and compares it with
 Forms it understands, besides one helper per instruction:
   ENTER(...), the entry switch at a body's top (`if (entry == v) goto L;`,
   `switch (entry) { case v: goto L; ... default: break; }`), the branch
-  macros and their _BACK/_OUT/_OUT_BACK/_BACK_ENTRY forms (2 bytes), JSR,
+  macros and their _BACK/_OUT/_OUT_BACK/_BACK_ENTRY forms (2 bytes), JSR, JSR_PLACE,
   JSR_ADDR, JMP, JMP_ADDR, JMP_LOCAL, JMP_IND, JMP_PUSHED_RET,
   JMP_IND_PUSHED_RET (3), RTS, RTS_TABLE, RTS_TABLE_PUSHED_RET, RTI, BRK (1),
   FAR_CALL (JSR $F859 plus the bank byte and target word: 6),
@@ -100,6 +100,7 @@ IMPLIED = {"inx", "iny", "dex", "dey", "tax", "tay", "txa", "tya", "tsx", "txs",
 # Macro name -> (mnemonic, length, kind)
 MACROS = {
     "JSR": ("JSR", 3, "call"), "JSR_ADDR": ("JSR", 3, "addr"),
+    "JSR_PLACE": ("JSR", 3, "call"),  # a JSR that names its wait place
     "JMP": ("JMP", 3, "call"), "JMP_ADDR": ("JMP", 3, "addr"),
     "JMP_LOCAL": ("JMP", 3, "local"), "JMP_IND": ("JMP", 3, "ind"),
     "JMP_PUSHED_RET": ("JMP", 3, "call"), "JMP_IND_PUSHED_RET": ("JMP", 3, "ind"),
@@ -874,7 +875,7 @@ class Checker:
             return
         # Macros: compare the target where it is written as a number or name.
         target = None
-        if fn in ("JSR", "JMP", "JMP_PUSHED_RET"):
+        if fn in ("JSR", "JSR_PLACE", "JMP", "JMP_PUSHED_RET"):
             fm = re.fullmatch(r"func_([0-9A-F]{4})(?:_b\d+)?", parts[0]) if parts else None
             target = int(fm.group(1), 16) if fm else None
         elif fn in ("JSR_ADDR", "JMP_ADDR", "JMP_IND", "JMP_IND_PUSHED_RET") or fn.endswith("_OUT") or fn.endswith("_OUT_BACK"):

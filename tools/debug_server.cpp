@@ -520,6 +520,10 @@ void debug_server_init(int port) {
 void debug_server_poll() {
     if (s_listen_fd < 0) return;
     if (s_client_fd < 0) {
+        // A failed accept costs the kernel a socket made and thrown away:
+        // look for a waiting connection first.
+        pollfd waiting{s_listen_fd, POLLIN, 0};
+        if (poll(&waiting, 1, 0) <= 0 || !(waiting.revents & POLLIN)) return;
         int fd = accept(s_listen_fd, nullptr, nullptr);
         if (fd < 0) return;
         s_client_fd = fd;

@@ -16,9 +16,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unwind.h>
+#include <vector>
+
+#include <unistd.h>
 
 #include "tools/tool_hooks.h"
 #include "base/file_write.h"
@@ -29,6 +32,7 @@
 #include "runtime/recomp_stack.h"
 #include "runtime/snapshot.h"
 #include "runtime/timing.h"
+#include "runtime/wait_place.h"
 
 namespace {
 
@@ -36,19 +40,28 @@ constexpr size_t OFF_VERSION = 4;
 constexpr size_t OFF_BLOCK = 5;
 constexpr size_t OFF_MAPPER = 14649;  // for the refusal messages
 
-// The place section after the block: "TKPL", its version, the number of
-// names, then each name as a length byte and its characters: the
-// translated routines on the game's native stack, outermost first and the
-// frame wait last (at most the innermost 16); then the 8,192 bytes of
-// cartridge RAM. This game keeps work data there (the attribute shadows of
-// the room being built), none of its progress, so a state taken up in the
-// running game brings it back; a load outside the game (tools) leaves it
-// alone as the block's readers do.
+// The place section after the block: "TKPL", its version, then
+//  - version 2: the place id the game named at its frame wait (one byte);
+//  - version 1 (read only): the number of names, then each name as a length
+//    byte and its characters: the translated routines on the game's native
+//    stack, outermost first and the frame wait last (at most 16);
+// then the 8,192 bytes of cartridge RAM. This game keeps work data there
+// (the attribute shadows of the room being built), none of its progress,
+// so a state taken up in the running game brings it back; a load outside
+// the game (tools) leaves it alone as the block's readers do.
 constexpr char PLACE_MAGIC[4] = {'T', 'K', 'P', 'L'};
-constexpr uint8_t PLACE_VERSION = 1;
+constexpr uint8_t PLACE_VERSION = 2;
+constexpr uint8_t PLACE_VERSION_NAMES = 1;
+constexpr int PLACE_NAMES_MAX = 16;
 constexpr size_t PLACE_NAME_MAX = 63;
-constexpr size_t PLACE_MAX = 4 + 1 + 1 + RECOMP_STACK_DEPTH * (1 + PLACE_NAME_MAX) + TK_SRAM_SIZE;
+constexpr size_t PLACE_SIZE = 4 + 1 + 1 + TK_SRAM_SIZE;
+constexpr size_t PLACE_MAX = 4 + 1 + 1 + PLACE_NAMES_MAX * (1 + PLACE_NAME_MAX) + TK_SRAM_SIZE;
 constexpr size_t FILE_MAX = SAVESTATE_FILE_SIZE + PLACE_MAX;
+
+// Where the block keeps what a place's condition reads.
+constexpr size_t OFF_X = OFF_BLOCK + 1;
+constexpr size_t OFF_S = OFF_BLOCK + 3;
+constexpr size_t OFF_RAM = OFF_BLOCK + 11;
 
 // ---- the file layout --------------------------------------------------------
 
@@ -201,235 +214,146 @@ LoadError check_image(const uint8_t* d, size_t len) {
 
 // ---- places -----------------------------------------------------------------------
 
-struct Chain {
-    int n = 0;
-    char names[RECOMP_STACK_DEPTH][PLACE_NAME_MAX + 1];
-};
-
 const SavePlace* places(int* count) { return tools_resume_points(count); }
 
-// The resume point whose loop waits in `caller`, -1 for none; the extra
-// condition only when asked for (it reads the live machine).
-int place_of_caller(const char* caller, bool check) {
+// The resume point of a place id, -1 for none.
+int index_of_id(int id) {
     int n = 0;
     const SavePlace* p = places(&n);
-    for (int i = 0; caller && i < n; ++i) {
-        for (const char* const* w = p[i].waits_in; w && *w; ++w) {
-            if (strcmp(*w, caller) != 0) continue;
-            if (check && p[i].check && !p[i].check()) return -1;
-            return i;
-        }
-    }
+    for (int i = 0; id != 0 && i < n; ++i)
+        if (p[i].id == id) return i;
     return -1;
 }
 
-// The place of a chain: its last name is the frame wait, the one below it
-// the loop that called it.
-int place_of_chain(const Chain& c) {
-    if (c.n < 2 || strcmp(c.names[c.n - 1], tools_frame_wait_name()) != 0) return -1;
-    return place_of_caller(c.names[c.n - 2], false);
-}
-
-// This frame's place, found at its start: the chain of routines on the
-// game's native stack, outermost first.
-int s_frame_place = -1;
-Chain s_frame_chain;
-// The lookup walks the native stack, so it is done only once a frame asks
-// for it: a save, a load that resumes, or a reader of the place.
-bool s_frame_place_known = true;
-
-// The key of the quick lookup below whose chain s_frame_chain holds (-1: a
-// walk of its own filled it).
-int s_chain_from = -1;
-
-int find_frame_place() {
-    s_chain_from = -1;
-    const char* inner[RECOMP_STACK_DEPTH];
-    int n = runtime_game_stack_routines(inner, RECOMP_STACK_DEPTH);
-    Chain& c = s_frame_chain;
-    c.n = n;
-    for (int i = 0; i < n; ++i) snprintf(c.names[i], sizeof c.names[0], "%s", inner[n - 1 - i]);
-    // The innermost routine must be the frame wait itself.
-    if (n < 2 || strcmp(inner[0], tools_frame_wait_name()) != 0) return -1;
-    return place_of_caller(inner[1], true);
-}
-
-// ---- the same lookup, repeated cheaply ----
-//
-// The walk unwinds the native stack, which costs microseconds, and the debug
-// history asks for the place every frame while the game waits at the same
-// few call sites frame after frame. What the walk finds depends only on the
-// return addresses it unwinds through, each of which lies in a stack word
-// fixed by the frames inside it. So the quick lookup keeps, for the last few
-// chains it walked, where each of those words lay and what it held. Asked
-// again from the same stack position with every word of a kept chain
-// unchanged, the stack holds that chain of routines and the place is the
-// chain's, but for the resume point's extra condition, which reads the
-// machine and is asked again. Otherwise it walks as before. (This holds as
-// long as the frames on the path from the game's routines to the host frame
-// have a size their return address fixes: none of them keeps a frame
-// pointer for alloca or a realigned stack.)
-constexpr int QUICK_FRAMES = 136;  // past the walk's own 128 return addresses
-constexpr int QUICK_KEYS = 4;
-
-struct QuickKey {
-    bool valid = false;
+bool fits(int place, uint8_t s, uint8_t x, int bank, const uint8_t* ram) {
     int n = 0;
-    uintptr_t base = 0;
-    uintptr_t at[QUICK_FRAMES];   // the stack word holding the k-th return address
-    uintptr_t ret[QUICK_FRAMES];  // and its value
-    int candidate = -1;           // the chain's place before its extra condition
-    uint64_t used = 0;
-    Chain chain;
-};
-QuickKey s_quick[QUICK_KEYS];
-uint64_t s_quick_clock = 0;
-
-struct QuickWalk {
-    QuickKey* key;
-    uintptr_t base;  // the CFA of the frame the key starts at
-    bool ok;
-};
-
-// One frame of the walk: the unwinder hands the return address into a
-// routine together with the CFA of the frame it called, right above which
-// that return address lies.
-_Unwind_Reason_Code quick_frame(struct _Unwind_Context* ctx, void* arg) {
-    QuickWalk* w = static_cast<QuickWalk*>(arg);
-    QuickKey& k = *w->key;
-    const uintptr_t cfa = _Unwind_GetCFA(ctx);
-    const uintptr_t ip = _Unwind_GetIP(ctx);
-    if (k.n == 0) {
-        // The unwinder's own frames and the lookup's come first.
-        if (cfa < w->base) return _URC_NO_REASON;
-        if (cfa != w->base) {
-            w->ok = false;
-            return _URC_END_OF_STACK;
-        }
-        k.base = cfa;
-    }
-    const uintptr_t at = cfa - sizeof(uintptr_t);
-    uintptr_t held;
-    memcpy(&held, reinterpret_cast<const void*>(at), sizeof held);
-    const uintptr_t prev = k.n > 0 ? k.at[k.n > 0 ? k.n - 1 : 0] : 0;  // (written so for -Warray-bounds)
-    if (held != ip || at <= prev) {
-        w->ok = false;
-        return _URC_END_OF_STACK;
-    }
-    k.at[k.n] = at;
-    k.ret[k.n] = ip;
-    return ++k.n >= QUICK_FRAMES ? _URC_END_OF_STACK : _URC_NO_REASON;
+    const SavePlace* p = places(&n);
+    return place >= 0 && place < n && (!p[place].fits || p[place].fits(s, x, bank, ram));
 }
 
-// 1 when the stack above `base` still holds the chain of k.
-bool quick_matches(const QuickKey& k, uintptr_t base) {
-    if (!k.valid || k.base != base) return false;
-    for (int i = 0; i < k.n; ++i) {
-        uintptr_t held;
-        memcpy(&held, reinterpret_cast<const void*>(k.at[i]), sizeof held);
-        if (held != k.ret[i]) return false;
-    }
-    return true;
+// The place of a first-format name chain: its last name is the frame wait,
+// the one below it the loop that called it; -1 for none.
+int index_of_names(const std::vector<std::string>& names) {
+    const size_t k = names.size();
+    if (k < 2 || names[k - 1] != tools_frame_wait_name()) return -1;
+    int n = 0;
+    const SavePlace* p = places(&n);
+    for (int i = 0; i < n; ++i)
+        for (const char* const* w = p[i].recorded_as; w && *w; ++w)
+            if (names[k - 2] == *w) return i;
+    return -1;
 }
 
-__attribute__((noinline)) int quick_frame_place() {
-    const uintptr_t base = reinterpret_cast<uintptr_t>(__builtin_dwarf_cfa());
-    for (int e = 0; e < QUICK_KEYS; ++e) {
-        QuickKey& k = s_quick[e];
-        if (!quick_matches(k, base)) continue;
-        k.used = ++s_quick_clock;
-        if (s_chain_from != e) {
-            s_frame_chain = k.chain;
-            s_chain_from = e;
-        }
-        int n = 0;
-        const SavePlace* p = places(&n);
-        if (k.candidate < 0 || k.candidate >= n) return -1;
-        return !p[k.candidate].check || p[k.candidate].check() ? k.candidate : -1;
-    }
-    // The least recently used key makes room.
-    int e = 0;
-    for (int i = 1; i < QUICK_KEYS; ++i)
-        if (s_quick[i].used < s_quick[e].used) e = i;
-    QuickKey& k = s_quick[e];
-    k.valid = false;
-    k.n = 0;
-    QuickWalk w{&k, base, true};
-    _Unwind_Backtrace(quick_frame, &w);
-    int place = find_frame_place();
-    if (w.ok && k.n >= 2 && k.base == base) {
-        k.candidate = place_of_chain(s_frame_chain);
-        k.chain = s_frame_chain;
-        k.used = ++s_quick_clock;
-        k.valid = true;
-        s_chain_from = e;
-    }
-    return place;
+const char* name_of(int place) {
+    int n = 0;
+    const SavePlace* p = places(&n);
+    return place >= 0 && place < n ? p[place].name : "(none)";
 }
 
-// This frame's place, looked up the first time the frame needs it. The
-// stack of the game's routines is the same wherever in the frame's host work
-// the question is asked.
-int frame_place() {
-    if (!s_frame_place_known && runtime_on_game_stack()) {
-        s_frame_place = find_frame_place();
-        s_frame_place_known = true;
-    }
-    return s_frame_place;
-}
+// ---- the place section ----------------------------------------------------------
 
-const char* waiting_in(const Chain& c) { return c.n >= 2 ? c.names[c.n - 2] : (c.n == 1 ? c.names[0] : "(none)"); }
-
-size_t write_place(uint8_t* out, const Chain& c) {
+size_t write_place(uint8_t* out, int place) {
+    int n = 0;
+    const SavePlace* p = places(&n);
     Writer w{out, 0};
     w.bytes((const uint8_t*)PLACE_MAGIC, 4);
     w.u8(PLACE_VERSION);
-    w.u8((uint8_t)c.n);
-    for (int i = 0; i < c.n; ++i) {
-        size_t len = strlen(c.names[i]);
-        w.u8((uint8_t)len);
-        w.bytes((const uint8_t*)c.names[i], len);
-    }
+    w.u8((uint8_t)p[place].id);
     w.bytes(s_image_state.sram, sizeof s_image_state.sram);
     return w.at;
 }
 
-// Offset of the cartridge RAM in the file read, 0 when it has none.
-size_t s_file_sram_at = 0;
+// What a file's place section says.
+struct FilePlace {
+    enum { NONE, MALFORMED, UNKNOWN, NO_SRAM, OK } what = NONE;
+    int place = -1;      // OK, NO_SRAM: the resume point
+    std::string where;   // UNKNOWN: where the file was taken
+    size_t sram_at = 0;  // OK: offset of the cartridge RAM in the file
+};
 
-// 1 when a well-formed place section follows the block.
-int read_place(const uint8_t* d, size_t len, Chain* c) {
-    c->n = 0;
-    s_file_sram_at = 0;
-    if (len < SAVESTATE_FILE_SIZE + 6) return 0;
+FilePlace read_place(const uint8_t* d, size_t len) {
+    FilePlace r;
+    if (len <= SAVESTATE_FILE_SIZE) return r;
     const uint8_t* p = d + SAVESTATE_FILE_SIZE;
-    size_t left = len - SAVESTATE_FILE_SIZE;
-    if (memcmp(p, PLACE_MAGIC, 4) != 0 || p[4] != PLACE_VERSION) return 0;
-    int n = p[5];
-    if (n > RECOMP_STACK_DEPTH) return 0;
+    const size_t left = len - SAVESTATE_FILE_SIZE;
+    r.what = FilePlace::MALFORMED;
+    if (left < 6 || memcmp(p, PLACE_MAGIC, 4) != 0) return r;
     size_t at = 6;
-    for (int i = 0; i < n; ++i) {
-        if (at >= left) return 0;
-        size_t l = p[at++];
-        if (l > PLACE_NAME_MAX || at + l > left) return 0;
-        memcpy(c->names[i], p + at, l);
-        c->names[i][l] = '\0';
-        at += l;
+    if (p[4] == PLACE_VERSION) {
+        r.place = index_of_id(p[5]);
+        if (r.place < 0) {
+            r.what = FilePlace::UNKNOWN;
+            r.where = "place " + std::to_string(p[5]);
+            return r;
+        }
+    } else if (p[4] == PLACE_VERSION_NAMES) {
+        const int n = p[5];
+        if (n > PLACE_NAMES_MAX) return r;
+        std::vector<std::string> names;
+        for (int i = 0; i < n; ++i) {
+            if (at >= left) return r;
+            const size_t l = p[at++];
+            if (l > PLACE_NAME_MAX || l > left - at) return r;
+            // Said in messages: what is not printable shows as '?'.
+            std::string name((const char*)p + at, l);
+            for (char& ch : name)
+                if ((unsigned char)ch < 0x20 || (unsigned char)ch >= 0x7F) ch = '?';
+            names.push_back(name);
+            at += l;
+        }
+        r.place = index_of_names(names);
+        if (r.place < 0) {
+            r.what = FilePlace::UNKNOWN;
+            r.where = names.size() >= 2 ? names[names.size() - 2] : names.empty() ? "(none)" : names[0];
+            return r;
+        }
+    } else {
+        return r;
     }
-    c->n = n;
-    if (left - at >= TK_SRAM_SIZE) s_file_sram_at = SAVESTATE_FILE_SIZE + at;
-    return 1;
+    if (left - at < TK_SRAM_SIZE) {
+        r.what = FilePlace::NO_SRAM;
+        return r;
+    }
+    r.what = FilePlace::OK;
+    r.sram_at = SAVESTATE_FILE_SIZE + at;
+    return r;
 }
 
 // ---- pending work --------------------------------------------------------------------
 
-std::string s_pending_save;  // a save put off to the next frame at a resume point
-int s_armed_place = -1;      // a load or rewind to carry out when the frame ends
-int s_skip_nmi = 0;          // this frame's NMI is skipped (a rewind past it)
-int s_take_up = 0;           // the next frame only hands the kept state back
-int s_start_state = 0;       // the next frame starts on the loaded state (start-up)
+std::vector<std::string> s_pending_saves;  // saves put off to the next frame at a resume point
+int s_armed_place = -1;                    // a load or rewind to carry out when the frame ends
+int s_skip_nmi = 0;                        // this frame's NMI is skipped (a rewind past it)
+int s_take_up = 0;                         // the next frame only hands the kept state back
+int s_start_state = 0;                     // the next frame starts on the loaded state (start-up)
 
 uint8_t s_file[FILE_MAX];
+
+// A run that ends with a save still put off has not saved what was asked:
+// it says so, and a run that would end with success ends with code 1. This
+// runs after the exit handlers registered later (the recording's close).
+void saves_at_exit(int status, void*) {
+    if (s_pending_saves.empty()) return;
+    for (const std::string& path : s_pending_saves)
+        fprintf(stderr, "[SaveState] Not saved %s: the run ended before the game waited at a resume point\n",
+                path.c_str());
+    s_pending_saves.clear();
+    if (status != 0) return;
+    fflush(stdout);
+    fflush(stderr);
+    _exit(1);
+}
+struct ExitCheck {
+    ExitCheck() { on_exit(saves_at_exit, nullptr); }
+} s_exit_check;
+
+// A load (or a rewind) takes the game somewhere else: what the saves put off
+// would write is no longer what was asked for.
+void cancel_pending(const char* by) {
+    for (const std::string& path : s_pending_saves)
+        printf("[SaveState] Save to %s cancelled: %s came first\n", path.c_str(), by);
+    s_pending_saves.clear();
+}
 
 int write_file(const char* path, const uint8_t* data, size_t len) {
     // The new state goes to a temporary file beside the target, renamed over
@@ -457,10 +381,11 @@ int can_write(const char* path, std::string* why) {
     return 1;
 }
 
-int save_now(const char* path, const Chain* chain) {
+// place: the resume point the state is taken at, -1 for none (no section).
+int save_now(const char* path, int place) {
     write_image(s_file);
     size_t len = SAVESTATE_FILE_SIZE;
-    if (chain) len += write_place(s_file + len, *chain);
+    if (place >= 0) len += write_place(s_file + len, place);
     return write_file(path, s_file, len);
 }
 
@@ -500,20 +425,44 @@ int read_checked(const char* path, size_t* len) {
     return 1;
 }
 
-// The resume point of a checked file, -1 (with a message) when it has none.
+// Offset of the cartridge RAM of the file being taken up.
+size_t s_file_sram_at = 0;
+
+// The resume point of a checked file, -1 (with a message) when it cannot be
+// taken up there.
 int file_place(const char* path, size_t len) {
-    Chain c;
-    if (!read_place(s_file, len, &c)) {
-        fprintf(stderr, "[SaveState] Cannot resume %s: no place recorded (a state taken outside the running game)\n",
-                path);
+    FilePlace fp = read_place(s_file, len);
+    s_file_sram_at = 0;
+    switch (fp.what) {
+    case FilePlace::NONE:
+        fprintf(stderr,
+                "[SaveState] Cannot resume %s: no place recorded (the %zu-byte machine block alone, as a state "
+                "taken outside the running game): the game cannot be taken up soundly from it\n",
+                path, SAVESTATE_FILE_SIZE);
+        return -1;
+    case FilePlace::MALFORMED:
+        fprintf(stderr, "[SaveState] Cannot resume %s: its place section is malformed or cut\n", path);
+        return -1;
+    case FilePlace::UNKNOWN:
+        fprintf(stderr, "[SaveState] Cannot resume %s: it was taken in %s, where this game cannot be taken up\n", path,
+                fp.where.c_str());
+        return -1;
+    case FilePlace::NO_SRAM:
+        fprintf(stderr, "[SaveState] Cannot resume %s: its cartridge RAM section is missing or cut\n", path);
+        return -1;
+    case FilePlace::OK: break;
+    }
+    const uint8_t s = s_file[OFF_S], x = s_file[OFF_X];
+    const int bank = (int)get32(s_file + OFF_MAPPER + 16);
+    if (!fits(fp.place, s, x, bank, s_file + OFF_RAM)) {
+        fprintf(stderr,
+                "[SaveState] Cannot resume %s: its machine (S=$%02X X=$%02X bank %d) is not one that waits at "
+                "%s\n",
+                path, s, x, bank, name_of(fp.place));
         return -1;
     }
-    int place = place_of_chain(c);
-    if (place < 0) {
-        fprintf(stderr, "[SaveState] Cannot resume %s: it was taken in %s, where this game cannot be taken up\n", path,
-                waiting_in(c));
-    }
-    return place;
+    s_file_sram_at = fp.sram_at;
+    return fp.place;
 }
 
 // The block's parts; with the place's cartridge RAM when the game is taken
@@ -526,6 +475,18 @@ void apply_file_state(bool taken_up) {
         parts |= MS_SRAM;
     }
     machine_state_apply(&s_image_state, parts);
+}
+
+// The resume point the game waits at, its machine fitting it.
+int live_place() {
+    const int place = index_of_id(g_wait_place);
+    return fits(place, g_cpu.s, g_cpu.x, g_current_bank, g_ram) ? place : -1;
+}
+
+const char* waiting_at() {
+    const int place = index_of_id(g_wait_place);
+    if (place < 0) return g_wait_place ? "a wait no state can be taken at" : "no named wait";
+    return live_place() < 0 ? "a machine that does not fit its resume point" : name_of(place);
 }
 
 }  // namespace
@@ -552,16 +513,26 @@ int savestate_save(const char* given) {
     }
     std::string real = host_path(given);
     const char* path = real.c_str();
-    if (!runtime_on_game_stack()) return save_now(path, nullptr);
-    if (frame_place() >= 0) return save_now(path, &s_frame_chain);
+    if (!runtime_on_game_stack()) return save_now(path, -1);
+    const int place = live_place();
+    // A rewound frame is past its vertical blank: its state is taken when
+    // the re-entered game waits again.
+    if (place >= 0 && !s_skip_nmi) return save_now(path, place);
     std::string why;
     if (!can_write(path, &why)) {
         fprintf(stderr, "[SaveState] Cannot save %s\n", why.c_str());
         return 0;
     }
-    s_pending_save = path;
-    printf("[SaveState] No resume point here (in %s); %s is saved at the next frame that has one\n",
-           waiting_in(s_frame_chain), path);
+    bool known = false;
+    for (const std::string& p : s_pending_saves) known = known || p == real;
+    if (!known) s_pending_saves.push_back(real);
+    if (s_skip_nmi)
+        printf("[SaveState] The restored frame is past its vertical blank; %s is saved at the next frame\n", path);
+    else
+        printf(
+            "[SaveState] No resume point here (the game waits at %s); %s is saved at the next frame that has "
+            "one\n",
+            waiting_at(), path);
     return 1;
 }
 
@@ -574,9 +545,15 @@ int savestate_load(const char* given) {
     if (runtime_on_game_stack()) {
         int place = file_place(path, len);
         if (place < 0) return 0;
+        cancel_pending(("the load of " + real).c_str());
         apply_file_state(true);
         s_armed_place = place;
         s_skip_nmi = 0;
+        // The rest of this frame runs on the loaded state, which waits at
+        // its own place; the call that named the old one is dropped when the
+        // frame ends.
+        int n = 0;
+        g_wait_place = places(&n)[place].id;
     } else {
         apply_file_state(false);
     }
@@ -592,12 +569,14 @@ int savestate_load_at_start(const char* given) {
     if (!read_checked(path, &len)) return 0;
     int place = file_place(path, len);
     if (place < 0) return 0;
+    cancel_pending(("the load of " + real).c_str());
     apply_file_state(true);
     s_resume_state = s_image_state;
     s_start_state = 1;
     s_take_up = 0;
     runtime_set_vblank_state(0, 0);
     g_recomp_stack_top = 0;
+    g_wait_place = 0;
     int n = 0;
     runtime_game_stack_restart(places(&n)[place].resume);
     printf("[SaveState] Loaded from %s (frame %llu)\n", path, (unsigned long long)g_frame_count);
@@ -610,20 +589,18 @@ int savestate_frame_start() {
     if (s_take_up) {
         s_take_up = 0;
         machine_state_apply(&s_resume_state, MS_ALL);
-        s_frame_place = find_frame_place();
-        s_frame_place_known = true;
         return 1;
     }
     if (s_start_state) {
         s_start_state = 0;
         machine_state_apply(&s_resume_state, MS_SAVESTATE | MS_SRAM);
     }
-    s_frame_place = -1;
-    s_frame_place_known = false;
-    if (s_pending_save.empty() || frame_place() < 0) return 0;
-    std::string path;
-    path.swap(s_pending_save);
-    save_now(path.c_str(), &s_frame_chain);
+    if (s_pending_saves.empty()) return 0;
+    const int place = live_place();
+    if (place < 0) return 0;
+    std::vector<std::string> paths;
+    paths.swap(s_pending_saves);
+    for (const std::string& path : paths) save_now(path.c_str(), place);
     return 0;
 }
 
@@ -647,39 +624,32 @@ void savestate_frame_end() {
     runtime_set_vblank_state(0, 0);
     g_recomp_stack_top = 0;
     g_last_recomp_func = "(none)";
+    // The re-entered loop names its place again when it waits.
+    g_wait_place = 0;
     runtime_game_stack_restart(p[place].resume);
 }
 
-int savestate_current_place() {
-    if (!s_frame_place_known && runtime_on_game_stack()) {
-        s_frame_place = quick_frame_place();
-        s_frame_place_known = true;
-    }
-    return s_frame_place;
-}
+int savestate_current_place() { return live_place(); }
 
-const char* savestate_place_name(int place) {
-    int n = 0;
-    const SavePlace* p = places(&n);
-    return place >= 0 && place < n ? p[place].name : "(none)";
-}
+const char* savestate_place_name(int place) { return name_of(place); }
 
 int savestate_resume_after_nmi(int place) {
     int n = 0;
-    places(&n);
+    const SavePlace* p = places(&n);
     if (place < 0 || place >= n) return 0;
     if (!runtime_on_game_stack()) return 1;
+    cancel_pending("a rewind");
     s_armed_place = place;
     s_skip_nmi = 1;
+    g_wait_place = p[place].id;
     return 1;
 }
 
 void savestate_reset_pending() {
-    s_pending_save.clear();
+    s_pending_saves.clear();
     s_armed_place = -1;
     s_skip_nmi = 0;
     s_take_up = 0;
     s_start_state = 0;
-    s_frame_place = -1;
-    s_frame_place_known = true;
+    g_wait_place = 0;
 }

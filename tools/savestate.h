@@ -2,22 +2,22 @@
 // and mapper state and the frame counter (14,701 bytes, little-endian),
 // followed by the place where the game was when the state was taken.
 //
-// The place: the chain of translated routines on the game's native stack at
-// the frame wait where the state was taken (the shadow stack of routine
-// names cannot tell it: exits by jump leave their names on it). Only a frame wait of one of the
-// game's resume points (a loop the game enters afresh every frame or pass)
-// can be taken up again: a load applies the state, lets the current host
-// frame end on it, drops every native frame of the game and re-enters the
-// game at that resume point, so that it goes on as the run that saved it
-// went on.
+// The place is the one the game's own code names while it waits for a
+// frame (runtime/wait_place.h): only the frame wait of one of the game's
+// resume points (a loop the game enters afresh every frame or pass) can be
+// taken up again. A load applies the state, lets the current host frame
+// end on it, drops every native frame of the game and re-enters the game at
+// that resume point, so that it goes on as the run that saved it went on.
 //
 // The place carries the cartridge RAM as well: this game keeps work data
 // there (the rooms' attribute shadows) and no progress, so a state taken up
 // in the running game brings it back.
 //
 // A save asked for while the game waits anywhere else is taken at the next
-// frame that waits at a resume point; a file whose place is missing or no
-// resume point of this game is refused, the machine left as it was.
+// frame that waits at a resume point; a load cancels it, and a run that
+// ends before it is written says so and ends with code 1. A file whose
+// place is missing, malformed, no resume point of this game, or does not
+// fit the machine the file holds is refused, the machine left as it was.
 // Outside a running game (tools, tests) a save has no place and a load only
 // applies the machine state.
 #pragma once
@@ -31,16 +31,18 @@ constexpr int SAVESTATE_VERSION = 1;
 constexpr size_t SAVESTATE_FILE_SIZE = 14701;  // magic, version, block
 constexpr size_t SAVESTATE_BLOCK_SIZE = 14696;
 
-// A resume point of the game: the loop whose frame wait is called from one
-// of the routines named (the routine just outside the frame wait on the
-// game's native stack), the entry the game is re-entered at, and an extra condition on
-// the machine that tells the loop's own wait from other waits in the same
-// routine (null: none).
+// A resume point of the game: the place id its loop names at its frame
+// wait (runtime/wait_place.h), the entry the game is re-entered at, and what
+// the machine must look like there, asked of the live machine and of a file
+// before it is taken up (null: anything). Files of the first place format
+// named the routine that called the frame wait instead of the id: the names
+// they give this place.
 struct SavePlace {
     const char* name;
-    const char* const* waits_in;  // null-terminated
+    int id;
+    const char* const* recorded_as;  // null-terminated
     void (*resume)();
-    int (*check)();
+    int (*fits)(uint8_t s, uint8_t x, int bank, const uint8_t* ram);  // bank: the mapped 16 KB window
 };
 
 // Writes the current state to path (through a temporary file renamed over
@@ -55,7 +57,7 @@ int savestate_save(const char* path);
 int savestate_load(const char* path);
 // The runner's "--loadstate": checks path and its place, applies it and has
 // the game start at that resume point instead of its reset. 1 on success,
-// 0 on any error (the game then starts from its reset).
+// 0 on any error (with the reason on standard error; nothing changed).
 int savestate_load_at_start(const char* path);
 
 // The same two steps on memory, for tools and tests.
@@ -68,8 +70,8 @@ void savestate_serialize(uint8_t* out);
 int savestate_apply_buffer(const uint8_t* data, size_t len, const char** err);
 
 // ---- frame boundaries (called by the host frame, regular frames only) ----
-// At the start of a frame: finds the frame's place, writes a save that was
-// put off when the place allows it, and takes up a re-entered game. Returns
+// At the start of a frame: writes the saves that were put off when the
+// game waits at a resume point, and takes up a re-entered game. Returns
 // 1 when the frame is the re-entered game's first, which only hands the
 // machine back to it: the host frame then does nothing more.
 int savestate_frame_start();
@@ -81,8 +83,9 @@ int savestate_frame_skips_nmi();
 void savestate_frame_end();
 
 // ---- places ----
-// Index of the resume point the game waits at in this frame (found at its
-// start), -1 for none.
+// Index of the resume point the game waits at now, -1 for none: the place
+// the game's code names (its machine fitting it), or, for the rest of a
+// frame in which a state was loaded, the loaded state's.
 int savestate_current_place();
 // Name of a resume point ("play", "title", ...), "(none)" for -1.
 const char* savestate_place_name(int place);
@@ -91,5 +94,5 @@ const char* savestate_place_name(int place);
 // the rest of this frame skips the NMI and the game is re-entered there when
 // the frame ends. 0 when place is no resume point.
 int savestate_resume_after_nmi(int place);
-// Forgets a save put off and a load not yet carried out (tests).
+// Forgets the saves put off and a load not yet carried out (tests).
 void savestate_reset_pending();

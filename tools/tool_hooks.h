@@ -9,7 +9,8 @@
 //                       they are unregistered)
 //   turbo               the script commands TURBO ON and TURBO OFF
 //   resume_points       the places where a loaded state takes the game up
-//   frame_wait_name     again, and the name of the game's frame wait (none
+//   frame_wait_name     again, and the name that files of the first place
+//                       format give the game's frame wait (none
 //                       unregistered: no state has a place to resume)
 //   idle                one wait of the debugger's pause loop: the host
 //                       keeps its window answering (and ends the program on

@@ -22,6 +22,7 @@
 #include "game/rooms/rooms.h"
 #include "game/scripts/scripts.h"
 #include "game/far_call.h"
+#include "game/wait_place.h"
 #include "runtime/translate.h"
 
 // Low bytes of the pattern-memory addresses of the eight tiles of a flash
@@ -79,7 +80,7 @@ L_D906:
     lda_imm(0x16);         // D93C  LDA #$16
     JSR(func_D0E4);        // D93E  JSR $D0E4    sound effect $16
 L_D941:
-    JSR(func_CA25);        // D941  JSR $CA25    wait for the NMI
+    JSR_PLACE(func_CA25, WAIT_DEATH);  // D941  JSR $CA25    wait for the NMI
 L_D944:
     JSR(func_CB47);        // D944  JSR $CB47
     JSR(func_DA42);        // D947  JSR $DA42    fade step

@@ -25,6 +25,7 @@
 #include "game/ram.h"
 #include "game/rooms/rooms.h"
 #include "game/text/text.h"
+#include "game/wait_place.h"
 #include "runtime/translate.h"
 
 // ---------------------------------------------------------------------------
@@ -59,7 +60,7 @@ L_DB45:
     txs();                 // DB47  TXS
     ldx_imm(0x0E);         // DB48  LDX #$0E
     JSR(func_CC1A);        // DB4A  JSR $CC1A    bank 14
-    JSR(func_CA25);        // DB4D  JSR $CA25    wait for the NMI
+    JSR_PLACE(func_CA25, WAIT_PLAY);  // DB4D  JSR $CA25    wait for the NMI
     JSR(func_CB47);        // DB50  JSR $CB47    sprites cleared
     JSR(func_E0CA);        // DB53  JSR $E0CA    player control
     JSR_ADDR(0xB982);      // DB56  JSR $B982    shield sprite
@@ -151,7 +152,7 @@ L_DBEF:
 L_DBF1:
     ldx_imm(0x0E);         // DBF1  LDX #$0E
     JSR(func_CC1A);        // DBF3  JSR $CC1A    bank 14
-    JSR(func_CA25);        // DBF6  JSR $CA25
+    JSR_PLACE(func_CA25, WAIT_SCRIPTED_WALK);  // DBF6  JSR $CA25
     JSR(func_CB47);        // DBF9  JSR $CB47
     JSR(func_DC23);        // DBFC  JSR $DC23    forced pad value
     JSR(func_E0CA);        // DBFF  JSR $E0CA

@@ -43,8 +43,7 @@ void func_DA6A() {
     sta_abs(STAGE_INDEX);  // DA71  STA $0435    stage_index
     JSR_ADDR(0xB7AE);      // DA74  JSR $B7AE    selections reset (bank 14)
     JSR(func_DA7D);        // DA77  JSR $DA7D
-    maybe_trigger_vblank(3);  // DA7A  JMP $FC65
-    func_FC65();
+    JMP(func_FC65);        // DA7A  JMP $FC65
 }
 
 // ---------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "game/scripts/scripts.h"
 #include "game/text/text.h"
 #include "runtime/nes_regs.h"
+#include "game/wait_place.h"
 #include "runtime/translate.h"
 
 namespace {
@@ -121,7 +122,7 @@ L_9123:
     sta_abs(REPEAT_COUNT);              // 913A  STA $04C3
     JSR(func_CB27);                     // 913D  JSR $CB27    display on
 L_9140:
-    JSR(func_CA25);                     // 9140  JSR $CA25
+    JSR_PLACE(func_CA25, WAIT_MANTRA);  // 9140  JSR $CA25
     JSR(func_CB4F);                     // 9143  JSR $CB4F
     JSR(func_9405_b12);                 // 9146  JSR $9405
     BCC_BACK(L_9140);                   // 9149  BCC $9140    nothing this frame

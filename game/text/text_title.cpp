@@ -7,6 +7,7 @@
 #include "game/scripts/scripts.h"
 #include "game/text/text.h"
 #include "game/far_call.h"
+#include "game/wait_place.h"
 #include "runtime/translate.h"
 
 static void body_FC65(uint16_t entry) {
@@ -15,7 +16,7 @@ static void body_FC65(uint16_t entry) {
     txs();                              // FC67  TXS
     FAR_CALL(12, func_9E21_b12);        // FC68  JSR $F859 .db 12 .dw $9E20  title set-up
 L_FC6E:
-    JSR(func_CA25);                     // FC6E  JSR $CA25
+    JSR_PLACE(func_CA25, WAIT_TITLE);   // FC6E  JSR $CA25
     JSR(func_CB4F);                     // FC71  JSR $CB4F
     FAR_CALL(12, func_9F44_b12);        // FC74  JSR $F859 .db 12 .dw $9F43  title menu
     lda_zp(PAD1_PRESSED);               // FC7A  LDA $19

@@ -11,12 +11,12 @@
 //    waits for a later frame.
 #include "host/game_layer/mantra.h"
 #include "host/game_layer/xfer_queue.h"
-#include "runtime/recomp_stack.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "game/ram.h"
+#include "game/wait_place.h"
 
 static const char* s_pending_mantra = nullptr;
 static char s_saves_mantra[MANTRA_MAX_CHARS + 1];
@@ -48,28 +48,36 @@ int mantra_load_file(const char* path) {
     fclose(f);
     line[len] = '\0';
     while (len > 0 && (line[len - 1] == '\r' || line[len - 1] == '\n')) line[--len] = '\0';
-    if (len == 0 || len > (size_t)MANTRA_MAX_CHARS) return 0;
-    for (size_t i = 0; i < len; i++)
-        if (mantra_char_code(line[i]) < 0) return 0;
+    if (len == 0) return 0;
+    // A line that cannot be typed whole is not taken, and the run says why.
+    if (len > (size_t)MANTRA_MAX_CHARS) {
+        fprintf(stderr,
+                "[Password] %s: the first line is longer than the %d characters the mantra screen holds: not taken\n",
+                path, MANTRA_MAX_CHARS);
+        return 0;
+    }
+    for (size_t i = 0; i < len; i++) {
+        if (mantra_char_code(line[i]) >= 0) continue;
+        unsigned char c = (unsigned char)line[i];
+        if (c >= 0x20 && c < 0x7F)
+            fprintf(stderr, "[Password] %s: '%c' at position %zu cannot be typed on the mantra screen: not taken\n",
+                    path, c, i + 1);
+        else
+            fprintf(stderr,
+                    "[Password] %s: byte $%02X at position %zu cannot be typed on the mantra screen: not taken\n", path,
+                    c, i + 1);
+        return 0;
+    }
     memcpy(s_saves_mantra, line, len + 1);
     s_pending_mantra = s_saves_mantra;
     printf("[Password] Loaded mantra from saves.txt: \"%s\"\n", s_saves_mantra);
     return 1;
 }
 
-// The mantra screen's loop is waiting for a frame: the innermost routine is
-// the frame wait and the screen (or its loop) is on the shadow stack. This
-// keeps the fill out of the screen's set-up and out of play, where the room
-// map fills $0600-$06FF.
-static int mantra_screen_waiting() {
-    int top = g_recomp_stack_top < RECOMP_STACK_DEPTH ? g_recomp_stack_top : RECOMP_STACK_DEPTH;
-    if (top <= 0 || !g_recomp_stack[top - 1] || strcmp(g_recomp_stack[top - 1], "func_CA25") != 0) return 0;
-    for (int i = 0; i < top; i++)
-        if (g_recomp_stack[i] &&
-            (!strcmp(g_recomp_stack[i], "func_909D_b12") || !strcmp(g_recomp_stack[i], "func_9140_b12")))
-            return 1;
-    return 0;
-}
+// The mantra screen's loop is waiting for a frame: its frame wait is the
+// place the game names now. This keeps the fill out of the screen's set-up
+// and out of play, where the room map fills $0600-$06FF.
+static int mantra_screen_waiting() { return g_wait_place == WAIT_MANTRA; }
 
 int mantra_inject(uint8_t* ram) {
     if (!s_pending_mantra || s_mantra_injected) return 0;

@@ -5,6 +5,7 @@
 
 #include "tools/savestate.h"
 
-// The game's places (count in *count) and the name of its frame wait.
+// The game's places (count in *count), and the name that files of the first
+// place format give its frame wait.
 const SavePlace* game_resume_points(int* count);
 const char* game_frame_wait_name();

@@ -1,7 +1,8 @@
 // The built program: "--loadstate" of a state saved in play takes effect in
 // a fresh process and goes on as the saving run did (the same picture in
 // every frame that follows, frame numbers included), instead of being
-// wiped by the reset; a state without a place is refused at start-up.
+// wiped by the reset; a state without a place is refused at start-up, and
+// the start ends.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -62,13 +63,12 @@ TEST_F(ResumeTest, ProgramLoadStateAtStartUpGoesOnAsTheSavingRun) {
     }
     EXPECT_EQ(differ, 0);
 
-    // The block alone has no place: refused, and the game starts from its
-    // reset.
+    // The block alone has no place: refused, and the start ends there.
     std::vector<uint8_t> bare = tk_read_file(state);
     bare.resize(SAVESTATE_FILE_SIZE);
     std::string plain = tk_write_file(dir + "/plain.sav", bare);
     TkRun c = tk_run_game({cart, "--loadstate", plain, "--smoke", "3"}, dir, 60);
-    EXPECT_EQ(c.exit_code, 0) << c.err;
+    EXPECT_EQ(c.exit_code, 1) << c.err;
     EXPECT_NE(c.err.find("[SaveState] Cannot resume " + plain), std::string::npos) << c.err;
     EXPECT_EQ(c.out.find("[SaveState] Loaded from"), std::string::npos);
 }

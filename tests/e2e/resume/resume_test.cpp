@@ -10,9 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "game/items/items.h"
 #include "game/kernel/kernel.h"
+#include "game/rooms/rooms.h"
 #include "game/scripts/scripts.h"
 #include "game/ram.h"
+#include "game/wait_place.h"
 #include "kit/cartridge.h"
 #include "runtime/game_stack.h"
 #include "runtime/nes.h"
@@ -72,15 +75,20 @@ std::vector<uint8_t> place_section(const std::vector<uint8_t>& file) {
     return std::vector<uint8_t>(file.begin() + SAVESTATE_FILE_SIZE, file.end());
 }
 
-std::string place_text(const std::vector<uint8_t>& sec) {
-    std::string names;
-    size_t at = 6;
-    for (int k = 0; k < sec[5] && at < sec.size(); ++k) {
-        size_t l = sec[at++];
-        names += std::string(sec.begin() + at, sec.begin() + at + l) + " ";
-        at += l;
+// The block of a file with a place section of the first format: the names
+// of the routines on the native stack, outermost first; then the cartridge
+// RAM unless cut.
+std::vector<uint8_t> with_names(const std::vector<uint8_t>& file, const std::vector<std::string>& names,
+                                size_t sram = 8192) {
+    std::vector<uint8_t> f(file.begin(), file.begin() + SAVESTATE_FILE_SIZE);
+    f.insert(f.end(), {'T', 'K', 'P', 'L', 1, (uint8_t)names.size()});
+    for (const std::string& n : names) {
+        f.push_back((uint8_t)n.size());
+        f.insert(f.end(), n.begin(), n.end());
     }
-    return names;
+    std::vector<uint8_t> sec = place_section(file);
+    f.insert(f.end(), sec.end() - 8192, sec.end() - 8192 + (long)sram);
+    return f;
 }
 
 TEST_F(ResumeFlow, SavedFileKeepsTheBlockAndRecordsThePlaceAfterIt) {
@@ -91,15 +99,39 @@ TEST_F(ResumeFlow, SavedFileKeepsTheBlockAndRecordsThePlaceAfterIt) {
     uint64_t frame = 0;
     for (int i = 7; i >= 0; --i) frame = (frame << 8) | f[14693 + i];
     EXPECT_EQ(frame, F);
+    // The place as the main loop's pass head names it, then the cartridge
+    // RAM, which the game uses as work memory.
     std::vector<uint8_t> sec = place_section(f);
-    ASSERT_GE(sec.size(), 6u);
-    EXPECT_EQ(memcmp(sec.data(), "TKPL\x01", 5), 0);
-    std::string names = place_text(sec);
-    EXPECT_NE(names.find("body_DB26 func_CA25 "), std::string::npos) << names;
-    // Then the cartridge RAM, which the game uses as work memory.
-    size_t names_len = 6;
-    for (int k = 0; k < sec[5]; ++k) names_len += 1 + sec[names_len];
-    EXPECT_EQ(sec.size(), names_len + 8192);
+    ASSERT_EQ(sec.size(), 6u + 8192u);
+    EXPECT_EQ(memcmp(sec.data(), "TKPL\x02", 5), 0);
+    EXPECT_EQ(sec[5], WAIT_PLAY);
+}
+
+// A file written in the first place format (the routines' names) still
+// loads, its names taken for the place they stand for.
+TEST_F(ResumeFlow, FirstPlaceFormatLoadsAtThePlaceItsNamesStandFor) {
+    run_a();
+    std::vector<uint8_t> good = tk_read_file(state);
+    const struct {
+        const char* name;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"the body", {"func_RESET", "func_DA6A", "body_DB26", "func_CA25"}},
+        {"the loop's entry", {"func_DB45", "func_CA25"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = tk_write_file(dir + "/old.sav", with_names(good, c.names));
+        resume_machine_start(flow_image());
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(savestate_load_at_start(path.c_str()), 1);
+        testing::internal::GetCapturedStdout();
+        ResumeRun b;
+        b.input = road;
+        b.last_frame = LAST;
+        resume_run(b, resume_new_game);
+        expect_same_frames(b, c.name);
+    }
 }
 
 TEST_F(ResumeFlow, StartUpLoadGoesOnAsTheSavingRun) {
@@ -204,16 +236,30 @@ TEST_F(ResumeFlow, DebugRewindGoesOnAsTheRecordedRun) {
     b.input = road;
     b.last_frame = LAST;
     bool rewound = false;
+    // A save asked for in the frame of the rewind: the restored record is
+    // past its vertical blank, so the state is taken when the re-entered
+    // loop waits again, at its own place.
+    std::string after = dir + "/after_rewind.sav";
+    std::string said;
     b.at_keys = [&](uint64_t f) {
         if (rewound || f != F + 100) return;
         rewound = true;
         handle_restore_frame(1, ("{\"cmd\":\"restore_frame\",\"frame\":" + std::to_string(F) + "}").c_str());
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(savestate_save(after.c_str()), 1);
+        said = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(tk_read_file(after).empty());
         b.hashes.clear();
     };
     resume_run(b, resume_new_game);
     EXPECT_TRUE(rewound);
     EXPECT_EQ(g_frame_count, LAST + 1);
     expect_same_frames(b, "restore_frame");
+    EXPECT_NE(said.find("past its vertical blank"), std::string::npos) << said;
+    std::vector<uint8_t> saved = tk_read_file(after);
+    ASSERT_EQ(saved.size(), SAVESTATE_FILE_SIZE + 6 + 8192);
+    EXPECT_EQ(saved[SAVESTATE_FILE_SIZE + 5], WAIT_PLAY);
+    EXPECT_EQ(saved[14693], F + 1) << "the restored run's next frame";
 }
 
 }  // namespace
@@ -232,7 +278,7 @@ TEST_F(ResumeFlow, SaveAwayFromAResumePointIsTakenAtTheNextFrameThatHasOne) {
     testing::internal::CaptureStdout();
     resume_run(a, resume_new_game);
     std::string later = testing::internal::GetCapturedStdout();
-    size_t put_off = later.find("[SaveState] No resume point here (in ");
+    size_t put_off = later.find("[SaveState] No resume point here (the game waits at no named wait)");
     EXPECT_NE(put_off, std::string::npos) << later;
     uint64_t first = 0;
     while (first <= 40 && a.places[first] != 1) first++;
@@ -247,25 +293,35 @@ TEST_F(ResumeFlow, FilesThatCannotBeResumedAreRefusedAndChangeNothing) {
     run_a();
     std::vector<uint8_t> good = tk_read_file(state);
     std::vector<uint8_t> block(good.begin(), good.begin() + SAVESTATE_FILE_SIZE);
-    auto with_place = [&](std::vector<std::string> names) {
+    auto with_id = [&](uint8_t id, size_t sram = 8192) {
         std::vector<uint8_t> f = block;
-        f.insert(f.end(), {'T', 'K', 'P', 'L', 1, (uint8_t)names.size()});
-        for (const std::string& n : names) {
-            f.push_back((uint8_t)n.size());
-            f.insert(f.end(), n.begin(), n.end());
-        }
+        f.insert(f.end(), {'T', 'K', 'P', 'L', 2, id});
+        f.insert(f.end(), good.end() - 8192, good.end() - 8192 + (long)sram);
         return f;
     };
+    // The saved play state with the title's place: the title loop would run
+    // on play's memory.
+    std::vector<uint8_t> off_s = with_id(WAIT_PLAY);
+    off_s[8] = 0xF0;  // S
     const struct {
         const char* name;
         std::vector<uint8_t> file;
         const char* message;
     } cases[] = {
-        {"no place", block, "no place recorded"},
-        {"the opening", with_place({"body_FC65", "func_A79A_b12", "func_CA25"}), "taken in func_A79A_b12"},
-        {"not at the frame wait", with_place({"body_DB26", "func_E0CA"}), "taken in body_DB26"},
-        {"place cut in its names", std::vector<uint8_t>(good.begin(), good.begin() + SAVESTATE_FILE_SIZE + 8),
-         "no place recorded"},
+        {"no place", block, "no place recorded (the 14701-byte machine block alone"},
+        {"the opening", with_names(good, {"body_FC65", "func_A79A_b12", "func_CA25"}), "taken in func_A79A_b12"},
+        {"not at the frame wait", with_names(good, {"body_DB26", "func_E0CA"}), "taken in body_DB26"},
+        {"names cut", std::vector<uint8_t>(good.begin(), good.begin() + SAVESTATE_FILE_SIZE + 3), "malformed or cut"},
+        {"names without their cartridge RAM", with_names(good, {"body_DB26", "func_CA25"}, 0),
+         "cartridge RAM section is missing or cut"},
+        {"an unknown place", with_id(9), "taken in place 9"},
+        {"the mantra screen", with_id(WAIT_MANTRA), "taken in place 5"},
+        {"cartridge RAM cut", with_id(WAIT_PLAY, 100), "cartridge RAM section is missing or cut"},
+        {"another section", [&] { auto f = with_id(WAIT_PLAY); f[SAVESTATE_FILE_SIZE] = 'X'; return f; }(),
+         "malformed or cut"},
+        {"the game's note of its bank not the mapped one", [&] { auto f = with_id(WAIT_PLAY); f[16 + 0x100] = 3; return f; }(),
+         "is not one that waits at play"},
+        {"a stack the main loop never has", off_s, "(S=$F0 X=$0E bank 14) is not one that waits at play"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -307,8 +363,24 @@ TEST_F(ResumeFlow, FilesThatCannotBeResumedAreRefusedAndChangeNothing) {
 
 namespace {
 
-// States saved at each resume point the synthetic cartridge reaches: the
-// title loop, the main loop, the death sequence's fade.
+// The scripted loop after a new game's set-up (the warp sequence's way in):
+// the player walks by the forced pad values.
+void scripted_walk() {
+    runtime_set_vblank_state(0, 0);
+    func_CBBF();
+    func_CA78();
+    g_cpu.s = 0xFF;
+    func_C6AF();
+    func_CAF7();
+    func_DEA7();
+    func_CB17();
+    func_CA25();
+    func_C28D();
+    func_DBEF();
+}
+
+// States saved at each resume point: the title loop, the main loop, the
+// death sequence's fade, the scripted loop.
 TEST_F(ResumeTest, EveryResumePointGoesOnAsTheSavingRun) {
     const struct {
         const char* place;
@@ -319,6 +391,7 @@ TEST_F(ResumeTest, EveryResumePointGoesOnAsTheSavingRun) {
         {"title", nullptr, 0, 40},
         {"play", resume_new_game, 0, 60},
         {"death", resume_new_game, 100, 150},
+        {"scripted walk", scripted_walk, 0, 60},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.place);

@@ -7,20 +7,16 @@
 #include <string>
 
 #include "host/game_layer/mantra.h"
-#include "runtime/recomp_stack.h"
 #include "game/ram.h"
+#include "game/wait_place.h"
 
 namespace {
 
 constexpr int ENTRY = MANTRA_ENTRY, POS = MANTRA_POS, CAP = MANTRA_CAPACITY, COUNT = MANTRA_COUNT, Q = XFER_QUEUE, RD = XFER_QUEUE_RD, WR = XFER_QUEUE_WR;
 
-// The shadow stack of the mantra screen's loop in its frame wait.
-void screen_waiting(const char* screen = "func_909D_b12", const char* inner = "func_CA25") {
-    g_recomp_stack[0] = "func_FC65";
-    g_recomp_stack[1] = screen;
-    g_recomp_stack[2] = inner;
-    g_recomp_stack_top = 3;
-}
+// The mantra screen's loop in its frame wait, as the game names it (the
+// real screen runs in tests/game/scripts/password/screen_test.cpp).
+void screen_waiting() { g_wait_place = WAIT_MANTRA; }
 
 // A work-RAM image with the mantra screen open and empty.
 struct MantraScreen : ::testing::Test {
@@ -38,7 +34,7 @@ struct MantraScreen : ::testing::Test {
     }
     void TearDown() override {
         mantra_reset();
-        g_recomp_stack_top = 0;
+        g_wait_place = WAIT_NONE;
     }
     // The record of character i (four ring bytes from the index it starts at).
     void expect_record(uint8_t at, int i, char ch) {
@@ -137,22 +133,17 @@ TEST_F(MantraScreen, WaitsForRoomInTheRing) {
 }
 
 // Only while the screen's loop waits for a frame: not in its set-up, not in
-// play (where the room map can look like an empty entry).
+// play (where the room map can look like an empty entry), at no other wait.
 TEST_F(MantraScreen, FillsOnlyInTheScreensFrameWait) {
-    mantra_set_pending("ABCDEFGHIJ");
-    struct Case {
-        const char* screen;
-        const char* inner;
-        int top;
+    const struct {
+        int place;
         int injects;
-    } cases[] = {{"func_909D_b12", "func_CA25", 0, 0},     {"func_DB26", "func_CA25", 3, 0},
-                 {"func_909D_b12", "func_92DB_b12", 3, 0}, {"func_9140_b12", "func_CA25", 3, 1}};
-    for (const Case& c : cases) {
+    } cases[] = {{WAIT_NONE, 0}, {WAIT_TITLE, 0}, {WAIT_PLAY, 0}, {WAIT_SCRIPTED_WALK, 0}, {WAIT_MANTRA, 1}};
+    for (const auto& c : cases) {
         SetUp();
         mantra_set_pending("ABCDEFGHIJ");
-        screen_waiting(c.screen, c.inner);
-        g_recomp_stack_top = c.top;
-        EXPECT_EQ(mantra_inject(ram), c.injects) << c.screen << " / " << c.inner;
+        g_wait_place = c.place;
+        EXPECT_EQ(mantra_inject(ram), c.injects) << c.place;
         EXPECT_EQ(ram[ENTRY], c.injects ? 0 : 0xFF);
     }
     EXPECT_EQ(ram[COUNT], 10);
@@ -213,16 +204,19 @@ TEST(MantraFile, FirstLineRules) {
     const std::string path = std::string(dir) + "/saves.txt";
     const std::string m24 = "ABCDEFGHIJKLMNOPQRSTUVWX";
     const std::string m32 = m24 + "abcdefgh";
-    struct { std::string content; const char* taken; } cases[] = {
-        {m24 + "\r\n", m24.c_str()},
-        {m24 + "\nSECOND\n", m24.c_str()},
-        {"AB,?09\n", "AB,?09"},
-        {m32, m32.c_str()},
-        {m32 + "Z", nullptr},          // 33 characters
-        {"ABC DEF\r\n", nullptr},      // a space inside
-        {"ABC-DEF", nullptr},          // a character without a code
-        {"\r\n", nullptr},
-        {"", nullptr},
+    // What is not taken is said, but for a file with no line at all.
+    struct { std::string content; const char* taken; const char* said; } cases[] = {
+        {m24 + "\r\n", m24.c_str(), ""},
+        {m24 + "\nSECOND\n", m24.c_str(), ""},
+        {"AB,?09\n", "AB,?09", ""},
+        {m32, m32.c_str(), ""},
+        {m32 + "Z", nullptr, "the first line is longer than the 32 characters the mantra screen holds"},
+        {std::string(300, 'A'), nullptr, "the first line is longer than the 32"},
+        {"ABC DEF\r\n", nullptr, "' ' at position 4 cannot be typed on the mantra screen: not taken"},
+        {"ABC-DEF", nullptr, "'-' at position 4 cannot be typed"},
+        {std::string("AB\x01") + "C", nullptr, "byte $01 at position 3 cannot be typed"},
+        {"\r\n", nullptr, ""},
+        {"", nullptr, ""},
     };
     for (const auto& c : cases) {
         mantra_reset();
@@ -231,8 +225,14 @@ TEST(MantraFile, FirstLineRules) {
         fwrite(c.content.data(), 1, c.content.size(), f);
         fclose(f);
         ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
         int took = mantra_load_file(path.c_str());
+        std::string err = ::testing::internal::GetCapturedStderr();
         std::string out = ::testing::internal::GetCapturedStdout();
+        if (*c.said)
+            EXPECT_NE(err.find(path + ": " + c.said), std::string::npos) << err;
+        else
+            EXPECT_EQ(err, "");
         EXPECT_EQ(took, c.taken ? 1 : 0) << c.content;
         if (c.taken) {
             EXPECT_STREQ(mantra_pending(), c.taken);

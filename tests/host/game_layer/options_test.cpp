@@ -25,6 +25,7 @@
 #include "runtime/snapshot.h"
 #include "tools/debug_server.h"
 #include "game/ram.h"
+#include "game/wait_place.h"
 
 namespace {
 
@@ -313,13 +314,11 @@ TEST_F(StartUp, FrameHookInjectsTheMantra) {
     game_on_frame(0);  // screen not open yet
     EXPECT_EQ(g_ram[ROOM_MAP], 0xFF);
     g_ram[MANTRA_CAPACITY] = 0x20;
-    game_on_frame(1);  // open, but the shadow stack does not show its loop
+    game_on_frame(1);  // open, but the game waits at no place of the screen's
     EXPECT_EQ(g_ram[ROOM_MAP], 0xFF);
-    g_recomp_stack[0] = "func_909D_b12";
-    g_recomp_stack[1] = "func_CA25";
-    g_recomp_stack_top = 2;
+    g_wait_place = WAIT_MANTRA;
     game_on_frame(2);
-    g_recomp_stack_top = 0;
+    g_wait_place = WAIT_NONE;
     std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(g_ram[ROOM_MAP], 0);
     EXPECT_EQ(g_ram[0x602], 2);

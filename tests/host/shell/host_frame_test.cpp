@@ -193,14 +193,46 @@ TEST_F(HostFrame, ForcedFrameInsideTheNmi) {
     EXPECT_EQ(host_frame_callback_count(), 2u);
 }
 
-TEST_F(HostFrame, TurboPresentsEverySixteenthFrameWithoutPacing) {
+uint64_t g_wall_ms = 0;
+uint64_t fake_wall_ms() { return g_wall_ms; }
+
+// Turbo presents by wall time, whatever the frame count: the first frame,
+// then the first frame at least 16 ms after the last present.
+TEST_F(HostFrame, TurboPresentsByWallTimeWithoutPacing) {
     g_turbo = 1;
-    uint32_t start = SDL_GetTicks();
-    for (int i = 0; i < 32; i++) vblank();
-    EXPECT_EQ(count(g_steps, "present"), 2);
-    EXPECT_EQ(count(g_steps, "pace"), 0);
-    EXPECT_EQ(count(g_steps, "frame_count"), 32);
-    (void)start;
+    host_frame_set_wall_clock_for_test(fake_wall_ms);
+    struct Case {
+        const char* name;
+        uint64_t step_ms;  // wall time between frames
+        int frames, presents;
+    } const cases[] = {
+        {"faster than the display", 1, 40, 3},  // at 0, 16 and 32 ms
+        {"a frame every 5 ms", 5, 10, 3},       // at 0, 20 and 40 ms
+        {"slower than the display", 20, 5, 5},
+        {"the clock standing still", 0, 50, 1},
+    };
+    for (const Case& c : cases) {
+        host_frame_set_wall_clock_for_test(fake_wall_ms);
+        g_steps.clear();
+        g_wall_ms = 1000;
+        for (int i = 0; i < c.frames; i++) {
+            vblank();
+            g_wall_ms += c.step_ms;
+        }
+        EXPECT_EQ(count(g_steps, "present"), c.presents) << c.name;
+        EXPECT_EQ(count(g_steps, "pace"), 0) << c.name;
+        EXPECT_EQ(count(g_steps, "frame_count"), c.frames) << c.name;
+    }
+    // The present comes after the frame is counted: the picture shown is the
+    // latest frame.
+    g_steps.clear();
+    g_wall_ms += 100;
+    vblank();
+    ASSERT_GE(g_steps.size(), 2u);
+    EXPECT_EQ(g_steps[g_steps.size() - 2], "frame_count");
+    EXPECT_EQ(g_steps.back(), "present");
+    host_frame_set_wall_clock_for_test(nullptr);
+    g_steps.clear();
 
     // F5 twice is back to normal speed.
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
@@ -345,6 +377,52 @@ TEST_F(HostFrame, QuickSaveGoesToTheTemporaryDirectory) {
     EXPECT_EQ(out.find("C:/temp"), std::string::npos) << out;
     EXPECT_EQ(out.find("Cannot"), std::string::npos) << out;
     EXPECT_EQ(g_ram[0x0123], 0x5A) << out;
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    if (old)
+        setenv("TMPDIR", kept.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+}
+
+// A quick-load that fails changes nothing and leaves no LOAD_STATE line in
+// the recording; one that succeeds is recorded.
+TEST_F(HostFrame, OnlyAQuickLoadThatHappenedIsRecorded) {
+    TempDir tmp;
+    const char* old = getenv("TMPDIR");
+    std::string kept = old ? old : "";
+    setenv("TMPDIR", tmp.path.c_str(), 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    auto key = [](SDL_Keycode sym) {
+        SDL_Event ev{};
+        ev.type = SDL_KEYDOWN;
+        ev.key.keysym.sym = sym;
+        SDL_PushEvent(&ev);
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        vblank();
+        return ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
+    };
+    const std::string rec = tmp / "rec.txt";
+    const struct {
+        const char* name;
+        std::vector<uint8_t> quicksave;  // empty: none
+        bool recorded;
+    } cases[] = {{"no quick-save", {}, false}, {"not a state", {'N', 'O', 'P', 'E'}, false}, {"a state", {1}, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        unlink((tmp / "quicksave.sav").c_str());
+        if (c.quicksave.size() == 1)
+            key(SDLK_F6);
+        else if (!c.quicksave.empty())
+            tk_write_file(tmp / "quicksave.sav", c.quicksave);
+        ASSERT_EQ(record_open(rec.c_str(), g_frame_count), 1);
+        std::string out = key(SDLK_F7);
+        EXPECT_EQ(out.find("Loaded from") != std::string::npos, c.recorded) << out;
+        vblank();
+        ASSERT_EQ(record_close(), 1);
+        std::string text = tk_read_text(rec);
+        EXPECT_EQ(text.find("LOAD_STATE ") != std::string::npos, c.recorded) << text;
+    }
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
     if (old)
         setenv("TMPDIR", kept.c_str(), 1);

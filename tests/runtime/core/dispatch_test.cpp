@@ -100,14 +100,79 @@ TEST_F(Dispatch, RtsThroughATableWord) {
 }
 
 TEST_F(Dispatch, CallAndJumpCharges) {
+    runtime_set_instruction_count(1);
     tst::func_C900();
-    // JSR 6 + callee 11, JMP 3 + callee 11: a JMP costs 3 whichever macro
-    // translates it.
-    EXPECT_EQ(runtime_pop_cycle_budget_used(), 6u + 11 + 3 + 11);
-    EXPECT_EQ(runtime_pop_instrs_ticked(), 8u);
+    runtime_set_instruction_count(0);
+    // JSR 6 + callee 11, JMP 3 and 2 more + callee 11: a JMP to another
+    // routine is charged as two charges, whichever macro translates it.
+    EXPECT_EQ(runtime_pop_cycle_budget_used(), 6u + 11 + 3 + 2 + 11);
+    EXPECT_EQ(runtime_pop_instrs_ticked(), 9u);
     EXPECT_EQ(g_ram[0x40], 0x32);
     ASSERT_EQ(g_recomp_stack_top, 1);  // left by JMP: still held
     EXPECT_STREQ(g_recomp_stack[0], "func_C900");
+}
+
+// The JMP forms, each a routine of its own that jumps to $C320 (LDA STA RTS:
+// 11 cycles) or, for JMP_LOCAL, to an LDA # of its own.
+void jmp_native() { JMP(tst::func_C320); }
+void jmp_by_address() { JMP_ADDR(0xC320); }
+void jmp_indirect() { JMP_IND(0x0050); }
+void jmp_pushed_return() {
+    JMP_PUSHED_RET(tst::func_C320, L_after);
+L_after:
+    lda_imm(0x01);
+}
+void jmp_local() {
+    JMP_LOCAL(L_next);
+L_next:
+    lda_imm(0x01);
+}
+
+// A JMP that leaves the routine is charged 3 (JMP (ind) 5) and then 2 more,
+// as two charges; a JMP to a label of the routine 3.
+TEST_F(Dispatch, JumpFormsCharge) {
+    struct Case {
+        const char* name;
+        void (*fn)();
+        uint32_t cycles;
+    } const cases[] = {
+        {"JMP", jmp_native, 3 + 2 + 11},
+        {"JMP by address", jmp_by_address, 3 + 2 + 11},
+        {"JMP (ind)", jmp_indirect, 5 + 2 + 11},
+        {"JMP with a pushed return", jmp_pushed_return, 3 + 2 + 11 + 2},
+        {"JMP within the routine", jmp_local, 3 + 2},
+    };
+    g_ram[0x50] = 0x20;
+    g_ram[0x51] = 0xC3;
+    for (const Case& c : cases) {
+        g_cpu.s = 0xF0;
+        runtime_pop_cycle_budget_used();
+        c.fn();
+        EXPECT_EQ(runtime_pop_cycle_budget_used(), c.cycles) << c.name;
+    }
+}
+
+uint8_t s_seen_at_vblank;
+void note_vblank() { s_seen_at_vblank = g_ram[0x40]; }
+
+// Two charges: a vertical blank due at the first one falls before the 2 more,
+// and those count in the new frame, before the target runs.
+TEST_F(Dispatch, JumpOutChargesTwiceAroundAVerticalBlank) {
+    runtime_set_vblank_callback(note_vblank);
+    g_ppuctrl = 0x80;
+    g_ram[0x40] = 0;
+    s_seen_at_vblank = 0xEE;
+    runtime_set_vblank_state(TK_FRAME_CYCLES - 2, 0);
+    jmp_native();
+    EXPECT_EQ(runtime_pop_nmi_fires(), 1u);
+    EXPECT_EQ(s_seen_at_vblank, 0);  // the target had not run
+    EXPECT_EQ(g_ram[0x40], 0x32);
+    int cycles = -1, depth = -1;
+    runtime_get_vblank_state(&cycles, &depth);
+    EXPECT_EQ(cycles, 2 + 11);  // the count restarted at the JMP's own 3
+    EXPECT_EQ(depth, 0);
+    runtime_set_vblank_callback(nullptr);
+    g_ppuctrl = 0;
 }
 
 TEST_F(Dispatch, HandPushedReturnContinuesAfterThePushedAddress) {
@@ -127,8 +192,8 @@ TEST_F(Dispatch, IndirectJumpWrapsInsideThePage) {
     g_ram[0x300] = 0xEE;
     tst::func_C600();
     EXPECT_EQ(g_ram[0x40], 0x32);
-    // JMP (ind) 5, then the target's own charges.
-    EXPECT_EQ(runtime_pop_cycle_budget_used(), 5u + 2 + 3 + 6);
+    // JMP (ind) 5 and 2 more, then the target's own charges.
+    EXPECT_EQ(runtime_pop_cycle_budget_used(), 5u + 2 + 2 + 3 + 6);
     ASSERT_EQ(g_recomp_stack_top, 1);  // a JMP does not pop
     EXPECT_STREQ(g_recomp_stack[0], "func_C600");
 }

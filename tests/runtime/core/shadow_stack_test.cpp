@@ -39,6 +39,7 @@ TEST_F(Core, ShadowStackDropsBeyondSixteen) {
 }
 
 TEST_F(Core, WatchdogReportsOncePerFrameNumber) {
+    runtime_set_instruction_count(1);
     recomp_stack_push("func_C100");
     recomp_stack_push("func_C200");
     recomp_stack_push("func_C300");
@@ -84,6 +85,7 @@ TEST_F(Core, WatchdogReportsOncePerFrameNumber) {
     watchdog_tick();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(runtime_pop_instrs_ticked(), 5u);  // each check charged one cycle
+    runtime_set_instruction_count(0);
 }
 
 int s_reads;

@@ -42,11 +42,44 @@ void spinning_nmi() {
 }
 
 TEST_F(Timing, CostBelowOneCountsOne) {
+    runtime_set_instruction_count(1);
     for (int cost : {0, -5, 1}) {
         maybe_trigger_vblank(cost);
         EXPECT_EQ(runtime_pop_cycle_budget_used(), 1u) << cost;
         EXPECT_EQ(runtime_pop_instrs_ticked(), 1u) << cost;
     }
+    runtime_set_instruction_count(0);
+}
+
+// The cycle budget is the frame's count plus what earlier frames counted:
+// a vertical blank restarts the frame's count, not the budget, and the
+// instruction count is kept only while it is on.
+TEST_F(Timing, BudgetRunsOnAcrossFramesAndCountsOnlyWhenAsked) {
+    runtime_set_vblank_state(TK_FRAME_CYCLES - 10, 0);
+    runtime_pop_cycle_budget_used();
+    runtime_pop_instrs_ticked();
+    maybe_trigger_vblank(6);
+    maybe_trigger_vblank(6);  // past the frame length: the count restarts
+    maybe_trigger_vblank(4);
+    int cycles = -1;
+    runtime_get_vblank_state(&cycles, nullptr);
+    EXPECT_EQ(cycles, 4);
+    EXPECT_EQ(runtime_cycle_budget_used(), 16u);
+    EXPECT_EQ(runtime_pop_cycle_budget_used(), 16u);
+    EXPECT_EQ(runtime_pop_cycle_budget_used(), 0u);
+    EXPECT_EQ(runtime_pop_instrs_ticked(), 0u);  // off
+    runtime_set_vblank_state(100, 0);  // a restored count is no cycle counted
+    EXPECT_EQ(runtime_cycle_budget_used(), 0u);
+    runtime_set_instruction_count(1);
+    EXPECT_EQ(runtime_instruction_count_on(), 1);
+    maybe_trigger_vblank(3);
+    maybe_trigger_vblank(TK_FRAME_CYCLES);  // the vertical blank as with the count off
+    runtime_get_vblank_state(&cycles, nullptr);
+    EXPECT_EQ(cycles, 0);
+    runtime_set_instruction_count(0);
+    maybe_trigger_vblank(2);
+    EXPECT_EQ(runtime_pop_instrs_ticked(), 2u);
+    EXPECT_EQ(runtime_pop_cycle_budget_used(), 3u + TK_FRAME_CYCLES + 2);
 }
 
 TEST_F(Timing, FrameBoundary) {

@@ -54,7 +54,7 @@ void trace(const char* step) {
     } else if (!strcmp(step, "nmi_inject")) {
         int fc;
         runtime_get_vblank_state(&fc, nullptr);
-        s_cur.nmi_cycles = s_cycle_budget_used - s_cycles0;
+        s_cur.nmi_cycles = runtime_cycle_budget_used() - s_cycles0;
         s_cur.nmi_instrs = s_instrs_ticked - s_instrs0;
         s_cur.nmi_frame_cycles = fc;
         s_cur.s = g_cpu.s;
@@ -86,11 +86,12 @@ std::vector<Frame> run_game(bool shortcut, uint64_t* skipped) {
     g_turbo = 1;
     host_frame_reset_for_test();
     runtime_set_spin_shortcut(shortcut);
+    runtime_set_instruction_count(1);
     runtime_pop_spin_skipped_passes();
     memset(s_framebuf, 0, sizeof s_framebuf);  // the first frames draw nothing
     s_frames = &frames;
     s_cur = Frame{};
-    s_cycles0 = s_cycle_budget_used;
+    s_cycles0 = runtime_cycle_budget_used();
     s_instrs0 = s_instrs_ticked;
     host_frame_set_trace(trace);
     quiet_stdout();
@@ -98,6 +99,7 @@ std::vector<Frame> run_game(bool shortcut, uint64_t* skipped) {
     restore_stdout();
     host_frame_set_trace(nullptr);
     *skipped = runtime_pop_spin_skipped_passes();
+    runtime_set_instruction_count(0);
     runtime_set_spin_shortcut(1);
     runtime_reset_vblank_depth();
     g_recomp_stack_top = 0;

@@ -47,7 +47,7 @@ uint32_t s_cycles0, s_instrs0;
 void fake_nmi() {
     int fc, depth;
     runtime_get_vblank_state(&fc, &depth);
-    s_run->entries.push_back({s_cycle_budget_used - s_cycles0, s_instrs_ticked - s_instrs0, fc, depth, g_cpu.a,
+    s_run->entries.push_back({runtime_cycle_budget_used() - s_cycles0, s_instrs_ticked - s_instrs0, fc, depth, g_cpu.a,
                               g_cpu.x, g_cpu.y, g_cpu.s, g_cpu.z});
     g_ram[NMI_READY] = 1;
     g_ram[0x0300] = (uint8_t)(g_ram[0x0300] + 1);
@@ -69,11 +69,12 @@ SpinRun run_once(void (*body)(), bool shortcut, int start = 0, int depth = 0, in
     s_run = &r;
     if (period) watchdog_set_clock(counting_clock, period);
     runtime_set_vblank_callback(fake_nmi);
+    runtime_set_instruction_count(1);
     runtime_set_spin_shortcut(shortcut);
     runtime_pop_spin_skipped_passes();
     g_ppuctrl = 0x80;
     runtime_set_vblank_state(start, depth);
-    s_cycles0 = s_cycle_budget_used;
+    s_cycles0 = runtime_cycle_budget_used();
     s_instrs0 = s_instrs_ticked;
     watchdog_frame_start();
     body();
@@ -81,6 +82,7 @@ SpinRun run_once(void (*body)(), bool shortcut, int start = 0, int depth = 0, in
     r.ram_crc = crc32_compute(g_ram, sizeof g_ram);
     r.cpu = g_cpu;
     runtime_set_spin_shortcut(1);
+    runtime_set_instruction_count(0);
     runtime_set_vblank_callback(nullptr);
     watchdog_set_clock(nullptr);
     runtime_reset_vblank_depth();
@@ -300,7 +302,7 @@ void wait_with_nmis_off() {
     }
     int fc;
     runtime_get_vblank_state(&fc, nullptr);
-    s_run->entries.push_back({s_cycle_budget_used - s_cycles0, s_instrs_ticked - s_instrs0, fc, 0, 0, 0, 0, 0, 0});
+    s_run->entries.push_back({runtime_cycle_budget_used() - s_cycles0, s_instrs_ticked - s_instrs0, fc, 0, 0, 0, 0, 0, 0});
 }
 
 TEST(Spin, AWaitWithNmisOffRunsThroughVblanksAlike) {

@@ -17,8 +17,10 @@ struct Helpers : ::testing::Test {
         ASSERT_TRUE(tk_machine_start(c));
         runtime_set_vblank_state(0, 0);
         runtime_pop_cycle_budget_used();
+        runtime_set_instruction_count(1);
         runtime_pop_instrs_ticked();
     }
+    void TearDown() override { runtime_set_instruction_count(0); }
 };
 
 struct Flags { int n, v, z, c; };

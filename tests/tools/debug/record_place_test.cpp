@@ -1,6 +1,6 @@
-// The recording's shortcuts against the plain paths: the fields a record
-// takes from the machine, and the place each frame waited at, which the
-// recording looks up again cheaply from the stack words of earlier walks.
+// The recording's fields against the machine they are taken from, and the
+// place each frame waited at, which the recording takes from what the game
+// names at its frame wait.
 #include <cstring>
 #include <map>
 #include <vector>
@@ -12,11 +12,12 @@
 #include "kit/authored_cart.h"
 #include "kit/quiet_stdout.h"
 #include "runtime/game_stack.h"
+#include "runtime/wait_place.h"
 #include "runtime/recomp_stack.h"
 #include "runtime/snapshot.h"
 #include "tools/debug_internal.h"
 #include "tools/savestate.h"
-#include "tools/tool_hooks.h"
+#include "game/wait_place.h"
 
 namespace {
 
@@ -69,28 +70,17 @@ TEST_F(DebugServerTest, RecordHoldsTheMachineAsCaptured) {
 
 // ---- the place, in the running game -------------------------------------------
 
-// The place as the plain walk finds it: the routine that called the frame
-// wait, then its resume point's extra condition.
-int walked_place() {
-    const char* inner[RECOMP_STACK_DEPTH];
-    int n = runtime_game_stack_routines(inner, RECOMP_STACK_DEPTH);
-    if (n < 2 || strcmp(inner[0], tools_frame_wait_name()) != 0) return -1;
-    int count = 0;
-    const SavePlace* p = tools_resume_points(&count);
-    for (int i = 0; i < count; i++)
-        for (const char* const* w = p[i].waits_in; w && *w; ++w)
-            if (strcmp(*w, inner[1]) == 0) return !p[i].check || p[i].check() ? i : -1;
-    return -1;
-}
-
 struct PlaceRun {
     int frames = 0;
-    int rewind_at = -1;  // counted frame at which frame rewind_to is restored
-    uint64_t rewind_to = 0;
-    bool rewound = false;
+    int spoil_from = -1;  // from this counted frame, the first of play has its S moved for its record
+    int spoil_at = -1;    // the frame it was
+    int restore_after = 0;  // frames after it at which it is restored
     std::map<int, int> seen;  // place -> frames
-    std::vector<std::string> mismatches;
     int counted = 0;
+    uint8_t saved_s = 0;
+    uint64_t spoiled_frame = 0;
+    int spoiled_wait = -1, spoiled_place = -2;
+    std::string restore_err;
 };
 PlaceRun* s_run;
 struct RunStop {};
@@ -109,19 +99,26 @@ void place_trace(const char* step) {
     if (!strcmp(step, "input")) {
         g_controller1_buttons = pad(r.counted);
     } else if (!strcmp(step, "events")) {
-        // Where the debug server's polls hand a rewind over: before the NMI.
-        if (r.counted == r.rewind_at && !r.rewound) {
-            r.rewound = true;
-            handle_restore_frame(0, ("{\"frame\":" + std::to_string(r.rewind_to) + "}").c_str());
+        if (r.spoil_at < 0 && r.counted >= r.spoil_from && g_wait_place == WAIT_PLAY) {
+            r.spoil_at = r.counted;
+            // The main loop waits with S = $FF; for this frame's record it
+            // does not (the NMI's frame goes lower down the stack page).
+            r.saved_s = g_cpu.s;
+            g_cpu.s = 0xF0;
+        }
+        if (r.spoil_at >= 0 && r.counted == r.spoil_at + r.restore_after) {
+            testing::internal::CaptureStderr();
+            handle_restore_frame(0, ("{\"frame\":" + std::to_string(r.spoiled_frame) + "}").c_str());
+            r.restore_err = testing::internal::GetCapturedStderr();
         }
     } else if (!strcmp(step, "record_frame")) {
-        // The recording asked first (the quick lookup); the walk again here.
-        int recorded = savestate_current_place();
-        int walked = walked_place();
-        r.seen[walked]++;
-        if (recorded != walked)
-            r.mismatches.push_back("frame " + std::to_string(g_frame_count) + ": " + std::to_string(recorded) +
-                                   " against " + std::to_string(walked));
+        r.seen[savestate_current_place()]++;
+        if (r.counted == r.spoil_at) {
+            r.spoiled_frame = g_frame_count;
+            r.spoiled_wait = g_wait_place;
+            r.spoiled_place = savestate_current_place();
+            g_cpu.s = r.saved_s;
+        }
     } else if (!strcmp(step, "frame_count")) {
         if (++r.counted >= r.frames) throw RunStop{};
     }
@@ -133,15 +130,18 @@ void play() {
     } catch (RunStop&) {}
 }
 
-TEST(RecordPlace, QuickLookupAnswersAsTheWalkThroughPlayAndRewinds) {
+// Through the title and play: the frames wait at the title's and the main
+// loop's resume points and elsewhere; a frame at the main loop's wait whose
+// machine does not fit the loop's records no place, and its rewind says so.
+TEST(RecordPlace, RecordsThePlaceTheGameNamesWhenItsMachineFits) {
     static std::vector<uint8_t> image = authored_ines();
     ASSERT_TRUE(runner_start_machine(image.data(), image.size()));
     ASSERT_TRUE(debug_ring_alloc());
     debug_ring_reset_count();
     PlaceRun run;
-    run.frames = 2400;
-    run.rewind_at = 1800;  // back into the title's frames
-    run.rewind_to = 250;
+    run.frames = 700;
+    run.spoil_from = 480;
+    run.restore_after = 20;
     s_run = &run;
     g_turbo = 1;
     host_frame_reset_for_test();
@@ -157,13 +157,14 @@ TEST(RecordPlace, QuickLookupAnswersAsTheWalkThroughPlayAndRewinds) {
     g_turbo = 0;
 
     ASSERT_EQ(run.counted, run.frames);
-    EXPECT_TRUE(run.rewound);
-    EXPECT_TRUE(run.mismatches.empty()) << run.mismatches.size() << " frames, first " << run.mismatches[0];
-    // The run waited at the title's and the main loop's resume points and
-    // elsewhere.
-    EXPECT_GT(run.seen[0], 100);
-    EXPECT_GT(run.seen[1], 20);
-    EXPECT_GT(run.seen[-1], 0);
+    EXPECT_GT(run.seen[0], 100) << "the title";
+    EXPECT_GT(run.seen[1], 20) << "play";
+    EXPECT_GT(run.seen[-1], 0) << "the opening and the other waits";
+    EXPECT_EQ(run.spoiled_wait, WAIT_PLAY) << "the spoiled frame is one of play";
+    EXPECT_EQ(run.spoiled_place, -1);
+    EXPECT_NE(run.restore_err.find("[debug] Frame " + std::to_string(run.spoiled_frame) + " waited at no resume point"),
+              std::string::npos)
+        << run.restore_err;
 }
 
 }  // namespace

@@ -51,8 +51,8 @@ void kernel_nmi_on() {
     nes_write(0x2000, 0x90);
 }
 
-KCycles::KCycles() : start(s_cycle_budget_used) {}
-uint32_t KCycles::elapsed() const { return s_cycle_budget_used - start; }
+KCycles::KCycles() : start(runtime_cycle_budget_used()) {}
+uint32_t KCycles::elapsed() const { return runtime_cycle_budget_used() - start; }
 
 uint64_t kernel_miss_mark() { return g_dispatch_miss_count; }
 

@@ -31,13 +31,13 @@ void take_snap() {
     s_snap.bank = g_current_bank;
     mapper_get_state(&s_snap.mapper);
     s_snap.frame_count = g_frame_count;
-    s_snap.cycles = s_cycle_budget_used;
+    s_snap.cycles = runtime_cycle_budget_used();
 }
 
 // Runs `entry` until it returns or host frame `stop_frame` comes; returns
 // the cycles charged until then.
 uint32_t run_until_handover(void (*entry)(), int stop_frame = 1) {
-    const uint32_t start = s_cycle_budget_used;
+    const uint32_t start = runtime_cycle_budget_used();
     kernel_stop_at_frame(stop_frame, take_snap);
     s_snap.stopped = false;
     try {

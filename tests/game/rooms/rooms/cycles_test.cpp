@@ -1,8 +1,8 @@
 // Cycle totals of fixed paths through the scroll step, the builders and a
 // block redraw. Every instruction charges its base cycles before it runs, so
-// a total is the sum over the instructions a path executes: a call made
-// without its JSR charge, a JMP charged wrongly or a loop edge that lost its
-// taken-branch extra changes it.
+// a total is the sum over the instructions a path executes (a JMP to another
+// routine 3 and 2 more): a call made without its JSR charge, a JMP charged
+// wrongly or a loop edge that lost its taken-branch extra changes it.
 #include <cstring>
 
 #include "game/ram.h"
@@ -47,11 +47,11 @@ TEST_F(CyclesTest, ScrollStepPathsChargeTheirInstructions) {
         {"no scroll", 0xFF, 0x00, 0, 0x00, 0, 0, 0, 26},
         {"right, tile column due", 1, 0x00, 1, 0x00, 1, 0, NT_COL_PENDING, 1858},
         {"right, nothing due", 1, 0x04, 1, 0x04, 1, 0, 0, 225},
-        {"right, attribute column due", 1, 0x01, 1, 0x01, 1, 0, ATTR_COL_PENDING, 2116},
+        {"right, attribute column due", 1, 0x01, 1, 0x01, 1, 0, ATTR_COL_PENDING, 2118},
         {"left, tile column due", 0, 0x08, 1, 0x07, 1, 0, NT_COL_PENDING, 1877},
         {"left, first steps: only build_col_x", 0, 0xFF, 0, 0xFE, 0, 0, 0, 229},
         {"up, tile row due", 2, 0x00, 0, 0x00, 0, 0x04, NT_ROW_PENDING, 1743},
-        {"down, attribute row due", 3, 0x00, 0, 0x00, 0, 0x07, ATTR_ROW_PENDING, 1857},
+        {"down, attribute row due", 3, 0x00, 0, 0x00, 0, 0x07, ATTR_ROW_PENDING, 1861},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
@@ -80,9 +80,9 @@ TEST_F(CyclesTest, BuilderPathsChargeTheirInstructions) {
     const BuildCase cases[] = {
         {"tile column, right scroll", func_D4DC, 0x11, 0, 0, 1661},
         {"tile column, left scroll", func_D4F0, 0x0E, 0, 1, 1659},
-        {"attribute column, right scroll", func_D4DC, 0x12, 0, 0, 1921},
+        {"attribute column, right scroll", func_D4DC, 0x12, 0, 0, 1923},
         {"tile row, down scroll", func_D3A6, 0, 0x0C, 0, 1559},
-        {"attribute row, up scroll", func_D393, 0, 0x17, 1, 1669},
+        {"attribute row, up scroll", func_D393, 0, 0x17, 1, 1673},
         {"nothing due", func_D4DC, 0x13, 0, 0, 28},
     };
     rooms_map_bank(3);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/ram.h"
+#include "game/wait_place.h"
 #include "game/scripts/scripts.h"
 #include "host/game_layer/mantra.h"
 #include "password_fixture.h"
@@ -266,8 +267,7 @@ void watch_fill() {
     if (s_fill.done || !mantra_injected()) return;
     s_fill.done = true;
     s_fill.display_on = g_ram[NMI_DISPLAY_ON] != 0;
-    int top = g_recomp_stack_top;
-    s_fill.in_loop_wait = top > 0 && !strcmp(g_recomp_stack[top - 1], "func_CA25");
+    s_fill.in_loop_wait = g_wait_place == WAIT_MANTRA;
     s_fill.count = g_ram[MANTRA_COUNT];
     s_fill.pos = g_ram[MANTRA_POS];
 }
@@ -284,6 +284,11 @@ TEST_F(ScreenTest, AutoFillTypesTheMantraIntoTheRunningScreen) {
     g_ram[MANTRA_ENTRY] = 0xFF;
     s_fill = {};
     pw_on_frame(watch_fill);
+    // In a running game the screen is called from deep inside the title
+    // loop, and the routines left by jumps keep their names on the shadow
+    // stack: it is full before the screen's own names would go on it.
+    for (int i = 0; i < RECOMP_STACK_DEPTH; i++) g_recomp_stack[i] = "func_C913";
+    g_recomp_stack_top = RECOMP_STACK_DEPTH;
     Pad pad;
     pad.idle(6);
     EXPECT_FALSE(pw_run(func_909D_b12, pad));

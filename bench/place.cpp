@@ -1,0 +1,126 @@
+// What knowing the game's place costs per frame: the question "where does
+// the game wait?" that the debug history asks once a frame (and a save state
+// asks when it is taken), timed where the history asks it, at the frame's
+// record step inside the game's frame wait.
+//
+// The game on the authored test cartridge (tests/kit/authored_cart.h) in
+// turbo, from power-on: the title, Start once, the opening, then play
+// walking right and left with A and B. FRAMES frames (default 3,000).
+// Counters: query_ns (the first question of a frame, which is the one that
+// costs: later ones in the same frame may be answered from it; the clock's
+// own reads included), clock_ns (two clock reads alone), at_place_pct
+// (frames that waited at a resume point), frame_us (the whole frame).
+// Run the Release build (-DTARNWICK_BENCH=ON): bench_place
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "game/kernel/kernel.h"
+#include "host/host_frame.h"
+#include "host/runner.h"
+#include "runtime/game_stack.h"
+#include "runtime/nes.h"
+#include "runtime/recomp_stack.h"
+#include "tests/kit/authored_cart.h"
+#include "tests/kit/quiet_stdout.h"
+#include "tools/savestate.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int frames_wanted() {
+    const char* env = getenv("FRAMES");
+    return env && atoi(env) > 0 ? atoi(env) : 3000;
+}
+
+struct PlaceRun {
+    int frames = 0;
+    int counted = 0;
+    double query_ns = 0;
+    double clock_ns = 0;  // the two clock reads alone
+    int at_place = 0;
+};
+PlaceRun* s_run;
+struct RunStop {};
+
+// Start once on the title; after the opening, right and left with A and B.
+uint8_t pad(int frame) {
+    if (frame < 300) return 0;
+    if (frame < 600) return frame < 304 ? 0x10 : 0;
+    int phase = frame % 96;
+    return phase < 48 ? static_cast<uint8_t>(0x01 | (phase % 16 == 0 ? 0x80 : 0))
+                      : static_cast<uint8_t>(0x02 | (phase % 12 == 0 ? 0x40 : 0));
+}
+
+void trace(const char* step) {
+    PlaceRun& r = *s_run;
+    if (!strcmp(step, "input")) {
+        g_controller1_buttons = pad(r.counted);
+    } else if (!strcmp(step, "record_frame")) {
+        const Clock::time_point t0 = Clock::now();
+        const int place = savestate_current_place();
+        const Clock::time_point t1 = Clock::now();
+        benchmark::DoNotOptimize(place);
+        const Clock::time_point t2 = Clock::now();
+        r.query_ns += std::chrono::duration<double, std::nano>(t1 - t0).count();
+        r.clock_ns += std::chrono::duration<double, std::nano>(t2 - t1).count();
+        if (place >= 0) r.at_place++;
+    } else if (!strcmp(step, "frame_count")) {
+        if (++r.counted >= r.frames) throw RunStop{};
+    }
+}
+
+void play() {
+    try {
+        func_RESET();
+    } catch (RunStop&) {
+    }
+}
+
+void BM_PlaceQuery(benchmark::State& state) {
+    static std::vector<uint8_t> image = authored_ines();
+    const int frames = frames_wanted();
+    double query_ns = 0, clock_ns = 0, frame_s = 0;
+    int at_place = 0, runs = 0;
+    for (auto _ : state) {
+        if (!runner_start_machine(image.data(), image.size())) {
+            state.SkipWithError("the authored cartridge did not start");
+            return;
+        }
+        PlaceRun run;
+        run.frames = frames;
+        s_run = &run;
+        g_turbo = 1;
+        host_frame_reset_for_test();
+        savestate_reset_pending();
+        host_frame_set_trace(trace);
+        quiet_stdout();
+        const Clock::time_point t0 = Clock::now();
+        runtime_run_on_game_stack(play);
+        const Clock::time_point t1 = Clock::now();
+        restore_stdout();
+        host_frame_set_trace(nullptr);
+        runtime_reset_vblank_depth();
+        g_recomp_stack_top = 0;
+        savestate_reset_pending();
+        g_turbo = 0;
+        query_ns += run.query_ns / run.counted;
+        clock_ns += run.clock_ns / run.counted;
+        frame_s += std::chrono::duration<double>(t1 - t0).count() / run.counted;
+        at_place += run.at_place * 100 / run.counted;
+        runs++;
+    }
+    state.counters["query_ns"] = query_ns / runs;
+    state.counters["clock_ns"] = clock_ns / runs;
+    state.counters["frame_us"] = frame_s * 1e6 / runs;
+    state.counters["at_place_pct"] = (double)at_place / runs;
+}
+BENCHMARK(BM_PlaceQuery)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,3 @@
+#include "runtime/wait_place.h"
+
+int g_wait_place = 0;
