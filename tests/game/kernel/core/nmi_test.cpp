@@ -289,15 +289,17 @@ uint32_t sound_tick_cycles() {
 // Cycle totals of the three paths with the one queued record of the fixture
 // (the flush loop's back edges, the joypad read and the PPU work included),
 // without the sound driver's two ticks: their own cycles, measured by
-// running them from the same state with bank 5 mapped, are taken off.
+// running them from the same state with bank 5 mapped, are taken off. A
+// JMP that leaves its routine costs 3 + 2: the display-off path has two,
+// the lag path one.
 TEST_F(NmiTest, EachPathChargesItsInstructions) {
     const struct {
         const char* name;
         uint8_t display_on, ready, records;
         uint32_t cycles;
     } cases[] = {
-        {"display off", 0, 0, 1, 201},
-        {"lag", 1, 1, 1, 556},
+        {"display off", 0, 0, 1, 205},
+        {"lag", 1, 1, 1, 558},
         {"full", 1, 0, 1, 979},
         {"full, two records", 1, 0, 2, 1087},
     };
