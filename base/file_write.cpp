@@ -95,6 +95,57 @@ bool FileWriter::open(const char* path) {
     return true;
 }
 
+bool FileWriter::open_in_place(const char* path) {
+    abort();
+    why_.clear();
+    err_ = 0;
+    flushed_ = 0;
+    if (!path || !*path) {
+        why_ = "(no file name): " + std::string(strerror(ENOENT));
+        return false;
+    }
+    bool exists = false;
+    if (!resolve_target(path, &target_, &mode_, &exists, &why_)) return false;
+    // The target is checked again on the open file: nothing waits for a
+    // reader, and what is not a regular file is left as it was.
+    int fd = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        why_ = reason(path, errno == ELOOP || errno == ENXIO ? "not a regular file, left as it is" : strerror(errno));
+        return false;
+    }
+    struct stat st;
+    const char* bad = nullptr;
+    if (fstat(fd, &st) != 0)
+        bad = strerror(errno);
+    else if (!S_ISREG(st.st_mode))
+        bad = "not a regular file, left as it is";
+    if (!bad) {
+        int flags = fcntl(fd, F_GETFL);
+        if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 || ftruncate(fd, 0) != 0) bad = strerror(errno);
+    }
+    if (bad) {
+        why_ = reason(path, bad);
+        close(fd);
+        return false;
+    }
+    fd_ = fd;
+    in_place_ = true;
+    return true;
+}
+
+bool FileWriter::flush() {
+    if (fd_ < 0) return false;
+    if (err_ != 0) return false;
+    const size_t n = buf_.size();
+    if (!flush_buffer()) {
+        // Only whole pieces stay: the part of this one that went out goes.
+        if (in_place_ && ftruncate(fd_, (off_t)flushed_) == 0) lseek(fd_, (off_t)flushed_, SEEK_SET);
+        return false;
+    }
+    flushed_ += n;
+    return true;
+}
+
 bool FileWriter::put(const char* p, size_t left) {
     while (left > 0 && err_ == 0) {
         size_t chunk = left;
@@ -124,6 +175,11 @@ bool FileWriter::flush_buffer() {
 
 void FileWriter::write(const void* data, size_t len) {
     if (fd_ < 0 || err_ != 0 || len == 0) return;
+    // In place, pieces reach the file only at flush().
+    if (in_place_) {
+        buf_.append(static_cast<const char*>(data), len);
+        return;
+    }
     // A large piece goes out from where it is, not through the buffer.
     if (len >= 65536) {
         flush_buffer();
@@ -161,10 +217,23 @@ bool FileWriter::commit() {
         if (why_.empty()) why_ = reason(target_, strerror(EBADF));
         return false;
     }
-    flush_buffer();
+    if (in_place_) {
+        flush();
+    } else {
+        flush_buffer();
+    }
     if (err_ == 0 && fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) err_ = errno;
     int fd = fd_;
     fd_ = -1;
+    if (in_place_) {
+        in_place_ = false;
+        if (close(fd) != 0 && err_ == 0) err_ = errno;
+        if (err_ != 0) {
+            why_ = reason(target_, strerror(err_));
+            return false;
+        }
+        return true;
+    }
     if (close(fd) != 0 && err_ == 0) err_ = errno;
     if (err_ == 0 && rename(temp_.c_str(), target_.c_str()) != 0) err_ = errno;
     if (err_ != 0) {
@@ -178,6 +247,9 @@ bool FileWriter::commit() {
 }
 
 void FileWriter::abort() {
+    // In place, what was flushed stays: the file is the record so far.
+    if (in_place_ && fd_ >= 0) flush();
+    in_place_ = false;
     if (fd_ >= 0) {
         close(fd_);
         fd_ = -1;
@@ -286,6 +358,47 @@ FILE* file_open_read(const char* path, std::string* why) {
     if (!f) {
         if (fd >= 0) close(fd);
         if (why) *why = reason;
+    }
+    return f;
+}
+
+FILE* file_open_input(const char* path, const char* prefix, const char* then) {
+    std::string why;
+    FILE* f = file_open_read(path, &why);
+    if (f) return f;
+    struct stat st;
+    if (!path || (stat(path, &st) != 0 && errno == ENOENT)) return nullptr;
+    fprintf(stderr, "%s%s: %s; %s\n", prefix ? prefix : "", path, why.c_str(), then ? then : "ignored");
+    return nullptr;
+}
+
+FILE* file_open_append(const char* path, std::string* why) {
+    std::string name = path && *path ? path : "(no file name)";
+    auto fail = [&](const char* text) -> FILE* {
+        if (why) *why = reason(name, text);
+        return nullptr;
+    };
+    if (!path || !*path) return fail(strerror(ENOENT));
+    int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        int e = errno;
+        if (e == ELOOP) return fail("a symbolic link, not a regular file; left as it is");
+        if (e == ENXIO) return fail("not a regular file, left as it is");
+        if (e == EISDIR) return fail("is a directory, not a file");
+        return fail(strerror(e));
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return fail("not a regular file, left as it is");
+    }
+    int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    FILE* f = fdopen(fd, "a");
+    if (!f) {
+        int e = errno;
+        close(fd);
+        return fail(strerror(e));
     }
     return f;
 }

@@ -33,12 +33,22 @@ public:
     // Starts writing towards path; false (with why()) when the target is
     // refused or no temporary file can be made beside it.
     bool open(const char* path);
+    // Starts writing path itself, from its start, for a file that must hold
+    // what was written so far if the program is killed (a recording): the
+    // same targets as open() (a regular file, a link's file, a new name),
+    // no temporary file. What flush() has put there stays; a failed write
+    // cuts the file back to its last flush, so it ends with a whole piece.
+    bool open_in_place(const char* path);
+    // In place: hands what was written since the last flush to the file.
+    // false once any write has failed.
+    bool flush();
     bool is_open() const { return fd_ >= 0; }
     // Appends bytes; a failure is kept, reported by commit().
     void write(const void* data, size_t len);
     void print(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-    // Flushes, syncs and renames over the target. false with why() when any
-    // write failed or the rename did; the temporary file is removed then.
+    // Flushes, syncs and renames over the target (in place: closes it).
+    // false with why() when any write failed or the rename did; the
+    // temporary file is removed then.
     bool commit();
     // Drops what was written; the target stays as it was.
     void abort();
@@ -52,6 +62,8 @@ private:
     bool put(const char* p, size_t left);
     int fd_ = -1;
     int err_ = 0;
+    bool in_place_ = false;
+    size_t flushed_ = 0;  // in place: bytes the file holds after the last flush
     unsigned mode_ = 0;
     std::string target_, temp_, why_, buf_;
 };
@@ -79,6 +91,18 @@ FILE* file_open_trace(const char* path, const char* header, const char* refusal_
 // plain open until a writer appears. null with *why (when given) set to the
 // reason alone ("it is a directory", "not a regular file", the system's).
 FILE* file_open_read(const char* path, std::string* why = nullptr);
+
+// file_open_read for a file the program looks for (a settings file, an
+// input): a name that is not there is absent without a word; one that is
+// there but is no regular file or cannot be read is named on standard error
+// as "<prefix><path>: <reason>; <then>" and is absent as well.
+FILE* file_open_input(const char* path, const char* prefix, const char* then = "ignored");
+
+// Opens path for appending (a log), only when it names a regular file or
+// nothing yet (then it is made); a symbolic link, device node, FIFO, socket
+// or directory is refused and left as it is, and nothing waits for a reader.
+// null with *why (when given) set to "<path>: <reason>".
+FILE* file_open_append(const char* path, std::string* why = nullptr);
 
 // The place the program means by a path. Paths written for systems with
 // drive letters as "C:/temp/..." (or "C:\temp\...") stand for the system's

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -226,7 +227,7 @@ static void oam_view() {
 
 // Step 17: a screenshot the script asked for.
 static void script_screenshot() {
-    char name[256];
+    char name[PATH_MAX];
     if (!script_wants_screenshot(name, sizeof name)) return;
     name[sizeof name - 1] = '\0';
     if (runner_save_argb_png(name, s_framebuf, frame_width(), SCREEN_H))
@@ -325,10 +326,10 @@ static void host_frame() {
         merge_input();
     } else {
         // Headless: no live input, but the debug server's poll and override
-        // as in a windowed frame.
+        // as in a windowed frame (released again when the override ends).
         poll_debug_server();
         int ov = debug_server_get_input_override();
-        if (ov >= 0) g_controller1_buttons = (uint8_t)(ov & 0xFF);
+        g_controller1_buttons = (uint8_t)(ov >= 0 ? ov & 0xFF : 0);
     }
 
     if (s_debug_mode) {

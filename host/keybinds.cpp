@@ -10,6 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include <sys/stat.h>
 
 #include "base/file_write.h"
 
@@ -263,18 +266,18 @@ static void build_path(const char* program_path) {
 int keybinds_init(const char* program_path) {
     build_path(program_path);
     if (s_ini_path[0] == '\0') return 0;
-    FILE* f = fopen(s_ini_path, "r");
+    // Only a missing file is generated: one that is there but cannot be
+    // read (or is no regular file: a FIFO is never waited on, a directory
+    // never taken for an empty file) keeps the user's bindings.
+    struct stat st;
+    if (stat(s_ini_path, &st) != 0 && errno == ENOENT) return generate_file();
+    std::string why;
+    FILE* f = file_open_read(s_ini_path, &why);
     if (!f) {
-        // Only a missing file is generated: one that is there but cannot be
-        // read keeps the user's bindings.
-        if (errno == ENOENT) return generate_file();
         fprintf(stderr, "[Keybinds] Cannot read %s: %s; the default bindings stay in force\n", s_ini_path,
-                strerror(errno));
+                why.c_str());
         return 0;
     }
-    fclose(f);
-    f = fopen(s_ini_path, "r");
-    if (!f) return 0;
     read_file(f);
     fclose(f);
     printf("[Keybinds] Loaded %s\n", s_ini_path);

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "base/file_write.h"
+
 bool override_file_mtime(const char* path, int64_t* out) {
     struct stat st;
     if (stat(path, &st) != 0) return false;
@@ -16,7 +18,9 @@ bool override_file_mtime(const char* path, int64_t* out) {
 }
 
 int override_read_file(const char* path, long max_size, char** out, long* size) {
-    FILE* f = fopen(path, "rb");
+    // Only a regular file is read: a FIFO is never waited on, and a
+    // directory is not a file of some absurd size.
+    FILE* f = file_open_input(path, "[Overrides] ", "taken as absent");
     if (!f) return -1;
     long n = -1;
     if (fseek(f, 0, SEEK_END) == 0) n = ftell(f);

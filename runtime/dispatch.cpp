@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "runtime/machine.h"
 #include "runtime/mapper/mapper.h"
 #include "runtime/recomp_stack.h"
 #include "runtime/hooks.h"
+#include "base/file_write.h"
 
 int g_dispatch_miss_policy;
 int g_brk_policy;
@@ -154,10 +156,15 @@ int nes_log_dispatch_miss(uint16_t addr) {
         g_miss_unique_addrs[g_miss_unique_count++] = addr;
         char path[512];
         snprintf(path, sizeof path, "%sdispatch_misses.log", g_exe_dir);
-        if (FILE* f = fopen(path, "a")) {
+        // Appended only to a regular file (or a new one): a FIFO there
+        // would hold the game until something read it.
+        std::string why;
+        if (FILE* f = file_open_append(path, &why)) {
             fprintf(f, "extra_func %d 0x%04X  # target=%s A=%02X X=%02X Y=%02X call_site=$%04X\n", bank, addr, cls_name,
                     g_cpu.a, g_cpu.x, g_cpu.y, call_site);
             fclose(f);
+        } else {
+            fprintf(stderr, "[Dispatch] Miss log not written: %s\n", why.c_str());
         }
         printf("[Dispatch] NEW miss logged: extra_func %d 0x%04X (frame %llu) target=%s\n", bank, addr,
                (unsigned long long)g_frame_count, cls_name);

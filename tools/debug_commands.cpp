@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "runtime/screenshot.h"
 #include "runtime/dispatch.h"
@@ -41,12 +42,17 @@ const char* safe_name(const char* s) { return s ? s : "(none)"; }
 
 unsigned long long frame_now() { return static_cast<unsigned long long>(g_frame_count); }
 
+std::string h2(unsigned v) { return debug_hex_num(v, 2); }
+std::string h4(unsigned v) { return debug_hex_num(v, 4); }
+
 void send_bytes_reply(int id, uint32_t addr, int len, uint8_t (*view)(uint64_t)) {
     uint8_t bytes[256];
     for (int k = 0; k < len; k++) bytes[k] = view(static_cast<uint64_t>(addr) + static_cast<uint64_t>(k));
-    char hex[513];
-    debug_hex_string(hex, sizeof hex, bytes, static_cast<size_t>(len));
-    debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"addr\":\"0x%04X\",\"len\":%d,\"hex\":\"%s\"}", id, addr, len, hex);
+    JsonValue v = debug_reply(id);
+    v["addr"] = h4(addr);
+    v["len"] = len;
+    v["hex"] = debug_hex(bytes, static_cast<size_t>(len));
+    debug_send_json(v);
 }
 
 void read_view(int id, const char* line, uint8_t (*view)(uint64_t)) {
@@ -56,37 +62,37 @@ void read_view(int id, const char* line, uint8_t (*view)(uint64_t)) {
     send_bytes_reply(id, addr, len, view);
 }
 
-// Streams n bytes as hexadecimal into the reply line being written.
-void write_hex(const uint8_t* bytes, size_t n) {
-    char chunk[1025];
-    for (size_t off = 0; off < n; off += 512) {
-        size_t part = n - off < 512 ? n - off : 512;
-        DebugText t;
-        dtext_init(&t, chunk, sizeof chunk);
-        dtext_hex(&t, bytes + off, part);
-        debug_line_write(t.buf, t.len);
-    }
-}
-
-void write_text(const char* s) { debug_line_write(s, strlen(s)); }
-
 }  // namespace
 
 void handle_ping(int id, const char* line) {
-    debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"frame\":%llu}", id, frame_now());
+    JsonValue v = debug_reply(id);
+    v["frame"] = frame_now();
+    debug_send_json(v);
 }
 
 void handle_frame(int id, const char* line) {
-    debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"frame\":%llu,\"last_func\":\"%s\"}", id, frame_now(),
-                          safe_name(g_last_recomp_func));
+    JsonValue v = debug_reply(id);
+    v["frame"] = frame_now();
+    v["last_func"] = safe_name(g_last_recomp_func);
+    debug_send_json(v);
 }
 
 void handle_get_registers(int id, const char* line) {
-    debug_server_send_fmt(
-        "{\"id\":%d,\"ok\":true,\"A\":\"0x%02X\",\"X\":\"0x%02X\",\"Y\":\"0x%02X\",\"S\":\"0x%02X\",\"P\":\"0x%02X\","
-        "\"N\":%d,\"V\":%d,\"D\":%d,\"I\":%d,\"Z\":%d,\"C\":%d,\"bank\":%d,\"frame\":%llu}",
-        id, g_cpu.a, g_cpu.x, g_cpu.y, g_cpu.s, g_cpu.p, g_cpu.n, g_cpu.v, g_cpu.d, g_cpu.i, g_cpu.z, g_cpu.c,
-        g_current_bank, frame_now());
+    JsonValue v = debug_reply(id);
+    v["A"] = h2(g_cpu.a);
+    v["X"] = h2(g_cpu.x);
+    v["Y"] = h2(g_cpu.y);
+    v["S"] = h2(g_cpu.s);
+    v["P"] = h2(g_cpu.p);
+    v["N"] = g_cpu.n;
+    v["V"] = g_cpu.v;
+    v["D"] = g_cpu.d;
+    v["I"] = g_cpu.i;
+    v["Z"] = g_cpu.z;
+    v["C"] = g_cpu.c;
+    v["bank"] = g_current_bank;
+    v["frame"] = frame_now();
+    debug_send_json(v);
 }
 
 void handle_read_ram(int id, const char* line) { read_view(id, line, cpu_byte); }
@@ -97,15 +103,21 @@ void handle_dump_ram(int id, const char* line) {
     uint32_t addr;
     int total;
     if (!debug_field_addr_len(id, line, &addr, &total, 256, 8192)) return;
+    // Addresses end at $FFFFFFFF: a dump asked for beyond it stops there
+    // rather than wrapping round to low addresses under wrong labels.
+    const uint64_t room = (uint64_t{1} << 32) - addr;
+    if (static_cast<uint64_t>(total) > room) total = static_cast<int>(room);
     for (int offset = 0; offset < total; offset += 256) {
         int part = total - offset < 256 ? total - offset : 256;
         uint8_t bytes[256];
         uint64_t start = static_cast<uint64_t>(addr) + static_cast<uint64_t>(offset);
         for (int k = 0; k < part; k++) bytes[k] = cpu_byte(start + static_cast<uint64_t>(k));
-        char hex[513];
-        debug_hex_string(hex, sizeof hex, bytes, static_cast<size_t>(part));
-        debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"addr\":\"0x%04X\",\"offset\":%d,\"len\":%d,\"hex\":\"%s\"}", id,
-                              static_cast<uint32_t>(start), offset, part, hex);
+        JsonValue v = debug_reply(id);
+        v["addr"] = h4(static_cast<uint32_t>(start));
+        v["offset"] = offset;
+        v["len"] = part;
+        v["hex"] = debug_hex(bytes, static_cast<size_t>(part));
+        debug_send_json(v);
     }
 }
 
@@ -124,10 +136,14 @@ void handle_write_ram(int id, const char* line) {
         debug_send_error(id, "missing val");
         return;
     }
-    if (addr < 0x2000)
+    if (addr < 0x2000) {
         g_ram[addr & 0x7FF] = static_cast<uint8_t>(val);
-    else if (addr >= 0x6000 && addr <= 0x7FFF)
+    } else if (addr >= 0x6000 && addr <= 0x7FFF) {
         g_sram[addr - 0x6000] = static_cast<uint8_t>(val);
+    } else {
+        debug_send_error(id, "no RAM at addr (write_ram writes $0000-$1FFF and $6000-$7FFF)");
+        return;
+    }
     debug_send_ok(id);
 }
 
@@ -135,34 +151,51 @@ void handle_mapper_state(int id, const char* line) {
     MapperState m;
     memset(&m, 0, sizeof m);
     mapper_get_state(&m);
-    debug_server_send_fmt(
-        "{\"id\":%d,\"ok\":true,\"bank\":%d,\"type\":%d,\"mirror\":%d,\"mmc3_bank_sel\":%d,"
-        "\"mmc3_regs\":[%d,%d,%d,%d,%d,%d,%d,%d],\"mmc3_irq_latch\":%d,\"mmc3_irq_counter\":%d,"
-        "\"mmc3_irq_reload\":%d,\"mmc3_irq_enabled\":%d}",
-        id, g_current_bank, static_cast<int>(m.mapper_number), static_cast<int>(m.mirroring), m.mmc3_bank_select,
-        m.mmc3_regs[0], m.mmc3_regs[1], m.mmc3_regs[2], m.mmc3_regs[3], m.mmc3_regs[4], m.mmc3_regs[5], m.mmc3_regs[6],
-        m.mmc3_regs[7], m.mmc3_irq_latch, m.mmc3_irq_counter, static_cast<int>(m.mmc3_irq_reload),
-        static_cast<int>(m.mmc3_irq_enabled));
+    JsonValue v = debug_reply(id);
+    v["bank"] = g_current_bank;
+    v["type"] = static_cast<int>(m.mapper_number);
+    v["mirror"] = static_cast<int>(m.mirroring);
+    v["mmc3_bank_sel"] = m.mmc3_bank_select;
+    JsonValue& regs = v["mmc3_regs"] = JsonValue::array();
+    for (int k = 0; k < 8; k++) regs.push_back(m.mmc3_regs[k]);
+    v["mmc3_irq_latch"] = m.mmc3_irq_latch;
+    v["mmc3_irq_counter"] = m.mmc3_irq_counter;
+    v["mmc3_irq_reload"] = static_cast<int>(m.mmc3_irq_reload);
+    v["mmc3_irq_enabled"] = static_cast<int>(m.mmc3_irq_enabled);
+    debug_send_json(v);
 }
 
 void handle_ppu_state(int id, const char* line) {
-    debug_server_send_fmt(
-        "{\"id\":%d,\"ok\":true,\"ppuctrl\":\"0x%02X\",\"ppumask\":\"0x%02X\",\"ppustatus\":\"0x%02X\","
-        "\"scroll_x\":%d,\"scroll_y\":%d,\"spr0_split\":%d,\"spr0_reads\":%d,\"chr_is_rom\":%d,"
-        "\"render_irq_fired\":%d,\"render_irq_scanline\":%d,\"render_irq_ctrl_before\":\"0x%02X\","
-        "\"render_irq_ctrl_after\":\"0x%02X\",\"render_irq_scrollx\":%d,\"render_irq_scrolly\":%d,"
-        "\"post_irq_ppuctrl_row\":\"0x%02X\",\"post_irq_chr_base\":\"0x%04X\",\"post_irq_use_hud\":%d,"
-        "\"post_irq_split_y\":%d,\"post_irq_origin_y\":%d,\"post_irq_nt_row\":%d}",
-        id, g_ppuctrl, g_ppumask, g_ppustatus, g_ppuscroll_x, g_ppuscroll_y, g_spr0_split_active,
-        g_spr0_reads_ctr_legacy, g_chr_is_rom, g_render_irq_fired, g_render_irq_scanline, g_render_irq_ppuctrl_before,
-        g_render_irq_ppuctrl_after, g_render_irq_scrollx_after, g_render_irq_scrolly_after,
-        g_render_post_irq_ppuctrl_row, static_cast<unsigned>(g_render_post_irq_chr_base), g_render_post_irq_use_hud,
-        g_render_post_irq_split_y, g_render_post_irq_origin_y, g_render_post_irq_phys_nt);
+    JsonValue v = debug_reply(id);
+    v["ppuctrl"] = h2(g_ppuctrl);
+    v["ppumask"] = h2(g_ppumask);
+    v["ppustatus"] = h2(g_ppustatus);
+    v["scroll_x"] = g_ppuscroll_x;
+    v["scroll_y"] = g_ppuscroll_y;
+    v["spr0_split"] = g_spr0_split_active;
+    v["spr0_reads"] = g_spr0_reads_ctr_legacy;
+    v["chr_is_rom"] = g_chr_is_rom;
+    v["render_irq_fired"] = g_render_irq_fired;
+    v["render_irq_scanline"] = g_render_irq_scanline;
+    v["render_irq_ctrl_before"] = h2(g_render_irq_ppuctrl_before);
+    v["render_irq_ctrl_after"] = h2(g_render_irq_ppuctrl_after);
+    v["render_irq_scrollx"] = g_render_irq_scrollx_after;
+    v["render_irq_scrolly"] = g_render_irq_scrolly_after;
+    v["post_irq_ppuctrl_row"] = h2(g_render_post_irq_ppuctrl_row);
+    v["post_irq_chr_base"] = h4(static_cast<unsigned>(g_render_post_irq_chr_base));
+    v["post_irq_use_hud"] = g_render_post_irq_use_hud;
+    v["post_irq_split_y"] = g_render_post_irq_split_y;
+    v["post_irq_origin_y"] = g_render_post_irq_origin_y;
+    v["post_irq_nt_row"] = g_render_post_irq_phys_nt;
+    debug_send_json(v);
 }
 
 void handle_watchdog_status(int id, const char* line) {
-    debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"triggered\":%d,\"frame\":%u,\"stack_dump\":\"%s\"}", id,
-                          g_watchdog_triggered, g_watchdog_frame, g_watchdog_stack_dump ? g_watchdog_stack_dump : "");
+    JsonValue v = debug_reply(id);
+    v["triggered"] = g_watchdog_triggered;
+    v["frame"] = g_watchdog_frame;
+    v["stack_dump"] = g_watchdog_stack_dump ? g_watchdog_stack_dump : "";
+    debug_send_json(v);
 }
 
 void handle_scroll_info(int id, const char* line) {
@@ -172,40 +205,42 @@ void handle_scroll_info(int id, const char* line) {
         hud_ox = g_ppuscroll_x_hud + 256 * (g_ppuctrl_hud & 1);
         hud_oy = g_ppuscroll_y_hud + 240 * ((g_ppuctrl_hud >> 1) & 1);
     }
-    debug_server_send_fmt(
-        "{\"id\":%d,\"ok\":true,\"origin_x\":%d,\"origin_y\":%d,\"scroll_x\":%d,\"scroll_y\":%d,\"nt_select\":%d,"
-        "\"split_active\":%d,\"hud_origin_x\":%d,\"hud_origin_y\":%d,\"hud_scroll_x\":%d,\"hud_scroll_y\":%d,"
-        "\"mirror_mode\":%d}",
-        id, g_ppuscroll_x + 256 * (g_ppuctrl & 1), g_ppuscroll_y + 240 * ((g_ppuctrl >> 1) & 1), g_ppuscroll_x,
-        g_ppuscroll_y, g_ppuctrl & 3, split, hud_ox, hud_oy, g_ppuscroll_x_hud, g_ppuscroll_y_hud,
-        mapper_get_mirroring());
+    JsonValue v = debug_reply(id);
+    v["origin_x"] = g_ppuscroll_x + 256 * (g_ppuctrl & 1);
+    v["origin_y"] = g_ppuscroll_y + 240 * ((g_ppuctrl >> 1) & 1);
+    v["scroll_x"] = g_ppuscroll_x;
+    v["scroll_y"] = g_ppuscroll_y;
+    v["nt_select"] = g_ppuctrl & 3;
+    v["split_active"] = split;
+    v["hud_origin_x"] = hud_ox;
+    v["hud_origin_y"] = hud_oy;
+    v["hud_scroll_x"] = g_ppuscroll_x_hud;
+    v["hud_scroll_y"] = g_ppuscroll_y_hud;
+    v["mirror_mode"] = mapper_get_mirroring();
+    debug_send_json(v);
 }
 
 void handle_read_palette(int id, const char* line) {
     const uint8_t* p = g_ppu_pal;
-    char hex[65];
-    debug_hex_string(hex, sizeof hex, p, 32);
-    char groups[2][256];
+    JsonValue v = debug_reply(id);
+    v["universal"] = h2(p[0]);
     for (int half = 0; half < 2; half++) {
-        DebugText g;
-        dtext_init(&g, groups[half], sizeof groups[half]);
+        JsonValue groups = JsonValue::array();
         for (int k = 0; k < 4; k++) {
             const uint8_t* q = p + half * 16 + k * 4;
-            dtext_printf(&g, "%s[\"0x%02X\",\"0x%02X\",\"0x%02X\",\"0x%02X\"]", k ? "," : "", q[0], q[1], q[2], q[3]);
+            groups.push_back(JsonValue::array({h2(q[0]), h2(q[1]), h2(q[2]), h2(q[3])}));
         }
+        v[half ? "spr" : "bg"] = std::move(groups);
     }
-    debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"universal\":\"0x%02X\",\"bg\":[%s],\"spr\":[%s],\"hex\":\"%s\"}",
-                          id, p[0], groups[0], groups[1], hex);
+    v["hex"] = debug_hex(p, 32);
+    debug_send_json(v);
 }
 
 void handle_dump_nametables(int id, const char* line) {
-    char head[96];
-    snprintf(head, sizeof head, "{\"id\":%d,\"ok\":true,\"mirror_mode\":%d,\"hex\":\"", id, mapper_get_mirroring());
-    if (!debug_line_begin()) return;
-    write_text(head);
-    write_hex(g_ppu_nt, sizeof g_ppu_nt);
-    write_text("\"}");
-    debug_line_end();
+    JsonValue v = debug_reply(id);
+    v["mirror_mode"] = mapper_get_mirroring();
+    v["hex"] = debug_hex(g_ppu_nt, sizeof g_ppu_nt);
+    debug_send_json(v);
 }
 
 void handle_read_nametable(int id, const char* line) {
@@ -215,33 +250,36 @@ void handle_read_nametable(int id, const char* line) {
         debug_send_error(id, "addr must be 0x2000/0x2400/0x2800/0x2C00");
         return;
     }
-    const size_t BUF = 4096;
-    DebugText t;
-    if (!dtext_alloc(id, &t, BUF)) return;
     const uint8_t* nt = g_ppu_nt + (addr - 0x2000);
-    dtext_printf(&t, "{\"id\":%d,\"ok\":true,\"addr\":\"0x%04X\",\"width\":32,\"height\":30,\"tiles\":\"", id, addr);
-    dtext_hex(&t, nt, 960);
-    dtext_printf(&t, "\",\"attributes\":\"");
-    dtext_hex(&t, nt + 960, 64);
-    dtext_printf(&t, "\"}");
-    dtext_send_free(&t);
+    JsonValue v = debug_reply(id);
+    v["addr"] = h4(addr);
+    v["width"] = 32;
+    v["height"] = 30;
+    v["tiles"] = debug_hex(nt, 960);
+    v["attributes"] = debug_hex(nt + 960, 64);
+    debug_send_json(v);
 }
 
 void handle_read_oam(int id, const char* line) {
-    const size_t BUF = 32768;
-    DebugText t;
-    if (!dtext_alloc(id, &t, BUF)) return;
-    dtext_printf(&t, "{\"id\":%d,\"ok\":true,\"sprite_size\":%d,\"sprites\":[", id, (g_ppuctrl & 0x20) ? 16 : 8);
-    for (int i = 0; i < 64 && t.len < 32000; i++) {
+    JsonValue v = debug_reply(id);
+    v["sprite_size"] = (g_ppuctrl & 0x20) ? 16 : 8;
+    JsonValue& list = v["sprites"] = JsonValue::array();
+    for (int i = 0; i < 64; i++) {
         const uint8_t* e = g_ppu_oam + i * 4;
-        dtext_printf(&t,
-                     "%s{\"i\":%d,\"x\":%d,\"y\":%d,\"tile\":\"0x%02X\",\"attr\":\"0x%02X\",\"palette\":%d,"
-                     "\"priority\":%d,\"flip_h\":%d,\"flip_v\":%d,\"visible\":%d}",
-                     i ? "," : "", i, e[3], e[0], e[1], e[2], e[2] & 3, (e[2] >> 5) & 1, (e[2] >> 6) & 1,
-                     (e[2] >> 7) & 1, e[0] < 239 ? 1 : 0);
+        JsonValue s = JsonValue::object();
+        s["i"] = i;
+        s["x"] = e[3];
+        s["y"] = e[0];
+        s["tile"] = h2(e[1]);
+        s["attr"] = h2(e[2]);
+        s["palette"] = e[2] & 3;
+        s["priority"] = (e[2] >> 5) & 1;
+        s["flip_h"] = (e[2] >> 6) & 1;
+        s["flip_v"] = (e[2] >> 7) & 1;
+        s["visible"] = e[0] < 239 ? 1 : 0;
+        list.push_back(std::move(s));
     }
-    dtext_printf(&t, "]}");
-    dtext_send_free(&t);
+    debug_send_json(v);
 }
 
 void handle_read_chr(int id, const char* line) {
@@ -258,78 +296,58 @@ void handle_read_chr(int id, const char* line) {
     int64_t decode = 0;
     if (debug_field_dec(id, line, "decode", &decode) == FIELD_REFUSED) return;
     const uint8_t* bytes = g_chr_ram + addr;
-    // The reply can reach about 50 KB (full pattern memory with tiles): it is
-    // written in pieces, never through a fixed-size format buffer.
-    char head[96];
-    snprintf(head, sizeof head, "{\"id\":%d,\"ok\":true,\"addr\":\"0x%04X\",\"len\":%d,\"hex\":\"", id, addr,
-             static_cast<int>(len));
-    if (!debug_line_begin()) return;
-    write_text(head);
-    write_hex(bytes, static_cast<size_t>(len));
-    if (!decode) {
-        write_text("\"}");
-        debug_line_end();
-        return;
+    JsonValue v = debug_reply(id);
+    v["addr"] = h4(addr);
+    v["len"] = static_cast<int>(len);
+    v["hex"] = debug_hex(bytes, static_cast<size_t>(len));
+    if (decode) {
+        JsonValue& tiles = v["tiles"] = JsonValue::array();
+        for (int tile = 0; tile < static_cast<int>(len / 16); tile++) {
+            const uint8_t* tb = bytes + tile * 16;
+            std::string px(64, '0');
+            for (int y = 0; y < 8; y++)
+                for (int x = 0; x < 8; x++)
+                    px[static_cast<size_t>(y * 8 + x)] = static_cast<char>(
+                        '0' + (((tb[y] >> (7 - x)) & 1) | (((tb[y + 8] >> (7 - x)) & 1) << 1)));
+            tiles.push_back(std::move(px));
+        }
     }
-    write_text("\",\"tiles\":[");
-    int tiles = static_cast<int>(len / 16);
-    for (int tile = 0; tile < tiles; tile++) {
-        const uint8_t* tb = bytes + tile * 16;
-        char text[68];
-        int n = 0;
-        if (tile) text[n++] = ',';
-        text[n++] = '"';
-        for (int y = 0; y < 8; y++)
-            for (int x = 0; x < 8; x++)
-                text[n++] = static_cast<char>('0' + (((tb[y] >> (7 - x)) & 1) | (((tb[y + 8] >> (7 - x)) & 1) << 1)));
-        text[n++] = '"';
-        debug_line_write(text, static_cast<size_t>(n));
-    }
-    write_text("]}");
-    debug_line_end();
+    debug_send_json(v);
 }
 
 void handle_scroll_trace(int id, const char* line) {
     int count = 0, head = 0;
     runtime_get_scroll_trace(&count, &head);
     const ScrollTraceEntry* ring = runtime_get_scroll_trace_buf();
-    char list[4200];
-    DebugText t;
-    dtext_init(&t, list, sizeof list);
-    dtext_printf(&t, "[");
+    JsonValue entries = JsonValue::array();
     if (ring && count > 0) {
         int n = count < PPU_SCROLL_TRACE_LEN ? count : PPU_SCROLL_TRACE_LEN;
         int first = count < PPU_SCROLL_TRACE_LEN
                         ? 0
                         : ((head % PPU_SCROLL_TRACE_LEN) + PPU_SCROLL_TRACE_LEN) % PPU_SCROLL_TRACE_LEN;
-        for (int k = 0; k < n && t.len < 4016; k++) {
+        for (int k = 0; k < n; k++) {
             const ScrollTraceEntry& e = ring[(first + k) % PPU_SCROLL_TRACE_LEN];
-            dtext_printf(&t, "%s{\"f\":%llu,\"v\":%d,\"w\":\"%s\"}", k ? "," : "",
-                         static_cast<unsigned long long>(e.frame), e.value, e.latch ? "Y" : "X");
+            entries.push_back(JsonValue{{"f", static_cast<unsigned long long>(e.frame)},
+                                        {"v", e.value},
+                                        {"w", e.latch ? "Y" : "X"}});
         }
     }
-    dtext_printf(&t, "]");
-    debug_server_send_fmt(
-        "{\"id\":%d,\"ok\":true,\"count\":%d,\"t\":\"0x%04X\",\"fine_x\":%d,\"scroll_2005_complete\":%d,\"entries\":%"
-        "s}",
-        id, count, runtime_get_ppu_t(), runtime_get_ppu_fine_x(), runtime_scroll_from_t_valid(), list);
+    JsonValue v = debug_reply(id);
+    v["count"] = count;
+    v["t"] = h4(runtime_get_ppu_t());
+    v["fine_x"] = runtime_get_ppu_fine_x();
+    v["scroll_2005_complete"] = runtime_scroll_from_t_valid();
+    v["entries"] = std::move(entries);
+    debug_send_json(v);
 }
 
 void handle_call_stack(int id, const char* line) {
     int n = static_cast<int>(limit(g_recomp_stack_top, 0, RECOMP_STACK_DEPTH));
-    size_t size = (30 * static_cast<size_t>(n) > 1792 ? 30 * static_cast<size_t>(n) : 1792) + 256;
-    char* buf = static_cast<char*>(malloc(size));
-    if (!buf) {
-        debug_send_error(id, "OOM");
-        return;
-    }
-    DebugText t;
-    dtext_init(&t, buf, size);
-    dtext_printf(&t, "{\"id\":%d,\"ok\":true,\"depth\":%d,\"stack\":[", id, n);
-    for (int k = n - 1; k >= 0 && t.len < size - 2; k--)
-        dtext_printf(&t, "%s\"%s\"", k == n - 1 ? "" : ",", g_recomp_stack[k] ? g_recomp_stack[k] : "(null)");
-    dtext_printf(&t, "]}");
-    dtext_send_free(&t);
+    JsonValue v = debug_reply(id);
+    v["depth"] = n;
+    JsonValue& stack = v["stack"] = JsonValue::array();
+    for (int k = n - 1; k >= 0; k--) stack.push_back(g_recomp_stack[k] ? g_recomp_stack[k] : "(null)");
+    debug_send_json(v);
 }
 
 namespace {
@@ -341,76 +359,91 @@ const char* miss_class_name(uint8_t cls) {
 }
 
 // n bytes as "%02X" separated by single spaces.
-void spaced_hex(char* out, size_t size, const uint8_t* bytes, int n) {
-    DebugText t;
-    dtext_init(&t, out, size);
-    for (int k = 0; k < n; k++) dtext_printf(&t, "%s%02X", k ? " " : "", bytes[k]);
+std::string spaced_hex(const uint8_t* bytes, int n) {
+    std::string out;
+    char two[4];
+    for (int k = 0; k < n; k++) {
+        snprintf(two, sizeof two, "%02X", bytes[k]);
+        if (k) out += ' ';
+        out += two;
+    }
+    return out;
 }
+
+// A routine name kept in a fixed field: up to its NUL, never past the field.
+std::string field_name(const char* s, size_t cap) { return std::string(s, strnlen(s, cap)); }
 
 }  // namespace
 
 void handle_dispatch_miss_info(int id, const char* line) {
-    char stack_bytes[64];
-    spaced_hex(stack_bytes, sizeof stack_bytes, g_miss_last_stack_bytes, 16);
-
-    char unique[256];
-    DebugText u;
-    dtext_init(&u, unique, sizeof unique);
-    dtext_printf(&u, "[");
+    JsonValue unique = JsonValue::array();
     int ucount = static_cast<int>(limit(g_miss_unique_count, 0, DISPATCH_MISS_UNIQUE));
-    for (int k = 0; k < ucount; k++) dtext_printf(&u, "%s\"$%04X\"", k ? "," : "", g_miss_unique_addrs[k]);
-    dtext_printf(&u, "]");
-    if (u.len == sizeof unique - 1) unique[u.len - 1] = ']';
+    for (int k = 0; k < ucount; k++) unique.push_back(debug_hex_num(g_miss_unique_addrs[k], 4, "$"));
 
-    const size_t RING_BUF = 8192;
-    char* ring = static_cast<char*>(malloc(RING_BUF));
-    if (!ring) {
-        debug_send_error(id, "alloc failed");
-        return;
-    }
-    DebugText r;
-    dtext_init(&r, ring, RING_BUF);
-    dtext_printf(&r, "[");
+    JsonValue ring = JsonValue::array();
     int count = static_cast<int>(limit(g_miss_ring_count, 0, DISPATCH_MISS_RING));
     int head = static_cast<int>(limit(g_miss_ring_head, 0, DISPATCH_MISS_RING - 1));
     int start = (head - count + DISPATCH_MISS_RING) % DISPATCH_MISS_RING;
-    for (int k = 0; k < count && r.len < 7681; k++) {
+    for (int k = 0; k < count; k++) {
         const DispatchMissEntry& e = g_miss_ring[(start + k) % DISPATCH_MISS_RING];
-        char target[32], stack[64];
-        spaced_hex(target, sizeof target, e.target_bytes, 8);
-        spaced_hex(stack, sizeof stack, e.stack_bytes, 16);
-        dtext_printf(&r,
-                     "%s{\"addr\":\"$%04X\",\"bank\":%d,\"frame\":%llu,\"target\":\"%s\",\"target_bytes\":\"%s\","
-                     "\"A\":\"$%02X\",\"X\":\"$%02X\",\"Y\":\"$%02X\",\"P\":\"$%02X\",\"S\":\"$%02X\","
-                     "\"call_site\":\"$%04X\",\"caller\":\"%.63s\",\"caller2\":\"%.63s\",\"stack_bytes\":\"%s\"}",
-                     k ? "," : "", e.address, e.bank, static_cast<unsigned long long>(e.frame), miss_class_name(e.cls),
-                     target, e.a, e.x, e.y, e.p, e.s, e.call_site, e.caller, e.caller2, stack);
+        JsonValue m = JsonValue::object();
+        m["addr"] = debug_hex_num(e.address, 4, "$");
+        m["bank"] = e.bank;
+        m["frame"] = static_cast<unsigned long long>(e.frame);
+        m["target"] = miss_class_name(e.cls);
+        m["target_bytes"] = spaced_hex(e.target_bytes, 8);
+        m["A"] = debug_hex_num(e.a, 2, "$");
+        m["X"] = debug_hex_num(e.x, 2, "$");
+        m["Y"] = debug_hex_num(e.y, 2, "$");
+        m["P"] = debug_hex_num(e.p, 2, "$");
+        m["S"] = debug_hex_num(e.s, 2, "$");
+        m["call_site"] = debug_hex_num(e.call_site, 4, "$");
+        m["caller"] = field_name(e.caller, sizeof e.caller);
+        m["caller2"] = field_name(e.caller2, sizeof e.caller2);
+        m["stack_bytes"] = spaced_hex(e.stack_bytes, 16);
+        ring.push_back(std::move(m));
     }
-    dtext_printf(&r, "]");
-    if (r.len == RING_BUF - 1) ring[r.len - 1] = ']';
 
-    debug_server_send_fmt(
-        "{\"id\":%d,\"ok\":true,\"total_misses\":%u,\"last_addr\":\"$%04X\",\"last_bank\":%d,\"last_frame\":%llu,"
-        "\"last_caller\":\"%.63s\",\"last_stack2\":\"%.63s\",\"last_sp\":\"$%02X\",\"stack_bytes\":\"%s\","
-        "\"unique_misses\":%s,\"ring\":%s}",
-        id, g_miss_count_any, g_miss_last_addr, g_miss_last_bank, static_cast<unsigned long long>(g_miss_last_frame),
-        g_miss_last_caller, g_miss_last_stack2, g_miss_last_sp, stack_bytes, unique, ring);
-    free(ring);
+    JsonValue v = debug_reply(id);
+    v["total_misses"] = g_miss_count_any;
+    v["last_addr"] = debug_hex_num(g_miss_last_addr, 4, "$");
+    v["last_bank"] = g_miss_last_bank;
+    v["last_frame"] = static_cast<unsigned long long>(g_miss_last_frame);
+    v["last_caller"] = field_name(g_miss_last_caller, sizeof g_miss_last_caller);
+    v["last_stack2"] = field_name(g_miss_last_stack2, sizeof g_miss_last_stack2);
+    v["last_sp"] = debug_hex_num(g_miss_last_sp, 2, "$");
+    v["stack_bytes"] = spaced_hex(g_miss_last_stack_bytes, 16);
+    v["unique_misses"] = std::move(unique);
+    v["ring"] = std::move(ring);
+    debug_send_json(v);
 }
 
 void handle_screenshot(int id, const char* line) {
-    char name[512];
-    char path[256];
-    if (json_get_str(line, "path", path, sizeof path)) {
-        snprintf(name, sizeof name, "%s", path);
+    std::string name;
+    if (debug_field_text(line, "path", &name)) {
+        // The request reader keeps JSON_REQUEST_VALUE_MAX characters of a
+        // value: a path that long may have been cut, and another file would
+        // be written.
+        if (name.size() >= JSON_REQUEST_VALUE_MAX) {
+            debug_send_error(id, "path too long");
+            return;
+        }
+        if (name.empty()) {
+            debug_send_error(id, "empty path");
+            return;
+        }
     } else {
-        snprintf(name, sizeof name, "%s_shot_%04llu.png", safe_name(tools_game_name()), frame_now());
+        char made[256];
+        snprintf(made, sizeof made, "%.200s_shot_%04llu.png", safe_name(tools_game_name()), frame_now());
+        name = made;
     }
-    if (!runner_screenshot(name)) {
+    if (!runner_screenshot(name.c_str())) {
         debug_send_error(id, "screenshot could not be written");
         return;
     }
-    debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"path\":\"%s\"}", id, name);
+    JsonValue v = debug_reply(id);
+    v["path"] = name;
+    debug_send_json(v);
 }
 
 void handle_quit(int id, const char* line) {

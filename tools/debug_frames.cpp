@@ -4,17 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "runtime/nes.h"
 #include "tools/debug_internal.h"
 
 namespace {
 
-constexpr size_t GET_FRAME_BUF = 5120;
-constexpr size_t FRAME_RANGE_BUF = 51456;
-constexpr size_t TIMESERIES_BUF = 64256;
-constexpr size_t FRAME_DIFF_ONE_BUF = 8192;
-constexpr size_t DIFF_BUF = 65536;
 constexpr int MAX_SPAN = 200;
 constexpr int MAX_DIFFS = 256;
 
@@ -45,7 +41,13 @@ const FrameRecord* held_record(int id, int64_t frame) {
 }
 
 // First 16 game bytes as 32 lower-case hexadecimal digits.
-void game_data_hex(const FrameRecord* r, char out[33]) { debug_hex_string(out, 33, r->game_data, 16); }
+std::string game_data_hex(const FrameRecord* r) { return debug_hex(r->game_data, 16); }
+
+std::string h2(unsigned v) { return debug_hex_num(v, 2); }
+std::string h4(unsigned v) { return debug_hex_num(v, 4); }
+
+// The routine name a record keeps (up to its NUL, never past the field).
+std::string last_func(const FrameRecord* r) { return std::string(r->last_func, strnlen(r->last_func, 31)); }
 
 uint8_t record_byte(const FrameRecord* r, uint64_t a) {
     if (a <= 0x07FF) return r->ram[a];
@@ -84,15 +86,18 @@ struct RegionDiff {
 };
 
 // Lists differing bytes of the regions in order, at most MAX_DIFFS in all.
-int list_diffs(DebugText* t, const RegionDiff* regions, int count, const char* name_a, const char* name_b) {
+int list_diffs(JsonValue* list, const RegionDiff* regions, int count, const char* name_a, const char* name_b) {
     int listed = 0;
     for (int k = 0; k < count; k++) {
         const RegionDiff& rd = regions[k];
         for (size_t off = 0; off < rd.len && listed < MAX_DIFFS; off++) {
             if (rd.a[off] == rd.b[off]) continue;
-            dtext_printf(t, "%s{\"addr\":\"0x%04X\",\"region\":\"%s\",\"%s\":\"0x%02X\",\"%s\":\"0x%02X\"}",
-                         listed ? "," : "", static_cast<unsigned>(off | rd.base), rd.region, name_a, rd.a[off], name_b,
-                         rd.b[off]);
+            JsonValue d = JsonValue::object();
+            d["addr"] = h4(static_cast<unsigned>(off | rd.base));
+            d["region"] = rd.region;
+            d[name_a] = h2(rd.a[off]);
+            d[name_b] = h2(rd.b[off]);
+            list->push_back(std::move(d));
             listed++;
         }
     }
@@ -118,10 +123,12 @@ void handle_read_frame_ram(int id, const char* line) {
     const FrameRecord* r = debug_ring_slot(static_cast<uint64_t>(frame));
     uint8_t bytes[256];
     for (int k = 0; k < len; k++) bytes[k] = record_byte(r, static_cast<uint64_t>(addr) + static_cast<uint64_t>(k));
-    char hex[513];
-    debug_hex_string(hex, sizeof hex, bytes, static_cast<size_t>(len));
-    debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"frame\":%d,\"addr\":\"0x%04X\",\"len\":%d,\"hex\":\"%s\"}", id,
-                          static_cast<int>(frame), addr, len, hex);
+    JsonValue v = debug_reply(id);
+    v["frame"] = static_cast<int>(frame);
+    v["addr"] = h4(addr);
+    v["len"] = len;
+    v["hex"] = debug_hex(bytes, static_cast<size_t>(len));
+    debug_send_json(v);
 }
 
 void handle_get_frame(int id, const char* line) {
@@ -129,92 +136,96 @@ void handle_get_frame(int id, const char* line) {
     if (!debug_field_frame(id, line, &frame)) return;
     const FrameRecord* r = held_record(id, frame);
     if (!r) return;
-    DebugText t;
-    if (!dtext_alloc(id, &t, GET_FRAME_BUF)) return;
-    char gd[33];
-    game_data_hex(r, gd);
-    char zp[513];
-    debug_hex_string(zp, sizeof zp, r->ram, 256);
     const MapperState& m = r->mapper;
-    dtext_printf(&t,
-                 "{\"id\":%d,\"ok\":true,\"frame\":%u,\"verify_pass\":%d,\"diff_count\":%d,"
-                 "\"cpu\":{\"A\":\"0x%02X\",\"X\":\"0x%02X\",\"Y\":\"0x%02X\",\"S\":\"0x%02X\",\"P\":\"0x%02X\","
-                 "\"N\":%d,\"V\":%d,\"D\":%d,\"I\":%d,\"Z\":%d,\"C\":%d},",
-                 id, r->frame, r->verify_pass, r->diff_count, r->a, r->x, r->y, r->s, r->p, r->n, r->v, r->d, r->i,
-                 r->z, r->c);
-    dtext_printf(&t,
-                 "\"ppu\":{\"ctrl\":\"0x%02X\",\"mask\":\"0x%02X\",\"status\":\"0x%02X\",\"oamaddr\":\"0x%02X\","
-                 "\"scroll_x\":%d,\"scroll_y\":%d,\"ppuaddr\":\"0x%04X\",\"addr_latch\":%d,\"scroll_latch\":%d,"
-                 "\"data_buf\":\"0x%02X\",\"hud_sx\":%d,\"hud_sy\":%d,\"hud_ctrl\":\"0x%02X\",\"spr0_active\":%d,"
-                 "\"spr0_reads\":%d},\"timing\":{\"ops_count\":%u,\"vblank_depth\":%d},\"bank\":%d,",
-                 r->ppuctrl, r->ppumask, r->ppustatus, r->oamaddr, r->ppuscroll_x, r->ppuscroll_y, r->ppuaddr,
-                 r->addr_latch, r->scroll_latch, r->ppudata_buf, r->ppuscroll_x_hud, r->ppuscroll_y_hud, r->ppuctrl_hud,
-                 r->spr0_split_active, r->spr0_reads, static_cast<unsigned>(r->ops_count), r->vblank_depth, r->bank);
-    dtext_printf(&t,
-                 "\"mapper\":{\"type\":%d,\"shift_reg\":%d,\"shift_count\":%d,\"ctrl\":%d,\"chr0\":%d,\"chr1\":%d,"
-                 "\"prg_reg\":%d,\"mirror\":%d,\"mmc3_bank_sel\":%d,\"mmc3_regs\":[%d,%d,%d,%d,%d,%d,%d,%d],"
-                 "\"mmc3_irq_latch\":%d,\"mmc3_irq_counter\":%d,\"mmc3_irq_reload\":%d,\"mmc3_irq_enabled\":%d},",
-                 static_cast<int>(m.mapper_number), m.mmc1_shift, static_cast<int>(m.mmc1_writes), m.mmc1_control,
-                 m.mmc1_chr0, m.mmc1_chr1, m.mmc1_prg, static_cast<int>(m.mirroring), m.mmc3_bank_select,
-                 m.mmc3_regs[0], m.mmc3_regs[1], m.mmc3_regs[2], m.mmc3_regs[3], m.mmc3_regs[4], m.mmc3_regs[5],
-                 m.mmc3_regs[6], m.mmc3_regs[7], m.mmc3_irq_latch, m.mmc3_irq_counter,
-                 static_cast<int>(m.mmc3_irq_reload), static_cast<int>(m.mmc3_irq_enabled));
-    dtext_printf(
-        &t,
-        "\"buttons1\":\"0x%02X\",\"buttons2\":\"0x%02X\",\"ctrl_shift1\":\"0x%02X\",\"ctrl_shift2\":\"0x%02X\","
-        "\"ctrl_strobe\":%d,\"game_data\":\"%s\",\"ram_zp\":\"%s\",\"last_func\":\"%.31s\"}",
-        r->buttons1, r->buttons2, r->ctrl_shift1, r->ctrl_shift2, r->ctrl_strobe, gd, zp, r->last_func);
-    dtext_send_free(&t);
+    JsonValue v = debug_reply(id);
+    v["frame"] = r->frame;
+    v["verify_pass"] = r->verify_pass;
+    v["diff_count"] = r->diff_count;
+    v["cpu"] = JsonValue{{"A", h2(r->a)}, {"X", h2(r->x)}, {"Y", h2(r->y)}, {"S", h2(r->s)}, {"P", h2(r->p)},
+                         {"N", r->n},     {"V", r->v},     {"D", r->d},     {"I", r->i},     {"Z", r->z},
+                         {"C", r->c}};
+    v["ppu"] = JsonValue{{"ctrl", h2(r->ppuctrl)},
+                         {"mask", h2(r->ppumask)},
+                         {"status", h2(r->ppustatus)},
+                         {"oamaddr", h2(r->oamaddr)},
+                         {"scroll_x", r->ppuscroll_x},
+                         {"scroll_y", r->ppuscroll_y},
+                         {"ppuaddr", h4(r->ppuaddr)},
+                         {"addr_latch", r->addr_latch},
+                         {"scroll_latch", r->scroll_latch},
+                         {"data_buf", h2(r->ppudata_buf)},
+                         {"hud_sx", r->ppuscroll_x_hud},
+                         {"hud_sy", r->ppuscroll_y_hud},
+                         {"hud_ctrl", h2(r->ppuctrl_hud)},
+                         {"spr0_active", r->spr0_split_active},
+                         {"spr0_reads", r->spr0_reads}};
+    v["timing"] = JsonValue{{"ops_count", static_cast<unsigned>(r->ops_count)}, {"vblank_depth", r->vblank_depth}};
+    v["bank"] = r->bank;
+    JsonValue regs = JsonValue::array();
+    for (int k = 0; k < 8; k++) regs.push_back(m.mmc3_regs[k]);
+    v["mapper"] = JsonValue{{"type", static_cast<int>(m.mapper_number)},
+                            {"shift_reg", m.mmc1_shift},
+                            {"shift_count", static_cast<int>(m.mmc1_writes)},
+                            {"ctrl", m.mmc1_control},
+                            {"chr0", m.mmc1_chr0},
+                            {"chr1", m.mmc1_chr1},
+                            {"prg_reg", m.mmc1_prg},
+                            {"mirror", static_cast<int>(m.mirroring)},
+                            {"mmc3_bank_sel", m.mmc3_bank_select},
+                            {"mmc3_regs", std::move(regs)},
+                            {"mmc3_irq_latch", m.mmc3_irq_latch},
+                            {"mmc3_irq_counter", m.mmc3_irq_counter},
+                            {"mmc3_irq_reload", static_cast<int>(m.mmc3_irq_reload)},
+                            {"mmc3_irq_enabled", static_cast<int>(m.mmc3_irq_enabled)}};
+    v["buttons1"] = h2(r->buttons1);
+    v["buttons2"] = h2(r->buttons2);
+    v["ctrl_shift1"] = h2(r->ctrl_shift1);
+    v["ctrl_shift2"] = h2(r->ctrl_shift2);
+    v["ctrl_strobe"] = r->ctrl_strobe;
+    v["game_data"] = game_data_hex(r);
+    v["ram_zp"] = debug_hex(r->ram, 256);
+    v["last_func"] = last_func(r);
+    debug_send_json(v);
 }
 
 namespace {
 
-// Writes one span entry: the held record r of frame f, or a placeholder when
-// r is null (the frame is not held).
-using SpanEntry = void (*)(DebugText* t, const char* sep, int64_t f, const FrameRecord* r);
+// One span entry: the held record r of frame f, or a placeholder when r is
+// null (the frame is not held).
+using SpanEntry = JsonValue (*)(int64_t f, const FrameRecord* r);
 
 // Replies {"id":N,"ok":true,"<key>":[entries of the "start".."end" span]}.
-void send_span(int id, const char* line, size_t cap, const char* key, SpanEntry entry) {
+void send_span(int id, const char* line, const char* key, SpanEntry entry) {
     int64_t start, end;
     if (!read_span(id, line, &start, &end)) return;
-    DebugText t;
-    if (!dtext_alloc(id, &t, cap)) return;
-    dtext_printf(&t, "{\"id\":%d,\"ok\":true,\"%s\":[", id, key);
-    for (int64_t f = start; f <= end; f++) entry(&t, f == start ? "" : ",", f, matching_fields(f));
-    dtext_printf(&t, "]}");
-    dtext_send_free(&t);
+    JsonValue v = debug_reply(id);
+    JsonValue& list = v[key] = JsonValue::array();
+    for (int64_t f = start; f <= end; f++) list.push_back(entry(f, matching_fields(f)));
+    debug_send_json(v);
 }
 
-void range_entry(DebugText* t, const char* sep, int64_t f, const FrameRecord* r) {
-    if (!r) {
-        dtext_printf(t, "%s{\"frame\":%d,\"available\":false}", sep, static_cast<int>(f));
-        return;
-    }
-    char gd[33];
-    game_data_hex(r, gd);
-    dtext_printf(t, "%s{\"frame\":%u,\"verify\":%d,\"bank\":%d,\"btn\":\"0x%02X\",\"game_data\":\"%s\"}", sep, r->frame,
-                 r->verify_pass, r->bank, r->buttons1, gd);
+JsonValue range_entry(int64_t f, const FrameRecord* r) {
+    if (!r) return JsonValue{{"frame", static_cast<int>(f)}, {"available", false}};
+    return JsonValue{{"frame", r->frame},
+                     {"verify", r->verify_pass},
+                     {"bank", r->bank},
+                     {"btn", h2(r->buttons1)},
+                     {"game_data", game_data_hex(r)}};
 }
 
-void timeseries_entry(DebugText* t, const char* sep, int64_t, const FrameRecord* r) {
-    if (!r) {
-        dtext_printf(t, "%snull", sep);
-        return;
-    }
-    char gd[33];
-    game_data_hex(r, gd);
-    dtext_printf(t,
-                 "%s{\"f\":%u,\"v\":%d,\"a\":%d,\"x\":%d,\"y\":%d,\"ctrl\":%d,\"mask\":%d,\"sx\":%d,\"sy\":%d,"
-                 "\"bk\":%d,\"btn\":%d,\"gd\":\"%s\"}",
-                 sep, r->frame, r->verify_pass, r->a, r->x, r->y, r->ppuctrl, r->ppumask, r->ppuscroll_x,
-                 r->ppuscroll_y, r->bank, r->buttons1, gd);
+JsonValue timeseries_entry(int64_t, const FrameRecord* r) {
+    if (!r) return JsonValue();
+    return JsonValue{{"f", r->frame},         {"v", r->verify_pass},  {"a", r->a},
+                     {"x", r->x},             {"y", r->y},            {"ctrl", r->ppuctrl},
+                     {"mask", r->ppumask},    {"sx", r->ppuscroll_x}, {"sy", r->ppuscroll_y},
+                     {"bk", r->bank},         {"btn", r->buttons1},   {"gd", game_data_hex(r)}};
 }
 
 }  // namespace
 
-void handle_frame_range(int id, const char* line) { send_span(id, line, FRAME_RANGE_BUF, "frames", range_entry); }
+void handle_frame_range(int id, const char* line) { send_span(id, line, "frames", range_entry); }
 
-void handle_frame_timeseries(int id, const char* line) { send_span(id, line, TIMESERIES_BUF, "ts", timeseries_entry); }
+void handle_frame_timeseries(int id, const char* line) { send_span(id, line, "ts", timeseries_entry); }
 
 void handle_first_failure(int id, const char* line) {
     uint64_t count = debug_ring_count();
@@ -222,12 +233,17 @@ void handle_first_failure(int id, const char* line) {
         for (uint64_t f = debug_ring_oldest(); f < count; f++) {
             if (debug_ring_slot_frame(f) != static_cast<uint32_t>(f) || debug_ring_slot_verify(f) != 0) continue;
             const FrameRecord* r = debug_ring_slot_fields(f);
-            debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"frame\":%u,\"diff_count\":%d}", id, r->frame,
-                                  r->diff_count);
+            JsonValue v = debug_reply(id);
+            v["frame"] = r->frame;
+            v["diff_count"] = r->diff_count;
+            debug_send_json(v);
             return;
         }
     }
-    debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"frame\":-1,\"message\":\"no failures found\"}", id);
+    JsonValue v = debug_reply(id);
+    v["frame"] = -1;
+    v["message"] = "no failures found";
+    debug_send_json(v);
 }
 
 void handle_frame_diff(int id, const char* line) {
@@ -245,17 +261,18 @@ void handle_frame_diff(int id, const char* line) {
     if (frame_b < 0) {
         const FrameRecord* r = held_record(id, frame);
         if (!r) return;
-        DebugText t;
-        if (!dtext_alloc(id, &t, FRAME_DIFF_ONE_BUF)) return;
-        dtext_printf(&t, "{\"id\":%d,\"ok\":true,\"frame\":%u,\"verify_pass\":%d,\"diff_count\":%d,\"diffs\":[", id,
-                     r->frame, r->verify_pass, r->diff_count);
+        JsonValue v = debug_reply(id);
+        v["frame"] = r->frame;
+        v["verify_pass"] = r->verify_pass;
+        v["diff_count"] = r->diff_count;
+        JsonValue& diffs = v["diffs"] = JsonValue::array();
         int n =
             r->diff_count < 0 ? 0 : (r->diff_count > DEBUG_MAX_VERIFY_DIFFS ? DEBUG_MAX_VERIFY_DIFFS : r->diff_count);
-        for (int k = 0; k < n && t.len < 8000; k++)
-            dtext_printf(&t, "%s{\"addr\":\"0x%04X\",\"mine\":\"0x%02X\",\"theirs\":\"0x%02X\"}", k ? "," : "",
-                         r->diffs[k].addr, r->diffs[k].mine, r->diffs[k].theirs);
-        dtext_printf(&t, "],\"last_func\":\"%.31s\"}", r->last_func);
-        dtext_send_free(&t);
+        for (int k = 0; k < n; k++)
+            diffs.push_back(JsonValue{
+                {"addr", h4(r->diffs[k].addr)}, {"mine", h2(r->diffs[k].mine)}, {"theirs", h2(r->diffs[k].theirs)}});
+        v["last_func"] = last_func(r);
+        debug_send_json(v);
         return;
     }
     if (!debug_ring_holds(frame) || !debug_ring_holds(frame_b)) {
@@ -268,18 +285,18 @@ void handle_frame_diff(int id, const char* line) {
         debug_send_error(id, "frame record mismatch");
         return;
     }
-    DebugText t;
-    if (!dtext_alloc(id, &t, DIFF_BUF)) return;
-    dtext_printf(&t, "{\"id\":%d,\"ok\":true,\"frame_a\":%u,\"frame_b\":%u,\"diffs\":[", id, ra->frame, rb->frame);
+    JsonValue v = debug_reply(id);
+    v["frame_a"] = ra->frame;
+    v["frame_b"] = rb->frame;
+    JsonValue& diffs = v["diffs"] = JsonValue::array();
     const RegionDiff regions[] = {
         {"ram", 0x0000, ra->ram, rb->ram, sizeof ra->ram},
         {"nt", 0x2000, ra->nt, rb->nt, sizeof ra->nt},
         {"pal", 0x3F00, ra->pal, rb->pal, sizeof ra->pal},
         {"oam", 0xFE00, ra->oam, rb->oam, sizeof ra->oam},
     };
-    int listed = list_diffs(&t, regions, 4, "a", "b");
-    dtext_printf(&t, "],\"total_diffs\":%d}", listed);
-    dtext_send_free(&t);
+    v["total_diffs"] = list_diffs(&diffs, regions, 4, "a", "b");
+    debug_send_json(v);
 }
 
 void handle_memory_diff(int id, const char* line) {
@@ -291,10 +308,9 @@ void handle_memory_diff(int id, const char* line) {
     }
     const FrameRecord* r = held_record(id, frame);
     if (!r) return;
-    DebugText t;
-    if (!dtext_alloc(id, &t, DIFF_BUF)) return;
-    char region[16];
-    const char* which = json_get_str(line, "region", region, sizeof region) ? region : "";
+    std::string region;
+    debug_field_text(line, "region", &region);
+    const char* which = region.c_str();
     const RegionDiff ram = {"ram", 0x0000, g_ram, r->ram, sizeof r->ram};
     const RegionDiff nt = {"nt", 0x2000, g_ppu_nt, r->nt, sizeof r->nt};
     const RegionDiff pal = {"pal", 0x3F00, g_ppu_pal, r->pal, sizeof r->pal};
@@ -315,8 +331,11 @@ void handle_memory_diff(int id, const char* line) {
     } else {
         chosen[count++] = ram;
     }
-    dtext_printf(&t, "{\"id\":%d,\"ok\":true,\"frame\":%u,\"diffs\":[", id, r->frame);
-    int listed = list_diffs(&t, chosen, count, "current", "historical");
-    dtext_printf(&t, "],\"total_diffs\":%d}", listed);
-    dtext_send_free(&t);
+    JsonValue v = debug_reply(id);
+    v["frame"] = r->frame;
+    JsonValue diffs = JsonValue::array();
+    const int listed = list_diffs(&diffs, chosen, count, "current", "historical");
+    v["diffs"] = std::move(diffs);
+    v["total_diffs"] = listed;
+    debug_send_json(v);
 }

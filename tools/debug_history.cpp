@@ -55,6 +55,11 @@ constexpr size_t MAX_PATCH = PATCH_HEAD + REC + RUN_HEAD * (REC / (RUN_HEAD + 1)
 // Everything of the history stays within this.
 constexpr size_t STORE_LIMIT = size_t{256} << 20;
 
+// The log gives its pages back in steps of whole large pages: the part
+// before the oldest key any slot still builds on is never read again.
+constexpr size_t RELEASE_STEP = size_t{2} << 20;
+static_assert(LOG_BYTES % RELEASE_STEP == 0, "the log is whole release steps");
+
 struct Slot {
     uint64_t patch;  // log position of its patch + 1; 0 never written
     uint64_t key;    // log position of the key it builds on
@@ -70,7 +75,7 @@ static_assert(SLOTS_BYTES + LOG_BYTES + STATIC_BYTES <= STORE_LIMIT, "the histor
 
 struct FrameStore {
     Slot* slots;   // DEBUG_RING_FRAMES
-    uint8_t* log;  // LOG_BYTES
+    uint8_t* log;  // LOG_BYTES, aligned to RELEASE_STEP
     void* map;
     size_t map_bytes;
 };
@@ -86,6 +91,10 @@ uint64_t s_dropped_below = 0;
 bool s_told_dropping = false;
 
 uint64_t s_log_head = 0;   // log position of the next patch
+// Log positions below this have had their pages given back (a multiple of
+// RELEASE_STEP), and the head position at which to look again.
+uint64_t s_released = 0;
+uint64_t s_next_release = 0;
 uint64_t s_key_at = 0;     // log position of the latest key
 uint32_t s_since_key = 0;  // patches since it
 size_t s_bytes_since_key = 0;  // and their bytes
@@ -300,11 +309,37 @@ uint64_t write_patch(const FrameRecord* fields, const uint8_t* const* mem) {
     return pos;
 }
 
+// Gives back the pages of the log that no slot reads any more: everything
+// before the oldest key a readable slot builds on. Without it the log keeps
+// every page it ever wrote until it wraps, however few frames the ring holds.
+// Looked at once per RELEASE_STEP of log written (a scan of the slots).
+void release_unneeded() {
+    if (s_log_head < s_next_release) return;
+    s_next_release = s_log_head + RELEASE_STEP;
+    uint64_t need = s_log_head;
+    for (int i = 0; i < DEBUG_RING_FRAMES; i++) {
+        const Slot& sl = s_store->slots[i];
+        if (sl.patch && !slot_lost(sl) && sl.key < need) need = sl.key;
+    }
+    // A position's pages are shared with the one LOG_BYTES later: only those
+    // whose later twin is not written yet can go.
+    uint64_t from = s_released;
+    if (s_log_head > LOG_BYTES) {
+        const uint64_t floor = (s_log_head - LOG_BYTES + RELEASE_STEP - 1) / RELEASE_STEP * RELEASE_STEP;
+        if (from < floor) from = floor;
+    }
+    const uint64_t upto = need / RELEASE_STEP * RELEASE_STEP;
+    for (uint64_t p = from; p < upto; p += RELEASE_STEP) madvise(log_at(p), RELEASE_STEP, MADV_DONTNEED);
+    if (upto > s_released) s_released = upto;
+}
+
 // The state as at start: every slot unwritten, the log empty.
 void store_clear() {
     // Dropping the pages gives them back and leaves them reading as zeros.
     madvise(s_store->map, s_store->map_bytes, MADV_DONTNEED);
     s_log_head = s_key_at = 0;
+    s_released = 0;
+    s_next_release = 0;
     s_since_key = 0;
     s_bytes_since_key = 0;
     s_have_key = false;
@@ -429,19 +464,23 @@ int debug_ring_slot_verify(uint64_t frame) {
 
 size_t debug_ring_memory() {
     if (!s_store) return 0;
-    return STATIC_BYTES + SLOTS_BYTES + static_cast<size_t>(s_log_head < LOG_BYTES ? s_log_head : LOG_BYTES);
+    uint64_t kept = s_log_head - (s_released < s_log_head ? s_released : s_log_head);
+    if (kept > LOG_BYTES) kept = LOG_BYTES;
+    return STATIC_BYTES + SLOTS_BYTES + static_cast<size_t>(kept);
 }
 
 size_t debug_ring_memory_limit() { return STORE_LIMIT; }
 
 int debug_ring_alloc() {
     if (s_store) return 1;
-    const size_t bytes = SLOTS_BYTES + LOG_BYTES;
+    // The log first, on a large-page boundary (its pages are given back in
+    // whole large pages), the slots after it.
+    const size_t bytes = RELEASE_STEP + LOG_BYTES + SLOTS_BYTES;
     // Anonymous pages: zero-filled and committed only as frames are recorded,
     // so a short session does not pay for ten minutes of history up front.
     void* mem = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (mem == MAP_FAILED) {
-        fprintf(stderr, "[debug] Failed to allocate ring buffer (%zu MB)\n", STORE_LIMIT / (1024 * 1024));
+        fprintf(stderr, "[debug] Failed to allocate the frame history (%zu MB)\n", (SLOTS_BYTES + LOG_BYTES) / (1024 * 1024));
         return 0;
     }
 #ifdef MADV_HUGEPAGE
@@ -453,11 +492,12 @@ int debug_ring_alloc() {
     FrameStore& st = s_store_data;
     st.map = mem;
     st.map_bytes = bytes;
-    st.slots = static_cast<Slot*>(mem);
-    st.log = static_cast<uint8_t*>(mem) + SLOTS_BYTES;
+    const uintptr_t at = reinterpret_cast<uintptr_t>(mem);
+    st.log = reinterpret_cast<uint8_t*>((at + RELEASE_STEP - 1) / RELEASE_STEP * RELEASE_STEP);
+    st.slots = reinterpret_cast<Slot*>(st.log + LOG_BYTES);
     s_store = &st;
-    fprintf(stderr, "[debug] Ring buffer allocated: %zu MB (%d frames × %zu bytes)\n", STORE_LIMIT / (1024 * 1024),
-            DEBUG_RING_FRAMES, sizeof(FrameRecord));
+    fprintf(stderr, "[debug] Frame history: the last %d frames, kept as changes in at most %zu MB\n",
+            DEBUG_RING_FRAMES, (SLOTS_BYTES + LOG_BYTES) / (1024 * 1024));
     return 1;
 }
 
@@ -511,6 +551,7 @@ void debug_server_record_frame() {
     sl.key = s_key_at;
     sl.frame = r->frame;
     sl.verify_pass = r->verify_pass;
+    release_unneeded();
 
     s_ring_count = g_frame_count + 1;
     // The frame just recorded is held; older ones whose key the log has
@@ -529,15 +570,13 @@ void debug_server_record_frame() {
         s_step_count--;
         if (s_step_count == 0) {
             s_paused = 1;
-            debug_server_send_fmt("{\"event\":\"step_done\",\"frame\":%llu}",
-                                  static_cast<unsigned long long>(g_frame_count));
+            debug_send_json(JsonValue{{"event", "step_done"}, {"frame", static_cast<unsigned long long>(g_frame_count)}});
         }
     }
     if (s_run_to_frame != 0 && g_frame_count >= s_run_to_frame) {
         s_paused = 1;
         s_run_to_frame = 0;
-        debug_server_send_fmt("{\"event\":\"run_to_done\",\"frame\":%llu}",
-                              static_cast<unsigned long long>(g_frame_count));
+        debug_send_json(JsonValue{{"event", "run_to_done"}, {"frame", static_cast<unsigned long long>(g_frame_count)}});
     }
 }
 
@@ -579,15 +618,11 @@ void debug_server_wait_if_paused() {
 }
 
 int debug_server_get_input_override() {
-    if (s_input_override < 0) return s_input_override;
-    if (s_input_frames > 0) {
-        s_input_frames--;
-        if (s_input_frames == 0) {
-            s_input_override = -1;
-            return -1;
-        }
-    }
-    return s_input_override;
+    const int value = s_input_override;
+    // A press counts the frames it still holds: this query is one of them,
+    // and the last one clears the override for the next frame.
+    if (value >= 0 && s_input_frames > 0 && --s_input_frames == 0) s_input_override = -1;
+    return value;
 }
 
 int debug_server_is_paused() { return s_paused ? 1 : 0; }
@@ -596,15 +631,19 @@ int debug_server_is_paused() { return s_paused ? 1 : 0; }
 
 void handle_pause(int id, const char* line) {
     s_paused = 1;
-    debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"paused\":true,\"frame\":%llu}", id,
-                          static_cast<unsigned long long>(g_frame_count));
+    JsonValue v = debug_reply(id);
+    v["paused"] = true;
+    v["frame"] = static_cast<unsigned long long>(g_frame_count);
+    debug_send_json(v);
 }
 
 void handle_continue(int id, const char* line) {
     s_paused = 0;
     s_step_count = 0;
     s_run_to_frame = 0;
-    debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"paused\":false}", id);
+    JsonValue v = debug_reply(id);
+    v["paused"] = false;
+    debug_send_json(v);
 }
 
 void handle_step(int id, const char* line) {
@@ -614,7 +653,9 @@ void handle_step(int id, const char* line) {
     if (n < 1) n = 1;
     s_step_count = n;
     s_paused = 0;
-    debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"stepping\":%d}", id, n);
+    JsonValue v = debug_reply(id);
+    v["stepping"] = n;
+    debug_send_json(v);
 }
 
 void handle_run_to_frame(int id, const char* line) {
@@ -628,7 +669,9 @@ void handle_run_to_frame(int id, const char* line) {
     }
     s_run_to_frame = static_cast<uint32_t>(target);
     s_paused = 0;
-    debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"running_to\":%d}", id, target);
+    JsonValue reply = debug_reply(id);
+    reply["running_to"] = target;
+    debug_send_json(reply);
 }
 
 void handle_set_input(int id, const char* line) {
@@ -658,8 +701,15 @@ void handle_press(int id, const char* line) {
         debug_send_error(id, "buttons out of range");
         return;
     }
-    int64_t frames = 2;
+    // Held for exactly this many frames (one unless said); a press that
+    // would hold none, or for ever, is refused: set_input holds until
+    // clear_input.
+    int64_t frames = 1;
     if (debug_field_dec(id, line, "frames", &frames) == FIELD_REFUSED) return;
+    if (frames < 1) {
+        debug_send_error(id, "frames must be 1 or more");
+        return;
+    }
     s_input_override = static_cast<int>(buttons);
     s_input_frames = static_cast<int>(frames);
     debug_send_ok(id);
@@ -672,10 +722,11 @@ void handle_clear_input(int id, const char* line) {
 }
 
 void handle_history(int id, const char* line) {
-    debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"count\":%llu,\"oldest\":%llu,\"newest\":%llu}", id,
-                          static_cast<unsigned long long>(s_ring_count),
-                          static_cast<unsigned long long>(debug_ring_oldest()),
-                          static_cast<unsigned long long>(s_ring_count ? s_ring_count - 1 : 0));
+    JsonValue v = debug_reply(id);
+    v["count"] = static_cast<unsigned long long>(s_ring_count);
+    v["oldest"] = static_cast<unsigned long long>(debug_ring_oldest());
+    v["newest"] = static_cast<unsigned long long>(s_ring_count ? s_ring_count - 1 : 0);
+    debug_send_json(v);
 }
 
 void handle_restore_frame(int id, const char* line) {
@@ -709,5 +760,7 @@ void handle_restore_frame(int id, const char* line) {
     }
 
     g_frame_count = static_cast<uint64_t>(frame);
-    debug_server_send_fmt("{\"id\":%d,\"ok\":true,\"restored_frame\":%d}", id, static_cast<int>(frame));
+    JsonValue v = debug_reply(id);
+    v["restored_frame"] = static_cast<int>(frame);
+    debug_send_json(v);
 }

@@ -4,6 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <string>
+
+#include "base/json.h"
 #include "tools/debug_server.h"
 
 // 1 while the listening socket is open.
@@ -15,39 +18,16 @@ void debug_server_set_output_limit(size_t bytes);
 
 // --- reply helpers ------------------------------------------------------------
 
+// debug_reply and debug_send_json (tools/debug_server.h) build and send
+// every reply.
 // Sends {"id":N,"ok":false,"error":"text"}.
 void debug_send_error(int id, const char* text);
 // Sends {"id":N,"ok":true}.
 void debug_send_ok(int id);
-
-// One reply line written in pieces: begin (0 without a client), any number
-// of writes, end (adds the newline). Nothing is sent past the caller's data.
-int debug_line_begin();
-void debug_line_write(const char* text, size_t len);
-void debug_line_end();
-
-// A bounded text under construction: never written past cap - 1 characters,
-// always NUL-terminated. Output that does not fit is cut.
-struct DebugText {
-    char* buf;
-    size_t cap;
-    size_t len;
-};
-void dtext_init(DebugText* t, char* buf, size_t cap);
-void dtext_printf(DebugText* t, const char* fmt, ...)
-#if defined(__GNUC__)
-    __attribute__((format(printf, 2, 3)))
-#endif
-    ;
-// Appends two lower-case hexadecimal digits per byte.
-void dtext_hex(DebugText* t, const uint8_t* bytes, size_t n);
-// Writes n bytes as hexadecimal into out (cap bytes, cut to fit).
-void debug_hex_string(char* out, size_t cap, const uint8_t* bytes, size_t n);
-// Sets t up over a heap buffer of cap bytes for a reply; when the buffer
-// cannot be had, sends "alloc failed" for request id and returns 0.
-int dtext_alloc(int id, DebugText* t, size_t cap);
-// Sends t's text as one reply line and frees the buffer dtext_alloc took.
-void dtext_send_free(DebugText* t);
+// Two lower-case hexadecimal digits per byte.
+std::string debug_hex(const uint8_t* bytes, size_t n);
+// v as prefix and at least digits upper-case hexadecimal digits ("0x%04X").
+std::string debug_hex_num(uint64_t v, int digits, const char* prefix = "0x");
 
 // --- field readers --------------------------------------------------------------
 
@@ -58,16 +38,19 @@ void dtext_send_free(DebugText* t);
 // there is no digit (a number with an exponent counts as its whole value).
 // Returns 0 when it lies outside the signed 32-bit range.
 int debug_parse_dec(const char* s, int64_t* out);
-// Hexadecimal with an optional 0x / 0X prefix, digits up to the first other
-// character. Returns 0 when it does not fit 32 bits.
+// Hexadecimal with an optional 0x / 0X prefix and nothing but digits after
+// it (at least one). Returns 0 for anything else or a value beyond 32 bits.
 int debug_parse_hex(const char* s, uint32_t* out);
 // Reads a field of the request line: FIELD_OK with the value in out,
 // FIELD_ABSENT when the key does not occur (out unchanged), FIELD_REFUSED
-// after the out-of-range reply for request id (also a hexadecimal value
-// above max).
+// after the error reply for request id ("<key> out of range", also for a
+// hexadecimal value above max; "<key> is not a hexadecimal number").
 enum { FIELD_REFUSED = -1, FIELD_ABSENT = 0, FIELD_OK = 1 };
 int debug_field_dec(int id, const char* line, const char* key, int64_t* out);
 int debug_field_hex(int id, const char* line, const char* key, uint32_t* out, uint32_t max = UINT32_MAX);
+// A field's value as the request gives it, whole up to the request
+// reader's bound (JSON_REQUEST_VALUE_MAX); 0 when the key does not occur.
+int debug_field_text(const char* line, const char* key, std::string* out);
 // Reads the required non-negative "frame" field; 0 after an error reply.
 int debug_field_frame(int id, const char* line, int64_t* frame);
 // Reads the required hexadecimal "addr" and the optional "len" (def_len when

@@ -4,7 +4,6 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,7 +42,7 @@ const DebugCommand s_commands[] = {
     {"read_frame_ram", "read RAM/SRAM/CHR/NT/PAL from a specific historical frame in the ring", handle_read_frame_ram},
     {"restore_frame", "rewind: restore RAM+PPU+CPU from a historical frame snapshot", handle_restore_frame},
     {"set_input", "hold player 1 buttons (hex byte) until clear_input", handle_set_input},
-    {"press", "press a button for one frame (transient input)", handle_press},
+    {"press", "hold player 1 buttons (decimal) for N frames (field frames, default 1), then release", handle_press},
     {"clear_input", "clear all input overrides", handle_clear_input},
     {"pause", "pause execution", handle_pause},
     {"continue", "resume after pause", handle_continue},
@@ -74,16 +73,12 @@ const DebugCommand s_commands[] = {
     {nullptr, nullptr, nullptr},
 };
 
-constexpr size_t SEND_FMT_SIZE = 16384;
-constexpr size_t HELP_BUF_SIZE = 16384;
 // How long a shutdown waits for replies still on their way.
 constexpr int SHUTDOWN_DRAIN_MS = 1000;
 
 int s_port = DEBUG_SERVER_DEFAULT_PORT;
 int s_listen_fd = -1;
 int s_client_fd = -1;
-// Counts the connections accepted; names the current one.
-uint64_t s_client_serial = 0;
 char s_recv_buf[DEBUG_RECV_BUF_SIZE];
 int s_recv_len = 0;
 // Set after an over-long line was cut: the rest of it, up to its newline, is
@@ -177,6 +172,13 @@ void out_write(const char* data, size_t len, int more) {
     s_out.append(data, len);
 }
 
+// Sends text and a newline to the client.
+void send_line(const char* text, size_t len) {
+    if (s_client_fd < 0) return;
+    out_write(text, len, 1);
+    out_write("\n", 1, 0);
+}
+
 // Waits up to ms milliseconds for the waiting output to leave (the client
 // is about to be closed).
 void out_drain(int ms) {
@@ -255,8 +257,9 @@ int handle_held_lines() {
         char* nl = static_cast<char*>(memchr(s_recv_buf, '\n', static_cast<size_t>(s_recv_len)));
         if (!nl) return 1;
         int consumed = static_cast<int>(nl - s_recv_buf) + 1;
+        size_t len = static_cast<size_t>(consumed - 1);
         *nl = '\0';
-        if (nl > s_recv_buf && nl[-1] == '\r') nl[-1] = '\0';
+        if (len > 0 && nl[-1] == '\r') nl[-1] = '\0', len--;
         // The handler may send, poll again (quit exits), or the client may be
         // dropped; work on a copy so the buffer can move underneath.
         char line[DEBUG_RECV_BUF_SIZE];
@@ -264,7 +267,12 @@ int handle_held_lines() {
         memmove(s_recv_buf, s_recv_buf + consumed, static_cast<size_t>(s_recv_len - consumed));
         s_recv_len -= consumed;
         s_recv_buf[s_recv_len] = '\0';
-        if (line[0] == '\0') continue;
+        if (len == 0) continue;
+        // A NUL would end the line early for every reader below.
+        if (memchr(line, '\0', len)) {
+            debug_send_error(0, "request line holds a NUL byte");
+            continue;
+        }
         if (looks_like_http(line)) {
             debug_send_error(0, "HTTP requests are not served; connection closed");
             fprintf(stderr, "[debug] HTTP-looking request refused, dropping client\n");
@@ -280,63 +288,45 @@ int handle_held_lines() {
 
 // --- reply helpers ------------------------------------------------------------------
 
+JsonValue debug_reply(int id) {
+    JsonValue v = JsonValue::object();
+    v["id"] = id;
+    v["ok"] = true;
+    return v;
+}
+
+void debug_send_json(const JsonValue& v) {
+    if (s_client_fd < 0) return;
+    // Texts come from requests, paths and routine names: bytes that are not
+    // UTF-8 go out as U+FFFD, so the line is JSON whatever they hold.
+    const std::string line = v.dump(-1, ' ', false, JsonValue::error_handler_t::replace);
+    send_line(line.data(), line.size());
+}
+
 void debug_send_error(int id, const char* text) {
-    debug_server_send_fmt("{\"id\":%d,\"ok\":false,\"error\":\"%s\"}", id, text);
+    JsonValue v = JsonValue::object();
+    v["id"] = id;
+    v["ok"] = false;
+    v["error"] = text ? text : "";
+    debug_send_json(v);
 }
 
-void debug_send_ok(int id) { debug_server_send_fmt("{\"id\":%d,\"ok\":true}", id); }
+void debug_send_ok(int id) { debug_send_json(debug_reply(id)); }
 
-void dtext_init(DebugText* t, char* buf, size_t cap) {
-    t->buf = buf;
-    t->cap = cap;
-    t->len = 0;
-    if (cap > 0) buf[0] = '\0';
-}
-
-void dtext_printf(DebugText* t, const char* fmt, ...) {
-    if (t->cap == 0 || t->len + 1 >= t->cap) return;
-    va_list ap;
-    va_start(ap, fmt);
-    int n = vsnprintf(t->buf + t->len, t->cap - t->len, fmt, ap);
-    va_end(ap);
-    if (n < 0) {
-        t->buf[t->len] = '\0';
-        return;
-    }
-    size_t room = t->cap - t->len - 1;
-    t->len += static_cast<size_t>(n) < room ? static_cast<size_t>(n) : room;
-}
-
-void dtext_hex(DebugText* t, const uint8_t* bytes, size_t n) {
+std::string debug_hex(const uint8_t* bytes, size_t n) {
     static const char DIGITS[] = "0123456789abcdef";
-    for (size_t i = 0; i < n && t->len + 2 < t->cap; i++) {
-        t->buf[t->len++] = DIGITS[bytes[i] >> 4];
-        t->buf[t->len++] = DIGITS[bytes[i] & 15];
+    std::string out(2 * n, '0');
+    for (size_t i = 0; i < n; i++) {
+        out[2 * i] = DIGITS[bytes[i] >> 4];
+        out[2 * i + 1] = DIGITS[bytes[i] & 15];
     }
-    if (t->cap > 0) t->buf[t->len] = '\0';
+    return out;
 }
 
-void debug_hex_string(char* out, size_t cap, const uint8_t* bytes, size_t n) {
-    DebugText t;
-    dtext_init(&t, out, cap);
-    dtext_hex(&t, bytes, n);
-}
-
-int dtext_alloc(int id, DebugText* t, size_t cap) {
-    char* buf = static_cast<char*>(malloc(cap));
-    if (!buf) {
-        debug_send_error(id, "alloc failed");
-        return 0;
-    }
-    dtext_init(t, buf, cap);
-    return 1;
-}
-
-void dtext_send_free(DebugText* t) {
-    debug_server_send_buf(t->buf, t->len);
-    free(t->buf);
-    t->buf = nullptr;
-    t->cap = t->len = 0;
+std::string debug_hex_num(uint64_t v, int digits, const char* prefix) {
+    char text[40];
+    snprintf(text, sizeof text, "%s%0*llX", prefix, digits, static_cast<unsigned long long>(v));
+    return text;
 }
 
 // --- field readers --------------------------------------------------------------------
@@ -370,8 +360,10 @@ int debug_parse_dec(const char* s, int64_t* out) {
 
 int debug_parse_hex(const char* s, uint32_t* out) {
     if (s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) s += 2;
+    // Every character must be a digit: "zz", "-1" or "" are no address.
+    if (!*s) return 0;
     uint64_t v = 0;
-    for (;; s++) {
+    for (; *s; s++) {
         int d;
         if (*s >= '0' && *s <= '9')
             d = *s - '0';
@@ -380,7 +372,7 @@ int debug_parse_hex(const char* s, uint32_t* out) {
         else if (*s >= 'A' && *s <= 'F')
             d = *s - 'A' + 10;
         else
-            break;
+            return 0;
         v = (v << 4) | static_cast<uint64_t>(d);
         if (v > UINT32_MAX) return 0;
     }
@@ -417,7 +409,16 @@ int debug_field_hex(int id, const char* line, const char* key, uint32_t* out, ui
     char buf[JSON_REQUEST_VALUE_MAX + 1];
     if (!field_text(line, key, buf)) return FIELD_ABSENT;
     uint32_t v = 0;
-    if (!debug_parse_hex(buf, &v) || v > max) return refuse(id, key);
+    if (!debug_parse_hex(buf, &v)) {
+        const char* p = buf[0] == '0' && (buf[1] == 'x' || buf[1] == 'X') ? buf + 2 : buf;
+        // Only hexadecimal digits, and too many of them: out of range.
+        if (*p && strspn(p, "0123456789abcdefABCDEF") == strlen(p)) return refuse(id, key);
+        char text[96];
+        snprintf(text, sizeof text, "%.40s is not a hexadecimal number", key);
+        debug_send_error(id, text);
+        return FIELD_REFUSED;
+    }
+    if (v > max) return refuse(id, key);
     *out = v;
     return FIELD_OK;
 }
@@ -481,6 +482,15 @@ char* json_get_str(const char* text, const char* key, char* out, int size) {
     return out;
 }
 
+int debug_field_text(const char* line, const char* key, std::string* out) {
+    const JsonValue* fields = request_fields(line);
+    if (!fields) return 0;
+    auto it = fields->find(key);
+    if (it == fields->end()) return 0;
+    *out = json_text(*it);
+    return 1;
+}
+
 // --- server -------------------------------------------------------------------------------
 
 void debug_server_init(int port) {
@@ -510,6 +520,7 @@ void debug_server_init(int port) {
         return;
     }
     set_nonblocking(fd);
+    fcntl(fd, F_SETFD, FD_CLOEXEC);
     s_listen_fd = fd;
     // Without the ring requests are still served, but nothing is recorded.
     if (!debug_ring_alloc()) return;
@@ -517,31 +528,62 @@ void debug_server_init(int port) {
     fprintf(stderr, "[debug] TCP server listening on 127.0.0.1:%d\n", s_port);
 }
 
-void debug_server_poll() {
-    if (s_listen_fd < 0) return;
-    if (s_client_fd < 0) {
-        // A failed accept costs the kernel a socket made and thrown away:
-        // look for a waiting connection first.
-        pollfd waiting{s_listen_fd, POLLIN, 0};
-        if (poll(&waiting, 1, 0) <= 0 || !(waiting.revents & POLLIN)) return;
-        int fd = accept(s_listen_fd, nullptr, nullptr);
-        if (fd < 0) return;
-        s_client_fd = fd;
-        s_client_serial++;
-        out_clear();
-        set_nonblocking(fd);
-        // Replies are small and answer requests: do not hold them back.
-        int one = 1;
-        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        s_recv_len = 0;
-        s_recv_buf[0] = '\0';
-        s_discarding = 0;
-        fprintf(stderr, "[debug] Client connected\n");
+namespace {
+
+// Takes the client waiting at the listener. The server has one client: a
+// second one is told so in the protocol's error form and closed.
+void accept_waiting() {
+    int fd = accept4(s_listen_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) return;
+    if (s_client_fd >= 0) {
+        JsonValue v = JsonValue::object();
+        v["id"] = 0;
+        v["ok"] = false;
+        v["error"] = "another client is connected; connection closed";
+        const std::string line = v.dump() + "\n";
+        (void)!send(fd, line.data(), line.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        // What it sent already is read away first: closing over unread
+        // bytes would reset the connection before the reply is read.
+        shutdown(fd, SHUT_WR);
+        char sink[4096];
+        while (recv(fd, sink, sizeof sink, MSG_DONTWAIT) > 0) {
+        }
+        close(fd);
+        fprintf(stderr, "[debug] A second client was refused (one is connected)\n");
         return;
     }
+    s_client_fd = fd;
+    out_clear();
+    // Replies are small and answer requests: do not hold them back.
+    int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    s_recv_len = 0;
+    s_recv_buf[0] = '\0';
+    s_discarding = 0;
+    fprintf(stderr, "[debug] Client connected\n");
+}
+
+}  // namespace
+
+void debug_server_poll() {
+    if (s_listen_fd < 0) return;
+    // One readiness check a turn for the listener and the connection
+    // together: nothing else is asked of the system unless one of them has
+    // something (or replies wait to leave).
+    pollfd p[2] = {{s_listen_fd, POLLIN, 0}, {s_client_fd, POLLIN, 0}};
+    const nfds_t count = s_client_fd >= 0 ? 2 : 1;
+    if (poll(p, count, 0) < 0) return;
+    const bool readable = count == 2 && (p[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+    if (p[0].revents & POLLIN) {
+        const bool had_client = s_client_fd >= 0;
+        accept_waiting();
+        // A client just taken is read from the next turn on (the next frame).
+        if (!had_client) return;
+    }
+    if (s_client_fd < 0) return;
     // Replies the client has not taken yet go first.
     if (!out_flush()) return;
-    if (s_recv_len < DEBUG_RECV_BUF_SIZE - 1) {
+    if (readable && s_recv_len < DEBUG_RECV_BUF_SIZE - 1) {
         ssize_t n =
             recv(s_client_fd, s_recv_buf + s_recv_len, static_cast<size_t>(DEBUG_RECV_BUF_SIZE - 1 - s_recv_len), 0);
         if (n == 0) {
@@ -583,50 +625,6 @@ void debug_server_poll() {
     }
 }
 
-namespace {
-// The connection a reply line was begun on (0: none): a line is never
-// finished on a client connected after it began.
-uint64_t s_line_client = 0;
-}  // namespace
-
-int debug_line_begin() {
-    if (s_client_fd < 0) return 0;
-    s_line_client = s_client_serial;
-    return 1;
-}
-
-void debug_line_write(const char* text, size_t len) {
-    if (s_line_client != 0 && s_line_client == s_client_serial) out_write(text, len, 1);
-}
-
-void debug_line_end() {
-    if (s_line_client != 0 && s_line_client == s_client_serial) out_write("\n", 1, 0);
-    s_line_client = 0;
-}
-
-void debug_server_send_buf(const char* text, size_t len) {
-    if (!debug_line_begin()) return;
-    debug_line_write(text, len);
-    debug_line_end();
-}
-
-void debug_server_send_line(const char* text) {
-    if (!text) return;
-    debug_server_send_buf(text, strlen(text));
-}
-
-void debug_server_send_fmt(const char* fmt, ...) {
-    if (s_client_fd < 0) return;
-    char* buf = static_cast<char*>(malloc(SEND_FMT_SIZE));
-    if (!buf) return;
-    va_list ap;
-    va_start(ap, fmt);
-    int n = vsnprintf(buf, SEND_FMT_SIZE, fmt, ap);
-    va_end(ap);
-    if (n >= 0) debug_server_send_line(buf);
-    free(buf);
-}
-
 int debug_server_is_connected() { return s_client_fd >= 0 ? 1 : 0; }
 
 int debug_server_is_listening() { return s_listen_fd >= 0 ? 1 : 0; }
@@ -653,16 +651,15 @@ void debug_server_shutdown() {
 // --- help -----------------------------------------------------------------------------------
 
 void handle_help(int id, const char* line) {
-    DebugText t;
-    if (!dtext_alloc(id, &t, HELP_BUF_SIZE)) return;
-    dtext_printf(&t, "{\"id\":%d,\"ok\":true,\"commands\":[", id);
+    JsonValue v = debug_reply(id);
+    JsonValue& list = v["commands"] = JsonValue::array();
     for (const DebugCommand* c = s_commands; c->name; c++)
-        dtext_printf(&t, "%s{\"name\":\"%s\",\"summary\":\"%s\"}", c == s_commands ? "" : ",", c->name,
-                     c->summary ? c->summary : "");
+        list.push_back(JsonValue{{"name", c->name}, {"summary", c->summary ? c->summary : ""}});
     // Only what this table holds is advertised; the game layer may answer
     // further commands of its own before the table is asked.
-    dtext_printf(&t, "%s",
-                 "],\"subsystems\":[{\"prefix\":\"game-specific\",\"note\":\"the game may answer commands of "
-                 "its own before this table is asked; a name neither knows gets the unknown-command reply\"}]}");
-    dtext_send_free(&t);
+    v["subsystems"] = JsonValue::array(
+        {JsonValue{{"prefix", "game-specific"},
+                   {"note", "the game may answer commands of its own before this table is asked; a name neither "
+                            "knows gets the unknown-command reply"}}});
+    debug_send_json(v);
 }

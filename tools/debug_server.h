@@ -1,11 +1,12 @@
 // TCP debug server: one local client, newline-delimited requests, one-line
-// JSON replies, a ring of per-frame machine records, pause / step / run-to,
+// JSON replies (written by the JSON library), a ring of per-frame machine records, pause / step / run-to,
 // player-1 input override and rewind.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "base/json.h"
 #include "runtime/mapper/mapper.h"
 
 // Default TCP port of the debug server.
@@ -72,19 +73,17 @@ struct FrameRecord {
 // Starts listening on 127.0.0.1 (a port above 0 replaces the current one) and
 // allocates the history ring on the first call.
 void debug_server_init(int port);
-// One non-blocking turn: accept a client, or receive and handle every
-// complete request line.
+// One non-blocking turn: one readiness check of the listener and the
+// connection, then accept a waiting client (a second one is refused with an
+// error line and closed), or receive and handle every complete request line.
 void debug_server_poll();
-// Sends text and a newline to the client (nothing without a client).
-void debug_server_send_line(const char* text);
-// Formats into a 16 KB buffer (longer text is cut) and sends it as one line.
-void debug_server_send_fmt(const char* fmt, ...)
-#if defined(__GNUC__)
-    __attribute__((format(printf, 1, 2)))
-#endif
-    ;
-// Sends text of the given length and a newline (for replies built by size).
-void debug_server_send_buf(const char* text, size_t len);
+// Every reply is a JSON value written by the JSON library, so a line is JSON
+// whatever text it carries (bytes that are not UTF-8 are sent as U+FFFD).
+//
+// {"id":N,"ok":true}, to which a command adds its members in order.
+JsonValue debug_reply(int id);
+// Sends v as one reply line (nothing without a client).
+void debug_send_json(const JsonValue& v);
 // 1 while a client is connected.
 int debug_server_is_connected();
 // Closes the client and the listening socket.

@@ -14,9 +14,12 @@
 // WAIT is counted from the tick at which the replay stands when it reaches
 // that WAIT (s_rec_anchor), and the first tick of the recording is tick 0.
 //
-// The file is written through FileWriter: it appears, whole, when the
-// recording is closed; a file that cannot be written is reported and left
-// out, and the run then ends with a non-zero code.
+// The file is written as the recording goes: the lines of each change are
+// written and flushed in the tick that makes them, so a run that is killed
+// leaves a script of every change up to its last (without the closing WAIT
+// and EXIT). A file that cannot be written is reported when the recording
+// ends, and the run then ends with a non-zero code; it holds whole lines
+// only.
 #include "tools/record.h"
 
 #include <sys/stat.h>
@@ -81,12 +84,13 @@ void write_pending_load() {
 int record_open(const char* path, uint64_t first_frame) {
     s_rec_file.reset();
     auto w = std::make_unique<FileWriter>();
-    if (!path || !w->open(path)) {
+    if (!path || !w->open_in_place(path)) {
         fprintf(stderr, "[Record] Cannot open: %s\n", path ? w->why().c_str() : "(no file name)");
         return 0;
     }
     s_rec_file = std::move(w);
     s_rec_file->print("# NES input recording\n");
+    s_rec_file->flush();
     s_rec_last_buttons = 0;
     s_rec_last_turbo = 0;
     s_next_tick = 0;
@@ -123,6 +127,7 @@ void record_tick(uint64_t frame, uint8_t buttons, int turbo) {
         s_rec_last_buttons = buttons;
     }
     write_pending_load();
+    s_rec_file->flush();
 }
 
 void record_loadstate(uint64_t frame, const char* path) {

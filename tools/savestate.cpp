@@ -392,9 +392,13 @@ int save_now(const char* path, int place) {
 // Reads and checks a file, with a message for each refusal. The image is in
 // s_file, its length in *len.
 int read_checked(const char* path, size_t* len) {
-    FILE* f = path ? fopen(path, "rb") : nullptr;
+    // Only a regular file is read: a FIFO or device planted under the name
+    // (the quick-save's is in the shared temporary directory) never waits.
+    std::string why;
+    FILE* f = path ? file_open_read(path, &why) : nullptr;
     if (!f) {
-        fprintf(stderr, "[SaveState] Cannot open: %s\n", path ? path : "(null)");
+        fprintf(stderr, "[SaveState] Cannot open: %s%s%s\n", path ? path : "(null)", why.empty() ? "" : ": ",
+                why.c_str());
         return 0;
     }
     size_t n = fread(s_file, 1, sizeof s_file, f);

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,7 +21,7 @@
 
 namespace {
 
-constexpr int kMaxLine = 255;             // characters of one script line
+constexpr int kMaxLine = 255;             // characters of one script line (but see below)
 constexpr uint64_t kWaitRamLimit = 1801;  // frames a WAIT_RAM8 waits at most
 
 std::vector<ScriptCommand> s_cmds;
@@ -63,19 +64,19 @@ int32_t clamp32(long long v) {
 long long parse_dec(const char* s) { return strtoll(s, nullptr, 10); }
 long long parse_hex(const char* s) { return strtoll(s, nullptr, 16); }
 
-void copy_text(char* dst, const char* src) { snprintf(dst, SCRIPT_TEXT_LEN, "%s", src); }
 
-void upcase(char* s) {
-    for (; *s; ++s) *s = (char)toupper((unsigned char)*s);
+void upcase(std::string& s) {
+    for (char& ch : s) ch = (char)toupper((unsigned char)ch);
 }
 
-// Splits up to three words: the command (at most 63 characters) and two
-// arguments (at most 127 each); longer words are cut. Returns the count of
-// words in the line (which may exceed 3).
-int split_words(const char* line, char* w0, char* w1, char* w2) {
-    char* out[3] = {w0, w1, w2};
-    const size_t lim[3] = {63, 127, 127};
-    w0[0] = w1[0] = w2[0] = 0;
+// Splits up to three words: the command (at most 63 characters, longer ones
+// are cut) and two arguments, kept whole. Returns the count of words in the
+// line (which may exceed 3).
+int split_words(const char* line, std::string& w0, std::string& w1, std::string& w2) {
+    std::string* out[3] = {&w0, &w1, &w2};
+    w0.clear();
+    w1.clear();
+    w2.clear();
     int count = 0;
     const char* p = line;
     while (*p) {
@@ -83,15 +84,17 @@ int split_words(const char* line, char* w0, char* w1, char* w2) {
         if (!*p) break;
         size_t n = 0;
         while (p[n] && !isspace((unsigned char)p[n])) ++n;
-        if (count < 3) {
-            size_t k = n < lim[count] ? n : lim[count];
-            memcpy(out[count], p, k);
-            out[count][k] = 0;
-        }
+        if (count < 3) out[count]->assign(p, count == 0 && n > 63 ? 63 : n);
         ++count;
         p += n;
     }
     return count;
+}
+
+// Commands whose argument is a file name: their lines may be as long as the
+// name the system takes (PATH_MAX), and a longer name is refused.
+bool names_a_file(const std::string& word) {
+    return word == "SAVE_STATE" || word == "LOAD_STATE" || word == "SCREENSHOT";
 }
 
 // Addresses of the RAM commands: work RAM $0000-$07FF and its CPU mirrors up
@@ -103,15 +106,15 @@ void skip_line(int line_no) { fprintf(stderr, "[Script] Skipped line %d\n", line
 
 // Parses one trimmed, non-empty line; true when a command was stored in c.
 bool parse_line(char* line, int line_no, ScriptCommand* c) {
-    char w0[64], w1[128], w2[128];
+    std::string w0, w1, w2;
     int words = split_words(line, w0, w1, w2);
     if (words == 0) return false;
     upcase(w0);
-    memset(c, 0, sizeof *c);
+    *c = ScriptCommand{};
 
     auto button_cmd = [&](int kind) {
         upcase(w1);
-        int mask = parse_button(w1);
+        int mask = parse_button(w1.c_str());
         if (mask == 0) {
             skip_line(line_no);
             return false;
@@ -121,48 +124,48 @@ bool parse_line(char* line, int line_no, ScriptCommand* c) {
         return true;
     };
     auto ram_cmd = [&](int kind, bool sram) {
-        long long a = parse_hex(w1);
+        long long a = parse_hex(w1.c_str());
         if (sram ? !sram_addr_ok(a) : !ram_addr_ok(a)) {
-            fprintf(stderr, "[Script] Address out of range: %s\n", w1);
+            fprintf(stderr, "[Script] Address out of range: %s\n", w1.c_str());
             skip_line(line_no);
             return false;
         }
         c->kind = kind;
         c->arg = (int32_t)(a & (sram ? 0x1FFF : 0x7FF));
-        c->value = (uint8_t)(parse_hex(w2) & 0xFF);
+        c->value = (uint8_t)(parse_hex(w2.c_str()) & 0xFF);
         return true;
     };
 
-    if (!strcmp(w0, "WAIT") && words >= 2) {
+    if ((w0 == "WAIT") && words >= 2) {
         c->kind = SCRIPT_WAIT;
-        c->arg = clamp32(parse_dec(w1));
+        c->arg = clamp32(parse_dec(w1.c_str()));
         return true;
     }
-    if (!strcmp(w0, "HOLD") && words >= 2) return button_cmd(SCRIPT_HOLD);
-    if (!strcmp(w0, "RELEASE") && words >= 2) return button_cmd(SCRIPT_RELEASE);
-    if (!strcmp(w0, "TURBO") && words >= 2) {
+    if ((w0 == "HOLD") && words >= 2) return button_cmd(SCRIPT_HOLD);
+    if ((w0 == "RELEASE") && words >= 2) return button_cmd(SCRIPT_RELEASE);
+    if ((w0 == "TURBO") && words >= 2) {
         upcase(w1);
-        c->kind = strcmp(w1, "ON") == 0 ? SCRIPT_TURBO_ON : SCRIPT_TURBO_OFF;
+        c->kind = w1 == "ON" ? SCRIPT_TURBO_ON : SCRIPT_TURBO_OFF;
         return true;
     }
-    if (!strcmp(w0, "SCREENSHOT")) {
+    if ((w0 == "SCREENSHOT")) {
         c->kind = SCRIPT_SCREENSHOT;
-        if (words >= 2) copy_text(c->text, w1);
+        if (words >= 2) c->text = w1;
         return true;
     }
-    if (!strcmp(w0, "LOG")) {
+    if ((w0 == "LOG")) {
         c->kind = SCRIPT_LOG;
         const char* sp = strchr(line, ' ');
-        if (sp) copy_text(c->text, sp + 1);
+        if (sp) c->text = sp + 1;
         return true;
     }
-    if (!strcmp(w0, "EXIT")) {
+    if ((w0 == "EXIT")) {
         c->kind = SCRIPT_EXIT;
-        c->arg = words >= 2 ? clamp32(parse_dec(w1)) : 0;
+        c->arg = words >= 2 ? clamp32(parse_dec(w1.c_str())) : 0;
         return true;
     }
-    if (!strcmp(w0, "WAIT_RAM8") && words >= 3) return ram_cmd(SCRIPT_WAIT_RAM8, false);
-    if (!strcmp(w0, "ASSERT_RAM8") && words >= 3) {
+    if ((w0 == "WAIT_RAM8") && words >= 3) return ram_cmd(SCRIPT_WAIT_RAM8, false);
+    if ((w0 == "ASSERT_RAM8") && words >= 3) {
         if (!ram_cmd(SCRIPT_ASSERT_RAM8, false)) return false;
         if (words >= 4) {
             // The label is the rest of the line after the command word.
@@ -170,39 +173,39 @@ bool parse_line(char* line, int line_no, ScriptCommand* c) {
             while (*p && isspace((unsigned char)*p)) ++p;
             while (*p && !isspace((unsigned char)*p)) ++p;
             while (*p && isspace((unsigned char)*p)) ++p;
-            copy_text(c->text, p);
+            c->text = p;
         }
         return true;
     }
-    if (!strcmp(w0, "WRITE_RAM8") && words >= 3) return ram_cmd(SCRIPT_WRITE_RAM8, false);
-    if (!strcmp(w0, "DUMP_RAM") && words >= 3) return ram_cmd(SCRIPT_DUMP_RAM, false);
-    if (!strcmp(w0, "WRITE_SRAM8") && words >= 3) return ram_cmd(SCRIPT_WRITE_SRAM8, true);
-    if (!strcmp(w0, "SAVE_STATE") && words >= 2) {
+    if ((w0 == "WRITE_RAM8") && words >= 3) return ram_cmd(SCRIPT_WRITE_RAM8, false);
+    if ((w0 == "DUMP_RAM") && words >= 3) return ram_cmd(SCRIPT_DUMP_RAM, false);
+    if ((w0 == "WRITE_SRAM8") && words >= 3) return ram_cmd(SCRIPT_WRITE_SRAM8, true);
+    if ((w0 == "SAVE_STATE") && words >= 2) {
         c->kind = SCRIPT_SAVE_STATE;
-        copy_text(c->text, w1);
+        c->text = w1;
         return true;
     }
-    if (!strcmp(w0, "LOAD_STATE") && words >= 2) {
+    if ((w0 == "LOAD_STATE") && words >= 2) {
         c->kind = SCRIPT_LOAD_STATE;
-        copy_text(c->text, w1);
+        c->text = w1;
         return true;
     }
-    if (!strcmp(w0, "TRIGGER")) {
+    if ((w0 == "TRIGGER")) {
         c->kind = SCRIPT_TRIGGER;
         if (words >= 3) {
-            c->arg = clamp32(parse_dec(w1));
-            c->value = (uint8_t)(parse_dec(w2) & 0xFF);
+            c->arg = clamp32(parse_dec(w1.c_str()));
+            c->value = (uint8_t)(parse_dec(w2.c_str()) & 0xFF);
         } else {
             c->arg = 128;
             c->value = 120;
         }
         return true;
     }
-    if (!strcmp(w0, "TRIGGER_OFF")) {
+    if ((w0 == "TRIGGER_OFF")) {
         c->kind = SCRIPT_TRIGGER_OFF;
         return true;
     }
-    fprintf(stderr, "[Script] Unknown command: %s\n", w0);
+    fprintf(stderr, "[Script] Unknown command: %s\n", w0.c_str());
     skip_line(line_no);
     return false;
 }
@@ -228,41 +231,65 @@ const char* after_command(const char* line) {
 // is refused.
 bool parse_script(FILE* f, const char* name, std::vector<ScriptCommand>* out) {
     out->clear();
-    char buf[kMaxLine + 2];
+    // A line is kept up to what a file command's line may need; what lies
+    // beyond is still read and counted, never stored.
+    const size_t keep = (size_t)PATH_MAX + kMaxLine;
+    std::string buf;
     int line_no = 0;
     long long bytes = 0;
     bool ok = true;
     errno = 0;
-    while (fgets(buf, sizeof buf, f)) {
+    for (int ch = 0; ch != EOF;) {
+        buf.clear();
+        size_t len = 0;
+        bool nul = false;
+        while ((ch = getc(f)) != EOF) {
+            // Every byte counts, NUL bytes and unending lines included.
+            if (++bytes > SCRIPT_MAX_FILE_BYTES) {
+                fprintf(stderr, "[Script] %s: larger than %lld bytes, not loaded\n", name, SCRIPT_MAX_FILE_BYTES);
+                return false;
+            }
+            if (ch == '\n') break;
+            if (ch == 0) nul = true;
+            if (len++ < keep) buf += (char)ch;
+        }
+        if (ch == EOF && len == 0) break;
         ++line_no;
-        size_t n = strlen(buf);
-        bytes += (long long)n;
-        bool has_newline = n > 0 && buf[n - 1] == '\n';
-        if (!has_newline && n > kMaxLine) {
-            // Longer than a script line may be: report it and skip the rest.
-            int ch;
-            while (bytes <= SCRIPT_MAX_FILE_BYTES && (ch = fgetc(f)) != EOF && ch != '\n') ++bytes;
+        if (nul) {
+            fprintf(stderr, "[Script] Line %d holds a NUL byte\n", line_no);
+            skip_line(line_no);
+            continue;
+        }
+        char* line = clean_line(buf.data());
+        std::string w0, w1, w2;
+        split_words(line, w0, w1, w2);
+        upcase(w0);
+        const bool file_cmd = names_a_file(w0);
+        if (len > (size_t)kMaxLine && !file_cmd) {
+            // Longer than a script line may be: report it and skip it.
             fprintf(stderr, "[Script] Line %d is longer than %d characters\n", line_no, kMaxLine);
             skip_line(line_no);
-        } else {
-            char* line = clean_line(buf);
-            ScriptCommand c;
-            if (*line && parse_line(line, line_no, &c)) {
-                if (c.kind == SCRIPT_EXIT && (c.arg < 0 || c.arg > 255)) {
-                    fprintf(stderr, "[Script] %s line %d: exit code %s is outside 0-255\n", name, line_no,
-                            after_command(line));
-                    ok = false;
-                } else if ((int)out->size() >= SCRIPT_MAX_COMMANDS) {
-                    fprintf(stderr, "[Script] %s: more than %d commands, not loaded\n", name, SCRIPT_MAX_COMMANDS);
-                    return false;
-                } else {
-                    out->push_back(c);
-                }
-            }
+            continue;
         }
-        if (bytes > SCRIPT_MAX_FILE_BYTES) {
-            fprintf(stderr, "[Script] %s: larger than %lld bytes, not loaded\n", name, SCRIPT_MAX_FILE_BYTES);
-            return false;
+        if (file_cmd && w1.size() >= (size_t)PATH_MAX) {
+            // A name the system cannot take would act on another file.
+            fprintf(stderr, "[Script] %s line %d: file name longer than %d characters\n", name, line_no,
+                    PATH_MAX - 1);
+            ok = false;
+            continue;
+        }
+        ScriptCommand c;
+        if (*line && parse_line(line, line_no, &c)) {
+            if (c.kind == SCRIPT_EXIT && (c.arg < 0 || c.arg > 255)) {
+                fprintf(stderr, "[Script] %s line %d: exit code %s is outside 0-255\n", name, line_no,
+                        after_command(line));
+                ok = false;
+            } else if ((int)out->size() >= SCRIPT_MAX_COMMANDS) {
+                fprintf(stderr, "[Script] %s: more than %d commands, not loaded\n", name, SCRIPT_MAX_COMMANDS);
+                return false;
+            } else {
+                out->push_back(std::move(c));
+            }
         }
     }
     if (ferror(f)) {
@@ -385,17 +412,17 @@ void script_tick(uint64_t frame, uint8_t* ram) {
             printf("[Script] TURBO OFF\n");
             break;
         case SCRIPT_SCREENSHOT:
-            if (c.text[0]) {
-                s_shot_pending = screenshot_path(c.text);
+            if (!c.text.empty()) {
+                s_shot_pending = screenshot_path(c.text.c_str());
             } else {
-                char name[SCRIPT_TEXT_LEN];
+                char name[96];
                 snprintf(name, sizeof name, "%snes_script_%03d.png", s_shot_prefix, s_shot_counter);
                 ++s_shot_counter;
                 s_shot_pending = screenshot_path(name);
             }
             printf("[Script] SCREENSHOT -> %s\n", s_shot_pending.c_str());
             break;
-        case SCRIPT_LOG: printf("[Script] %s\n", c.text); break;
+        case SCRIPT_LOG: printf("[Script] %s\n", c.text.c_str()); break;
         case SCRIPT_EXIT:
             printf("[Script] EXIT %d at frame %llu\n", c.arg, (unsigned long long)frame);
             s_script_exit_code = c.arg;
@@ -416,10 +443,10 @@ void script_tick(uint64_t frame, uint8_t* ram) {
             return;
         case SCRIPT_ASSERT_RAM8:
             if (ram[c.arg] == c.value) {
-                printf("[Script] ASSERT OK: $%03X==%02X %s\n", c.arg, c.value, c.text);
+                printf("[Script] ASSERT OK: $%03X==%02X %s\n", c.arg, c.value, c.text.c_str());
             } else {
                 fprintf(stderr, "[Script] ASSERT FAIL: $%03X expected %02X got %02X %s\n", c.arg, c.value, ram[c.arg],
-                        c.text);
+                        c.text.c_str());
                 ++s_failures;
             }
             break;
@@ -442,12 +469,12 @@ void script_tick(uint64_t frame, uint8_t* ram) {
             break;
         }
         case SCRIPT_SAVE_STATE:
-            printf("[Script] SAVE_STATE %s at frame %llu\n", c.text, (unsigned long long)frame);
-            if (!savestate_save(c.text)) count_failure();
+            printf("[Script] SAVE_STATE %s at frame %llu\n", c.text.c_str(), (unsigned long long)frame);
+            if (!savestate_save(c.text.c_str())) count_failure();
             break;
         case SCRIPT_LOAD_STATE:
-            printf("[Script] LOAD_STATE %s at frame %llu\n", c.text, (unsigned long long)frame);
-            if (!savestate_load(c.text)) count_failure();
+            printf("[Script] LOAD_STATE %s at frame %llu\n", c.text.c_str(), (unsigned long long)frame);
+            if (!savestate_load(c.text.c_str())) count_failure();
             break;
         case SCRIPT_TRIGGER:
             g_zapper_trigger = 1;

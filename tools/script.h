@@ -5,12 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // A script may hold any number of commands up to these bounds; a larger one
 // is refused when it loads.
 constexpr int SCRIPT_MAX_COMMANDS = 1000000;
 constexpr long long SCRIPT_MAX_FILE_BYTES = 16LL * 1024 * 1024;
-constexpr int SCRIPT_TEXT_LEN = 128;
 
 enum ScriptKind : int32_t {
     SCRIPT_WAIT = 0,
@@ -36,12 +36,13 @@ struct ScriptCommand {
     int32_t kind;
     int32_t arg;
     uint8_t value;
-    char text[SCRIPT_TEXT_LEN];
+    std::string text;  // file name, label or log text, whole
 };
 
 // Loads and starts a script file; 1 when it was read and accepted. 0 with a
 // message when it cannot be read (the system's reason), is a directory, is
-// larger than the bounds above or holds an EXIT code outside 0-255; the
+// larger than the bounds above (every byte counts), holds an EXIT code
+// outside 0-255 or a file name longer than the system takes (PATH_MAX); the
 // script that ran before (if any) is then left as it was.
 int script_load(const char* path);
 // The same from text in memory (for tools and tests); name is used in messages.

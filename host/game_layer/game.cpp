@@ -2,6 +2,7 @@
 // reset entries, frame-record extras and the game's debug commands.
 #include "runtime/game_stack.h"
 #include "host/game_layer/game.h"
+#include "base/file_write.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,14 +27,24 @@
 
 namespace {
 
+// 1 when path names a regular file that can be read. Anything else there (a
+// FIFO, which a plain open would wait on; a directory; a device) is named
+// and counts as absent.
 int file_readable(const char* path) {
-    FILE* f = fopen(path, "rb");
+    FILE* f = file_open_input(path, "[Game] ", "taken as absent");
     if (!f) return 0;
     fclose(f);
     return 1;
 }
 
 uint8_t ram_at(uint16_t addr) { return g_ram[addr & 0x07FF]; }
+
+// "0x" and two upper-case hexadecimal digits.
+std::string hex_byte(uint8_t v) {
+    char text[8];
+    snprintf(text, sizeof text, "0x%02X", v);
+    return text;
+}
 
 }  // namespace
 
@@ -156,7 +167,8 @@ void game_on_init(const char* cartridge_path) {
 
     if (file_readable("debug.ini")) {
         s_debug_server_on = 1;
-        printf("[Debug] debug.ini found \xE2\x80\x94 TCP server and verify mode enabled\n");
+        printf("[Debug] debug.ini found \xE2\x80\x94 TCP debug server enabled%s\n",
+               g_run_mode != 0 ? ", with the verify mode" : "");
         debug_server_init(s_tcp_port);
         start_verify_mode();
     } else {
@@ -238,37 +250,33 @@ int game_handle_debug_cmd(const char* cmd, int id, const char* line) {
     if (!cmd) return 0;
     if (strcmp(cmd, "velmoria_state") == 0) {
         unsigned gold = (unsigned)ram_at(OBJ_SCRIPT_HI) | ((unsigned)ram_at(OBJ_SCRIPT_HI + 1) << 8);
-        int scroll_x = g_ppuscroll_x, scroll_y = g_ppuscroll_y;
-        unsigned long long frame = (unsigned long long)g_frame_count;
-        debug_server_send_fmt(
-            "{\"id\":%d,\"ok\":true,\"game_mode\":\"0x%02X\",\"room\":\"0x%02X\",\"player_hp\":%d,"
-            "\"player_max_hp\":%d,\"gold\":%d,\"scroll_x\":%d,\"scroll_y\":%d,\"frame\":%llu}",
-            id, ram_at(BANK_SWITCH_LOCK), ram_at(CELL_ROW), ram_at(MONEY + 2), ram_at(UNUSED_0396), (int)gold, scroll_x,
-            scroll_y, frame);
+        JsonValue v = debug_reply(id);
+        v["game_mode"] = hex_byte(ram_at(BANK_SWITCH_LOCK));
+        v["room"] = hex_byte(ram_at(CELL_ROW));
+        v["player_hp"] = ram_at(MONEY + 2);
+        v["player_max_hp"] = ram_at(UNUSED_0396);
+        v["gold"] = gold;
+        v["scroll_x"] = g_ppuscroll_x;
+        v["scroll_y"] = g_ppuscroll_y;
+        v["frame"] = (unsigned long long)g_frame_count;
+        debug_send_json(v);
         return 1;
     }
     if (strcmp(cmd, "entity_table") == 0) {
-        const size_t cap = 4096;
-        char* buf = (char*)malloc(cap);
-        if (!buf) {
-            debug_server_send_fmt("{\"id\":%d,\"ok\":false,\"error\":\"alloc failed\"}", id);
-            return 1;
-        }
-        size_t len = (size_t)snprintf(buf, cap, "{\"id\":%d,\"ok\":true,\"entities\":[", id);
-        int first = 1;
+        JsonValue v = debug_reply(id);
+        JsonValue& list = v["entities"] = JsonValue::array();
         for (int slot = 0; slot < 16; slot++) {
             uint8_t type = ram_at((uint16_t)(0x0300 + slot));
             if (type == 0) continue;
-            // Sixteen entries of at most ~60 bytes each always fit in 4 KB.
-            len += (size_t)snprintf(buf + len, cap - len,
-                                    "%s{\"slot\":%d,\"type\":\"0x%02X\",\"state\":\"0x%02X\",\"x\":%d,\"y\":%d}",
-                                    first ? "" : ",", slot, type, ram_at((uint16_t)(0x0310 + slot)),
-                                    ram_at((uint16_t)(0x0320 + slot)), ram_at((uint16_t)(0x0330 + slot)));
-            first = 0;
+            JsonValue e = JsonValue::object();
+            e["slot"] = slot;
+            e["type"] = hex_byte(type);
+            e["state"] = hex_byte(ram_at((uint16_t)(0x0310 + slot)));
+            e["x"] = ram_at((uint16_t)(0x0320 + slot));
+            e["y"] = ram_at((uint16_t)(0x0330 + slot));
+            list.push_back(std::move(e));
         }
-        snprintf(buf + len, cap - len, "]}");
-        debug_server_send_line(buf);
-        free(buf);
+        debug_send_json(v);
         return 1;
     }
     return 0;

@@ -11,6 +11,7 @@
 //    waits for a later frame.
 #include "host/game_layer/mantra.h"
 #include "host/game_layer/xfer_queue.h"
+#include "base/file_write.h"
 
 #include <cstdio>
 #include <cstring>
@@ -36,7 +37,7 @@ int mantra_char_code(char ch) {
 void mantra_set_pending(const char* text) { s_pending_mantra = text; }
 
 int mantra_load_file(const char* path) {
-    FILE* f = fopen(path, "r");
+    FILE* f = file_open_input(path, "[Password] ");
     if (!f) return 0;
     char line[256];
     size_t len = 0;

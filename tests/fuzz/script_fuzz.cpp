@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "tools/script.h"
 
@@ -24,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool touches_files = false;
     for (int i = 0; i < n; ++i) {
         if (c[i].kind < SCRIPT_WAIT || c[i].kind > SCRIPT_TRIGGER_OFF) abort();
-        if (memchr(c[i].text, 0, SCRIPT_TEXT_LEN) == nullptr) abort();
+        if (c[i].text.find('\0') != std::string::npos) abort();
         // State files named by the input are not to be written or read here.
         if (c[i].kind == SCRIPT_SAVE_STATE || c[i].kind == SCRIPT_LOAD_STATE) touches_files = true;
     }

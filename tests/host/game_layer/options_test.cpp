@@ -294,12 +294,54 @@ TEST_F(StartUp, DebugIniStartsTheServer) {
     ::testing::internal::CaptureStderr();
     std::string out = init();
     std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(out.find("[Debug] debug.ini found \xE2\x80\x94 TCP server and verify mode enabled\n"),
-              std::string::npos) << out;
+    EXPECT_NE(out.find("[Debug] debug.ini found \xE2\x80\x94 TCP debug server enabled\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("verify"), std::string::npos) << "no verify mode without --verify";
     EXPECT_NE(err.find("listening on 127.0.0.1:" + port), std::string::npos) << err;
     EXPECT_EQ(err.find("[verify]"), std::string::npos);  // native run: no verify start
     EXPECT_EQ(opts().debug_server_on, 1);
     debug_server_shutdown();
+}
+
+// Files the start-up looks for that are FIFOs (which a plain open waits on
+// for ever) or directories: each is named and taken as absent, and the start
+// goes on.
+TEST_F(StartUp, FifosAndDirectoriesAreNamedAndTakenAsAbsent) {
+    for (const char* kind : {"fifo", "dir"}) {
+        SCOPED_TRACE(kind);
+        auto make = [&](const char* path) {
+            ASSERT_EQ(strcmp(kind, "fifo") == 0 ? mkfifo(path, 0600) : mkdir(path, 0700), 0) << path;
+        };
+        mkdir("tiles", 0755);
+        make("debug.ini");
+        make("tiles/manifest.json");
+        make("saves.txt");
+        game_layer_reset();
+        alarm(20);  // a start that waits on a FIFO ends the test here
+        ::testing::internal::CaptureStderr();
+        std::string out = init();
+        std::string err = ::testing::internal::GetCapturedStderr();
+        alarm(0);
+        for (const char* name : {"debug.ini: ", "tiles/manifest.json: ", "saves.txt: "})
+            EXPECT_NE(err.find(std::string("] ") + name), std::string::npos) << name << err;
+        EXPECT_EQ(opts().debug_server_on, 0);
+        EXPECT_EQ(opts().chr_overrides_on, 0);
+        EXPECT_EQ(mantra_pending(), nullptr);
+        EXPECT_EQ(out.find("debug.ini found"), std::string::npos) << out;
+        (void)!system("rm -rf debug.ini tiles saves.txt");
+    }
+}
+
+// A manifest that is a directory, given with --tiles: named as such, not
+// as a file of some absurd size.
+TEST_F(StartUp, DirectoryManifestIsNamedAsADirectory) {
+    mkdir("mine", 0755);
+    mkdir("mine/manifest.json", 0755);
+    ASSERT_EQ(scan({"--tiles", "mine"}), 1);
+    ::testing::internal::CaptureStderr();
+    init();
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("too large"), std::string::npos) << err;
+    EXPECT_NE(err.find("mine/manifest.json: it is a directory"), std::string::npos) << err;
 }
 
 // The frame hook fills in the mantra once the screen is open and empty.

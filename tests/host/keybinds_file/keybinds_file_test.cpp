@@ -102,4 +102,25 @@ TEST(KeybindsFile, LinkIsFollowedAndAFileThereIsKept) {
     EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
+// keybinds.ini that is a FIFO or a directory: named, never waited on, never
+// reported as loaded, and the defaults stay (nothing is generated over it).
+TEST(KeybindsFile, NoRegularFileIsNamedAndTheDefaultsStay) {
+    for (const char* kind : {"fifo", "dir"}) {
+        SCOPED_TRACE(kind);
+        TempDir dir;
+        std::string ini = dir / "keybinds.ini";
+        ASSERT_EQ(strcmp(kind, "fifo") == 0 ? mkfifo(ini.c_str(), 0600) : mkdir(ini.c_str(), 0700), 0);
+        alarm(20);
+        Init r = init(dir / "prog");
+        alarm(0);
+        EXPECT_EQ(r.result, 0);
+        EXPECT_EQ(r.out.find("Loaded"), std::string::npos) << r.out;
+        EXPECT_NE(r.err.find("[Keybinds] Cannot read " + ini + ": "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("the default bindings stay in force"), std::string::npos) << r.err;
+        struct stat st;
+        ASSERT_EQ(lstat(ini.c_str(), &st), 0);
+        EXPECT_EQ(strcmp(kind, "fifo") == 0 ? S_ISFIFO(st.st_mode) : S_ISDIR(st.st_mode), true);
+    }
+}
+
 }  // namespace

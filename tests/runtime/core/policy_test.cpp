@@ -2,7 +2,11 @@
 // records, the log file, the environment variables and the fatal policies.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "runtime/translate.h"
@@ -183,6 +187,36 @@ TEST_F(PolicyDeathTest, FatalPoliciesExitWithOne) {
             exit(7);
         },
         ::testing::ExitedWithCode(1), "FATAL: inline_dispatch miss at \\$C0DE \\(bank=.*, class=INLINE, ctx=\\$002A");
+}
+
+// The miss log is appended only to a regular file or a new one: a FIFO (which
+// would hold the game until read), a link or a directory there is named for
+// each new miss and left as it is, and the game goes on.
+TEST_F(Policy, MissLogIsNeverAFifoOrALink) {
+    for (const char* kind : {"fifo", "link", "dir"}) {
+        SCOPED_TRACE(kind);
+        dir = tk_temp_dir() + "/";
+        g_exe_dir = dir.c_str();
+        const std::string log = dir + "dispatch_misses.log";
+        const std::string other = dir + "elsewhere.txt";
+        int made = !strcmp(kind, "fifo")   ? mkfifo(log.c_str(), 0600)
+                   : !strcmp(kind, "link") ? symlink(other.c_str(), log.c_str())
+                                           : mkdir(log.c_str(), 0700);
+        ASSERT_EQ(made, 0);
+        ASSERT_TRUE(core_start());
+        g_current_bank = 14;
+        alarm(20);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(call_by_address(0x8300), 0);
+        EXPECT_EQ(call_by_address(0x8400), 0);
+        std::string err = testing::internal::GetCapturedStderr();
+        testing::internal::GetCapturedStdout();
+        alarm(0);
+        EXPECT_EQ(count_of(err, "[Dispatch] Miss log not written: " + log + ": "), 2) << err;
+        struct stat st;
+        EXPECT_NE(stat(other.c_str(), &st), 0) << "nothing written through the link";
+    }
 }
 
 }  // namespace

@@ -120,6 +120,25 @@ TEST_F(Launcher, NoUsablePathReturnsOne) {
     }
 }
 
+// A FIFO, a directory or a device as rom.cfg is named and is no remembered
+// path; the start never waits on it.
+TEST_F(Launcher, RomCfgThatIsNoRegularFileIsNamedAndAbsent) {
+    for (const char* kind : {"fifo", "dir"}) {
+        SCOPED_TRACE(kind);
+        unlink("rom.cfg");
+        rmdir("rom.cfg");
+        ASSERT_EQ(strcmp(kind, "fifo") == 0 ? mkfifo("rom.cfg", 0600) : mkdir("rom.cfg", 0700), 0);
+        alarm(20);  // a start that waits on the FIFO ends the test here
+        std::string err;
+        EXPECT_EQ(run({}, &err), 1);
+        alarm(0);
+        EXPECT_NE(err.find("[Launcher] rom.cfg: "), std::string::npos) << err;
+        EXPECT_NE(err.find("; no remembered cartridge\n"), std::string::npos) << err;
+        EXPECT_EQ(g_runner_calls, 0);
+    }
+    rmdir("rom.cfg");
+}
+
 TEST_F(Launcher, OverlongRomCfgLineIsNoPath) {
     std::string longline(LAUNCHER_PATH_MAX + 1, 'a');
     longline += "\n";

@@ -78,8 +78,15 @@ TEST_F(DebugServerTest, WriteRamPokesRamAndCartridgeRamOnly) {
     EXPECT_EQ(dbg_field(request("{\"cmd\":\"read_ram\",\"addr\":\"0x101\"}"), "hex"), "ab");
     request("{\"cmd\":\"write_ram\",\"addr\":\"0x6001\",\"val\":\"42\"}");
     EXPECT_EQ(g_sram[1], 0x42);
+    // An address with no RAM behind it is refused, and nothing changes.
     uint8_t nt0 = g_ppu_nt[0];
-    EXPECT_EQ(dbg_field(request("{\"cmd\":\"write_ram\",\"addr\":\"0x2000\",\"val\":\"0x99\"}"), "ok"), "true");
+    for (const char* addr : {"0x2000", "0x4016", "0x5FFF", "0x8000", "0xFE00", "0x10000"}) {
+        SCOPED_TRACE(addr);
+        std::string reply = request(std::string("{\"cmd\":\"write_ram\",\"id\":7,\"addr\":\"") + addr +
+                                    "\",\"val\":\"0x99\"}");
+        EXPECT_EQ(reply, "{\"id\":7,\"ok\":false,\"error\":\"no RAM at addr (write_ram writes $0000-$1FFF and "
+                         "$6000-$7FFF)\"}");
+    }
     EXPECT_EQ(g_ppu_nt[0], nt0);
     EXPECT_EQ(dbg_field(request("{\"cmd\":\"write_ram\",\"addr\":\"0x10\"}"), "error"), "missing val");
     EXPECT_EQ(dbg_field(request("{\"cmd\":\"write_ram\",\"val\":\"1\"}"), "error"), "missing addr");

@@ -214,7 +214,11 @@ TEST_F(DebugEndToEnd, ClientThatStopsReadingDoesNotHoldTheGame) {
     std::string reqs;
     for (int i = 0; i < 800; i++) reqs += "{\"cmd\":\"read_chr\",\"len\":8192,\"decode\":1}\n";  // ~40 MB
     ASSERT_TRUE(dbg_send_all(fd, reqs));
-    // The second client waits in the backlog until the first is dropped.
+    // Once the program has dropped it, the next client is taken.
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (tk_read_text(dir + "/err.txt").find("[debug] Client is not reading its replies") == std::string::npos &&
+           std::chrono::steady_clock::now() < until)
+        usleep(20000);
     int other = -1;
     for (int i = 0; i < 200 && other < 0; i++) {
         other = kit_connect(port);
@@ -223,7 +227,6 @@ TEST_F(DebugEndToEnd, ClientThatStopsReadingDoesNotHoldTheGame) {
     ASSERT_GE(other, 0);
     ASSERT_TRUE(dbg_send_all(other, "{\"cmd\":\"ping\",\"id\":2}\n"));
     std::string buf;
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (buf.find('\n') == std::string::npos && std::chrono::steady_clock::now() < until)
         if (!dbg_read_some(other, buf, 50)) break;
     close(other);
@@ -231,6 +234,60 @@ TEST_F(DebugEndToEnd, ClientThatStopsReadingDoesNotHoldTheGame) {
     ASSERT_EQ(reply.rfind("{\"id\":2,\"ok\":true,\"frame\":", 0), 0u) << reply;
     EXPECT_GT(std::stoull(dbg_field(reply, "frame")), frame0);
     EXPECT_NE(tk_read_text(dir + "/err.txt").find("[debug] Client is not reading its replies"), std::string::npos);
+}
+
+// press N holds player 1's buttons for exactly N frames: the controller byte
+// each stepped frame recorded, read back from the history.
+TEST_F(DebugEndToEnd, PressHoldsExactlyItsFrames) {
+    ASSERT_EQ(dbg_field(request("pause"), "paused"), "true");
+    for (int n : {1, 2, 5}) {
+        SCOPED_TRACE(n);
+        ASSERT_EQ(request("{\"cmd\":\"press\",\"buttons\":144,\"frames\":" + std::to_string(n) + "}"),
+                  "{\"id\":0,\"ok\":true}");
+        const int steps = n + 3;
+        ASSERT_EQ(dbg_field(request("{\"cmd\":\"step\",\"count\":" + std::to_string(steps) + "}"), "stepping"),
+                  std::to_string(steps));
+        std::string ev = line(10000);
+        ASSERT_EQ(ev.rfind("{\"event\":\"step_done\",\"frame\":", 0), 0u) << ev;
+        // The step's frames are the last `steps` recorded, ending with the
+        // frame the event names.
+        const long long last = std::stoll(dbg_field(ev, "frame"));
+        int held = 0;
+        std::string pattern;
+        for (long long f = last - steps + 1; f <= last; f++) {
+            std::string rec = request("{\"cmd\":\"get_frame\",\"frame\":" + std::to_string(f) + "}");
+            ASSERT_EQ(dbg_field(rec, "ok"), "true") << rec;
+            const bool on = dbg_field(rec, "buttons1") == "0x90";
+            held += on;
+            pattern += on ? '1' : '0';
+        }
+        EXPECT_EQ(held, n) << pattern;
+        EXPECT_EQ(pattern, std::string(static_cast<size_t>(n), '1') + std::string(3, '0'));
+    }
+}
+
+// With no client the listener is asked whether one waits (one readiness
+// check a frame), never accepted from blindly every frame. Counted with
+// strace where the system has it.
+TEST(DebugListener, NoAcceptWithoutAWaitingClient) {
+    std::string bin = tk_game_bin();
+    if (bin.empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    if (system("strace -V > /dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+    std::string dir = tk_temp_dir();
+    tk_cart_write(tk_cart_new(8), dir + "/game.nes");
+    tk_write_file(dir + "/debug.ini", {});
+    const std::string port = std::to_string(kit_free_port());
+    TkRun r = tk_run_program({"strace", "-f", "-qq", "-o", dir + "/calls.txt", "-e", "trace=accept,accept4,poll,ppoll",
+                              bin, "game.nes", "--smoke", "300", "--tcp-port", port, "--smoke-output", "r.json"},
+                             dir, 120, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    ASSERT_NE(r.err.find("listening on 127.0.0.1:" + port), std::string::npos) << r.err;
+    const std::string calls = tk_read_text(dir + "/calls.txt");
+    size_t accepts = 0, polls = 0;
+    for (size_t at = 0; (at = calls.find("accept", at)) != std::string::npos; at++) accepts++;
+    for (size_t at = 0; (at = calls.find("poll(", at)) != std::string::npos; at++) polls++;
+    EXPECT_EQ(accepts, 0u) << calls.substr(0, 2000);
+    EXPECT_GE(polls, 300u) << "one readiness check a frame";
 }
 
 }  // namespace

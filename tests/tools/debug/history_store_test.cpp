@@ -3,6 +3,9 @@
 // now and then or never, every held record must read back as it was recorded,
 // rewinds must not disturb the records they leave held, and the ring must
 // stay within its memory bound even when everything changes every frame.
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -270,6 +273,53 @@ TEST_F(HistoryStoreTest, EverythingChangingEveryFrameStaysWithinTheBound) {
     debug_ring_reset_count();
     EXPECT_EQ(request("history"), "{\"id\":0,\"ok\":true,\"count\":0,\"oldest\":0,\"newest\":0}");
     EXPECT_LT(debug_ring_memory(), size_t{2} << 20);
+}
+
+// The process's resident memory in bytes.
+size_t resident_bytes() {
+    FILE* f = fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    unsigned long long size = 0, resident = 0;
+    const int got = fscanf(f, "%llu %llu", &size, &resident);
+    fclose(f);
+    return got == 2 ? static_cast<size_t>(resident) * static_cast<size_t>(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+// Ordinary play changes a hundred bytes or two a frame: far from filling the
+// log, which must still give back what only frames older than the ring
+// needed. Memory stays flat once the ring is full, however long the run.
+TEST_F(HistoryStoreTest, MemoryStaysFlatOnceTheRingIsFull) {
+    auto frame = [](uint64_t f) {
+        // A timer, an object table, a sprite row, a changing stack byte and
+        // now and then a nametable row.
+        for (int k = 0; k < 24; k++) g_ram[k] = static_cast<uint8_t>(f * (k + 1));
+        for (int k = 0; k < 48; k++) g_ram[0x300 + k * 5] = static_cast<uint8_t>((f >> (k & 3)) + k);
+        for (int k = 0; k < 32; k++) g_ppu_oam[k * 4 + (f & 3)] = static_cast<uint8_t>(f + k);
+        g_ram[0x1FF - (f & 7)] = static_cast<uint8_t>(f);
+        if (f % 16 == 0) memset(g_ppu_nt + (f / 16 % 30) * 32, static_cast<uint8_t>(f >> 4), 32);
+        g_frame_count = f;
+        debug_server_record_frame();
+    };
+    uint64_t f = 0;
+    for (; f < 72000; f++) frame(f);
+    const size_t at_72k = resident_bytes();
+    const size_t ring_72k = debug_ring_memory();
+    for (; f < 576000; f++) frame(f);
+    const size_t at_576k = resident_bytes();
+    g_frame_count = f;
+    ASSERT_GT(at_72k, 0u);
+    // Without giving pages back this grows by tens of MB (the log keeps
+    // every frame's changes); a few MB is noise and a partly written step.
+    EXPECT_LT(at_576k, at_72k + (size_t{8} << 20)) << at_72k << " -> " << at_576k;
+    EXPECT_LT(debug_ring_memory(), ring_72k + (size_t{8} << 20));
+    // The ring still holds its last 36,000 frames, whole.
+    EXPECT_EQ(debug_ring_oldest(), f - DEBUG_RING_FRAMES);
+    for (uint64_t k : {f - DEBUG_RING_FRAMES, f - 20000, f - 1}) {
+        const FrameRecord* r = debug_server_get_frame_record(k);
+        ASSERT_NE(r, nullptr) << k;
+        EXPECT_EQ(r->ram[0], static_cast<uint8_t>(k));
+        EXPECT_EQ(r->ram[23], static_cast<uint8_t>(k * 24));
+    }
 }
 
 }  // namespace

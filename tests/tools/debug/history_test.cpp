@@ -263,19 +263,17 @@ TEST_F(DebugServerTest, RunToFrameStopsAtItsTarget) {
 
 // The override is asked for once per frame, after that frame's poll: a
 // command takes effect in the frame that receives it, and a press of N frames
-// is seen by the N - 1 queries before the one that ends it (the default 2:
-// one frame).
-TEST_F(DebugServerTest, PressHoldsOneFrameLessThanItsCount) {
+// is seen by exactly N queries (the default: one).
+TEST_F(DebugServerTest, PressHoldsExactlyItsCount) {
     struct Case {
         const char* req;
         int frames;  // frames that see the buttons; -1: until clear_input
     };
     const Case cases[] = {
         {"{\"cmd\":\"press\",\"buttons\":128}", 1},
-        {"{\"cmd\":\"press\",\"buttons\":128,\"frames\":1}", 0},
-        {"{\"cmd\":\"press\",\"buttons\":128,\"frames\":5}", 4},
-        {"{\"cmd\":\"press\",\"buttons\":128,\"frames\":6}", 5},
-        {"{\"cmd\":\"press\",\"buttons\":128,\"frames\":0}", -1},
+        {"{\"cmd\":\"press\",\"buttons\":128,\"frames\":1}", 1},
+        {"{\"cmd\":\"press\",\"buttons\":128,\"frames\":2}", 2},
+        {"{\"cmd\":\"press\",\"buttons\":128,\"frames\":5}", 5},
         {"{\"cmd\":\"set_input\",\"buttons\":\"0x80\"}", -1},
     };
     for (const Case& c : cases) {
@@ -289,6 +287,13 @@ TEST_F(DebugServerTest, PressHoldsOneFrameLessThanItsCount) {
         EXPECT_EQ(collect(1).size(), 1u);  // the request's own reply
         EXPECT_EQ(held, c.frames < 0 ? 20 : c.frames);
         request("clear_input");
+        EXPECT_EQ(host_frame(), 0);
+    }
+    // A press that would hold nothing, or for ever, is refused.
+    for (const char* frames : {"0", "-1", "-2147483648"}) {
+        SCOPED_TRACE(frames);
+        EXPECT_EQ(request(std::string("{\"cmd\":\"press\",\"id\":5,\"buttons\":128,\"frames\":") + frames + "}"),
+                  "{\"id\":5,\"ok\":false,\"error\":\"frames must be 1 or more\"}");
         EXPECT_EQ(host_frame(), 0);
     }
     std::string neg = request("{\"cmd\":\"press\",\"buttons\":-1}");

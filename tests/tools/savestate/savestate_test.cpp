@@ -192,6 +192,17 @@ TEST_F(SaveStateTest, BadFilesAreRefusedAndLeaveTheMachineUntouched) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(savestate_load((dir + "/missing.sav").c_str()), 0);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("[SaveState] Cannot open: "), std::string::npos);
+    // A FIFO under the name (the quick-save's lies in the shared temporary
+    // directory) is refused at once, never waited on.
+    const std::string fifo = dir + "/fifo.sav";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    alarm(20);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(savestate_load(fifo.c_str()), 0);
+    std::string err = testing::internal::GetCapturedStderr();
+    alarm(0);
+    EXPECT_NE(err.find("[SaveState] Cannot open: " + fifo + ": not a regular file"), std::string::npos) << err;
+    expect_same(*before, *take_image());
 }
 
 // A file with bytes after its block loads; the extra bytes are ignored.

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@ protected:
 
 TEST_F(ScriptProgram, AScriptThatCannotBeUsedEndsTheRun) {
     write("exit256.txt", "TURBO ON\nWAIT 10\nEXIT 256\n");
+    write("longname.txt", "TURBO ON\nWAIT 10\nSAVE_STATE /" + std::string(PATH_MAX, 'x') + "\nEXIT 0\n");
     ASSERT_EQ(mkdir((dir / "folder").c_str(), 0777), 0);
     const struct {
         std::string script, message;
@@ -44,6 +46,9 @@ TEST_F(ScriptProgram, AScriptThatCannotBeUsedEndsTheRun) {
         {dir / "missing.txt", "[Script] Cannot open: " + (dir / "missing.txt") + ": No such file or directory"},
         {dir / "folder", "[Script] Cannot open: " + (dir / "folder") + ": Is a directory"},
         {dir / "exit256.txt", "[Script] " + (dir / "exit256.txt") + " line 3: exit code 256 is outside 0-255"},
+        {dir / "longname.txt", "[Script] " + (dir / "longname.txt") + " line 3: file name longer than " +
+                                   std::to_string(PATH_MAX - 1) + " characters"},
+        {"/dev/zero", "[Script] /dev/zero: larger than 16777216 bytes, not loaded"},
     };
     for (const auto& c : cases) {
         TkRun r = run({"--script", c.script}, 30);

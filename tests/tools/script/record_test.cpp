@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -52,6 +54,12 @@ Live sample_run() {
     return l;
 }
 
+std::vector<std::string> names_in(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    return names;
+}
+
 TEST(Record, LinesOfASimpleRun) {
     std::string path = tk_temp_dir() + "/rec.txt";
     record_open(path.c_str());
@@ -86,19 +94,23 @@ TEST(Record, NoChangeAndUnopenableFile) {
     record_tick(3, 0x80, 0);  // recording off: nothing happens
 }
 
-TEST(Record, TheFileAppearsWholeWhenTheRecordingEnds) {
+TEST(Record, TheFileIsWrittenAsTheRecordingGoes) {
     TempDir dir;
-    // The recording replaces an older file only when it ends; a link is
+    // Each change is in the file in the tick that makes it; a link is
     // followed to its file, whose permission bits stay.
     std::string path = dir / "rec.txt", link = dir / "link.txt";
     tk_write_file(path, {'o', 'l', 'd'});
     ASSERT_EQ(chmod(path.c_str(), 0600), 0);
     ASSERT_EQ(symlink("rec.txt", link.c_str()), 0);
     ASSERT_EQ(record_open(link.c_str()), 1);
+    EXPECT_EQ(tk_read_text(path), "# NES input recording\n");
     record_tick(10, 0x10, 0);
-    EXPECT_EQ(tk_read_text(path), "old");
+    EXPECT_EQ(tk_read_text(path), "# NES input recording\nWAIT 10\nHOLD START\n");
+    record_tick(11, 0x10, 0);
+    EXPECT_EQ(tk_read_text(path), "# NES input recording\nWAIT 10\nHOLD START\n");
+    EXPECT_EQ(names_in(dir.path).size(), 2u) << "no temporary file";
     EXPECT_EQ(record_close(), 1);
-    EXPECT_EQ(tk_read_text(path), "# NES input recording\nWAIT 10\nHOLD START\nWAIT 2\nEXIT 0\n");
+    EXPECT_EQ(tk_read_text(path), "# NES input recording\nWAIT 10\nHOLD START\nWAIT 3\nEXIT 0\n");
     struct stat st;
     ASSERT_EQ(lstat(link.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
@@ -114,24 +126,21 @@ TEST(Record, TheFileAppearsWholeWhenTheRecordingEnds) {
     EXPECT_EQ(record_is_open(), 0);
 }
 
-std::vector<std::string> names_in(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
-    return names;
-}
-
-TEST(Record, ARecordingThatCannotBeWrittenIsReportedAndLeavesNothing) {
+TEST(Record, ARecordingThatCannotBeWrittenIsReportedAndEndsInWholeLines) {
     TempDir dir;
     std::string path = dir / "rec.txt";
     ASSERT_EQ(record_open(path.c_str()), 1);
-    for (uint64_t f = 0; f < 2000; ++f) record_tick(f, (uint8_t)(f / 3), 0);
-    file_write_set_space_for_tests(100);  // the disk fills up
+    for (uint64_t f = 0; f < 200; ++f) record_tick(f, (uint8_t)(f / 3), 0);
+    const std::string before = tk_read_text(path);
+    file_write_set_space_for_tests(10);  // the disk fills up
+    for (uint64_t f = 200; f < 2000; ++f) record_tick(f, (uint8_t)(f / 3), 0);
     testing::internal::CaptureStderr();
     EXPECT_EQ(record_close(), 0);
     file_write_set_space_for_tests(SIZE_MAX);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "[Record] Recording not written: " + path + ": " + strerror(ENOSPC) + "\n");
-    EXPECT_EQ(names_in(dir.path), std::vector<std::string>{}) << "no partial or temporary file";
+    EXPECT_EQ(names_in(dir.path), std::vector<std::string>{"rec.txt"}) << "no temporary file";
+    EXPECT_EQ(tk_read_text(path), before) << "what was written before the failure, in whole lines";
     EXPECT_EQ(record_is_open(), 0);
     EXPECT_EQ(record_close(), 1) << "nothing left to close";
 }
@@ -151,7 +160,8 @@ TEST(Record, ALostRecordingEndsTheRunWithAFailure) {
     };
     EXPECT_EXIT(run("EXIT 0\n"), testing::ExitedWithCode(1), "\\[Record\\] Recording not written: ");
     EXPECT_EXIT(run("EXIT 6\n"), testing::ExitedWithCode(6), "\\[Record\\] Recording not written: ");
-    EXPECT_EQ(names_in(dir.path), std::vector<std::string>{});
+    EXPECT_EQ(names_in(dir.path), std::vector<std::string>{"rec.txt"});
+    EXPECT_EQ(tk_read_text(path), "# NES input recording\n") << "the lines written before the disk filled";
 }
 
 TEST(Record, OneFileForScriptAndRecording) {
@@ -234,6 +244,54 @@ TEST(Record, QuickLoadIsRecordedAndCountingGoesOnFromTheLoadedFrame) {
     EXPECT_EQ(tk_read_text(path),
               "# NES input recording\nWAIT 420\nHOLD A\nWAIT 81\nRELEASE A\nWAIT 2\n"
               "LOAD_STATE C:/temp/quicksave.sav\nWAIT 10\nHOLD B\nWAIT 2\nEXIT 0\n");
+}
+
+// A run killed without warning (SIGKILL: no handler, no exit code) keeps
+// its recording up to the last change, and no temporary file; the file
+// replays as the script of those changes.
+TEST(Record, AKilledRunLeavesTheRecordingUpToItsLastChange) {
+    TempDir dir;
+    std::string path = dir / "rec.txt";
+    const Live live = sample_run();
+    const int killed_at = 160;  // after the one-frame taps, before the last hold
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (!freopen("/dev/null", "w", stdout)) _exit(30);
+        if (record_open(path.c_str()) != 1) _exit(31);
+        for (int f = 0; f < killed_at; ++f) record_tick((uint64_t)f, live.buttons[f], live.turbo[f]);
+        raise(SIGKILL);
+        _exit(32);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    EXPECT_EQ(names_in(dir.path), std::vector<std::string>{"rec.txt"}) << "no temporary file";
+    const std::string text = tk_read_text(path);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n') << "whole lines";
+    EXPECT_NE(text.find("RELEASE RIGHT\n"), std::string::npos) << text;  // the last change (frame 153)
+    EXPECT_EQ(text.find("EXIT"), std::string::npos);
+
+    // The replay's log is captured; the comparison is made after it.
+    runner_install_hooks();  // TURBO reaches the host through the tools' hook
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(script_load(path.c_str()), 1);
+    g_turbo = 0;
+    std::vector<uint8_t> got_buttons;
+    std::vector<int> got_turbo;
+    for (int f = 0; f < killed_at; ++f) {
+        got_buttons.push_back((uint8_t)script_get_buttons());
+        got_turbo.push_back(g_turbo);
+        script_tick((uint64_t)f, g_ram);
+    }
+    fflush(stdout);
+    testing::internal::GetCapturedStdout();
+    g_turbo = 0;
+    for (int f = 1; f < killed_at; ++f) {
+        EXPECT_EQ(got_buttons[f], live.buttons[f]) << "frame " << f << "\n" << text;
+        EXPECT_EQ(got_turbo[f], live.turbo[f]) << "frame " << f;
+    }
 }
 
 }  // namespace

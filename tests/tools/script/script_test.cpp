@@ -2,6 +2,11 @@
 // exit code, screenshots and the RAM commands.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -105,7 +110,7 @@ TEST(ScriptParse, EveryCommand) {
         EXPECT_EQ(c[i].kind, want[i].kind) << "command " << i;
         EXPECT_EQ(c[i].arg, want[i].arg) << "command " << i;
         EXPECT_EQ(c[i].value, want[i].value) << "command " << i;
-        EXPECT_STREQ(c[i].text, want[i].text) << "command " << i;
+        EXPECT_STREQ(c[i].text.c_str(), want[i].text) << "command " << i;
     }
 }
 
@@ -267,6 +272,71 @@ TEST(ScriptTick, ExitCodes) {
     load("EXIT 3\nHOLD A\n");
     run_to_exit();
     EXPECT_EQ(script_get_buttons(), 0) << "commands after EXIT never run";
+}
+
+// File names are used whole, however long, up to what the system takes:
+// a 200-character state name saves and loads that very file.
+TEST(ScriptTick, LongFileNamesAreUsedWhole) {
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(tk_machine_start(tk_cart_new()));
+    testing::internal::GetCapturedStdout();
+    TempDir dir;
+    const std::string name = dir / (std::string(196, 's') + ".sav");
+    ASSERT_EQ(name.size() > 200, true);
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    load("SAVE_STATE " + name + "\nLOAD_STATE " + name + "\nEXIT 0\n");
+    ASSERT_EQ(script_get_command_count(), 3);
+    EXPECT_EQ(script_get_commands()[0].text, name);
+    int code = run_to_exit();
+    fflush(stdout);
+    testing::internal::GetCapturedStdout();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 0) << err;
+    struct stat st;
+    EXPECT_EQ(stat(name.c_str(), &st), 0) << "written under its whole name";
+    EXPECT_EQ(stat(name.substr(0, dir.path.size() + 1 + 127).c_str(), &st), -1) << "not under a cut one";
+}
+
+// A name longer than the system takes is refused when the script loads,
+// naming its line; so is a file of NUL bytes past the size bound.
+TEST(ScriptParse, NamesBeyondTheSystemsLimitAndEndlessFilesAreRefused) {
+    for (const char* cmd : {"SAVE_STATE", "LOAD_STATE", "SCREENSHOT"}) {
+        SCOPED_TRACE(cmd);
+        const std::string text = "WAIT 1\n" + std::string(cmd) + " /tmp/" + std::string(PATH_MAX, 'n') + "\nEXIT 0\n";
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(script_load_text(text.data(), text.size(), "s.txt"), 0);
+        testing::internal::GetCapturedStdout();
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("[Script] s.txt line 2: file name longer than " + std::to_string(PATH_MAX - 1) +
+                           " characters"),
+                  std::string::npos)
+            << err;
+    }
+    // The longest name the system takes is kept whole.
+    const std::string fits = "/" + std::string(PATH_MAX - 2, 'f');
+    const std::string ok = "SAVE_STATE " + fits + "\n";
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(script_load_text(ok.data(), ok.size(), "s.txt"), 1);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(script_get_commands()[0].text, fits);
+
+    alarm(60);  // reading for ever ends the test here
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(script_load("/dev/zero"), 0);
+    std::string err = testing::internal::GetCapturedStderr();
+    alarm(0);
+    EXPECT_NE(err.find("[Script] /dev/zero: larger than 16777216 bytes, not loaded"), std::string::npos) << err;
+    // NUL bytes inside a line: the line is named and skipped.
+    const std::string nul("HOLD A\nHO\0LD B\nHOLD START\n", 25);
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(script_load_text(nul.data(), nul.size(), "n.txt"), 1);
+    testing::internal::GetCapturedStdout();
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(script_get_command_count(), 2);
+    EXPECT_NE(err.find("[Script] Line 2 holds a NUL byte"), std::string::npos) << err;
 }
 
 TEST(ScriptTick, AScreenshotTheHostCouldNotWriteFailsTheScript) {

@@ -1,0 +1,177 @@
+// Replies as a strict JSON parser reads them whatever the request or a path
+// holds, the one-client rule, odd request lines, and fields that are not
+// what their command needs.
+#include <sys/stat.h>
+
+#include <nlohmann/json.hpp>
+
+#include "fixture.h"
+#include "runtime/dispatch.h"
+#include "runtime/recomp_stack.h"
+
+namespace {
+
+// The reply parsed by the JSON library itself (strict: invalid UTF-8 or a
+// raw control character throws).
+nlohmann::json parsed(const std::string& reply) {
+    try {
+        return nlohmann::json::parse(reply);
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what() << ": " << reply.substr(0, 300);
+        return nullptr;
+    }
+}
+
+TEST_F(DebugServerTest, RepliesAreJsonWhateverTheTextsHold) {
+    std::string dir = tk_temp_dir();
+    std::vector<std::string> names = {
+        "back\\slash.png", "tab\there.png", "quote\".png", "bad\xff\xfe utf8.png", "cut\xe2\x82.png",
+        "ctl\x01\x1f.png"};
+    // A path far beyond 255 characters (each name within the system's bound).
+    std::string deep;
+    for (int i = 0; i < 4; i++) {
+        deep += std::string(80, static_cast<char>('a' + i)) + "/";
+        ASSERT_EQ(mkdir((dir + "/" + deep).c_str(), 0700), 0);
+    }
+    names.push_back(deep + "long.png");
+    for (const std::string& n : names) {
+        SCOPED_TRACE(n);
+        // The request reader takes a quoted value up to the next quote.
+        std::string used = n.substr(0, n.find('"'));
+        std::string path = dir + "/" + used;
+        std::string reply = request("{\"cmd\":\"screenshot\",\"id\":3,\"path\":\"" + dir + "/" + n + "\"}");
+        nlohmann::json v = parsed(reply);
+        ASSERT_TRUE(v.is_object() && v["ok"] == true) << reply;
+        EXPECT_EQ(v["ok"], true);
+        EXPECT_EQ(v["id"], 3);
+        struct stat st;
+        EXPECT_EQ(stat(path.c_str(), &st), 0) << "the file is written under its whole name";
+        // Valid text comes back as it was; bytes that are not UTF-8 as U+FFFD.
+        std::string back = v["path"].get<std::string>();
+        bool valid = true;
+        try {
+            (void)nlohmann::json(used).dump();
+        } catch (const std::exception&) {
+            valid = false;
+        }
+        if (valid)
+            EXPECT_EQ(back, path);
+        else
+            EXPECT_NE(back.find("\xef\xbf\xbd"), std::string::npos) << back;
+    }
+
+    // Routine names, the watchdog's dump and the miss ring carry texts too.
+    g_recomp_stack[0] = "quote\"and\\back\tslash\xff";
+    g_recomp_stack_top = 1;
+    g_last_recomp_func = "\xc3\x28 bad";
+    strcpy(g_miss_last_caller, "caller\"\\\t\xfe");
+    record_host_frame();
+    for (const char* req : {"call_stack", "frame", "dispatch_miss_info", "watchdog_status",
+                            "{\"cmd\":\"get_frame\",\"frame\":0}", "{\"cmd\":\"frame_diff\",\"frame\":0}"}) {
+        SCOPED_TRACE(req);
+        nlohmann::json v = parsed(request(req));
+        EXPECT_EQ(v["ok"], true);
+    }
+    g_recomp_stack_top = 0;
+    g_last_recomp_func = nullptr;
+    g_miss_last_caller[0] = '\0';
+}
+
+// Requests holding quotes, backslashes, tabs and bytes that are not UTF-8,
+// to every command: each reply parses.
+TEST_F(DebugServerTest, HostileRequestTextsGetJsonReplies) {
+    const char* texts[] = {"a\"b", "a\\b", "a\tb", "\xff\xfe", "\xe2\x82", "\\u0000", "\"}", "{\"x\":[1,"};
+    const char* commands[] = {"ping",      "read_ram",    "dump_ram",      "write_ram",  "press",  "set_input",
+                              "get_frame", "memory_diff", "read_nametable", "read_chr", "unknown\xff"};
+    for (const char* c : commands) {
+        for (const char* t : texts) {
+            std::string req = std::string("{\"cmd\":\"") + c + "\",\"addr\":\"" + t + "\",\"region\":\"" + t +
+                              "\",\"buttons\":\"" + t + "\",\"frame\":\"" + t + "\",\"id\":2}";
+            SCOPED_TRACE(req);
+            send_raw(req + "\n{\"cmd\":\"ping\",\"id\":77}\n");
+            bool seen = false;
+            for (int tries = 0; tries < 50 && !seen; tries++)
+                for (const std::string& l : collect(1)) {
+                    nlohmann::json v = parsed(l);
+                    if (v.is_object() && v["id"] == 77) seen = true;
+                }
+            ASSERT_TRUE(seen);
+        }
+    }
+}
+
+TEST_F(DebugServerTest, AddressesMustBeHexadecimalNumbers) {
+    struct Case {
+        const char* addr;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"zz", "addr is not a hexadecimal number"},  {"-1", "addr is not a hexadecimal number"},
+        {"", "addr is not a hexadecimal number"},    {"0x", "addr is not a hexadecimal number"},
+        {"12zz", "addr is not a hexadecimal number"}, {"0x1FFFFFFFF", "addr out of range"},
+    };
+    g_ram[0] = 0x5C;
+    for (const Case& c : cases)
+        for (const char* cmd : {"read_ram", "write_ram", "dump_ram", "read_ppu"}) {
+            std::string req = std::string("{\"cmd\":\"") + cmd + "\",\"id\":4,\"addr\":\"" + c.addr + "\",\"val\":\"1\"}";
+            SCOPED_TRACE(req);
+            EXPECT_EQ(request(req), std::string("{\"id\":4,\"ok\":false,\"error\":\"") + c.error + "\"}");
+        }
+    EXPECT_EQ(g_ram[0], 0x5C);
+    EXPECT_EQ(dbg_field(request("{\"cmd\":\"read_ram\",\"addr\":\"0X0\"}"), "hex"), "5c");
+    EXPECT_EQ(dbg_field(request("{\"cmd\":\"read_ram\",\"addr\":0}"), "hex"), "5c");
+}
+
+// The last lines of a dump reaching the top of the address range: labelled
+// with their own addresses, never wrapped round to low ones.
+TEST_F(DebugServerTest, DumpNearTheTopOfTheRangeStopsThere) {
+    g_ram[0] = 0x77;
+    send_raw("{\"cmd\":\"dump_ram\",\"addr\":\"0xFFFFFE80\",\"len\":1024}\n");
+    auto lines = collect(3);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(dbg_field(lines[0], "addr"), "0xFFFFFE80");
+    EXPECT_EQ(dbg_field(lines[0], "len"), "256");
+    EXPECT_EQ(dbg_field(lines[1], "addr"), "0xFFFFFF80");
+    EXPECT_EQ(dbg_field(lines[1], "offset"), "256");
+    EXPECT_EQ(dbg_field(lines[1], "len"), "128");
+    EXPECT_EQ(dbg_field(lines[1], "hex"), std::string(256, '0'));
+    EXPECT_TRUE(drain().empty());
+    std::string last = request("{\"cmd\":\"dump_ram\",\"addr\":\"0xFFFFFFFF\",\"len\":300}");
+    EXPECT_EQ(dbg_field(last, "addr"), "0xFFFFFFFF");
+    EXPECT_EQ(dbg_field(last, "len"), "1");
+}
+
+TEST_F(DebugServerTest, LinesWithNulBytesAreAnswered) {
+    send_raw(std::string("\0{\"cmd\":\"ping\"}\n", 16));
+    auto got = collect(1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], "{\"id\":0,\"ok\":false,\"error\":\"request line holds a NUL byte\"}");
+    send_raw(std::string("{\"cmd\":\"ping\",\"id\":6}\0tail\r\n", 28));
+    got = collect(1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(dbg_field(got[0], "error"), "request line holds a NUL byte");
+    EXPECT_EQ(dbg_field(request("{\"cmd\":\"ping\",\"id\":8}"), "id"), "8");
+}
+
+// One client at a time: another one is told so and closed, the first is
+// still served, and once it leaves a new one is taken.
+TEST_F(DebugServerTest, SecondClientIsRefusedInTheErrorForm) {
+    int other = kit_connect(port);
+    ASSERT_GE(other, 0);
+    ASSERT_TRUE(dbg_send_all(other, "{\"cmd\":\"ping\",\"id\":2}\n"));
+    std::string buf;
+    bool open = true;
+    for (int i = 0; i < 500 && open; i++) {
+        debug_server_poll();
+        open = dbg_read_some(other, buf, 2);
+    }
+    close(other);
+    EXPECT_FALSE(open) << "closed by the server";
+    EXPECT_EQ(buf, "{\"id\":0,\"ok\":false,\"error\":\"another client is connected; connection closed\"}\n");
+    EXPECT_EQ(dbg_field(request("{\"cmd\":\"ping\",\"id\":3}"), "id"), "3");
+    disconnect();
+    ASSERT_TRUE(reconnect());
+    EXPECT_EQ(dbg_field(request("{\"cmd\":\"ping\",\"id\":4}"), "id"), "4");
+}
+
+}  // namespace
