@@ -29,35 +29,35 @@
 #include "tools/savestate.h"
 #include "tools/script.h"
 
-SDL_Window* s_window;
-SDL_Renderer* s_renderer;
-SDL_Texture* s_texture;
-SDL_Window* s_oam_window;
-SDL_Renderer* s_oam_renderer;
-SDL_Texture* s_oam_texture;
-SDL_Window* s_watch_window;
-SDL_Renderer* s_watch_renderer;
-uint32_t s_audio_device;
+SDL_Window* g_window;
+SDL_Renderer* g_renderer;
+SDL_Texture* g_texture;
+SDL_Window* g_oam_window;
+SDL_Renderer* g_oam_renderer;
+SDL_Texture* g_oam_texture;
+SDL_Window* g_watch_window;
+SDL_Renderer* g_watch_renderer;
+uint32_t g_audio_device;
 
-uint8_t s_debug_mode;
-int s_smoke_frames;
-int s_smoke_interval = 100;
-const char* s_smoke_output;
-const char* s_script_path;
-const char* s_record_path;
-const char* s_loadstate_path;
+uint8_t g_debug_mode;
+int g_smoke_frames;
+int g_smoke_interval = 100;
+const char* g_smoke_output;
+const char* g_script_path;
+const char* g_record_path;
+const char* g_loadstate_path;
 
-uint32_t* runner_get_framebuffer() { return s_framebuf; }
+uint32_t* runner_get_framebuffer() { return g_framebuf; }
 
 void runner_reset() {
     cartridge_unload();
-    s_debug_mode = 0;
-    s_smoke_frames = 0;
-    s_smoke_interval = 100;
-    s_smoke_output = nullptr;
-    s_script_path = nullptr;
-    s_record_path = nullptr;
-    s_loadstate_path = nullptr;
+    g_debug_mode = 0;
+    g_smoke_frames = 0;
+    g_smoke_interval = 100;
+    g_smoke_output = nullptr;
+    g_script_path = nullptr;
+    g_record_path = nullptr;
+    g_loadstate_path = nullptr;
 }
 
 // One wait of the debugger's pause loop: the window keeps answering (a quit
@@ -88,19 +88,19 @@ void runner_install_hooks() {
 int runner_start_machine(const uint8_t* data, size_t size) {
     runner_install_hooks();
     runner_reset();
-    g_ppuctrl = g_ppumask = g_ppustatus = g_oamaddr = 0;
-    g_ppuscroll_x = g_ppuscroll_y = 0;
-    g_ppuscroll_x_hud = g_ppuscroll_y_hud = g_ppuctrl_hud = 0;
-    g_spr0_split_active = 0;
-    g_spr0_reads_ctr_legacy = 0;
-    runtime_set_latch_state(0);
-    runtime_set_ppudata_buf(0);
-    runtime_set_ppuaddr(0);
-    runtime_set_controller_shift(0, 0, 0);
+    g_ppu.ctrl = g_ppu.mask = g_ppu.status = g_ppu.oamaddr = 0;
+    g_ppu.scroll_x = g_ppu.scroll_y = 0;
+    g_ppu.scroll_x_hud = g_ppu.scroll_y_hud = g_ppu.ctrl_hud = 0;
+    g_ppu.split_active = 0;
+    g_ppu.spr0_reads = 0;
+    g_ppu.latch = 0;
+    g_ppu.data_buf = 0;
+    g_ppu.addr = 0;
+    g_pads.shift1 = g_pads.shift2 = g_pads.strobe = 0;
     runtime_set_vblank_state(0, 0);
-    g_controller1_buttons = g_controller2_buttons = 0;
+    g_pads.buttons1 = g_pads.buttons2 = 0;
     g_frame_count = 0;
-    if (!runner_load_image(data, size)) return 0;
+    if (!cartridge_load_image(data, size)) return 0;
     runtime_init();
     return 1;
 }
@@ -109,13 +109,13 @@ int runner_start_machine(const uint8_t* data, size_t size) {
 // Options
 // ---------------------------------------------------------------------------
 
-static void opt_script(const char* v, long long) { s_script_path = v; }
-static void opt_record(const char* v, long long) { s_record_path = v; }
-static void opt_loadstate(const char* v, long long) { s_loadstate_path = v; }
-static void opt_debug(const char*, long long) { s_debug_mode = 1; }
-static void opt_smoke(const char*, long long n) { s_smoke_frames = (int)n; }
-static void opt_smoke_interval(const char*, long long n) { s_smoke_interval = (int)n; }
-static void opt_smoke_output(const char* v, long long) { s_smoke_output = v; }
+static void opt_script(const char* v, long long) { g_script_path = v; }
+static void opt_record(const char* v, long long) { g_record_path = v; }
+static void opt_loadstate(const char* v, long long) { g_loadstate_path = v; }
+static void opt_debug(const char*, long long) { g_debug_mode = 1; }
+static void opt_smoke(const char*, long long n) { g_smoke_frames = (int)n; }
+static void opt_smoke_interval(const char*, long long n) { g_smoke_interval = (int)n; }
+static void opt_smoke_output(const char* v, long long) { g_smoke_output = v; }
 static void opt_help(const char*, long long) {
     runner_print_usage(stdout);
     exit(0);
@@ -146,7 +146,7 @@ int runner_scan_options(int argc, char** argv, int first) {
     OptionTable tables[2];
     int n = option_tables(tables);
     if (!options_scan(tables, n, argc, argv, first, "[Runner]")) return 0;
-    if (s_debug_mode) printf("[Debug] OAM debug window enabled\n");
+    if (g_debug_mode) printf("[Debug] OAM debug window enabled\n");
     return 1;
 }
 
@@ -227,10 +227,10 @@ static void open_audio() {
     SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (dev == 0) {
         fprintf(stderr, "[APU] SDL_OpenAudioDevice: %s (continuing without audio)\n", SDL_GetError());
-        s_audio_device = 0;
+        g_audio_device = 0;
         return;
     }
-    s_audio_device = dev;
+    g_audio_device = dev;
     SDL_PauseAudioDevice(dev, 0);
     printf("[APU] Audio device opened: %d Hz, %d ch\n", have.freq, have.channels);
 }
@@ -248,28 +248,28 @@ static SDL_Renderer* create_renderer(SDL_Window* window, uint32_t flags, const c
 }
 
 static void open_debug_windows() {
-    s_oam_window =
+    g_oam_window =
         SDL_CreateWindow("OAM Debug", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 512, 512, SDL_WINDOW_SHOWN);
-    if (!s_oam_window) {
+    if (!g_oam_window) {
         fprintf(stderr, "[Debug] SDL_CreateWindow: %s\n", SDL_GetError());
     } else {
-        s_oam_renderer = create_renderer(s_oam_window, 0, "[Debug]");
-        if (!s_oam_renderer) {
+        g_oam_renderer = create_renderer(g_oam_window, 0, "[Debug]");
+        if (!g_oam_renderer) {
             fprintf(stderr, "[Debug] SDL_CreateRenderer: %s\n", SDL_GetError());
         } else {
-            s_oam_texture =
-                SDL_CreateTexture(s_oam_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 256, 256);
-            if (!s_oam_texture)
+            g_oam_texture =
+                SDL_CreateTexture(g_oam_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 256, 256);
+            if (!g_oam_texture)
                 fprintf(stderr, "[Debug] SDL_CreateTexture: %s\n", SDL_GetError());
             else
                 printf("[Debug] OAM window created (256x256 content, 512x512 display)\n");
         }
     }
-    s_watch_window =
+    g_watch_window =
         SDL_CreateWindow("RAM Watch", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 560, 152, SDL_WINDOW_SHOWN);
-    if (s_watch_window) {
-        s_watch_renderer = create_renderer(s_watch_window, 0, "[Debug]");
-        if (s_watch_renderer) printf("[Debug] Watch window created (%d entries)\n", 0);
+    if (g_watch_window) {
+        g_watch_renderer = create_renderer(g_watch_window, 0, "[Debug]");
+        if (g_watch_renderer) printf("[Debug] Watch window created (%d entries)\n", 0);
     }
 }
 
@@ -286,40 +286,40 @@ static void run_windowed() {
 
     char title[64];
     snprintf(title, sizeof title, "Tarnwick - %s", game_get_name());
-    s_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 3 * g_render_width, 720,
+    g_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 3 * g_render_width, 720,
                                 SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
-    if (!s_window) {
+    if (!g_window) {
         fprintf(stderr, "SDL_CreateWindow: %s\n", SDL_GetError());
         exit(1);
     }
     SDL_SetHint("SDL_RENDER_SCALE_QUALITY", "nearest");
-    s_renderer = create_renderer(s_window, SDL_RENDERER_PRESENTVSYNC, "[Runner]");
-    if (!s_renderer) {
+    g_renderer = create_renderer(g_window, SDL_RENDERER_PRESENTVSYNC, "[Runner]");
+    if (!g_renderer) {
         fprintf(stderr, "SDL_CreateRenderer: %s\n", SDL_GetError());
         exit(1);
     }
-    SDL_RenderSetLogicalSize(s_renderer, g_render_width, 240);
-    SDL_RenderSetIntegerScale(s_renderer, SDL_TRUE);
-    s_texture =
-        SDL_CreateTexture(s_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, g_render_width, 240);
-    if (!s_texture) {
+    SDL_RenderSetLogicalSize(g_renderer, g_render_width, 240);
+    SDL_RenderSetIntegerScale(g_renderer, SDL_TRUE);
+    g_texture =
+        SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, g_render_width, 240);
+    if (!g_texture) {
         fprintf(stderr, "SDL_CreateTexture: %s\n", SDL_GetError());
         exit(1);
     }
-    SDL_RenderSetLogicalSize(s_renderer, g_render_width, 240);
-    memset(s_framebuf, 0, sizeof s_framebuf);
-    if (g_zapper_enabled && keybinds_zapper_mouse() && keybinds_zapper_crosshair()) SDL_ShowCursor(SDL_DISABLE);
-    if (s_debug_mode) open_debug_windows();
+    SDL_RenderSetLogicalSize(g_renderer, g_render_width, 240);
+    memset(g_framebuf, 0, sizeof g_framebuf);
+    if (g_zapper.enabled && keybinds_zapper_mouse() && keybinds_zapper_crosshair()) SDL_ShowCursor(SDL_DISABLE);
+    if (g_debug_mode) open_debug_windows();
 
     printf("[Runner] Starting main game loop...\n");
     game_run_main();
 
-    SDL_DestroyTexture(s_texture);
-    SDL_DestroyRenderer(s_renderer);
-    SDL_DestroyWindow(s_window);
-    s_texture = nullptr;
-    s_renderer = nullptr;
-    s_window = nullptr;
+    SDL_DestroyTexture(g_texture);
+    SDL_DestroyRenderer(g_renderer);
+    SDL_DestroyWindow(g_window);
+    g_texture = nullptr;
+    g_renderer = nullptr;
+    g_window = nullptr;
     SDL_Quit();
     cartridge_unload();
 }
@@ -335,14 +335,14 @@ void tarnwick_runner_run(int argc, char** argv) {
     }
     if (!runner_scan_options(argc, argv, 2)) exit(1);
 
-    if (!runner_load_cartridge(argv[1])) exit(1);
+    if (!cartridge_load(argv[1])) exit(1);
 
     runner_install_hooks();
     runtime_init();
     keybinds_init(argv[0]);
     game_on_init(argv[1]);
 
-    if (g_zapper_enabled) {
+    if (g_zapper.enabled) {
         runtime_set_zapper_render_callback(zapper_on_demand_render);
         if (keybinds_zapper_mouse()) printf("[Zapper] Mouse mode enabled — left click to shoot\n");
     }
@@ -350,30 +350,30 @@ void tarnwick_runner_run(int argc, char** argv) {
     // resume point instead of its reset. A state that cannot be taken up
     // ends the start (the reason is said): playing from the reset instead
     // is not what was asked for.
-    if (s_loadstate_path && !savestate_load_at_start(s_loadstate_path)) {
-        fprintf(stderr, "[Runner] --loadstate %s failed: not started\n", s_loadstate_path);
+    if (g_loadstate_path && !savestate_load_at_start(g_loadstate_path)) {
+        fprintf(stderr, "[Runner] --loadstate %s failed: not started\n", g_loadstate_path);
         exit(1);
     }
-    if (s_record_path) {
+    if (g_record_path) {
         // A recording replaces its file when it ends: it must not be the
         // script that this run reads.
-        if (s_script_path && record_same_file(s_record_path, s_script_path)) {
-            fprintf(stderr, "[Runner] --record and --script name the same file (%s): refused\n", s_record_path);
+        if (g_script_path && record_same_file(g_record_path, g_script_path)) {
+            fprintf(stderr, "[Runner] --record and --script name the same file (%s): refused\n", g_record_path);
             exit(1);
         }
         // A script that cannot be read ends the run before a recording
         // could replace anything.
-        if (s_script_path && !script_load(s_script_path)) exit(1);
-        if (!record_open(s_record_path, g_frame_count)) exit(1);
+        if (g_script_path && !script_load(g_script_path)) exit(1);
+        if (!record_open(g_record_path, g_frame_count)) exit(1);
         atexit(record_close_at_exit);
-    } else if (s_script_path && !script_load(s_script_path)) {
+    } else if (g_script_path && !script_load(g_script_path)) {
         exit(1);
     }
 
     install_quit_handlers();
-    if (s_smoke_frames != 0) {
-        printf("[Smoke] Headless mode: running %d frames, hashing every %d\n", s_smoke_frames, s_smoke_interval);
-        memset(s_framebuf, 0, sizeof s_framebuf);
+    if (g_smoke_frames != 0) {
+        printf("[Smoke] Headless mode: running %d frames, hashing every %d\n", g_smoke_frames, g_smoke_interval);
+        memset(g_framebuf, 0, sizeof g_framebuf);
         game_run_main();
         exit(0);
     }

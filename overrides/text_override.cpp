@@ -39,7 +39,7 @@ constexpr int BANK_SIZE = 0x4000;
 
 TextEncoding s_encodings[MAX_ENCODINGS];
 int s_encoding_count = 0;
-TextPattern s_overrides[MAX_PATTERNS];
+TextPattern g_overrides[MAX_PATTERNS];
 int s_pattern_count = 0;
 
 int s_json_loaded = 0;
@@ -132,14 +132,14 @@ void keep_pristine(int bank, const uint8_t* bytes) {
 void restore_pristine() {
     for (int b = 0; b < MAX_TEXT_BANKS; b++) {
         if (!s_pristine[b]) continue;
-        if (uint8_t* bank = runner_get_prg_bank_rw(b)) memcpy(bank, s_pristine[b], BANK_SIZE);
+        if (uint8_t* bank = cartridge_prg_bank_rw(b)) memcpy(bank, s_pristine[b], BANK_SIZE);
     }
 }
 
 // The checks shared by raw and encoded patches; the bank pointer, or null
 // after the refusal's message.
 uint8_t* patch_target(int bank, uint16_t addr, int count) {
-    uint8_t* bytes = runner_get_prg_bank_rw(bank);
+    uint8_t* bytes = cartridge_prg_bank_rw(bank);
     if (!bytes) {
         fprintf(stderr, "[TextOverride] patch_prg: bank %d not available\n", bank);
         return nullptr;
@@ -329,7 +329,7 @@ void text_override_register(const uint8_t* pattern, int pattern_len, const uint8
         fprintf(stderr, "[TextOverride] invalid pattern/replacement length\n");
         return;
     }
-    TextPattern* t = &s_overrides[s_pattern_count++];
+    TextPattern* t = &g_overrides[s_pattern_count++];
     memcpy(t->pattern, pattern, (size_t)pattern_len);
     memcpy(t->replacement, replacement, (size_t)replacement_len);
     t->pattern_len = pattern_len;
@@ -351,7 +351,7 @@ int text_override_pattern_count() { return s_pattern_count; }
 
 void text_override_apply_ring(uint8_t* ring, uint8_t start, int len) {
     for (int k = 0; k < s_pattern_count; k++) {
-        TextPattern* t = &s_overrides[k];
+        TextPattern* t = &g_overrides[k];
         if (t->pattern_len > len) continue;
         for (int i = 0; i + t->pattern_len <= len; i++) {
             bool match = true;

@@ -256,8 +256,8 @@ int game_handle_debug_cmd(const char* cmd, int id, const char* line) {
         v["player_hp"] = ram_at(MONEY + 2);
         v["player_max_hp"] = ram_at(UNUSED_0396);
         v["gold"] = gold;
-        v["scroll_x"] = g_ppuscroll_x;
-        v["scroll_y"] = g_ppuscroll_y;
+        v["scroll_x"] = g_ppu.scroll_x;
+        v["scroll_y"] = g_ppu.scroll_y;
         v["frame"] = (unsigned long long)g_frame_count;
         debug_send_json(v);
         return 1;

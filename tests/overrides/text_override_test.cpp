@@ -35,7 +35,7 @@ protected:
         return text_override_load_json(path.c_str());
     }
     std::vector<uint8_t> bank_bytes(int bank, uint16_t addr, size_t n) {
-        const uint8_t* b = runner_get_prg_bank_rw(bank);
+        const uint8_t* b = cartridge_prg_bank_rw(bank);
         return std::vector<uint8_t>(b + (addr - 0x8000), b + (addr - 0x8000) + n);
     }
     std::string dir, path;

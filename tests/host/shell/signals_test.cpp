@@ -146,7 +146,7 @@ TEST(QuitSignals, GameHeldInsideAFrameEndsWithinASecond) {
 
 // Stands in for a wedged game: NMIs off, no frame ever.
 void wedged_game() {
-    g_ppuctrl = 0;
+    g_ppu.ctrl = 0;
     for (;;) maybe_trigger_vblank(100);
 }
 

@@ -63,7 +63,7 @@ TEST_F(KernelFrames, SetUpThenFrameWaits) {
     kernel_vblank_far();
     func_CBBF();
     func_CA78();
-    ASSERT_EQ(g_ppuctrl & 0x80, 0x80) << "the set-up turns NMIs on (through func_CB2F)";
+    ASSERT_EQ(g_ppu.ctrl & 0x80, 0x80) << "the set-up turns NMIs on (through func_CB2F)";
     ASSERT_EQ(g_ram[NMI_DISPLAY_ON], 0);
 
     s_seen.clear();
@@ -85,6 +85,6 @@ TEST_F(KernelFrames, SetUpThenFrameWaits) {
         func_CA25();
         EXPECT_EQ(g_frame_count, 4u + i);
         EXPECT_EQ(g_ram[FRAME_COUNTER], (uint8_t)(c0 + 4 + i));
-        EXPECT_EQ(g_ppumask, 0x1E) << "the full path writes ppumask_shadow";
+        EXPECT_EQ(g_ppu.mask, 0x1E) << "the full path writes ppumask_shadow";
     }
 }
