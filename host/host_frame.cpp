@@ -311,8 +311,12 @@ static void pace() {
 
 static void host_frame() {
     const int smoke = g_smoke_frames != 0;
-    // Ctrl+C or SIGTERM: the program ends here, as on a quit key.
-    if (int sig = runner_quit_signal()) exit(128 + sig);
+    // Ctrl+C, SIGTERM and the other quit signals: the program ends here, as
+    // on a quit key; a smoke run writes the report of the frames run so far.
+    if (int sig = runner_quit_signal()) {
+        if (smoke) smoke_write_results();
+        exit(128 + sig);
+    }
 
     s_vblank_callback_count += 1;
     if (g_debug_mode && (s_vblank_callback_count <= 100 || s_vblank_callback_count % 60 == 0))

@@ -12,13 +12,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "host/controllers.h"
 #include "host/game_layer/game.h"
 #include "host/host_frame.h"
 #include "host/keybinds.h"
+#include "host/launcher.h"
+#include "host/smoke.h"
 #include "host/options.h"
 #include "runtime/cartridge.h"
+#include "base/file_write.h"
 #include "runtime/machine.h"
 #include "runtime/mapper/mapper.h"
 #include "runtime/ppu/ppu.h"
@@ -60,9 +64,14 @@ void runner_reset() {
     g_loadstate_path = nullptr;
 }
 
-// One wait of the debugger's pause loop: the window keeps answering (a quit
-// or Escape ends the program), then a short sleep.
+// One wait of the debugger's pause loop: a quit signal ends the program as
+// the host frame would (a smoke run with its report), the window keeps
+// answering (a quit or Escape ends the program), then a short sleep.
 static void pause_idle() {
+    if (int sig = runner_quit_signal()) {
+        if (g_smoke_frames != 0) smoke_write_results();
+        exit(128 + sig);
+    }
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         if (ev.type == SDL_QUIT || (ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_ESCAPE)) exit(0);
@@ -170,13 +179,18 @@ void runner_print_usage(FILE* out) {
 // Ending on a signal
 // ---------------------------------------------------------------------------
 
-// SIGINT and SIGTERM: the next host frame ends the program through exit(), as
-// a quit key does. A game that runs no frame (wedged inside one) cannot get
-// there, so the program also ends on its own a second after the signal, or
-// at once on a second signal, terminated by that signal.
+// SIGINT, SIGTERM and SIGHUP (the terminal closed), SIGPIPE (a reader of
+// the output gone) and SIGXFSZ (a write past the file-size limit): the next
+// host frame ends the program through exit(), as a quit key does, with 128 +
+// the signal; the write that raised SIGPIPE or SIGXFSZ fails as a write
+// does. A game that runs no frame (wedged inside one) cannot get there, so
+// the program also ends on its own a second after the signal, or at once on
+// a second SIGINT, SIGTERM or SIGHUP, terminated by that signal; the
+// temporary files of the writes in progress go first.
 static volatile sig_atomic_t s_quit_signal;
 
 static void die_by(int sig) {
+    file_write_remove_temporaries_now();
     struct sigaction dfl;
     memset(&dfl, 0, sizeof dfl);
     dfl.sa_handler = SIG_DFL;
@@ -191,7 +205,12 @@ static void die_by(int sig) {
 }
 
 static void on_quit_signal(int sig) {
-    if (s_quit_signal) die_by(sig);
+    const bool from_a_write = sig == SIGPIPE || sig == SIGXFSZ;
+    if (s_quit_signal) {
+        // The writes on the way out may raise these again.
+        if (!from_a_write) die_by(sig);
+        return;
+    }
     s_quit_signal = sig;
     alarm(1);
 }
@@ -203,8 +222,7 @@ static void install_quit_handlers() {
     memset(&sa, 0, sizeof sa);
     sigemptyset(&sa.sa_mask);
     sa.sa_handler = on_quit_signal;
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ}) sigaction(sig, &sa, nullptr);
     sa.sa_handler = on_quit_alarm;
     sigaction(SIGALRM, &sa, nullptr);
 }
@@ -328,18 +346,69 @@ static void run_windowed() {
 // Entry
 // ---------------------------------------------------------------------------
 
+bool runner_smoke_report_on_stdout(int argc, char** argv) {
+    bool smoke = false;
+    const char* output = nullptr;
+    for (int i = 2; i + 1 < argc; i++) {
+        if (!argv[i] || !argv[i + 1]) continue;
+        if (strcmp(argv[i], "--smoke") == 0) smoke = strcmp(argv[i + 1], "0") != 0;
+        if (strcmp(argv[i], "--smoke-output") == 0) output = argv[i + 1];
+        if (strcmp(argv[i], "--smoke") == 0 || strcmp(argv[i], "--smoke-output") == 0) i++;
+    }
+    return smoke && (!output || file_write_standard_stream(output) == 1);
+}
+
+// An output option that names one of the run's inputs ends the start.
+static void refuse_protected_output(const char* path) {
+    std::string why;
+    if (path && file_write_is_protected(path, &why)) {
+        fprintf(stderr, "[Runner] %s: refused\n", why.c_str());
+        exit(1);
+    }
+}
+
 void tarnwick_runner_run(int argc, char** argv) {
     if (argc < 2 || !argv || !argv[1]) {
         runner_print_usage(stderr);
         exit(1);
     }
+    // A smoke report on standard output: the logs go to standard error from
+    // the first one on (the options' own included), so that what standard
+    // output holds is the report alone.
+    int report_fd = runner_smoke_report_on_stdout(argc, argv) ? dup(1) : -1;
+    if (report_fd >= 0) {
+        fflush(stdout);
+        dup2(2, 1);
+    }
     if (!runner_scan_options(argc, argv, 2)) exit(1);
+    if (report_fd >= 0) {
+        if (g_smoke_frames != 0) {
+            smoke_report_to_fd(report_fd);
+            g_smoke_output = nullptr;
+        } else {
+            fflush(stdout);
+            dup2(report_fd, 1);
+            close(report_fd);
+        }
+    }
+    // Signals from here on: a write to a pipe that closed or past a size
+    // limit fails as a write instead of ending the program on the spot.
+    install_quit_handlers();
+    file_write_forget_protected();
 
     if (!cartridge_load(argv[1])) exit(1);
+    // The run's inputs are never written over, whatever an output option,
+    // a script command or a link names.
+    file_write_protect(argv[1], "the cartridge");
+    launcher_cartridge_loaded();
+    file_write_protect("rom.cfg", "rom.cfg");
 
     runner_install_hooks();
     runtime_init();
     keybinds_init(argv[0]);
+    file_write_protect(keybinds_ini_path(), "keybinds.ini");
+    if (g_script_path) file_write_protect(g_script_path, "the script");
+    refuse_protected_output(g_smoke_output);
     game_on_init(argv[1]);
 
     if (g_zapper.enabled) {
@@ -361,6 +430,7 @@ void tarnwick_runner_run(int argc, char** argv) {
             fprintf(stderr, "[Runner] --record and --script name the same file (%s): refused\n", g_record_path);
             exit(1);
         }
+        refuse_protected_output(g_record_path);
         // A script that cannot be read ends the run before a recording
         // could replace anything.
         if (g_script_path && !script_load(g_script_path)) exit(1);
@@ -370,7 +440,6 @@ void tarnwick_runner_run(int argc, char** argv) {
         exit(1);
     }
 
-    install_quit_handlers();
     if (g_smoke_frames != 0) {
         printf("[Smoke] Headless mode: running %d frames, hashing every %d\n", g_smoke_frames, g_smoke_interval);
         memset(g_framebuf, 0, sizeof g_framebuf);

@@ -52,6 +52,10 @@ extern const char* g_loadstate_path;  // "--loadstate"
 
 // 1 while a headless smoke run is in progress (g_smoke_frames != 0).
 inline int runner_is_smoke() { return g_smoke_frames != 0; }
+// Whether the runner's words (argv[1] the cartridge) ask for a smoke run
+// whose report goes to standard output (no --smoke-output, or one that names
+// standard output): the logs then go to standard error.
+bool runner_smoke_report_on_stdout(int argc, char** argv);
 
 // ---------------------------------------------------------------------------
 // Pieces of tarnwick_runner_run, for the test kit and tests.

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include <unistd.h>
+
 #include "base/crc32.h"
 #include "base/file_write.h"
 #include "host/runner.h"
@@ -82,6 +84,28 @@ static std::string report_text() {
     return r;
 }
 
+static int s_report_fd = -1;  // standard output as it was before the logs left it
+
+void smoke_report_to_fd(int fd) { s_report_fd = fd; }
+
+// The report onto standard output (or what it was): 1 when all of it went.
+static bool show_report(const std::string& report) {
+    if (s_report_fd < 0) {
+        bool shown = fwrite(report.data(), 1, report.size(), stdout) == report.size();
+        return fflush(stdout) == 0 && shown;
+    }
+    const char* p = report.data();
+    size_t left = report.size();
+    while (left > 0) {
+        ssize_t n = ::write(s_report_fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        left -= (size_t)n;
+    }
+    return true;
+}
+
 int smoke_write_results() {
     std::string report = report_text();
     if (g_smoke_output) {
@@ -90,8 +114,7 @@ int smoke_write_results() {
         // Nothing is left under the report's name; the report is not lost.
         fprintf(stderr, "[Smoke] Cannot write the report %s; it follows on standard output\n", why.c_str());
     }
-    bool shown = fwrite(report.data(), 1, report.size(), stdout) == report.size();
-    shown = fflush(stdout) == 0 && shown;
+    bool shown = show_report(report);
     if (!shown) fprintf(stderr, "[Smoke] Cannot write the report to standard output: %s\n", strerror(errno));
     return g_smoke_output || !shown ? 0 : 1;
 }

@@ -39,5 +39,9 @@ int smoke_exit_code();
 // standard output instead, leaving no file. 1 when it went where asked.
 int smoke_write_results();
 
+// The report that goes to standard output goes to fd instead (standard
+// output as it was before the runner sent the logs to standard error).
+void smoke_report_to_fd(int fd);
+
 // Forgets the stored hashes (tests).
 void smoke_reset();

@@ -149,7 +149,13 @@ void read_entry(const JsonValue& rec, ChrOverrideEntry* e) {
     if ((it = rec.find("lead_bytes")) != rec.end()) e->lead_bytes = (int32_t)json_int(*it);
     if ((it = rec.find("trail_bytes")) != rec.end()) e->trail_bytes = (int32_t)json_int(*it);
     if ((it = rec.find("file")) != rec.end()) {
-        std::string file = text_of(*it, sizeof e->file - 1);
+        // Used whole or not at all: a name that does not fit is refused.
+        std::string file = json_text(*it);
+        if (file.size() > sizeof e->file - 1 || file.find('\0') != std::string::npos) {
+            fprintf(stderr, "[ChrOverride] Refused a file name of %zu characters (at most %zu): %.60s...\n",
+                    file.size(), sizeof e->file - 1, file.c_str());
+            return;
+        }
         memcpy(e->file, file.c_str(), file.size() + 1);
     }
 }

@@ -144,6 +144,11 @@ int chr_override_load_manifest(const char* directory) {
     if (!text) return -1;
     int n = parse_manifest(text);
     free(text);
+    if (n < 0) {
+        fprintf(stderr, "[ChrOverride] %s is not a manifest (it must begin with '{'): no overrides loaded\n",
+                s_manifest_path);
+        return -1;
+    }
     printf("[ChrOverride] Loaded %d override(s) from %s\n", n, s_manifest_path);
     return n;
 }
@@ -169,7 +174,11 @@ void chr_override_reload_if_changed() {
     if (!text) return;
     int n = parse_manifest(text);
     free(text);
-    printf("[ChrOverride] Reloaded %d override(s)\n", n);
+    if (n < 0)
+        fprintf(stderr, "[ChrOverride] %s is not a manifest (it must begin with '{'): no overrides loaded\n",
+                s_manifest_path);
+    else
+        printf("[ChrOverride] Reloaded %d override(s)\n", n);
 }
 
 void chr_override_reset_for_tests() {

@@ -32,6 +32,8 @@ struct TextPattern {
     int32_t hits;
 };
 
+// Characters a patch or a queued replacement holds.
+constexpr size_t TEXT_REPLACEMENT_MAX = 64;
 constexpr int MAX_ENCODINGS = 16;
 constexpr int MAX_PATTERNS = 32;
 constexpr int MAX_TEXT_BANKS = 256;
@@ -164,7 +166,7 @@ int load_json(const char* path);
 // too long or holds a character the encoder cannot encode.
 int encode_text(const char* text, text_encoder_fn encoder, uint8_t* out) {
     size_t n = text ? strlen(text) : 0;
-    if (n == 0 || n > 64 || !encoder) return -1;
+    if (n == 0 || n > TEXT_REPLACEMENT_MAX || !encoder) return -1;
     for (size_t i = 0; i < n; i++) {
         uint8_t b = encoder((char)text[i]);
         if (b == 0xFF) return -1;
@@ -270,8 +272,15 @@ int load_json(const char* path) {
             fprintf(stderr, "[TextOverride] JSON entry missing required field(s)\n");
             continue;
         }
-        std::string addr = json_text(*addr_it), encoding = text_of(*enc_it, 31), replacement = text_of(*repl_it, 63);
+        std::string addr = json_text(*addr_it), encoding = text_of(*enc_it, 31), replacement = json_text(*repl_it);
         if (replacement.empty()) continue;
+        // Used whole or not at all: a text the patch cannot hold is refused.
+        if (replacement.size() > TEXT_REPLACEMENT_MAX || replacement.find('\0') != std::string::npos) {
+            fprintf(stderr, "[TextOverride] JSON: replacement \"%.40s...\" refused: %zu characters%s (at most %zu)\n",
+                    replacement.c_str(), replacement.size(),
+                    replacement.find('\0') != std::string::npos ? " with a NUL among them" : "", TEXT_REPLACEMENT_MAX);
+            continue;
+        }
         int bank = 0;
         if (!bank_of(raw, n, &bank)) {
             fprintf(stderr, "[TextOverride] JSON: bank %.40s out of range\n", bank_text(raw, n).c_str());

@@ -401,9 +401,10 @@ TEST_F(StartUp, TextOverridesUseTheGamesEncodings) {
     text_override_init();
 }
 
-TEST_F(StartUp, TileCompileConvertsAndExits) {
+// A directory that cannot be read is a failure, not "Compiled -1 PNGs".
+TEST_F(StartUp, TileCompileOfAMissingDirectoryFails) {
     ASSERT_EQ(scan({"--tile-compile", "no_such_dir"}), 1);
-    EXPECT_EXIT(game_on_init(""), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(game_on_init(""), ::testing::ExitedWithCode(1), "Nothing compiled: no_such_dir cannot be read");
 }
 
 }  // namespace

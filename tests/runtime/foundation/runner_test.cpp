@@ -499,11 +499,13 @@ TEST(RunnerProgram, SmokeRunPrintsVectorsAndRunsHeadless) {
     // No display exists for this run: a headless run must not touch SDL.
     TkRun r = tk_run_game({rom, "--smoke", "2", "--debug"}, dir, 30, {"SDL_VIDEODRIVER=none-such"});
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
-    EXPECT_NE(r.out.find("[Runner] Vectors: NMI=$C999 RESET=$C913 IRQ=$FFF0\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("[Smoke] Headless mode: running 2 frames, hashing every 100\n"), std::string::npos);
-    EXPECT_NE(r.out.find("[Debug] OAM debug window enabled\n"), std::string::npos);
-    EXPECT_EQ(r.out.find("[Runner] Starting main game loop"), std::string::npos);
-    EXPECT_EQ(r.out.find("[Debug] OAM window created"), std::string::npos);
+    // The report is on standard output, so the logs are on standard error.
+    EXPECT_EQ(r.out.rfind("{\n  \"frames_run\": 2,", 0), 0u) << r.out;
+    EXPECT_NE(r.err.find("[Runner] Vectors: NMI=$C999 RESET=$C913 IRQ=$FFF0\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("[Smoke] Headless mode: running 2 frames, hashing every 100\n"), std::string::npos);
+    EXPECT_NE(r.err.find("[Debug] OAM debug window enabled\n"), std::string::npos);
+    EXPECT_EQ(r.err.find("[Runner] Starting main game loop"), std::string::npos);
+    EXPECT_EQ(r.err.find("[Debug] OAM window created"), std::string::npos);
     // Key bindings are still read or generated (beside the program).
     struct stat st;
     std::string bin = tk_game_bin();

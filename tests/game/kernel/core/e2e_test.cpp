@@ -24,6 +24,8 @@ TEST(KernelEndToEnd, HeadlessRunReachesTheGameFlow) {
     const std::string dir = tk_temp_dir();
     const std::string rom = tk_cart_write(kernel_cart(), dir + "/game.nes");
     TkRun r = tk_run_game({rom, "--smoke", "3"}, dir, 60);
+    // The report is on standard output, the logs on standard error.
+    r.out = r.err + r.out;
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("[Smoke] Headless mode"), std::string::npos) << r.out;
     const bool handed_over = r.out.find("MISS: no func for $DA6A bank=14") != std::string::npos;
