@@ -167,9 +167,9 @@ constexpr uint16_t EFFECT_ROUTINES = 0x85AD;
 constexpr uint16_t EFFECT2_NOTES = 0x87AA;
 constexpr uint16_t SONG_STREAMS = 0x9000;  // past the driver's code
 
-// Stream command bytes, as our command table assigns them.
-constexpr uint8_t CMD_DURATION = 0xFF, CMD_END = 0xFE, CMD_REPEAT_POINT = 0xF8, CMD_GO_REPEAT = 0xF7,
-                  CMD_ENVELOPE = 0xF0;
+// Stream command bytes, as our command table assigns them ($FF, the
+// duration command, is not used by the authored songs).
+constexpr uint8_t CMD_END = 0xFE, CMD_REPEAT_POINT = 0xF8, CMD_GO_REPEAT = 0xF7, CMD_ENVELOPE = 0xF0;
 
 void put_sound(Image& m) {
     // Command table: byte $FF - k selects handler k (address - 1).
