@@ -174,8 +174,8 @@ void read_slot(uint64_t slot, FrameRecord* out) {
 
 // The offset of the first byte in which a and b differ, n when none does.
 // The comparison of a frame's memories against the previous record is most
-// of the recording's work, and nearly all of it is equal: it is done 64
-// bytes at a time, with AVX2 where the processor has it.
+// of the recording's work, and nearly all of it is equal: it is done 128
+// bytes at a time, with AVX-512 or AVX2 where the processor has them.
 size_t first_diff_plain(const uint8_t* a, const uint8_t* b, size_t n) {
     size_t i = 0;
     for (; i + 8 <= n; i += 8) {
@@ -189,14 +189,27 @@ size_t first_diff_plain(const uint8_t* a, const uint8_t* b, size_t n) {
 }
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// 128 bytes a step: the exclusive or of the two, or-ed together and tested
+// once (fewer operations a byte than comparing and collecting masks); the
+// step that differs is searched byte by byte.
+__attribute__((target("avx512f,avx512bw"))) size_t first_diff_avx512(const uint8_t* a, const uint8_t* b, size_t n) {
+    size_t i = 0;
+    for (; i + 128 <= n; i += 128) {
+        const __m512i x0 = _mm512_xor_si512(_mm512_loadu_si512(a + i), _mm512_loadu_si512(b + i));
+        const __m512i x1 = _mm512_xor_si512(_mm512_loadu_si512(a + i + 64), _mm512_loadu_si512(b + i + 64));
+        if (_mm512_test_epi64_mask(x0, x0) | _mm512_test_epi64_mask(x1, x1)) break;
+    }
+    return i + first_diff_plain(a + i, b + i, n - i);
+}
+
 __attribute__((target("avx2"))) size_t first_diff_avx2(const uint8_t* a, const uint8_t* b, size_t n) {
     size_t i = 0;
-    for (; i + 64 <= n; i += 64) {
-        const __m256i e0 = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i)),
-                                             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i)));
-        const __m256i e1 = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i + 32)),
-                                             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i + 32)));
-        if (static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(e0, e1))) != 0xFFFFFFFFu) break;
+    for (; i + 128 <= n; i += 128) {
+        __m256i x = _mm256_setzero_si256();
+        for (int k = 0; k < 128; k += 32)
+            x = _mm256_or_si256(x, _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i + k)),
+                                                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i + k))));
+        if (!_mm256_testz_si256(x, x)) break;
     }
     return i + first_diff_plain(a + i, b + i, n - i);
 }
@@ -214,7 +227,9 @@ size_t first_diff_sse2(const uint8_t* a, const uint8_t* b, size_t n) {
 }
 
 using FirstDiff = size_t (*)(const uint8_t*, const uint8_t*, size_t);
-const FirstDiff first_diff = __builtin_cpu_supports("avx2") ? first_diff_avx2 : first_diff_sse2;
+const FirstDiff first_diff = __builtin_cpu_supports("avx512bw") ? first_diff_avx512
+                              : __builtin_cpu_supports("avx2")   ? first_diff_avx2
+                                                                 : first_diff_sse2;
 #else
 inline size_t first_diff(const uint8_t* a, const uint8_t* b, size_t n) { return first_diff_plain(a, b, n); }
 #endif
@@ -483,18 +498,20 @@ int debug_ring_alloc() {
         fprintf(stderr, "[debug] Failed to allocate the frame history (%zu MB)\n", (SLOTS_BYTES + LOG_BYTES) / (1024 * 1024));
         return 0;
     }
-#ifdef MADV_HUGEPAGE
-    // The log is written front to back: in large pages it is committed a
-    // few times per run instead of once every 4 KB, each commit a fault that
-    // costs as much as several frames of recording.
-    madvise(mem, bytes, MADV_HUGEPAGE);
-#endif
     FrameStore& st = s_store_data;
     st.map = mem;
     st.map_bytes = bytes;
     const uintptr_t at = reinterpret_cast<uintptr_t>(mem);
     st.log = reinterpret_cast<uint8_t*>((at + RELEASE_STEP - 1) / RELEASE_STEP * RELEASE_STEP);
     st.slots = reinterpret_cast<Slot*>(st.log + LOG_BYTES);
+#ifdef MADV_HUGEPAGE
+    // The log is written front to back: in large pages it is committed a
+    // few times per run instead of once every 4 KB, each commit a fault that
+    // costs as much as several frames of recording. The slots stay in small
+    // pages: a slot is 24 bytes a frame, and a large page there would clear
+    // 2 MB at the first frame for what a short run fills in a few pages.
+    madvise(st.log, LOG_BYTES, MADV_HUGEPAGE);
+#endif
     s_store = &st;
     fprintf(stderr, "[debug] Frame history: the last %d frames, kept as changes in at most %zu MB\n",
             DEBUG_RING_FRAMES, (SLOTS_BYTES + LOG_BYTES) / (1024 * 1024));
