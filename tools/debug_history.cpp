@@ -95,6 +95,9 @@ uint64_t s_log_head = 0;   // log position of the next patch
 // RELEASE_STEP), and the head position at which to look again.
 uint64_t s_released = 0;
 uint64_t s_next_release = 0;
+// Slots at this index and above have never been written: the scans stop
+// here, and do not touch the slots' pages a short run never reached.
+int s_slots_top = 0;
 uint64_t s_key_at = 0;     // log position of the latest key
 uint32_t s_since_key = 0;  // patches since it
 size_t s_bytes_since_key = 0;  // and their bytes
@@ -331,8 +334,10 @@ uint64_t write_patch(const FrameRecord* fields, const uint8_t* const* mem) {
 void release_unneeded() {
     if (s_log_head < s_next_release) return;
     s_next_release = s_log_head + RELEASE_STEP;
+    // Before the head has passed one step nothing lies before a whole one.
+    if (s_log_head < RELEASE_STEP) return;
     uint64_t need = s_log_head;
-    for (int i = 0; i < DEBUG_RING_FRAMES; i++) {
+    for (int i = 0; i < s_slots_top; i++) {
         const Slot& sl = s_store->slots[i];
         if (sl.patch && !slot_lost(sl) && sl.key < need) need = sl.key;
     }
@@ -355,6 +360,7 @@ void store_clear() {
     s_log_head = s_key_at = 0;
     s_released = 0;
     s_next_release = 0;
+    s_slots_top = 0;
     s_since_key = 0;
     s_bytes_since_key = 0;
     s_have_key = false;
@@ -564,6 +570,7 @@ void debug_server_record_frame() {
     const uint64_t pos = write_patch(r, mem);
     s_ring_place[slot] = place;
     Slot& sl = s_store->slots[slot];
+    if (static_cast<int>(slot) >= s_slots_top) s_slots_top = static_cast<int>(slot) + 1;
     sl.patch = pos + 1;
     sl.key = s_key_at;
     sl.frame = r->frame;
