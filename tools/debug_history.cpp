@@ -510,14 +510,10 @@ int debug_ring_alloc() {
     const uintptr_t at = reinterpret_cast<uintptr_t>(mem);
     st.log = reinterpret_cast<uint8_t*>((at + RELEASE_STEP - 1) / RELEASE_STEP * RELEASE_STEP);
     st.slots = reinterpret_cast<Slot*>(st.log + LOG_BYTES);
-#ifdef MADV_HUGEPAGE
-    // The log is written front to back: in large pages it is committed a
-    // few times per run instead of once every 4 KB, each commit a fault that
-    // costs as much as several frames of recording. The slots stay in small
-    // pages: a slot is 24 bytes a frame, and a large page there would clear
-    // 2 MB at the first frame for what a short run fills in a few pages.
-    madvise(st.log, LOG_BYTES, MADV_HUGEPAGE);
-#endif
+    // No large pages asked for: one is cleared whole (2 MB) at its first
+    // write, while a short run writes a few hundred kilobytes of log, and
+    // even a log that changes much in every frame records faster in small
+    // pages (bench_history).
     s_store = &st;
     fprintf(stderr, "[debug] Frame history: the last %d frames, kept as changes in at most %zu MB\n",
             DEBUG_RING_FRAMES, (SLOTS_BYTES + LOG_BYTES) / (1024 * 1024));
