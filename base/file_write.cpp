@@ -9,14 +9,190 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <vector>
 
 static size_t s_space_left = SIZE_MAX;
 
 void file_write_set_space_for_tests(size_t bytes) { s_space_left = bytes; }
 
 static std::string reason(const std::string& path, const char* text) { return path + ": " + text; }
+
+// ---- the inputs of the run: never replaced -----------------------------------------
+
+namespace {
+
+struct Protected {
+    dev_t dev;
+    ino_t ino;
+    bool has_id;
+    std::string name;  // normalised
+    std::string what;
+};
+
+std::vector<Protected> s_protected;
+
+// The absolute name of a path with its directory resolved ("a/../b" and
+// links in the directories do not hide a name); the last part is kept as it
+// is, so that a name not made yet is compared too.
+std::string normalised_name(const std::string& path) {
+    size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    char* real = realpath(dir.c_str(), nullptr);
+    if (!real) return path;
+    std::string out = real;
+    free(real);
+    if (out.size() > 1 || out != "/") out += "/";
+    return out + base;
+}
+
+const Protected* protected_match(const std::string& target) {
+    struct stat st;
+    bool has = stat(target.c_str(), &st) == 0;
+    std::string name = normalised_name(target);
+    for (const Protected& p : s_protected) {
+        if (has && p.has_id && st.st_dev == p.dev && st.st_ino == p.ino) return &p;
+        if (name == p.name) return &p;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void file_write_protect(const char* path, const char* what) {
+    if (!path || !*path) return;
+    Protected p{};
+    struct stat st;
+    p.has_id = stat(path, &st) == 0;
+    if (p.has_id) {
+        p.dev = st.st_dev;
+        p.ino = st.st_ino;
+    }
+    char* real = p.has_id ? realpath(path, nullptr) : nullptr;
+    p.name = real ? std::string(real) : normalised_name(path);
+    free(real);
+    p.what = what ? what : "an input of this run";
+    s_protected.push_back(p);
+}
+
+void file_write_forget_protected() { s_protected.clear(); }
+
+static std::string protected_text(const Protected& p) { return "is " + p.what + ", which this run reads; not written"; }
+
+bool file_write_is_protected(const char* path, std::string* why) {
+    if (!path || !*path) return false;
+    const Protected* p = protected_match(path);
+    if (!p) return false;
+    if (why) *why = reason(path, protected_text(*p).c_str());
+    return true;
+}
+
+// ---- temporary files: removed even when a signal ends the program ---------------------
+
+namespace {
+
+constexpr int TEMP_SLOTS = 16;
+char s_temp_names[TEMP_SLOTS][4096];
+volatile sig_atomic_t s_temp_used[TEMP_SLOTS];
+
+int temp_register(const std::string& name) {
+    if (name.size() >= sizeof s_temp_names[0]) return -1;
+    for (int i = 0; i < TEMP_SLOTS; i++) {
+        if (s_temp_used[i]) continue;
+        memcpy(s_temp_names[i], name.c_str(), name.size() + 1);
+        s_temp_used[i] = 1;
+        return i;
+    }
+    return -1;
+}
+
+void temp_release(int slot) {
+    if (slot >= 0 && slot < TEMP_SLOTS) s_temp_used[slot] = 0;
+}
+
+}  // namespace
+
+void file_write_remove_temporaries_now() {
+    for (int i = 0; i < TEMP_SLOTS; i++)
+        if (s_temp_used[i]) {
+            unlink(s_temp_names[i]);
+            s_temp_used[i] = 0;
+        }
+}
+
+// ---- links planted by others ---------------------------------------------------------
+
+// The rule the kernel applies to links in shared directories: in a directory
+// that others can write, a link is followed only when it belongs to the user
+// or to the directory's owner.
+static bool link_may_be_followed(const std::string& link, const struct stat& lst, std::string* text) {
+    size_t slash = link.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : link.substr(0, slash);
+    struct stat dst;
+    if (stat(dir.c_str(), &dst) != 0) return true;
+    if (!(dst.st_mode & (S_IWGRP | S_IWOTH))) return true;
+    if (lst.st_uid == geteuid() || lst.st_uid == dst.st_uid) return true;
+    char buf[160];
+    snprintf(buf, sizeof buf,
+             "a link owned by another user (uid %u) in a directory others can write; not followed, nothing written",
+             (unsigned)lst.st_uid);
+    *text = buf;
+    return false;
+}
+
+// ---- streams ---------------------------------------------------------------------
+
+// The standard stream (1 or 2) a path stands for, or -1: the names of the
+// streams, and any name for the very file a standard stream is open on.
+static int standard_stream_of(const char* path) {
+    static const char* const names[][2] = {{"/dev/stdout", "1"}, {"/dev/stderr", "2"}, {"/dev/fd/1", "1"},
+                                           {"/dev/fd/2", "2"},   {"/proc/self/fd/1", "1"}, {"/proc/self/fd/2", "2"}};
+    for (const auto& n : names)
+        if (strcmp(path, n[0]) == 0) return n[1][0] - '0';
+    struct stat st;
+    if (stat(path, &st) != 0) return -1;
+    for (int fd = 1; fd <= 2; fd++) {
+        struct stat fs;
+        if (fstat(fd, &fs) == 0 && fs.st_dev == st.st_dev && fs.st_ino == st.st_ino) return fd;
+    }
+    return -1;
+}
+
+int file_write_standard_stream(const char* path) { return path && *path ? standard_stream_of(path) : -1; }
+
+// A descriptor to write a stream path to (a standard stream, whatever it is
+// open on, or a terminal), or -1 with *text set when the path is no stream
+// (*text empty) or cannot take the bytes. A FIFO that is not a standard
+// stream stays refused: a reader that does not read would hold the writer.
+static int open_stream_target(const char* path, std::string* text) {
+    text->clear();
+    int std_fd = standard_stream_of(path);
+    if (std_fd >= 0) {
+        int fd = fcntl(std_fd, F_DUPFD_CLOEXEC, 3);
+        if (fd < 0) *text = strerror(errno);
+        return fd;
+    }
+    struct stat st;
+    if (stat(path, &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) return -1;
+    if (!S_ISCHR(st.st_mode)) return -1;
+    int fd = ::open(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        *text = strerror(errno);
+        return -1;
+    }
+    if (fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode) || !isatty(fd)) {
+        close(fd);
+        *text = "not a regular file, left as it is";
+        return -1;
+    }
+    int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
 
 // The regular file a path names, following symbolic links (at most 40, as the
 // system does). exists is false for a name that is not there yet.
@@ -35,6 +211,11 @@ static bool resolve_target(const std::string& path, std::string* target, unsigne
             return false;
         }
         if (S_ISLNK(st.st_mode)) {
+            std::string text;
+            if (!link_may_be_followed(p, st, &text)) {
+                *why = reason(path, text.c_str());
+                return false;
+            }
             char link[PATH_MAX];
             ssize_t n = readlink(p.c_str(), link, sizeof link - 1);
             if (n < 0) {
@@ -64,6 +245,39 @@ static bool resolve_target(const std::string& path, std::string* target, unsigne
 
 FileWriter::~FileWriter() { abort(); }
 
+// The checks both ways of opening make: a stream is opened as one (fd_ set,
+// nothing replaced); else the file the path leads to (target_, mode_), when
+// it may be written: no link of another user in a shared directory, no input
+// of the run, no file the user may not write.
+bool FileWriter::writable_target(const char* path, bool* exists_out) {
+    std::string text;
+    int sfd = open_stream_target(path, &text);
+    if (sfd >= 0) {
+        fd_ = sfd;
+        stream_ = true;
+        target_ = path;
+        return true;
+    }
+    if (!text.empty()) {
+        why_ = reason(path, text.c_str());
+        return false;
+    }
+    bool exists = false;
+    if (!resolve_target(path, &target_, &mode_, &exists, &why_)) return false;
+    if (const Protected* p = protected_match(target_)) {
+        why_ = reason(path, protected_text(*p).c_str());
+        return false;
+    }
+    if (exists && faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
+        why_ = reason(path, errno == EACCES || errno == EPERM || errno == EROFS
+                                ? "cannot be written by this user; left as it is"
+                                : strerror(errno));
+        return false;
+    }
+    if (exists_out) *exists_out = exists;
+    return true;
+}
+
 bool FileWriter::open(const char* path) {
     abort();
     why_.clear();
@@ -73,7 +287,8 @@ bool FileWriter::open(const char* path) {
         return false;
     }
     bool exists = false;
-    if (!resolve_target(path, &target_, &mode_, &exists, &why_)) return false;
+    if (!writable_target(path, &exists)) return false;
+    if (fd_ >= 0) return true;  // a stream
     if (!exists) {
         mode_t mask = umask(0);
         umask(mask);
@@ -89,6 +304,7 @@ bool FileWriter::open(const char* path) {
         temp_.clear();
         return false;
     }
+    temp_slot_ = temp_register(temp_);
     if (fchmod(fd_, (mode_t)mode_) != 0) {
         // Keep going: the content matters more than the bits.
     }
@@ -104,8 +320,8 @@ bool FileWriter::open_in_place(const char* path) {
         why_ = "(no file name): " + std::string(strerror(ENOENT));
         return false;
     }
-    bool exists = false;
-    if (!resolve_target(path, &target_, &mode_, &exists, &why_)) return false;
+    if (!writable_target(path)) return false;
+    if (fd_ >= 0) return true;  // a stream
     // The target is checked again on the open file: nothing waits for a
     // reader, and what is not a regular file is left as it was.
     int fd = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
@@ -222,6 +438,17 @@ bool FileWriter::commit() {
     } else {
         flush_buffer();
     }
+    if (stream_) {
+        stream_ = false;
+        int fd = fd_;
+        fd_ = -1;
+        if (close(fd) != 0 && err_ == 0 && errno != EINTR) err_ = errno;
+        if (err_ != 0) {
+            why_ = reason(target_, strerror(err_));
+            return false;
+        }
+        return true;
+    }
     if (err_ == 0 && fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) err_ = errno;
     int fd = fd_;
     fd_ = -1;
@@ -240,9 +467,13 @@ bool FileWriter::commit() {
         why_ = reason(target_, strerror(err_));
         unlink(temp_.c_str());
         temp_.clear();
+        temp_release(temp_slot_);
+        temp_slot_ = -1;
         return false;
     }
     temp_.clear();
+    temp_release(temp_slot_);
+    temp_slot_ = -1;
     return true;
 }
 
@@ -254,10 +485,13 @@ void FileWriter::abort() {
         close(fd_);
         fd_ = -1;
     }
+    stream_ = false;
     if (!temp_.empty()) {
         unlink(temp_.c_str());
         temp_.clear();
     }
+    temp_release(temp_slot_);
+    temp_slot_ = -1;
     buf_.clear();
 }
 
@@ -281,6 +515,7 @@ FILE* file_open_stream(const char* path, std::string* why, bool* refused, bool o
         return nullptr;
     };
     if (!path || !*path) return fail(strerror(ENOENT), false);
+    if (const Protected* p = protected_match(path)) return fail(protected_text(*p).c_str(), true);
     // A device is not even opened (opening some has effects of its own).
     struct stat st;
     if (lstat(path, &st) == 0) {
@@ -405,6 +640,46 @@ FILE* file_open_append(const char* path, std::string* why) {
 
 static bool is_sep(char c) { return c == '/' || c == '\\'; }
 
+// A directory of the user's own that nobody else can write (a link to one
+// counts: the name comes from the user's own environment).
+static bool private_dir(const std::string& dir) {
+    struct stat st;
+    return !dir.empty() && dir[0] == '/' && stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           st.st_uid == geteuid() && !(st.st_mode & (S_IWGRP | S_IWOTH));
+}
+
+// Where "C:/temp/..." files go: $XDG_RUNTIME_DIR; else the temporary
+// directory itself when it is the user's own; else a directory of the user's
+// own, mode 0700, made in it ("tarnwick-<uid>"), checked for its owner and
+// mode (never a link); else, when that name is taken by someone else, a new
+// private directory for this run. Empty when none can be had.
+static std::string user_temp_dir() {
+    const char* xdg = getenv("XDG_RUNTIME_DIR");
+    if (xdg && private_dir(xdg)) return xdg;
+    const char* env = getenv("TMPDIR");
+    std::string base = env && *env ? env : "/tmp";
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    if (private_dir(base)) return base;
+    std::string dir = base + "/tarnwick-" + std::to_string((unsigned long)geteuid());
+    (void)mkdir(dir.c_str(), 0700);  // there already, or checked below
+    struct stat st;
+    if (lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 077) == 0)
+        return dir;
+    static std::string s_fallback_base, s_fallback;
+    if (s_fallback_base != base) {
+        s_fallback_base = base;
+        std::string t = base + "/tarnwick-" + std::to_string((unsigned long)geteuid()) + "-XXXXXX";
+        s_fallback = mkdtemp(t.data()) ? t : std::string();
+        if (!s_fallback.empty())
+            fprintf(stderr, "[Files] %s is not a private directory of this user; this run uses %s\n", dir.c_str(),
+                    s_fallback.c_str());
+        else
+            fprintf(stderr, "[Files] %s is not a private directory of this user and none can be made: %s\n",
+                    dir.c_str(), strerror(errno));
+    }
+    return s_fallback;
+}
+
 std::string host_path(const char* path) {
     if (!path) return std::string();
 #ifdef _WIN32
@@ -413,9 +688,8 @@ std::string host_path(const char* path) {
     const char* p = path;
     if ((p[0] == 'C' || p[0] == 'c') && p[1] == ':' && is_sep(p[2]) && strncasecmp(p + 3, "temp", 4) == 0 &&
         (p[7] == 0 || is_sep(p[7]))) {
-        const char* env = getenv("TMPDIR");
-        std::string dir = env && *env ? env : "/tmp";
-        while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+        std::string dir = user_temp_dir();
+        if (dir.empty()) return std::string();
         std::string rest = p[7] ? p + 8 : "";
         for (char& c : rest)
             if (c == '\\') c = '/';

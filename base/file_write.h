@@ -7,9 +7,18 @@
 // removes the temporary one and says why.
 //
 // Only regular files are replaced. A symbolic link is followed to the file it
-// names (that file is written, the link stays); an existing target keeps its
-// permission bits; a new one gets 0666 less the umask. A device node, FIFO,
-// socket or directory is refused with a message and left untouched.
+// names (that file is written, the link stays), except in a directory that
+// others can write, where a link is followed only when it belongs to the
+// user or to the directory's owner (the rule the kernel applies there;
+// another's link is refused). An existing target keeps its permission bits;
+// a new one gets 0666 less the umask. A file the user cannot write, a file
+// registered as an input of the run (file_write_protect) and a directory are
+// refused with a message and left untouched.
+//
+// A stream is written as a stream, never replaced: /dev/stdout, /dev/stderr
+// and any name for the file or pipe a standard stream is open on go to that
+// stream (a shell's `>>` appends); a terminal is written in place. Other
+// devices and FIFOs are refused.
 #pragma once
 
 #include <cstddef>
@@ -58,10 +67,13 @@ public:
     const std::string& target() const { return target_; }
 
 private:
+    bool writable_target(const char* path, bool* exists = nullptr);
     bool flush_buffer();
     bool put(const char* p, size_t left);
     int fd_ = -1;
     int err_ = 0;
+    int temp_slot_ = -1;
+    bool stream_ = false;
     bool in_place_ = false;
     size_t flushed_ = 0;  // in place: bytes the file holds after the last flush
     unsigned mode_ = 0;
@@ -105,10 +117,33 @@ FILE* file_open_input(const char* path, const char* prefix, const char* then = "
 FILE* file_open_append(const char* path, std::string* why = nullptr);
 
 // The place the program means by a path. Paths written for systems with
-// drive letters as "C:/temp/..." (or "C:\temp\...") stand for the system's
-// temporary directory ($TMPDIR, else /tmp) where there are no drive letters;
-// every other path is returned unchanged.
+// drive letters as "C:/temp/..." (or "C:\temp\...") stand for a directory of
+// the user's own where there are no drive letters: $XDG_RUNTIME_DIR; else
+// the temporary directory ($TMPDIR, else /tmp) when it belongs to the user
+// and nobody else can write it; else "tarnwick-<uid>" made in it with mode
+// 0700 (checked for its owner and mode; when that name is someone else's, a
+// new private directory for the run, said on standard error). Every other
+// path is returned unchanged; empty when no private directory can be had.
 std::string host_path(const char* path);
+
+// Registers a file this run reads (the cartridge, the script, rom.cfg,
+// keybinds.ini): no writer replaces or truncates it, whatever name or link
+// it is reached by (same device and inode, or the same normalised name).
+// `what` names it in the refusal ("the cartridge").
+void file_write_protect(const char* path, const char* what);
+// true with *why set to "<path>: is <what> ..." when path names a
+// registered input.
+bool file_write_is_protected(const char* path, std::string* why = nullptr);
+// Tests: forgets the registered inputs.
+void file_write_forget_protected();
+
+// 1 or 2 when path stands for standard output or standard error (its name,
+// or a name of the very file the stream is open on); -1 otherwise.
+int file_write_standard_stream(const char* path);
+
+// Removes the temporary files of the writes in progress; safe in a signal
+// handler (the program is ending by a signal).
+void file_write_remove_temporaries_now();
 
 // Tests: pretend the disk has this many bytes left for the files written
 // from now on (writes past it fail as on a full disk); SIZE_MAX for no limit.

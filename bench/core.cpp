@@ -18,7 +18,7 @@ namespace {
 // No cartridge and NMIs off: a vertical blank (once per ~15,000 charges of
 // 2 cycles) runs no host frame.
 void quiet_machine() {
-    g_ppuctrl = 0;
+    g_ppu.ctrl = 0;
     runtime_set_vblank_state(0, 0);
     memset(&g_cpu, 0, sizeof g_cpu);
     g_cpu.s = 0xFD;
@@ -109,7 +109,7 @@ L_wait:
 
 void BM_FrameWaitSpin(benchmark::State& state) {
     quiet_machine();
-    g_ppuctrl = 0x80;
+    g_ppu.ctrl = 0x80;
     runtime_set_vblank_callback(set_flag);
     runtime_set_spin_shortcut((int)state.range(0));
     for (auto _ : state) {
@@ -118,7 +118,7 @@ void BM_FrameWaitSpin(benchmark::State& state) {
     }
     runtime_set_spin_shortcut(1);
     runtime_set_vblank_callback(nullptr);
-    g_ppuctrl = 0;
+    g_ppu.ctrl = 0;
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_FrameWaitSpin)->Arg(0)->Arg(1);

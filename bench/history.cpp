@@ -136,7 +136,7 @@ void synthetic_step(uint64_t f) {
     if (f % 600 == 0) g_ppu_pal[(f / 600) % 32] = (uint8_t)(f / 600);
     if (f % 2000 == 0) memset(g_chr_ram + ((f / 2000) % 512) * 16, (int)(f / 2000), 16);
     g_cpu.a = (uint8_t)f;
-    g_controller1_buttons = (uint8_t)(f >> 3);
+    g_pads.buttons1 = (uint8_t)(f >> 3);
     g_frame_count = f;
 }
 
@@ -237,7 +237,7 @@ uint8_t pad_at(int frame) {
 
 void play_trace(const char* step) {
     if (!strcmp(step, "input")) {
-        g_controller1_buttons = s_timing ? pad_at(s_counted) : ((++s_waiting & 31) < 2 ? 0x10 : 0);
+        g_pads.buttons1 = s_timing ? pad_at(s_counted) : ((++s_waiting & 31) < 2 ? 0x10 : 0);
         return;
     }
     if (!strcmp(step, "game_post_nmi")) {

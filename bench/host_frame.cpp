@@ -39,7 +39,7 @@ void start_machine() {
     std::vector<uint8_t> img(16 + 8 * 16384, 0xFF);
     const uint8_t head[16] = {'N', 'E', 'S', 0x1A, 8, 0, 0x10, 0};
     memcpy(img.data(), head, 16);
-    runner_load_image(img.data(), img.size());
+    cartridge_load_image(img.data(), img.size());
     runtime_init();
     for (int i = 0; i < 32; i++) g_ppu_pal[i] = (uint8_t)(i * 5 & 0x3F);
     for (int i = 0; i < 4096; i++) g_ppu_nt[i] = (uint8_t)(i * 13);
@@ -49,13 +49,13 @@ void start_machine() {
         g_ppu_oam[i + 1] = (uint8_t)i;
         g_ppu_oam[i + 3] = (uint8_t)(i * 3);
     }
-    s_smoke_frames = 0x7FFFFFFF;  // headless host frame, never ending here
-    s_smoke_interval = 100;
-    s_smoke_output = "/dev/null";
+    g_smoke_frames = 0x7FFFFFFF;  // headless host frame, never ending here
+    g_smoke_interval = 100;
+    g_smoke_output = "/dev/null";
     smoke_reset();
     g_frame_count = 0;
-    g_ppumask = 0x1E;
-    g_ppuctrl = 0x80;
+    g_ppu.mask = 0x1E;
+    g_ppu.ctrl = 0x80;
 }
 
 // One pass of the game's frame wait: spin until the NMI counted the frame.
@@ -72,10 +72,10 @@ inline void wait_for_nmi() {
 void run_frames(benchmark::State& state) {
     for (auto _ : state) {
         wait_for_nmi();
-        if (s_smoke_hash_count >= SMOKE_MAX_HASHES - 1) smoke_reset();
+        if (g_smoke_hash_count >= SMOKE_MAX_HASHES - 1) smoke_reset();
     }
     state.SetItemsProcessed(state.iterations());
-    state.counters["hashes"] = (double)s_smoke_hash_count;
+    state.counters["hashes"] = (double)g_smoke_hash_count;
 }
 
 void BM_HostFrame(benchmark::State& state) {

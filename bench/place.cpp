@@ -59,7 +59,7 @@ uint8_t pad(int frame) {
 void trace(const char* step) {
     PlaceRun& r = *s_run;
     if (!strcmp(step, "input")) {
-        g_controller1_buttons = pad(r.counted);
+        g_pads.buttons1 = pad(r.counted);
     } else if (!strcmp(step, "record_frame")) {
         const Clock::time_point t0 = Clock::now();
         const int place = savestate_current_place();

@@ -39,8 +39,8 @@ void busy_frame() {
         g_ppu_oam[n * 4 + 2] = (uint8_t)(n & 0xE3);
         g_ppu_oam[n * 4 + 3] = (uint8_t)((n * 37) % 248);
     }
-    g_ppuctrl = 0x98;
-    g_ppumask = 0x1E;
+    g_ppu.ctrl = 0x98;
+    g_ppu.mask = 0x1E;
     ppu_write_reg(0x2000, 0x98);
     ppu_write_reg(0x2005, 0x35);
     ppu_write_reg(0x2005, 0x00);
@@ -73,7 +73,7 @@ void typical_frame() {
         g_ppu_oam[n * 4 + 2] = (uint8_t)(n & 3);
         g_ppu_oam[n * 4 + 3] = (uint8_t)(32 + (n % 4) * 48 + ((n >> 1) & 1) * 8);
     }
-    g_ppumask = 0x1E;
+    g_ppu.mask = 0x1E;
 }
 
 void BM_RenderBusyFrame(benchmark::State& state) {
@@ -82,11 +82,11 @@ void BM_RenderBusyFrame(benchmark::State& state) {
     for (auto _ : state) {
         // One sprite moves a pixel: the frame is drawn every time.
         g_ppu_oam[63 * 4 + 3] = (uint8_t)(100 + (step++ & 1));
-        ppu_render_frame(s_framebuf);
-        benchmark::DoNotOptimize(s_framebuf[128 * 256 + 128]);
+        ppu_render_frame(g_framebuf);
+        benchmark::DoNotOptimize(g_framebuf[128 * 256 + 128]);
         benchmark::ClobberMemory();
     }
-    state.counters["kept"] = g_ppu_lines_kept;
+    state.counters["kept"] = g_ppu_render.lines_kept;
 }
 BENCHMARK(BM_RenderBusyFrame)->Unit(benchmark::kMicrosecond);
 
@@ -97,11 +97,11 @@ void BM_RenderBusyFrameScrolled(benchmark::State& state) {
         g_ppu_oam[63 * 4 + 3] = (uint8_t)(100 + (step & 1));
         ppu_write_reg(0x2005, (uint8_t)(0x35 + (step++ & 1)));
         ppu_write_reg(0x2005, 0x00);
-        ppu_render_frame(s_framebuf);
-        benchmark::DoNotOptimize(s_framebuf[128 * 256 + 128]);
+        ppu_render_frame(g_framebuf);
+        benchmark::DoNotOptimize(g_framebuf[128 * 256 + 128]);
         benchmark::ClobberMemory();
     }
-    state.counters["kept"] = g_ppu_lines_kept;
+    state.counters["kept"] = g_ppu_render.lines_kept;
 }
 BENCHMARK(BM_RenderBusyFrameScrolled)->Unit(benchmark::kMicrosecond);
 
@@ -113,8 +113,8 @@ void BM_RenderTypicalFrame(benchmark::State& state) {
         ppu_write_reg(0x2000, (uint8_t)(0x90 | (x == 255)));
         ppu_write_reg(0x2005, x++);
         ppu_write_reg(0x2005, 0x00);
-        ppu_render_frame(s_framebuf);
-        benchmark::DoNotOptimize(s_framebuf[128 * 256 + 128]);
+        ppu_render_frame(g_framebuf);
+        benchmark::DoNotOptimize(g_framebuf[128 * 256 + 128]);
         benchmark::ClobberMemory();
     }
 }
@@ -122,10 +122,10 @@ BENCHMARK(BM_RenderTypicalFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_RenderUnchangedFrame(benchmark::State& state) {
     busy_frame();
-    ppu_render_frame(s_framebuf);
+    ppu_render_frame(g_framebuf);
     for (auto _ : state) {
-        ppu_render_frame(s_framebuf);
-        benchmark::DoNotOptimize(s_framebuf[128 * 256 + 128]);
+        ppu_render_frame(g_framebuf);
+        benchmark::DoNotOptimize(g_framebuf[128 * 256 + 128]);
         benchmark::ClobberMemory();
     }
 }

@@ -17,7 +17,7 @@
 //  * BM_EngineRoad: the engine alone. In process, no window and no process
 //    start-up: the machine started as the runner starts it and the host
 //    frame in its headless smoke form, the smoke step hashing every
-//    s_smoke_interval-th frame (the runner's default 100; env
+//    g_smoke_interval-th frame (the runner's default 100; env
 //    SMOKE_INTERVAL), standard output to /dev/null. The road's presses come
 //    from the input script engine, ticked at the host frame's input seam
 //    (the bench does that itself; no command of the program plays a script
@@ -124,7 +124,7 @@ void road_trace(const char* step) {
     if (strcmp(step, "ppustatus") != 0) return;
     if (s_ram_crcs) fprintf(s_ram_crcs, "%llu %08x\n", (unsigned long long)g_frame_count, crc32_compute(g_ram, 0x800));
     int held = script_get_buttons();
-    if (held >= 0) g_controller1_buttons = (uint8_t)held;
+    if (held >= 0) g_pads.buttons1 = (uint8_t)held;
     script_tick(g_frame_count, g_ram);
     int code = script_check_exit();
     if (code >= 0) {
@@ -152,19 +152,19 @@ long run_road_in_process(int interval) {
     }
     // As `--smoke`: a run that never reaches its end frame here; the script
     // ends it.
-    s_smoke_frames = INT_MAX;
-    s_smoke_interval = interval;
+    g_smoke_frames = INT_MAX;
+    g_smoke_interval = interval;
     // ROAD_HASHES (env) names a file for the smoke report with its frame
     // hashes, to compare two builds frame for frame (SMOKE_INTERVAL=1).
-    s_smoke_output = getenv("ROAD_HASHES");
+    g_smoke_output = getenv("ROAD_HASHES");
     smoke_reset();
     host_frame_reset_for_test();
-    memset(s_framebuf, 0, sizeof s_framebuf);
+    memset(g_framebuf, 0, sizeof g_framebuf);
     s_exit_code = -1;
     s_frames_at_end = 0;
     const std::string& text = script_text();
     script_load_text(text.data(), text.size(), "road");
-    printf("[Smoke] Headless mode: running %d frames, hashing every %d\n", s_smoke_frames, s_smoke_interval);
+    printf("[Smoke] Headless mode: running %d frames, hashing every %d\n", g_smoke_frames, g_smoke_interval);
     const char* crcs = getenv("ROAD_RAM_CRCS");
     s_ram_crcs = crcs ? fopen(crcs, "w") : nullptr;
     host_frame_set_trace(road_trace);
@@ -176,9 +176,9 @@ long run_road_in_process(int interval) {
     restore_stdout();
     runtime_reset_vblank_depth();
     g_recomp_stack_top = 0;
-    s_smoke_frames = 0;
-    s_smoke_interval = 100;
-    s_smoke_output = nullptr;
+    g_smoke_frames = 0;
+    g_smoke_interval = 100;
+    g_smoke_output = nullptr;
     if (s_exit_code != 0) return -1;
     return (long)s_frames_at_end;
 }

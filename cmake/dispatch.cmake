@@ -5,10 +5,13 @@
 # tk_generate_dispatch(<out_dir> <label> <namespace> [STRICT] HEADERS <h...> SOURCES <s...>)
 # Runs the generator; STRICT fails on any declared entry without definition.
 # Sets TK_DISPATCH_OUTPUTS (table and missing-body sources) in the caller.
+# The generator also writes <out_dir>/address_index.tsv, the table of every
+# entry (bank, address, routine, file:line, subsystem) that ./where prints.
 function(tk_generate_dispatch out_dir label ns)
   cmake_parse_arguments(G "STRICT" "" "HEADERS;SOURCES" ${ARGN})
   set(table ${out_dir}/dispatch_table.cpp)
   set(missing ${out_dir}/dispatch_missing.cpp)
+  set(index ${out_dir}/address_index.tsv)
   set(strict_flag "")
   if(G_STRICT)
     set(strict_flag --strict)
@@ -19,10 +22,11 @@ function(tk_generate_dispatch out_dir label ns)
   endif()
   file(MAKE_DIRECTORY ${out_dir})
   add_custom_command(
-    OUTPUT ${table} ${missing}
+    OUTPUT ${table} ${missing} ${index}
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/gen_dispatch.py
             --label ${label} ${ns_flag} ${strict_flag}
             --out-table ${table} --out-missing ${missing}
+            --out-index ${index} --root ${CMAKE_SOURCE_DIR}
             --headers ${G_HEADERS} --sources ${G_SOURCES}
     DEPENDS ${CMAKE_SOURCE_DIR}/scripts/gen_dispatch.py ${G_HEADERS} ${G_SOURCES}
     COMMENT "Generating the address dispatcher (${label})"

@@ -63,12 +63,12 @@ static inline void trace(const char* step) {
 static void log_value(const char* name, int value) { log_on_change(name, value); }
 
 static void toggle_fullscreen() {
-    if (!s_window) return;
-    uint32_t flags = SDL_GetWindowFlags(s_window);
+    if (!g_window) return;
+    uint32_t flags = SDL_GetWindowFlags(g_window);
     if (flags & SDL_WINDOW_FULLSCREEN)
-        SDL_SetWindowFullscreen(s_window, 0);
+        SDL_SetWindowFullscreen(g_window, 0);
     else
-        SDL_SetWindowFullscreen(s_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        SDL_SetWindowFullscreen(g_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 // The save state maps the drive-letter path itself.
@@ -107,13 +107,13 @@ static void handle_events() {
 
 // Step 3: the mouse as the Zapper's aim and trigger.
 static void zapper_mouse() {
-    if (!g_zapper_enabled || !keybinds_zapper_mouse() || !s_window) return;
+    if (!g_zapper.enabled || !keybinds_zapper_mouse() || !g_window) return;
     int mx = 0, my = 0;
     uint32_t buttons = SDL_GetMouseState(&mx, &my);
-    if (s_renderer) {
+    if (g_renderer) {
         int rw = 0, rh = 0, ww = 0, wh = 0;
-        SDL_GetRendererOutputSize(s_renderer, &rw, &rh);
-        SDL_GetWindowSize(s_window, &ww, &wh);
+        SDL_GetRendererOutputSize(g_renderer, &rw, &rh);
+        SDL_GetWindowSize(g_window, &ww, &wh);
         if (rw > 0 && rh > 0 && ww > 0 && wh > 0) {
             float W = (float)g_render_width;
             float sx = (float)rw / W, sy = (float)rh / (float)SCREEN_H;
@@ -122,11 +122,11 @@ static void zapper_mouse() {
             float y =
                 ((float)rh / (float)wh * (float)my - ((float)rh - s * SCREEN_H) / 2.0f) * SCREEN_H / (s * SCREEN_H);
             int ix = (int)x, iy = (int)y;
-            g_zapper_x = ix < 0 ? 0 : (ix > 255 ? 255 : ix);
-            g_zapper_y = iy < 0 ? 0 : (iy > 239 ? 239 : iy);
+            g_zapper.x = ix < 0 ? 0 : (ix > 255 ? 255 : ix);
+            g_zapper.y = iy < 0 ? 0 : (iy > 239 ? 239 : iy);
         }
     }
-    g_zapper_trigger = (int)(buttons & 1u);
+    g_zapper.trigger = (int)(buttons & 1u);
 }
 
 // The debug server's commands, once per frame, before the frame's input is
@@ -149,8 +149,8 @@ static void merge_input() {
     int script = script_get_buttons();
     if (script >= 0) value = script;
     int ov = debug_server_get_input_override();
-    g_controller1_buttons = (uint8_t)((ov >= 0 ? ov : value) & 0xFF);
-    g_controller2_buttons = (uint8_t)(keybinds_read_player(keys, 2) | controller_read_player(2));
+    g_pads.buttons1 = (uint8_t)((ov >= 0 ? ov : value) & 0xFF);
+    g_pads.buttons2 = (uint8_t)(keybinds_read_player(keys, 2) | controller_read_player(2));
     trace("input");
     script_tick(g_frame_count, g_ram);
     trace("script_tick");
@@ -165,7 +165,7 @@ static void run_nmi() {
 }
 
 static void nmi_step() {
-    if (!(g_ppuctrl & 0x80)) {
+    if (!(g_ppu.ctrl & 0x80)) {
         trace("nmi_direct");
         run_nmi();
         return;
@@ -194,7 +194,7 @@ static void nmi_step() {
 }
 
 int host_frame_queue_audio(uint32_t audio_device) {
-    if (audio_device == 0 || g_turbo || s_smoke_frames != 0) return 0;
+    if (audio_device == 0 || g_turbo || g_smoke_frames != 0) return 0;
     if (SDL_GetQueuedAudioSize((SDL_AudioDeviceID)audio_device) >= AUDIO_QUEUE_LIMIT) return 0;
     apu_generate(s_audio_samples, AUDIO_SAMPLES);
     SDL_QueueAudio((SDL_AudioDeviceID)audio_device, s_audio_samples, sizeof s_audio_samples);
@@ -206,22 +206,22 @@ static void smoke_frame() { smoke_frame_end(); }
 
 // Step 16: the OAM debug window, every sixth frame.
 static void oam_view() {
-    if (!s_debug_mode || !s_oam_texture || g_frame_count % 6 != 0) return;
+    if (!g_debug_mode || !g_oam_texture || g_frame_count % 6 != 0) return;
     ppu_render_oam_debug(s_dbg_buf);
-    SDL_UpdateTexture(s_oam_texture, nullptr, s_dbg_buf, 256 * 4);
-    if (s_oam_renderer) {
-        SDL_RenderClear(s_oam_renderer);
-        SDL_RenderCopy(s_oam_renderer, s_oam_texture, nullptr, nullptr);
-        SDL_RenderPresent(s_oam_renderer);
+    SDL_UpdateTexture(g_oam_texture, nullptr, s_dbg_buf, 256 * 4);
+    if (g_oam_renderer) {
+        SDL_RenderClear(g_oam_renderer);
+        SDL_RenderCopy(g_oam_renderer, g_oam_texture, nullptr, nullptr);
+        SDL_RenderPresent(g_oam_renderer);
     }
     int visible = 0;
     for (int i = 0; i < 64; i++)
         if (g_ppu_oam[i * 4] < 239) visible++;
-    if (s_oam_window) {
+    if (g_oam_window) {
         char title[128];
         snprintf(title, sizeof title, "OAM Debug  frame=%llu  visible=%d  sprCHR=$%04X",
-                 (unsigned long long)g_frame_count, visible, (g_ppuctrl & 0x08) ? 0x1000 : 0);
-        SDL_SetWindowTitle(s_oam_window, title);
+                 (unsigned long long)g_frame_count, visible, (g_ppu.ctrl & 0x08) ? 0x1000 : 0);
+        SDL_SetWindowTitle(g_oam_window, title);
     }
 }
 
@@ -230,7 +230,7 @@ static void script_screenshot() {
     char name[PATH_MAX];
     if (!script_wants_screenshot(name, sizeof name)) return;
     name[sizeof name - 1] = '\0';
-    if (runner_save_argb_png(name, s_framebuf, frame_width(), SCREEN_H))
+    if (screenshot_save_argb(name, g_framebuf, frame_width(), SCREEN_H))
         printf("[Shot] %s\n", name);
     else
         script_screenshot_failed(name);
@@ -243,16 +243,16 @@ static void script_exit() {
 
 // Step 20: the Zapper's crosshair over the picture.
 static void draw_crosshair() {
-    if (!g_zapper_enabled || !keybinds_zapper_mouse() || !keybinds_zapper_crosshair()) return;
+    if (!g_zapper.enabled || !keybinds_zapper_mouse() || !keybinds_zapper_crosshair()) return;
     int w = frame_width();
-    uint32_t arm = g_zapper_trigger ? 0xFFFF0000u : 0xFFFFFFFFu;
-    int cx = g_zapper_x, cy = g_zapper_y;
+    uint32_t arm = g_zapper.trigger ? 0xFFFF0000u : 0xFFFFFFFFu;
+    int cx = g_zapper.x, cy = g_zapper.y;
     for (int d = 1; d <= 5; d++) {
         const int pts[4][2] = {{cx - d, cy}, {cx + d, cy}, {cx, cy - d}, {cx, cy + d}};
         for (const auto& p : pts)
-            if (p[0] >= 0 && p[0] < w && p[1] >= 0 && p[1] < SCREEN_H) s_framebuf[p[1] * w + p[0]] = arm;
+            if (p[0] >= 0 && p[0] < w && p[1] >= 0 && p[1] < SCREEN_H) g_framebuf[p[1] * w + p[0]] = arm;
     }
-    if (cx >= 0 && cx < w && cy >= 0 && cy < SCREEN_H) s_framebuf[cy * w + cx] = 0xFFFFFFFFu;
+    if (cx >= 0 && cx < w && cy >= 0 && cy < SCREEN_H) g_framebuf[cy * w + cx] = 0xFFFFFFFFu;
 }
 
 // Turbo presents by wall time: at most one picture per TURBO_PRESENT_MS, and
@@ -268,15 +268,15 @@ static bool s_vsync_capable = false;               // it was created with vertic
 static bool s_vsync_on = false;
 
 static void set_vsync_for_speed() {
-    if (s_vsync_renderer != s_renderer) {
-        s_vsync_renderer = s_renderer;
+    if (s_vsync_renderer != g_renderer) {
+        s_vsync_renderer = g_renderer;
         SDL_RendererInfo info{};
-        s_vsync_capable = SDL_GetRendererInfo(s_renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+        s_vsync_capable = SDL_GetRendererInfo(g_renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
         s_vsync_on = s_vsync_capable;
     }
     const bool want = s_vsync_capable && !g_turbo;
     if (want == s_vsync_on) return;
-    if (SDL_RenderSetVSync(s_renderer, want ? 1 : 0) == 0) s_vsync_on = want;
+    if (SDL_RenderSetVSync(g_renderer, want ? 1 : 0) == 0) s_vsync_on = want;
 }
 
 static bool turbo_present_due() {
@@ -293,12 +293,12 @@ void host_frame_set_wall_clock_for_test(uint64_t (*ms)()) {
 }
 
 static void present() {
-    if (!s_texture || !s_renderer) return;
+    if (!g_texture || !g_renderer) return;
     set_vsync_for_speed();
-    SDL_UpdateTexture(s_texture, nullptr, s_framebuf, g_render_width * 4);
-    SDL_RenderClear(s_renderer);
-    SDL_RenderCopy(s_renderer, s_texture, nullptr, nullptr);
-    SDL_RenderPresent(s_renderer);
+    SDL_UpdateTexture(g_texture, nullptr, g_framebuf, g_render_width * 4);
+    SDL_RenderClear(g_renderer);
+    SDL_RenderCopy(g_renderer, g_texture, nullptr, nullptr);
+    SDL_RenderPresent(g_renderer);
 }
 
 static void pace() {
@@ -310,12 +310,16 @@ static void pace() {
 }
 
 static void host_frame() {
-    const int smoke = s_smoke_frames != 0;
-    // Ctrl+C or SIGTERM: the program ends here, as on a quit key.
-    if (int sig = runner_quit_signal()) exit(128 + sig);
+    const int smoke = g_smoke_frames != 0;
+    // Ctrl+C, SIGTERM and the other quit signals: the program ends here, as
+    // on a quit key; a smoke run writes the report of the frames run so far.
+    if (int sig = runner_quit_signal()) {
+        if (smoke) smoke_write_results();
+        exit(128 + sig);
+    }
 
     s_vblank_callback_count += 1;
-    if (s_debug_mode && (s_vblank_callback_count <= 100 || s_vblank_callback_count % 60 == 0))
+    if (g_debug_mode && (s_vblank_callback_count <= 100 || s_vblank_callback_count % 60 == 0))
         printf("[VBlank] callback #%llu frame=%llu\n", (unsigned long long)s_vblank_callback_count,
                (unsigned long long)g_frame_count);
 
@@ -329,17 +333,17 @@ static void host_frame() {
         // as in a windowed frame (released again when the override ends).
         poll_debug_server();
         int ov = debug_server_get_input_override();
-        g_controller1_buttons = (uint8_t)(ov >= 0 ? ov & 0xFF : 0);
+        g_pads.buttons1 = (uint8_t)(ov >= 0 ? ov & 0xFF : 0);
     }
 
-    if (s_debug_mode) {
+    if (g_debug_mode) {
         game_log_watched_values(log_value);
         trace("change_log");
     }
 
-    g_ppustatus = (uint8_t)(0x80 | (g_ppustatus & 0x1F));
+    g_ppu.status = (uint8_t)(0x80 | (g_ppu.status & 0x1F));
     trace("ppustatus");
-    log_value("NMI_enable", (g_ppuctrl >> 7) & 1);
+    log_value("NMI_enable", (g_ppu.ctrl >> 7) & 1);
     trace("nmi_enable_log");
 
     // A restored debug record is past its NMI already.
@@ -356,13 +360,13 @@ static void host_frame() {
     debug_server_record_frame();
     trace("record_frame");
 
-    if (host_frame_queue_audio(s_audio_device)) trace("audio");
+    if (host_frame_queue_audio(g_audio_device)) trace("audio");
 
     // The prediction is only read while it is switched on.
-    g_predicted_spr0_scanline = g_spr0_predict_disable ? 240 : ppu_predict_spr0_hit_scanline();
-    ppu_render_frame(s_framebuf);
-    runtime_set_zapper_framebuf(s_framebuf);
-    game_post_render(s_framebuf);
+    g_ppu_render.predicted_spr0_scanline = g_ppu_options.spr0_predict_disable ? 240 : ppu_predict_spr0_hit_scanline();
+    ppu_render_frame(g_framebuf);
+    runtime_set_zapper_framebuf(g_framebuf);
+    game_post_render(g_framebuf);
     trace("render");
 
     if (smoke) {
@@ -399,12 +403,12 @@ void nes_vblank_callback() {
 }
 
 void runner_present_framebuf(const uint32_t* src) {
-    if (!src || !s_texture || !s_renderer) return;
-    memcpy(s_framebuf, src, (size_t)frame_width() * SCREEN_H * sizeof(uint32_t));
-    SDL_UpdateTexture(s_texture, nullptr, src, g_render_width * 4);
-    SDL_RenderClear(s_renderer);
-    SDL_RenderCopy(s_renderer, s_texture, nullptr, nullptr);
-    SDL_RenderPresent(s_renderer);
+    if (!src || !g_texture || !g_renderer) return;
+    memcpy(g_framebuf, src, (size_t)frame_width() * SCREEN_H * sizeof(uint32_t));
+    SDL_UpdateTexture(g_texture, nullptr, src, g_render_width * 4);
+    SDL_RenderClear(g_renderer);
+    SDL_RenderCopy(g_renderer, g_texture, nullptr, nullptr);
+    SDL_RenderPresent(g_renderer);
 }
 
 uint64_t host_frame_callback_count() { return s_vblank_callback_count; }

@@ -124,6 +124,12 @@ static void write_rom_cfg() {
         fprintf(stderr, "[Launcher] Warning: cannot remember the cartridge path: %s\n", why.c_str());
 }
 
+// What the launcher writes to rom.cfg once the runner has loaded the
+// cartridge: 0 nothing, 1 the argument path (when it differs), 2 the path
+// from rom.cfg again.
+static int s_remember;
+static std::string s_remember_path;
+
 // The path given on the command line is remembered when it passed the check,
 // names a readable regular file and reads back as the same line (it holds
 // no line break and is not longer than rom.cfg's line may be). rom.cfg is
@@ -139,7 +145,22 @@ static void remember_argument_path(const char* given) {
     if (!same) write_rom_cfg();
 }
 
+// A path that is no cartridge is never remembered: rom.cfg is written only
+// when the runner says that the cartridge has loaded.
+void launcher_cartridge_loaded() {
+    int what = s_remember;
+    s_remember = 0;
+    if (what == 1)
+        remember_argument_path(s_remember_path.c_str());
+    else if (what == 2)
+        write_rom_cfg();
+}
+
 int launcher_main(int argc, char** argv) {
+    s_remember = 0;
+    // The tile compile needs no cartridge.
+    int compiled = argv ? game_tile_compile_only(argc, argv) : -1;
+    if (compiled >= 0) return compiled;
     setvbuf(stdout, nullptr, _IONBF, 0);
 
     int from_arg = argc >= 2 && argv[1] && argv[1][0] != '-';
@@ -155,8 +176,10 @@ int launcher_main(int argc, char** argv) {
         launcher_set_rom_path(argv[1]);
         if (expected != 0 && !verify_rom(expected))
             fprintf(stderr, "[Launcher] Warning: CRC mismatch for '%s' — continuing anyway\n", s_rom_path.c_str());
-        else
-            remember_argument_path(argv[1]);
+        else {
+            s_remember = 1;
+            s_remember_path = argv[1];
+        }
     } else {
         read_rom_cfg();
         if (s_rom_path.empty()) {
@@ -168,8 +191,7 @@ int launcher_main(int argc, char** argv) {
             print_no_rom();
             return 1;
         }
-        write_rom_cfg();
-        printf("[Launcher] ROM: %s\n", s_rom_path.c_str());
+        s_remember = 2;
     }
 
     // Every word reaches the runner, however many there are.
@@ -179,6 +201,11 @@ int launcher_main(int argc, char** argv) {
     vec.push_back(s_rom_path.data());
     for (int i = first; i < argc; i++) vec.push_back(argv[i]);
     vec.push_back(nullptr);
+    // A smoke report on standard output has it to itself: the log line goes
+    // to standard error then, as the runner's do.
+    if (!from_arg)
+        fprintf(runner_smoke_report_on_stdout((int)vec.size() - 1, vec.data()) ? stderr : stdout,
+                "[Launcher] ROM: %s\n", s_rom_path.c_str());
 
     if (s_runner_fn)
         s_runner_fn((int)vec.size() - 1, vec.data());

@@ -1,9 +1,10 @@
 // Launcher: picks the cartridge path (first argument, or the line remembered
 // in rom.cfg), checks the image's CRC-32 against the game's constant, and
 // hands the path and the remaining words to the runner. A path that passes
-// the check is remembered in rom.cfg: one from rom.cfg is written back, one
-// from the command line is written when it names a readable regular file and
-// differs from what rom.cfg holds; a failed write is only a warning.
+// the check is remembered in rom.cfg once the runner has loaded the
+// cartridge (launcher_cartridge_loaded): one from rom.cfg is written back,
+// one from the command line is written when it names a readable regular file
+// and differs from what rom.cfg holds; a failed write is only a warning.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,10 @@ int launcher_main(int argc, char** argv);
 // regular file is read (a FIFO or a device is refused, never waited on); a
 // file that cannot be opened or read is reported with the system's reason.
 int verify_rom(uint32_t expected);
+
+// The runner's word that the chosen cartridge has loaded: rom.cfg is
+// written now, as described above (nothing when no path is pending).
+void launcher_cartridge_loaded();
 
 // The chosen cartridge path (empty until chosen).
 const char* launcher_rom_path();

@@ -12,13 +12,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "host/controllers.h"
 #include "host/game_layer/game.h"
 #include "host/host_frame.h"
 #include "host/keybinds.h"
+#include "host/launcher.h"
+#include "host/smoke.h"
 #include "host/options.h"
 #include "runtime/cartridge.h"
+#include "base/file_write.h"
 #include "runtime/machine.h"
 #include "runtime/mapper/mapper.h"
 #include "runtime/ppu/ppu.h"
@@ -29,40 +33,45 @@
 #include "tools/savestate.h"
 #include "tools/script.h"
 
-SDL_Window* s_window;
-SDL_Renderer* s_renderer;
-SDL_Texture* s_texture;
-SDL_Window* s_oam_window;
-SDL_Renderer* s_oam_renderer;
-SDL_Texture* s_oam_texture;
-SDL_Window* s_watch_window;
-SDL_Renderer* s_watch_renderer;
-uint32_t s_audio_device;
+SDL_Window* g_window;
+SDL_Renderer* g_renderer;
+SDL_Texture* g_texture;
+SDL_Window* g_oam_window;
+SDL_Renderer* g_oam_renderer;
+SDL_Texture* g_oam_texture;
+SDL_Window* g_watch_window;
+SDL_Renderer* g_watch_renderer;
+uint32_t g_audio_device;
 
-uint8_t s_debug_mode;
-int s_smoke_frames;
-int s_smoke_interval = 100;
-const char* s_smoke_output;
-const char* s_script_path;
-const char* s_record_path;
-const char* s_loadstate_path;
+uint8_t g_debug_mode;
+int g_smoke_frames;
+int g_smoke_interval = 100;
+const char* g_smoke_output;
+const char* g_script_path;
+const char* g_record_path;
+const char* g_loadstate_path;
 
-uint32_t* runner_get_framebuffer() { return s_framebuf; }
+uint32_t* runner_get_framebuffer() { return g_framebuf; }
 
 void runner_reset() {
     cartridge_unload();
-    s_debug_mode = 0;
-    s_smoke_frames = 0;
-    s_smoke_interval = 100;
-    s_smoke_output = nullptr;
-    s_script_path = nullptr;
-    s_record_path = nullptr;
-    s_loadstate_path = nullptr;
+    g_debug_mode = 0;
+    g_smoke_frames = 0;
+    g_smoke_interval = 100;
+    g_smoke_output = nullptr;
+    g_script_path = nullptr;
+    g_record_path = nullptr;
+    g_loadstate_path = nullptr;
 }
 
-// One wait of the debugger's pause loop: the window keeps answering (a quit
-// or Escape ends the program), then a short sleep.
+// One wait of the debugger's pause loop: a quit signal ends the program as
+// the host frame would (a smoke run with its report), the window keeps
+// answering (a quit or Escape ends the program), then a short sleep.
 static void pause_idle() {
+    if (int sig = runner_quit_signal()) {
+        if (g_smoke_frames != 0) smoke_write_results();
+        exit(128 + sig);
+    }
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         if (ev.type == SDL_QUIT || (ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_ESCAPE)) exit(0);
@@ -88,19 +97,19 @@ void runner_install_hooks() {
 int runner_start_machine(const uint8_t* data, size_t size) {
     runner_install_hooks();
     runner_reset();
-    g_ppuctrl = g_ppumask = g_ppustatus = g_oamaddr = 0;
-    g_ppuscroll_x = g_ppuscroll_y = 0;
-    g_ppuscroll_x_hud = g_ppuscroll_y_hud = g_ppuctrl_hud = 0;
-    g_spr0_split_active = 0;
-    g_spr0_reads_ctr_legacy = 0;
-    runtime_set_latch_state(0);
-    runtime_set_ppudata_buf(0);
-    runtime_set_ppuaddr(0);
-    runtime_set_controller_shift(0, 0, 0);
+    g_ppu.ctrl = g_ppu.mask = g_ppu.status = g_ppu.oamaddr = 0;
+    g_ppu.scroll_x = g_ppu.scroll_y = 0;
+    g_ppu.scroll_x_hud = g_ppu.scroll_y_hud = g_ppu.ctrl_hud = 0;
+    g_ppu.split_active = 0;
+    g_ppu.spr0_reads = 0;
+    g_ppu.latch = 0;
+    g_ppu.data_buf = 0;
+    g_ppu.addr = 0;
+    g_pads.shift1 = g_pads.shift2 = g_pads.strobe = 0;
     runtime_set_vblank_state(0, 0);
-    g_controller1_buttons = g_controller2_buttons = 0;
+    g_pads.buttons1 = g_pads.buttons2 = 0;
     g_frame_count = 0;
-    if (!runner_load_image(data, size)) return 0;
+    if (!cartridge_load_image(data, size)) return 0;
     runtime_init();
     return 1;
 }
@@ -109,13 +118,13 @@ int runner_start_machine(const uint8_t* data, size_t size) {
 // Options
 // ---------------------------------------------------------------------------
 
-static void opt_script(const char* v, long long) { s_script_path = v; }
-static void opt_record(const char* v, long long) { s_record_path = v; }
-static void opt_loadstate(const char* v, long long) { s_loadstate_path = v; }
-static void opt_debug(const char*, long long) { s_debug_mode = 1; }
-static void opt_smoke(const char*, long long n) { s_smoke_frames = (int)n; }
-static void opt_smoke_interval(const char*, long long n) { s_smoke_interval = (int)n; }
-static void opt_smoke_output(const char* v, long long) { s_smoke_output = v; }
+static void opt_script(const char* v, long long) { g_script_path = v; }
+static void opt_record(const char* v, long long) { g_record_path = v; }
+static void opt_loadstate(const char* v, long long) { g_loadstate_path = v; }
+static void opt_debug(const char*, long long) { g_debug_mode = 1; }
+static void opt_smoke(const char*, long long n) { g_smoke_frames = (int)n; }
+static void opt_smoke_interval(const char*, long long n) { g_smoke_interval = (int)n; }
+static void opt_smoke_output(const char* v, long long) { g_smoke_output = v; }
 static void opt_help(const char*, long long) {
     runner_print_usage(stdout);
     exit(0);
@@ -146,7 +155,7 @@ int runner_scan_options(int argc, char** argv, int first) {
     OptionTable tables[2];
     int n = option_tables(tables);
     if (!options_scan(tables, n, argc, argv, first, "[Runner]")) return 0;
-    if (s_debug_mode) printf("[Debug] OAM debug window enabled\n");
+    if (g_debug_mode) printf("[Debug] OAM debug window enabled\n");
     return 1;
 }
 
@@ -170,13 +179,18 @@ void runner_print_usage(FILE* out) {
 // Ending on a signal
 // ---------------------------------------------------------------------------
 
-// SIGINT and SIGTERM: the next host frame ends the program through exit(), as
-// a quit key does. A game that runs no frame (wedged inside one) cannot get
-// there, so the program also ends on its own a second after the signal, or
-// at once on a second signal, terminated by that signal.
+// SIGINT, SIGTERM and SIGHUP (the terminal closed), SIGPIPE (a reader of
+// the output gone) and SIGXFSZ (a write past the file-size limit): the next
+// host frame ends the program through exit(), as a quit key does, with 128 +
+// the signal; the write that raised SIGPIPE or SIGXFSZ fails as a write
+// does. A game that runs no frame (wedged inside one) cannot get there, so
+// the program also ends on its own a second after the signal, or at once on
+// a second SIGINT, SIGTERM or SIGHUP, terminated by that signal; the
+// temporary files of the writes in progress go first.
 static volatile sig_atomic_t s_quit_signal;
 
 static void die_by(int sig) {
+    file_write_remove_temporaries_now();
     struct sigaction dfl;
     memset(&dfl, 0, sizeof dfl);
     dfl.sa_handler = SIG_DFL;
@@ -191,7 +205,12 @@ static void die_by(int sig) {
 }
 
 static void on_quit_signal(int sig) {
-    if (s_quit_signal) die_by(sig);
+    const bool from_a_write = sig == SIGPIPE || sig == SIGXFSZ;
+    if (s_quit_signal) {
+        // The writes on the way out may raise these again.
+        if (!from_a_write) die_by(sig);
+        return;
+    }
     s_quit_signal = sig;
     alarm(1);
 }
@@ -203,8 +222,7 @@ static void install_quit_handlers() {
     memset(&sa, 0, sizeof sa);
     sigemptyset(&sa.sa_mask);
     sa.sa_handler = on_quit_signal;
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ}) sigaction(sig, &sa, nullptr);
     sa.sa_handler = on_quit_alarm;
     sigaction(SIGALRM, &sa, nullptr);
 }
@@ -227,10 +245,10 @@ static void open_audio() {
     SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (dev == 0) {
         fprintf(stderr, "[APU] SDL_OpenAudioDevice: %s (continuing without audio)\n", SDL_GetError());
-        s_audio_device = 0;
+        g_audio_device = 0;
         return;
     }
-    s_audio_device = dev;
+    g_audio_device = dev;
     SDL_PauseAudioDevice(dev, 0);
     printf("[APU] Audio device opened: %d Hz, %d ch\n", have.freq, have.channels);
 }
@@ -248,28 +266,28 @@ static SDL_Renderer* create_renderer(SDL_Window* window, uint32_t flags, const c
 }
 
 static void open_debug_windows() {
-    s_oam_window =
+    g_oam_window =
         SDL_CreateWindow("OAM Debug", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 512, 512, SDL_WINDOW_SHOWN);
-    if (!s_oam_window) {
+    if (!g_oam_window) {
         fprintf(stderr, "[Debug] SDL_CreateWindow: %s\n", SDL_GetError());
     } else {
-        s_oam_renderer = create_renderer(s_oam_window, 0, "[Debug]");
-        if (!s_oam_renderer) {
+        g_oam_renderer = create_renderer(g_oam_window, 0, "[Debug]");
+        if (!g_oam_renderer) {
             fprintf(stderr, "[Debug] SDL_CreateRenderer: %s\n", SDL_GetError());
         } else {
-            s_oam_texture =
-                SDL_CreateTexture(s_oam_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 256, 256);
-            if (!s_oam_texture)
+            g_oam_texture =
+                SDL_CreateTexture(g_oam_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 256, 256);
+            if (!g_oam_texture)
                 fprintf(stderr, "[Debug] SDL_CreateTexture: %s\n", SDL_GetError());
             else
                 printf("[Debug] OAM window created (256x256 content, 512x512 display)\n");
         }
     }
-    s_watch_window =
+    g_watch_window =
         SDL_CreateWindow("RAM Watch", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 560, 152, SDL_WINDOW_SHOWN);
-    if (s_watch_window) {
-        s_watch_renderer = create_renderer(s_watch_window, 0, "[Debug]");
-        if (s_watch_renderer) printf("[Debug] Watch window created (%d entries)\n", 0);
+    if (g_watch_window) {
+        g_watch_renderer = create_renderer(g_watch_window, 0, "[Debug]");
+        if (g_watch_renderer) printf("[Debug] Watch window created (%d entries)\n", 0);
     }
 }
 
@@ -286,40 +304,40 @@ static void run_windowed() {
 
     char title[64];
     snprintf(title, sizeof title, "Tarnwick - %s", game_get_name());
-    s_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 3 * g_render_width, 720,
+    g_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 3 * g_render_width, 720,
                                 SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
-    if (!s_window) {
+    if (!g_window) {
         fprintf(stderr, "SDL_CreateWindow: %s\n", SDL_GetError());
         exit(1);
     }
     SDL_SetHint("SDL_RENDER_SCALE_QUALITY", "nearest");
-    s_renderer = create_renderer(s_window, SDL_RENDERER_PRESENTVSYNC, "[Runner]");
-    if (!s_renderer) {
+    g_renderer = create_renderer(g_window, SDL_RENDERER_PRESENTVSYNC, "[Runner]");
+    if (!g_renderer) {
         fprintf(stderr, "SDL_CreateRenderer: %s\n", SDL_GetError());
         exit(1);
     }
-    SDL_RenderSetLogicalSize(s_renderer, g_render_width, 240);
-    SDL_RenderSetIntegerScale(s_renderer, SDL_TRUE);
-    s_texture =
-        SDL_CreateTexture(s_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, g_render_width, 240);
-    if (!s_texture) {
+    SDL_RenderSetLogicalSize(g_renderer, g_render_width, 240);
+    SDL_RenderSetIntegerScale(g_renderer, SDL_TRUE);
+    g_texture =
+        SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, g_render_width, 240);
+    if (!g_texture) {
         fprintf(stderr, "SDL_CreateTexture: %s\n", SDL_GetError());
         exit(1);
     }
-    SDL_RenderSetLogicalSize(s_renderer, g_render_width, 240);
-    memset(s_framebuf, 0, sizeof s_framebuf);
-    if (g_zapper_enabled && keybinds_zapper_mouse() && keybinds_zapper_crosshair()) SDL_ShowCursor(SDL_DISABLE);
-    if (s_debug_mode) open_debug_windows();
+    SDL_RenderSetLogicalSize(g_renderer, g_render_width, 240);
+    memset(g_framebuf, 0, sizeof g_framebuf);
+    if (g_zapper.enabled && keybinds_zapper_mouse() && keybinds_zapper_crosshair()) SDL_ShowCursor(SDL_DISABLE);
+    if (g_debug_mode) open_debug_windows();
 
     printf("[Runner] Starting main game loop...\n");
     game_run_main();
 
-    SDL_DestroyTexture(s_texture);
-    SDL_DestroyRenderer(s_renderer);
-    SDL_DestroyWindow(s_window);
-    s_texture = nullptr;
-    s_renderer = nullptr;
-    s_window = nullptr;
+    SDL_DestroyTexture(g_texture);
+    SDL_DestroyRenderer(g_renderer);
+    SDL_DestroyWindow(g_window);
+    g_texture = nullptr;
+    g_renderer = nullptr;
+    g_window = nullptr;
     SDL_Quit();
     cartridge_unload();
 }
@@ -328,21 +346,72 @@ static void run_windowed() {
 // Entry
 // ---------------------------------------------------------------------------
 
+bool runner_smoke_report_on_stdout(int argc, char** argv) {
+    bool smoke = false;
+    const char* output = nullptr;
+    for (int i = 2; i + 1 < argc; i++) {
+        if (!argv[i] || !argv[i + 1]) continue;
+        if (strcmp(argv[i], "--smoke") == 0) smoke = strcmp(argv[i + 1], "0") != 0;
+        if (strcmp(argv[i], "--smoke-output") == 0) output = argv[i + 1];
+        if (strcmp(argv[i], "--smoke") == 0 || strcmp(argv[i], "--smoke-output") == 0) i++;
+    }
+    return smoke && (!output || file_write_standard_stream(output) == 1);
+}
+
+// An output option that names one of the run's inputs ends the start.
+static void refuse_protected_output(const char* path) {
+    std::string why;
+    if (path && file_write_is_protected(path, &why)) {
+        fprintf(stderr, "[Runner] %s: refused\n", why.c_str());
+        exit(1);
+    }
+}
+
 void tarnwick_runner_run(int argc, char** argv) {
     if (argc < 2 || !argv || !argv[1]) {
         runner_print_usage(stderr);
         exit(1);
     }
+    // A smoke report on standard output: the logs go to standard error from
+    // the first one on (the options' own included), so that what standard
+    // output holds is the report alone.
+    int report_fd = runner_smoke_report_on_stdout(argc, argv) ? dup(1) : -1;
+    if (report_fd >= 0) {
+        fflush(stdout);
+        dup2(2, 1);
+    }
     if (!runner_scan_options(argc, argv, 2)) exit(1);
+    if (report_fd >= 0) {
+        if (g_smoke_frames != 0) {
+            smoke_report_to_fd(report_fd);
+            g_smoke_output = nullptr;
+        } else {
+            fflush(stdout);
+            dup2(report_fd, 1);
+            close(report_fd);
+        }
+    }
+    // Signals from here on: a write to a pipe that closed or past a size
+    // limit fails as a write instead of ending the program on the spot.
+    install_quit_handlers();
+    file_write_forget_protected();
 
-    if (!runner_load_cartridge(argv[1])) exit(1);
+    if (!cartridge_load(argv[1])) exit(1);
+    // The run's inputs are never written over, whatever an output option,
+    // a script command or a link names.
+    file_write_protect(argv[1], "the cartridge");
+    launcher_cartridge_loaded();
+    file_write_protect("rom.cfg", "rom.cfg");
 
     runner_install_hooks();
     runtime_init();
     keybinds_init(argv[0]);
+    file_write_protect(keybinds_ini_path(), "keybinds.ini");
+    if (g_script_path) file_write_protect(g_script_path, "the script");
+    refuse_protected_output(g_smoke_output);
     game_on_init(argv[1]);
 
-    if (g_zapper_enabled) {
+    if (g_zapper.enabled) {
         runtime_set_zapper_render_callback(zapper_on_demand_render);
         if (keybinds_zapper_mouse()) printf("[Zapper] Mouse mode enabled — left click to shoot\n");
     }
@@ -350,30 +419,30 @@ void tarnwick_runner_run(int argc, char** argv) {
     // resume point instead of its reset. A state that cannot be taken up
     // ends the start (the reason is said): playing from the reset instead
     // is not what was asked for.
-    if (s_loadstate_path && !savestate_load_at_start(s_loadstate_path)) {
-        fprintf(stderr, "[Runner] --loadstate %s failed: not started\n", s_loadstate_path);
+    if (g_loadstate_path && !savestate_load_at_start(g_loadstate_path)) {
+        fprintf(stderr, "[Runner] --loadstate %s failed: not started\n", g_loadstate_path);
         exit(1);
     }
-    if (s_record_path) {
+    if (g_record_path) {
         // A recording replaces its file when it ends: it must not be the
         // script that this run reads.
-        if (s_script_path && record_same_file(s_record_path, s_script_path)) {
-            fprintf(stderr, "[Runner] --record and --script name the same file (%s): refused\n", s_record_path);
+        if (g_script_path && record_same_file(g_record_path, g_script_path)) {
+            fprintf(stderr, "[Runner] --record and --script name the same file (%s): refused\n", g_record_path);
             exit(1);
         }
+        refuse_protected_output(g_record_path);
         // A script that cannot be read ends the run before a recording
         // could replace anything.
-        if (s_script_path && !script_load(s_script_path)) exit(1);
-        if (!record_open(s_record_path, g_frame_count)) exit(1);
+        if (g_script_path && !script_load(g_script_path)) exit(1);
+        if (!record_open(g_record_path, g_frame_count)) exit(1);
         atexit(record_close_at_exit);
-    } else if (s_script_path && !script_load(s_script_path)) {
+    } else if (g_script_path && !script_load(g_script_path)) {
         exit(1);
     }
 
-    install_quit_handlers();
-    if (s_smoke_frames != 0) {
-        printf("[Smoke] Headless mode: running %d frames, hashing every %d\n", s_smoke_frames, s_smoke_interval);
-        memset(s_framebuf, 0, sizeof s_framebuf);
+    if (g_smoke_frames != 0) {
+        printf("[Smoke] Headless mode: running %d frames, hashing every %d\n", g_smoke_frames, g_smoke_interval);
+        memset(g_framebuf, 0, sizeof g_framebuf);
         game_run_main();
         exit(0);
     }

@@ -20,38 +20,42 @@ struct SDL_Texture;
 // every failure ends the process with exit(1).
 void tarnwick_runner_run(int argc, char** argv);
 
-// The framebuffer s_framebuf.
+// The framebuffer g_framebuf.
 uint32_t* runner_get_framebuffer();
 
 // ---------------------------------------------------------------------------
 // State read by the host frame, the renderer and the tools.
 // ---------------------------------------------------------------------------
 
-// The framebuffer s_framebuf and g_render_width are the renderer's
+// The framebuffer g_framebuf and g_render_width are the renderer's
 // (runtime/ppu/ppu.h); the runner clears it at start-up.
 
 // SDL handles (null / 0 when absent: headless runs, failed optional parts).
-extern SDL_Window* s_window;
-extern SDL_Renderer* s_renderer;
-extern SDL_Texture* s_texture;
-extern SDL_Window* s_oam_window;
-extern SDL_Renderer* s_oam_renderer;
-extern SDL_Texture* s_oam_texture;
-extern SDL_Window* s_watch_window;
-extern SDL_Renderer* s_watch_renderer;
-extern uint32_t s_audio_device;  // SDL_AudioDeviceID; 0 = no audio
+extern SDL_Window* g_window;
+extern SDL_Renderer* g_renderer;
+extern SDL_Texture* g_texture;
+extern SDL_Window* g_oam_window;
+extern SDL_Renderer* g_oam_renderer;
+extern SDL_Texture* g_oam_texture;
+extern SDL_Window* g_watch_window;
+extern SDL_Renderer* g_watch_renderer;
+extern uint32_t g_audio_device;  // SDL_AudioDeviceID; 0 = no audio
 
 // Options.
-extern uint8_t s_debug_mode;          // "--debug"
-extern int s_smoke_frames;            // "--smoke": end frame of a headless run, 0 = none
-extern int s_smoke_interval;          // "--smoke-interval" (default 100)
-extern const char* s_smoke_output;    // "--smoke-output", null = standard output
-extern const char* s_script_path;     // "--script"
-extern const char* s_record_path;     // "--record"
-extern const char* s_loadstate_path;  // "--loadstate"
+extern uint8_t g_debug_mode;          // "--debug"
+extern int g_smoke_frames;            // "--smoke": end frame of a headless run, 0 = none
+extern int g_smoke_interval;          // "--smoke-interval" (default 100)
+extern const char* g_smoke_output;    // "--smoke-output", null = standard output
+extern const char* g_script_path;     // "--script"
+extern const char* g_record_path;     // "--record"
+extern const char* g_loadstate_path;  // "--loadstate"
 
-// 1 while a headless smoke run is in progress (s_smoke_frames != 0).
-inline int runner_is_smoke() { return s_smoke_frames != 0; }
+// 1 while a headless smoke run is in progress (g_smoke_frames != 0).
+inline int runner_is_smoke() { return g_smoke_frames != 0; }
+// Whether the runner's words (argv[1] the cartridge) ask for a smoke run
+// whose report goes to standard output (no --smoke-output, or one that names
+// standard output): the logs then go to standard error.
+bool runner_smoke_report_on_stdout(int argc, char** argv);
 
 // ---------------------------------------------------------------------------
 // Pieces of tarnwick_runner_run, for the test kit and tests.

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include <unistd.h>
+
 #include "base/crc32.h"
 #include "base/file_write.h"
 #include "host/runner.h"
@@ -14,19 +16,19 @@
 #include "runtime/machine.h"
 #include "runtime/timing.h"
 
-uint32_t s_smoke_hashes[SMOKE_MAX_HASHES];
-uint32_t s_smoke_hash_frames[SMOKE_MAX_HASHES];
-int s_smoke_hash_count;
+uint32_t g_smoke_hashes[SMOKE_MAX_HASHES];
+uint32_t g_smoke_hash_frames[SMOKE_MAX_HASHES];
+int g_smoke_hash_count;
 
-void smoke_reset() { s_smoke_hash_count = 0; }
+void smoke_reset() { g_smoke_hash_count = 0; }
 
 int smoke_hash_frame(uint64_t frame) {
-    uint64_t due = s_smoke_interval != 0 ? frame % (uint64_t)(int64_t)s_smoke_interval : frame;
-    if (s_smoke_interval < 0) due = frame % (uint64_t)(-(int64_t)s_smoke_interval);
-    if (due != 0 || s_smoke_hash_count >= SMOKE_MAX_HASHES) return 0;
-    s_smoke_hashes[s_smoke_hash_count] = crc32_compute(s_framebuf, (size_t)g_render_width * 240 * 4);
-    s_smoke_hash_frames[s_smoke_hash_count] = (uint32_t)frame;
-    s_smoke_hash_count++;
+    uint64_t due = g_smoke_interval != 0 ? frame % (uint64_t)(int64_t)g_smoke_interval : frame;
+    if (g_smoke_interval < 0) due = frame % (uint64_t)(-(int64_t)g_smoke_interval);
+    if (due != 0 || g_smoke_hash_count >= SMOKE_MAX_HASHES) return 0;
+    g_smoke_hashes[g_smoke_hash_count] = crc32_compute(g_framebuf, (size_t)g_render_width * 240 * 4);
+    g_smoke_hash_frames[g_smoke_hash_count] = (uint32_t)frame;
+    g_smoke_hash_count++;
     return 1;
 }
 
@@ -36,7 +38,7 @@ int smoke_step() {
     uint64_t f = g_frame_count;
     smoke_hash_frame(f);
     g_frame_count = f + 1;
-    if ((int32_t)(uint32_t)(f + 1) >= s_smoke_frames) {
+    if ((int32_t)(uint32_t)(f + 1) >= g_smoke_frames) {
         s_report_failed = !smoke_write_results();
         return 1;
     }
@@ -74,24 +76,45 @@ static std::string report_text() {
     for (int i = 0; i < n; i++) appendf(&r, "%s\"$%04X\"", i ? ", " : "", (unsigned)g_miss_unique_addrs[i]);
     r += "],\n";
     r += "  \"frame_hashes\": {\n";
-    for (int i = 0; i < s_smoke_hash_count; i++)
-        appendf(&r, "    \"%d\": \"%08x\"%s\n", (int)s_smoke_hash_frames[i], (unsigned)s_smoke_hashes[i],
-                i + 1 < s_smoke_hash_count ? "," : "");
+    for (int i = 0; i < g_smoke_hash_count; i++)
+        appendf(&r, "    \"%d\": \"%08x\"%s\n", (int)g_smoke_hash_frames[i], (unsigned)g_smoke_hashes[i],
+                i + 1 < g_smoke_hash_count ? "," : "");
     r += "  }\n";
     r += "}\n";
     return r;
 }
 
+static int s_report_fd = -1;  // standard output as it was before the logs left it
+
+void smoke_report_to_fd(int fd) { s_report_fd = fd; }
+
+// The report onto standard output (or what it was): 1 when all of it went.
+static bool show_report(const std::string& report) {
+    if (s_report_fd < 0) {
+        bool shown = fwrite(report.data(), 1, report.size(), stdout) == report.size();
+        return fflush(stdout) == 0 && shown;
+    }
+    const char* p = report.data();
+    size_t left = report.size();
+    while (left > 0) {
+        ssize_t n = ::write(s_report_fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        left -= (size_t)n;
+    }
+    return true;
+}
+
 int smoke_write_results() {
     std::string report = report_text();
-    if (s_smoke_output) {
+    if (g_smoke_output) {
         std::string why;
-        if (file_write_all(s_smoke_output, report.data(), report.size(), &why)) return 1;
+        if (file_write_all(g_smoke_output, report.data(), report.size(), &why)) return 1;
         // Nothing is left under the report's name; the report is not lost.
         fprintf(stderr, "[Smoke] Cannot write the report %s; it follows on standard output\n", why.c_str());
     }
-    bool shown = fwrite(report.data(), 1, report.size(), stdout) == report.size();
-    shown = fflush(stdout) == 0 && shown;
+    bool shown = show_report(report);
     if (!shown) fprintf(stderr, "[Smoke] Cannot write the report to standard output: %s\n", strerror(errno));
-    return s_smoke_output || !shown ? 0 : 1;
+    return g_smoke_output || !shown ? 0 : 1;
 }

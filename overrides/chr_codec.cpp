@@ -245,7 +245,8 @@ int chr_png_bytes(const uint8_t* chr, int count, std::string* out) {
     return 0;
 }
 
-int chr_override_compile_dir(const char* directory) {
+int chr_override_compile_dir(const char* directory, int* failed) {
+    if (failed) *failed = 0;
     DIR* d = opendir(directory);
     if (!d) {
         fprintf(stderr, "[ChrOverride] Cannot open %s\n", directory);
@@ -263,6 +264,9 @@ int chr_override_compile_dir(const char* directory) {
         if (chr_load_cached_in(path, directory, &chr, &len) == 0) {
             free(chr);
             count++;
+        } else {
+            fprintf(stderr, "[ChrOverride] Cannot compile %s: not a PNG of tiles that can be read\n", path);
+            if (failed) *failed += 1;
         }
     }
     closedir(d);

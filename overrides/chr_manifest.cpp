@@ -59,15 +59,15 @@ bool load_asset(ChrOverrideEntry* e) {
                 e->file);
         return false;
     }
-    int n = snprintf(e->path, sizeof e->path, "%s/%s", s_tiles_dir, e->file);
+    int n = snprintf(e->path, sizeof e->path, "%s/%s", g_tiles_dir, e->file);
     if (n < 0 || (size_t)n >= sizeof e->path) {
-        fprintf(stderr, "[ChrOverride] Cannot open: %s/%s\n", s_tiles_dir, e->file);
+        fprintf(stderr, "[ChrOverride] Cannot open: %s/%s\n", g_tiles_dir, e->file);
         return false;
     }
     override_slashes(e->path);
     // The name passed the check above, but a link inside the directory can
     // still lead out of it: judge where the file really is.
-    if (!override_path_within(e->path, s_tiles_dir)) {
+    if (!override_path_within(e->path, g_tiles_dir)) {
         fprintf(stderr, "[ChrOverride] Refused file outside the tiles directory: %s (it resolves elsewhere)\n",
                 e->file);
         return false;
@@ -82,14 +82,14 @@ bool load_asset(ChrOverrideEntry* e) {
             return false;
         }
     } else {
-        if (chr_load_cached_in(e->path, s_tiles_dir, &data, &len) != 0) return false;
+        if (chr_load_cached_in(e->path, g_tiles_dir, &data, &len) != 0) return false;
         if (e->lead_bytes != 0 || e->trail_bytes != 0) {
             char companion[512];
             const char* dot = strrchr(e->path, '.');
             snprintf(companion, sizeof companion, "%.*s.bin", (int)(dot - e->path), e->path);
             uint8_t* comp = nullptr;
             int comp_len = -1;
-            if (!override_path_within(companion, s_tiles_dir))
+            if (!override_path_within(companion, g_tiles_dir))
                 fprintf(stderr, "[ChrOverride] Refused companion outside the tiles directory: %s\n", companion);
             else
                 comp_len = read_bin_file(companion, &comp);
@@ -123,11 +123,11 @@ bool load_asset(ChrOverrideEntry* e) {
 }
 
 void clear_table() {
-    for (int i = 0; i < s_override_count; i++) {
-        free(s_overrides[i].data);
-        s_overrides[i].data = nullptr;
+    for (int i = 0; i < g_override_count; i++) {
+        free(g_overrides[i].data);
+        g_overrides[i].data = nullptr;
     }
-    s_override_count = 0;
+    g_override_count = 0;
 }
 
 void print_entry(const ChrOverrideEntry* e) {
@@ -149,7 +149,13 @@ void read_entry(const JsonValue& rec, ChrOverrideEntry* e) {
     if ((it = rec.find("lead_bytes")) != rec.end()) e->lead_bytes = (int32_t)json_int(*it);
     if ((it = rec.find("trail_bytes")) != rec.end()) e->trail_bytes = (int32_t)json_int(*it);
     if ((it = rec.find("file")) != rec.end()) {
-        std::string file = text_of(*it, sizeof e->file - 1);
+        // Used whole or not at all: a name that does not fit is refused.
+        std::string file = json_text(*it);
+        if (file.size() > sizeof e->file - 1 || file.find('\0') != std::string::npos) {
+            fprintf(stderr, "[ChrOverride] Refused a file name of %zu characters (at most %zu): %.60s...\n",
+                    file.size(), sizeof e->file - 1, file.c_str());
+            return;
+        }
         memcpy(e->file, file.c_str(), file.size() + 1);
     }
 }
@@ -180,14 +186,14 @@ int parse_manifest(const char* text) {
     auto list = r.value.find("overrides");
     if (list == r.value.end() || !list->is_array()) return 0;
     for (const JsonValue& rec : *list) {
-        if (s_override_count >= CHR_OVERRIDE_MAX) break;
+        if (g_override_count >= CHR_OVERRIDE_MAX) break;
         ChrOverrideEntry e;
         memset(&e, 0, sizeof e);
         read_entry(rec, &e);
         if (e.file[0] && load_asset(&e)) {
-            s_overrides[s_override_count++] = e;
+            g_overrides[g_override_count++] = e;
             print_entry(&e);
         }
     }
-    return s_override_count;
+    return g_override_count;
 }

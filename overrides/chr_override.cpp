@@ -13,9 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 
-ChrOverrideEntry s_overrides[CHR_OVERRIDE_MAX];
-int s_override_count = 0;
-char s_tiles_dir[512];
+ChrOverrideEntry g_overrides[CHR_OVERRIDE_MAX];
+int g_override_count = 0;
+char g_tiles_dir[512];
 
 namespace {
 
@@ -31,11 +31,11 @@ char s_manifest_path[512];
 int64_t s_manifest_mtime = 0;
 int s_reload_tick = 0;
 
-int increment_from_ppuctrl() { return (g_ppuctrl & 0x04) ? 32 : 1; }
+int increment_from_ppuctrl() { return (g_ppu.ctrl & 0x04) ? 32 : 1; }
 
 const ChrOverrideEntry* find_match(uint16_t addr, int len, uint32_t crc) {
-    for (int i = 0; i < s_override_count; i++) {
-        const ChrOverrideEntry* e = &s_overrides[i];
+    for (int i = 0; i < g_override_count; i++) {
+        const ChrOverrideEntry* e = &g_overrides[i];
         if (!e->data) continue;
         if ((uint16_t)(e->ppu_addr & 0xFFFF) != addr) continue;
         if (e->length >= 1 && e->length != len) continue;
@@ -130,9 +130,9 @@ void chr_rom_callback(uint8_t* data, int len, void* user) {
 }
 
 int chr_override_load_manifest(const char* directory) {
-    snprintf(s_tiles_dir, sizeof s_tiles_dir, "%.511s", directory);
-    snprintf(s_manifest_path, sizeof s_manifest_path, "%.495s/manifest.json", s_tiles_dir);
-    override_slashes(s_tiles_dir);
+    snprintf(g_tiles_dir, sizeof g_tiles_dir, "%.511s", directory);
+    snprintf(s_manifest_path, sizeof s_manifest_path, "%.495s/manifest.json", g_tiles_dir);
+    override_slashes(g_tiles_dir);
     override_slashes(s_manifest_path);
     int64_t m = 0;
     if (!override_file_mtime(s_manifest_path, &m)) {
@@ -144,6 +144,11 @@ int chr_override_load_manifest(const char* directory) {
     if (!text) return -1;
     int n = parse_manifest(text);
     free(text);
+    if (n < 0) {
+        fprintf(stderr, "[ChrOverride] %s is not a manifest (it must begin with '{'): no overrides loaded\n",
+                s_manifest_path);
+        return -1;
+    }
     printf("[ChrOverride] Loaded %d override(s) from %s\n", n, s_manifest_path);
     return n;
 }
@@ -157,8 +162,8 @@ void chr_override_reload_if_changed() {
     if (override_file_mtime(s_manifest_path, &m) && m != s_manifest_mtime) {
         changed = true;
     } else {
-        for (int i = 0; i < s_override_count && !changed; i++) {
-            const ChrOverrideEntry* e = &s_overrides[i];
+        for (int i = 0; i < g_override_count && !changed; i++) {
+            const ChrOverrideEntry* e = &g_overrides[i];
             if (e->path[0] && override_file_mtime(e->path, &m) && m != e->mtime) changed = true;
         }
     }
@@ -169,7 +174,11 @@ void chr_override_reload_if_changed() {
     if (!text) return;
     int n = parse_manifest(text);
     free(text);
-    printf("[ChrOverride] Reloaded %d override(s)\n", n);
+    if (n < 0)
+        fprintf(stderr, "[ChrOverride] %s is not a manifest (it must begin with '{'): no overrides loaded\n",
+                s_manifest_path);
+    else
+        printf("[ChrOverride] Reloaded %d override(s)\n", n);
 }
 
 void chr_override_reset_for_tests() {
@@ -181,7 +190,7 @@ void chr_override_reset_for_tests() {
     s_capture_start = s_capture_next = 0;
     s_xfer_increment = 1;
     s_manifest_path[0] = 0;
-    s_tiles_dir[0] = 0;
+    g_tiles_dir[0] = 0;
     s_manifest_mtime = 0;
     s_reload_tick = 0;
     tile_dump_reset_for_tests();

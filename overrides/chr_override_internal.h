@@ -28,9 +28,9 @@ int parse_manifest(const char* text);
 int read_bin_file(const char* path, uint8_t** out);
 
 // The override table (manifest order) and the tiles directory.
-extern ChrOverrideEntry s_overrides[CHR_OVERRIDE_MAX];
-extern int s_override_count;
-extern char s_tiles_dir[512];
+extern ChrOverrideEntry g_overrides[CHR_OVERRIDE_MAX];
+extern int g_override_count;
+extern char g_tiles_dir[512];
 
 // Tile dump: every finished upload passes through here.
 void record_asset(uint16_t addr, const uint8_t* bytes, int len);

@@ -32,6 +32,8 @@ struct TextPattern {
     int32_t hits;
 };
 
+// Characters a patch or a queued replacement holds.
+constexpr size_t TEXT_REPLACEMENT_MAX = 64;
 constexpr int MAX_ENCODINGS = 16;
 constexpr int MAX_PATTERNS = 32;
 constexpr int MAX_TEXT_BANKS = 256;
@@ -39,7 +41,7 @@ constexpr int BANK_SIZE = 0x4000;
 
 TextEncoding s_encodings[MAX_ENCODINGS];
 int s_encoding_count = 0;
-TextPattern s_overrides[MAX_PATTERNS];
+TextPattern g_overrides[MAX_PATTERNS];
 int s_pattern_count = 0;
 
 int s_json_loaded = 0;
@@ -132,14 +134,14 @@ void keep_pristine(int bank, const uint8_t* bytes) {
 void restore_pristine() {
     for (int b = 0; b < MAX_TEXT_BANKS; b++) {
         if (!s_pristine[b]) continue;
-        if (uint8_t* bank = runner_get_prg_bank_rw(b)) memcpy(bank, s_pristine[b], BANK_SIZE);
+        if (uint8_t* bank = cartridge_prg_bank_rw(b)) memcpy(bank, s_pristine[b], BANK_SIZE);
     }
 }
 
 // The checks shared by raw and encoded patches; the bank pointer, or null
 // after the refusal's message.
 uint8_t* patch_target(int bank, uint16_t addr, int count) {
-    uint8_t* bytes = runner_get_prg_bank_rw(bank);
+    uint8_t* bytes = cartridge_prg_bank_rw(bank);
     if (!bytes) {
         fprintf(stderr, "[TextOverride] patch_prg: bank %d not available\n", bank);
         return nullptr;
@@ -164,7 +166,7 @@ int load_json(const char* path);
 // too long or holds a character the encoder cannot encode.
 int encode_text(const char* text, text_encoder_fn encoder, uint8_t* out) {
     size_t n = text ? strlen(text) : 0;
-    if (n == 0 || n > 64 || !encoder) return -1;
+    if (n == 0 || n > TEXT_REPLACEMENT_MAX || !encoder) return -1;
     for (size_t i = 0; i < n; i++) {
         uint8_t b = encoder((char)text[i]);
         if (b == 0xFF) return -1;
@@ -270,8 +272,15 @@ int load_json(const char* path) {
             fprintf(stderr, "[TextOverride] JSON entry missing required field(s)\n");
             continue;
         }
-        std::string addr = json_text(*addr_it), encoding = text_of(*enc_it, 31), replacement = text_of(*repl_it, 63);
+        std::string addr = json_text(*addr_it), encoding = text_of(*enc_it, 31), replacement = json_text(*repl_it);
         if (replacement.empty()) continue;
+        // Used whole or not at all: a text the patch cannot hold is refused.
+        if (replacement.size() > TEXT_REPLACEMENT_MAX || replacement.find('\0') != std::string::npos) {
+            fprintf(stderr, "[TextOverride] JSON: replacement \"%.40s...\" refused: %zu characters%s (at most %zu)\n",
+                    replacement.c_str(), replacement.size(),
+                    replacement.find('\0') != std::string::npos ? " with a NUL among them" : "", TEXT_REPLACEMENT_MAX);
+            continue;
+        }
         int bank = 0;
         if (!bank_of(raw, n, &bank)) {
             fprintf(stderr, "[TextOverride] JSON: bank %.40s out of range\n", bank_text(raw, n).c_str());
@@ -329,7 +338,7 @@ void text_override_register(const uint8_t* pattern, int pattern_len, const uint8
         fprintf(stderr, "[TextOverride] invalid pattern/replacement length\n");
         return;
     }
-    TextPattern* t = &s_overrides[s_pattern_count++];
+    TextPattern* t = &g_overrides[s_pattern_count++];
     memcpy(t->pattern, pattern, (size_t)pattern_len);
     memcpy(t->replacement, replacement, (size_t)replacement_len);
     t->pattern_len = pattern_len;
@@ -351,7 +360,7 @@ int text_override_pattern_count() { return s_pattern_count; }
 
 void text_override_apply_ring(uint8_t* ring, uint8_t start, int len) {
     for (int k = 0; k < s_pattern_count; k++) {
-        TextPattern* t = &s_overrides[k];
+        TextPattern* t = &g_overrides[k];
         if (t->pattern_len > len) continue;
         for (int i = 0; i + t->pattern_len <= len; i++) {
             bool match = true;

@@ -11,7 +11,8 @@
 // existing file is kept unless it already holds what the dump would write.
 // The manifest is merged, not replaced: the dump updates or adds the entries
 // of the files it wrote and leaves every other member and entry as it was;
-// a manifest that is not plain JSON is left alone.
+// a manifest that is not plain JSON is left alone. Every file it writes
+// lies inside the directory: a link there that leads outside is refused.
 #include "base/crc32.h"
 #include "overrides/chr_codec.h"
 #include "overrides/chr_override_internal.h"
@@ -21,6 +22,7 @@
 #include "runtime/nes.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -73,6 +75,53 @@ bool s_manifest_current = false;
 
 std::string dump_path(const std::string& name) { return std::string(DUMP_DIR) + "/" + name; }
 
+// The absolute name of path with its directory resolved; empty when the
+// directory cannot be resolved.
+std::string resolved_name(const std::string& path) {
+    size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    char* real = realpath(dir.c_str(), nullptr);
+    if (!real) return std::string();
+    std::string out = real;
+    free(real);
+    return (out == "/" ? out : out + "/") + base;
+}
+
+// Whether the file the writer would write for path (a link followed to
+// what it names, as the writer follows it) lies inside the tiles directory.
+// A tile pack's link to a place outside never makes the dump write there.
+bool resolves_inside_tiles(const std::string& path) {
+    char* root_c = realpath(DUMP_DIR, nullptr);
+    if (!root_c) return false;
+    std::string root = std::string(root_c) + "/";
+    free(root_c);
+    std::string p = path;
+    for (int depth = 0; depth < 40; depth++) {
+        std::string name = resolved_name(p);
+        if (name.empty() || name.compare(0, root.size(), root) != 0) return false;
+        if (name.find('/', root.size()) != std::string::npos) return false;  // only the directory's own files
+        struct stat st;
+        if (lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        char link[4096];
+        ssize_t n = readlink(name.c_str(), link, sizeof link - 1);
+        if (n < 0) return false;
+        std::string next(link, (size_t)n);
+        p = !next.empty() && next[0] == '/' ? next : root + next;
+    }
+    return false;
+}
+
+// file_write_all for a file of the tiles directory, refused (with a
+// message) when it would land outside it.
+bool write_dump_file(const std::string& path, const std::string& bytes, std::string* why) {
+    if (!resolves_inside_tiles(path)) {
+        *why = path + ": a link to a place outside " + DUMP_DIR + "/; not followed, nothing written";
+        return false;
+    }
+    return file_write_all(path.c_str(), bytes.data(), bytes.size(), why);
+}
+
 uint32_t crc_of(const std::string& bytes) { return crc32_compute((const uint8_t*)bytes.data(), bytes.size()); }
 
 void load_record() {
@@ -105,7 +154,7 @@ void save_record() {
         text += head + name + "\n";
     }
     std::string why;
-    if (!file_write_all(dump_path(RECORD_NAME).c_str(), text.data(), text.size(), &why))
+    if (!write_dump_file(dump_path(RECORD_NAME), text, &why))
         fprintf(stderr, "[ChrOverride] Cannot write the dump record: %s\n", why.c_str());
 }
 
@@ -147,7 +196,7 @@ Put put(const std::string& name, const std::string& bytes, bool* record_changed)
         break;
     case Verdict::Write: {
         std::string why;
-        if (!file_write_all(dump_path(name).c_str(), bytes.data(), bytes.size(), &why)) {
+        if (!write_dump_file(dump_path(name), bytes, &why)) {
             fprintf(stderr, "[ChrOverride] Cannot write %s\n", why.c_str());
             return Put::Failed;
         }
@@ -253,7 +302,7 @@ void write_manifest(const DumpedAsset* added) {
     if (base == Base::Reused && added->listed) merge_asset(s_manifest_doc["overrides"], added);
     std::string text = s_manifest_doc.dump(2, ' ', false, JsonValue::error_handler_t::replace) + "\n";
     std::string why;
-    if (!file_write_all(path.c_str(), text.data(), text.size(), &why)) {
+    if (!write_dump_file(path, text, &why)) {
         fprintf(stderr, "[ChrOverride] Cannot write %s\n", why.c_str());
         s_manifest_current = false;
         return;

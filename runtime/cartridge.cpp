@@ -23,12 +23,12 @@ static constexpr size_t INES_TRAINER = 512;
 static constexpr size_t PRG_BANK = 16384;
 static constexpr size_t CHR_BANK = 8192;
 
-uint8_t* runner_get_prg_bank_rw(int bank) {
+uint8_t* cartridge_prg_bank_rw(int bank) {
     if (!s_prg_image || bank < 0 || bank >= s_prg_banks) return nullptr;
     return s_prg_image + (size_t)bank * PRG_BANK;
 }
 
-int runner_get_prg_bank_count() { return s_prg_image ? s_prg_banks : 0; }
+int cartridge_prg_bank_count() { return s_prg_image ? s_prg_banks : 0; }
 
 void cartridge_unload() {
     free(s_prg_image);
@@ -50,7 +50,7 @@ static size_t ines_needed_size(const uint8_t* h) {
     return off + (size_t)h[4] * PRG_BANK + (size_t)h[5] * CHR_BANK;
 }
 
-int runner_load_image(const uint8_t* data, size_t size) {
+int cartridge_load_image(const uint8_t* data, size_t size) {
     if (!data || !ines_magic_ok(data, size)) {
         fprintf(stderr, "Not an iNES ROM\n");
         return 0;
@@ -112,7 +112,7 @@ static FILE* open_regular(const char* path) {
     return f;
 }
 
-int runner_load_cartridge(const char* path) {
+int cartridge_load(const char* path) {
     if (!path) {
         fprintf(stderr, "Cannot open (null)\n");
         return 0;
@@ -129,7 +129,7 @@ int runner_load_cartridge(const char* path) {
     }
     if (!ines_magic_ok(header, n)) {
         fclose(f);
-        return runner_load_image(header, n);
+        return cartridge_load_image(header, n);
     }
     // Read no more than the header declares; a longer file keeps its tail.
     size_t needed = ines_needed_size(header);
@@ -147,7 +147,7 @@ int runner_load_cartridge(const char* path) {
         fprintf(stderr, "Cannot read %s: %s\n", path, strerror(read_error));
         return 0;
     }
-    int ok = runner_load_image(buf, got);
+    int ok = cartridge_load_image(buf, got);
     free(buf);
     return ok;
 }

@@ -8,6 +8,7 @@
 #include "runtime/dispatch.h"
 #include "runtime/machine.h"
 #include "runtime/recomp_stack.h"
+#include "runtime/stack_guard.h"
 #include "runtime/timing.h"
 
 constexpr size_t COROUTINE_STACK_SIZE = 1048576;
@@ -16,6 +17,7 @@ static ucontext_t s_coroutine_ctx[COROUTINE_CHANNELS];
 static ucontext_t s_sched_ctx;
 static void* s_coroutine_stack[COROUTINE_CHANNELS];
 static int s_coroutine_live[COROUTINE_CHANNELS];
+static TkStackFloor s_coroutine_floor[COROUTINE_CHANNELS];
 static uint8_t s_sched_active;
 static uint8_t s_in_coroutine;
 static uint8_t s_restart_requested;
@@ -71,7 +73,9 @@ int coroutine_scheduler_setjmp() {
         s_restart_requested = 1;
         trace(ch, 0xFEAA, 2);
         s_in_coroutine = 0;
+        TkStackFloor mine = g_tk_stack_floor;
         if (ch >= 0 && ch < COROUTINE_CHANNELS) swapcontext(&s_coroutine_ctx[ch], &s_sched_ctx);
+        g_tk_stack_floor = mine;
         return 0;
     }
     if (s_restart_requested == 1) {
@@ -112,10 +116,13 @@ void coroutine_start(int channel, uint16_t addr) {
     makecontext(&ctx, coroutine_entry, 0);
     s_coroutine_stack[channel] = stack;
     s_coroutine_live[channel] = 1;
+    s_coroutine_floor[channel] = tk_stack_floor_for(stack, COROUTINE_STACK_SIZE);
 
     s_finished_channel = -1;
     s_in_coroutine = 1;
+    TkStackFloor sched_floor = tk_stack_floor_swap(s_coroutine_floor[channel]);
     swapcontext(&s_sched_ctx, &ctx);
+    g_tk_stack_floor = sched_floor;
     after_switch_back(channel);
 }
 
@@ -131,7 +138,9 @@ void coroutine_resume(int channel) {
     trace(channel, 0, 1);
     s_finished_channel = -1;
     s_in_coroutine = 1;
+    TkStackFloor sched_floor = tk_stack_floor_swap(s_coroutine_floor[channel]);
     swapcontext(&s_sched_ctx, &s_coroutine_ctx[channel]);
+    g_tk_stack_floor = sched_floor;
     after_switch_back(channel);
 }
 
@@ -146,7 +155,9 @@ void coroutine_yield() {
     int ch = s_current_channel;
     trace(ch, 0, 2);
     s_in_coroutine = 0;
+    TkStackFloor mine = g_tk_stack_floor;
     if (ch >= 0 && ch < COROUTINE_CHANNELS) swapcontext(&s_coroutine_ctx[ch], &s_sched_ctx);
+    g_tk_stack_floor = mine;
     s_in_coroutine = 1;
     uint8_t expected = (uint8_t)(before + 4);
     if (g_cpu.s != expected) {

@@ -3,6 +3,8 @@
 // as fiber switches so that its view of the current stack stays right.
 #include "runtime/game_stack.h"
 
+#include "runtime/stack_guard.h"
+
 #include <sys/mman.h>
 #include <ucontext.h>
 #include <unistd.h>
@@ -77,6 +79,9 @@ static void game_stack_entry() {
         __lsan_register_root_region(s_root_lo, s_root_len);
     }
 #endif
+    // A fresh game: its stack's floors, no stop in force.
+    g_tk_stack_floor = tk_stack_floor_for(s_stack_lo, (size_t)(s_stack_hi - s_stack_lo));
+    tk_stack_guard_reset();
     try {
         s_fn();
     } catch (...) {
@@ -105,6 +110,8 @@ int runtime_run_on_game_stack(void (*fn)()) {
     static int rc;
     rc = 0;
     s_on_game_stack = 1;
+    static TkStackFloor caller_floor;
+    caller_floor = g_tk_stack_floor;
     for (;;) {
         if (getcontext(&s_game_ctx) != 0) {
             rc = -1;
@@ -124,6 +131,7 @@ int runtime_run_on_game_stack(void (*fn)()) {
         __sanitizer_start_switch_fiber(&fake_stack, s_stack_lo, (size_t)(s_stack_hi - s_stack_lo));
 #endif
         rc = swapcontext(&s_caller_ctx, &s_game_ctx);
+        g_tk_stack_floor = caller_floor;
 #ifdef TK_GAME_STACK_ASAN
         __sanitizer_finish_switch_fiber(fake_stack, nullptr, nullptr);
         if (s_root_lo) __lsan_unregister_root_region(s_root_lo, s_root_len);

@@ -1,5 +1,5 @@
-// Machine state, CPU memory map, controller ports, sprite DMA, machine reset
-// and state accessors.
+// Machine state, CPU memory map, the light-gun port, sprite DMA, machine
+// reset and the timing accessors.
 #include "runtime/machine.h"
 
 #include <cstdio>
@@ -9,6 +9,7 @@
 #include "runtime/apu/apu.h"
 #include "runtime/dispatch.h"
 #include "runtime/mapper/mapper.h"
+#include "runtime/pads.h"
 #include "runtime/ppu/ppu.h"
 #include "runtime/ppu/zapper.h"
 #include "runtime/timing.h"
@@ -22,48 +23,25 @@ uint8_t g_ppu_nt[TK_NT_SIZE];
 uint8_t g_ppu_oam[TK_OAM_SIZE];
 uint8_t g_ppu_pal[TK_PAL_SIZE];
 
-uint8_t g_controller1_buttons;
-uint8_t g_controller2_buttons;
 uint64_t g_frame_count;
 uint32_t g_bus_events;
 const uint8_t* g_prg_windows[2];
 int64_t g_prg_windows_key = PRG_WINDOWS_STALE;
 
-static uint8_t s_pad1_shift;
-static uint8_t s_pad2_shift;
-static uint8_t s_pad_strobe;
-static uint8_t s_zapper_prev_trigger;
 
 // ---------------------------------------------------------------------------
-// Controller ports
+// The light gun on port 2 (the controllers are runtime/pads.h)
 // ---------------------------------------------------------------------------
-
-static void pad_strobe_write(uint8_t value) {
-    if (value & 1) {
-        s_pad_strobe = 1;
-    } else if (s_pad_strobe) {
-        s_pad_strobe = 0;
-        s_pad1_shift = g_controller1_buttons;
-        s_pad2_shift = g_controller2_buttons;
-    }
-}
-
-static uint8_t pad_read(uint8_t* shift, uint8_t live) {
-    if (s_pad_strobe) return (uint8_t)(0x40 | (live >> 7));
-    uint8_t bit = (uint8_t)(*shift >> 7);
-    *shift = (uint8_t)(*shift << 1);
-    return (uint8_t)(0x40 | bit);
-}
 
 static uint8_t zapper_read() {
-    if (g_zapper_trigger && !s_zapper_prev_trigger) {
-        g_spr0_split_active = 0;
-        g_spr0_reads_ctr_legacy = 0;
+    if (g_zapper.trigger && !g_zapper.prev_trigger) {
+        g_ppu.split_active = 0;
+        g_ppu.spr0_reads = 0;
     }
-    s_zapper_prev_trigger = (uint8_t)g_zapper_trigger;
+    g_zapper.prev_trigger = (uint8_t)g_zapper.trigger;
     uint8_t v = 0x40;
     if (!zapper_light_detected()) v |= 0x08;
-    if (!g_zapper_trigger) v |= 0x10;
+    if (!g_zapper.trigger) v |= 0x10;
     return v;
 }
 
@@ -91,11 +69,11 @@ uint8_t nes_read_io(uint16_t addr) {
     if (addr < 0x4000) return ppu_read_reg((uint16_t)(0x2000 + (addr & 7)));
     if (addr < 0x4020) {
         switch (addr) {
-        case 0x4016: return pad_read(&s_pad1_shift, g_controller1_buttons);
+        case 0x4016: return pads_read(1);
         case 0x4014: return 0;
         case 0x4017:
-            if (g_zapper_enabled) return zapper_read();
-            return pad_read(&s_pad2_shift, g_controller2_buttons);
+            if (g_zapper.enabled) return zapper_read();
+            return pads_read(2);
         case 0x4015: return apu_read_status();
         default: return 0;
         }
@@ -125,7 +103,7 @@ void nes_write_io(uint16_t addr, uint8_t value) {
     }
     if (addr < 0x4020) {
         switch (addr) {
-        case 0x4016: pad_strobe_write(value); return;
+        case 0x4016: pads_write_strobe(value); return;
         case 0x4014: sprite_dma(value); return;
         default: apu_write(addr, value); return;  // includes $4015 and $4017
         }
@@ -195,44 +173,19 @@ void runtime_init() {
 }
 
 // ---------------------------------------------------------------------------
-// Accessors
+// Timing accessors
 // ---------------------------------------------------------------------------
 
-void runtime_get_latch_state(uint8_t* out1, uint8_t* out2) {
-    uint8_t w = (uint8_t)s_ppu_latch;
-    if (out1) *out1 = w;
-    if (out2) *out2 = w;
-}
-
-void runtime_set_latch_state(int w) { s_ppu_latch = w; }
-
 void runtime_get_vblank_state(int* cycles, int* depth) {
-    if (cycles) *cycles = s_frame_cycles;
-    if (depth) *depth = s_vblank_depth;
+    if (cycles) *cycles = g_frame_cycles;
+    if (depth) *depth = g_vblank_depth;
 }
 
 void runtime_set_vblank_state(int cycles, int depth) {
     g_bus_events += 1;
     timing_set_frame_cycles(cycles);
-    s_vblank_depth = depth;
+    g_vblank_depth = depth;
 }
-
-void runtime_get_controller_shift(uint8_t* shift1, uint8_t* shift2, uint8_t* strobe) {
-    if (shift1) *shift1 = s_pad1_shift;
-    if (shift2) *shift2 = s_pad2_shift;
-    if (strobe) *strobe = s_pad_strobe;
-}
-
-void runtime_set_controller_shift(uint8_t shift1, uint8_t shift2, uint8_t strobe) {
-    s_pad1_shift = shift1;
-    s_pad2_shift = shift2;
-    s_pad_strobe = strobe ? 1 : 0;
-}
-
-uint8_t runtime_get_ppudata_buf() { return s_ppudata_buf; }
-void runtime_set_ppudata_buf(uint8_t v) { s_ppudata_buf = v; }
-uint16_t runtime_get_ppuaddr() { return g_ppuaddr; }
-void runtime_set_ppuaddr(uint16_t addr) { g_ppuaddr = addr; }
 
 void cpu_push_interrupt_frame() {
     const uint8_t status = cpu_status_byte(0x20);

@@ -1,6 +1,7 @@
 // Machine state and CPU bus: the 6502 register bytes, work RAM, cartridge
-// RAM, the PPU-side memories, the controller ports, the sprite DMA, the
-// machine reset and the accessors for internal state without a global.
+// RAM, the PPU-side memories, the sprite DMA and the machine reset. The
+// units keep their own state records: runtime/ppu/ppu.h (g_ppu, ...),
+// runtime/pads.h (g_pads), runtime/mapper/mapper.h, runtime/apu/apu.h.
 //
 // Every memory operand of every translated instruction goes through
 // nes_read / nes_write. Work RAM ($0000-$1FFF) is served inline; every other
@@ -10,6 +11,8 @@
 
 #include <cstddef>
 #include <cstdint>
+
+#include "runtime/pads.h"
 
 // The 6502 registers as bytes, in this order. Flag bytes hold 0 or 1.
 // Translated code keeps the flags in the six flag bytes and never writes p;
@@ -60,12 +63,6 @@ extern int g_chr_is_rom;                    // 1 when the image has CHR-ROM bank
 extern uint8_t g_ppu_nt[TK_NT_SIZE];        // nametable memory
 extern uint8_t g_ppu_oam[TK_OAM_SIZE];      // sprite memory: 64 x (Y, tile, attr, X)
 extern uint8_t g_ppu_pal[TK_PAL_SIZE];      // palette memory
-
-// Controller button bytes: A $80, B $40, Select $20, Start $10, Up $08,
-// Down $04, Left $02, Right $01. Latched into the shift registers by a
-// $4016 strobe (1 then 0).
-extern uint8_t g_controller1_buttons;
-extern uint8_t g_controller2_buttons;
 
 // Host frames completed since start (64-bit; restored by save states).
 // Counted by the host frame; defined here with the rest of the machine state.
@@ -124,14 +121,7 @@ uint16_t nes_read16(uint16_t addr);
 // Machine reset; called once by the runner after the mapper is set up.
 void runtime_init();
 
-// State accessors (save states, debug server, renderer).
-void runtime_get_latch_state(uint8_t* out1, uint8_t* out2);
-void runtime_set_latch_state(int w);
+// The frame-cycle counter and the vertical-blank depth of the timing model
+// (save states, debug server, tests).
 void runtime_get_vblank_state(int* cycles, int* depth);
 void runtime_set_vblank_state(int cycles, int depth);
-void runtime_get_controller_shift(uint8_t* shift1, uint8_t* shift2, uint8_t* strobe);
-void runtime_set_controller_shift(uint8_t shift1, uint8_t shift2, uint8_t strobe);
-uint8_t runtime_get_ppudata_buf();
-void runtime_set_ppudata_buf(uint8_t v);
-uint16_t runtime_get_ppuaddr();
-void runtime_set_ppuaddr(uint16_t addr);

@@ -38,7 +38,7 @@ static void argb_to_rgb(const uint32_t* src, int w, int h, int src_pitch, uint8_
         }
 }
 
-int runner_save_argb_png(const char* path, const uint32_t* argb, int w, int h) {
+int screenshot_save_argb(const char* path, const uint32_t* argb, int w, int h) {
     if (!argb || w < 0 || h < 0 || w > STAGING_W || h > STAGING_H) {
         fprintf(stderr, "[Shot] %s: no picture of %d x %d can be written\n", path ? path : "(no file name)", w, h);
         return 0;
@@ -47,12 +47,12 @@ int runner_save_argb_png(const char* path, const uint32_t* argb, int w, int h) {
     return write_shot(path, w, h, s_staging_rgb, w * 3);
 }
 
-int runner_screenshot(const char* path) {
+int screenshot_save(const char* path) {
     int w = g_render_width;
     if (w < 0 || w > STAGING_W) {
         fprintf(stderr, "[Shot] %s: no picture of %d x 240 can be written\n", path ? path : "(no file name)", w);
         return 0;
     }
-    argb_to_rgb(s_framebuf, w, 240, w, s_staging_rgb);
+    argb_to_rgb(g_framebuf, w, 240, w, s_staging_rgb);
     return write_shot(path, w, 240, s_staging_rgb, w * 3);
 }

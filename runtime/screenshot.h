@@ -9,6 +9,6 @@
 // png_write_rgb with the rules above.
 int save_png(const char* path, int w, int h, const uint8_t* rgb, int stride);
 // Converts w x h 0xAARRGGBB pixels (at most 512 x 240) and writes them.
-int runner_save_argb_png(const char* path, const uint32_t* argb, int w, int h);
+int screenshot_save_argb(const char* path, const uint32_t* argb, int w, int h);
 // Writes the framebuffer (g_render_width x 240). 1 saved, 0 failed.
-int runner_screenshot(const char* path);
+int screenshot_save(const char* path);

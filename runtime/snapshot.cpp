@@ -6,6 +6,7 @@
 
 #include "runtime/machine.h"
 #include "runtime/mapper/mapper.h"
+#include "runtime/pads.h"
 #include "runtime/ppu/ppu.h"
 
 void machine_state_capture(MachineState* m) {
@@ -23,20 +24,7 @@ void machine_state_capture_fields(MachineState* m) {
     if (!m) return;
     static_assert(offsetof(CpuState, c) == 10, "the eleven CPU bytes lead CpuState");
     memcpy(m->cpu, &g_cpu, sizeof m->cpu);
-    m->ppuctrl = g_ppuctrl;
-    m->ppumask = g_ppumask;
-    m->ppustatus = g_ppustatus;
-    m->scroll_x = g_ppuscroll_x;
-    m->scroll_y = g_ppuscroll_y;
-    m->oamaddr = g_oamaddr;
-    m->ppuaddr = runtime_get_ppuaddr();
-    runtime_get_latch_state(&m->addr_toggle, &m->scroll_toggle);
-    m->ppudata_buf = runtime_get_ppudata_buf();
-    m->scroll_x_hud = g_ppuscroll_x_hud;
-    m->scroll_y_hud = g_ppuscroll_y_hud;
-    m->ppuctrl_hud = g_ppuctrl_hud;
-    m->split_active = g_spr0_split_active;
-    m->spr0_reads = g_spr0_reads_ctr_legacy;
+    m->ppu = g_ppu;
     int cycles = 0, depth = 0;
     runtime_get_vblank_state(&cycles, &depth);
     m->ops_count = cycles;
@@ -44,42 +32,40 @@ void machine_state_capture_fields(MachineState* m) {
     m->bank = g_current_bank;
     memset(&m->mapper, 0, sizeof m->mapper);
     mapper_get_state(&m->mapper);
-    m->buttons1 = g_controller1_buttons;
-    m->buttons2 = g_controller2_buttons;
-    runtime_get_controller_shift(&m->shift1, &m->shift2, &m->strobe);
+    m->pads = g_pads;
     m->frame = g_frame_count;
 }
 
 void machine_state_apply(const MachineState* m, unsigned parts) {
     if (!m) return;
+    const PpuRegs& ppu = m->ppu;
     if (parts & MS_CPU) memcpy(&g_cpu, m->cpu, sizeof m->cpu);
     if (parts & MS_PPU_REGS) {
-        g_ppuctrl = m->ppuctrl;
-        g_ppumask = m->ppumask;
-        g_ppustatus = m->ppustatus;
-        g_ppuscroll_x = m->scroll_x;
-        g_ppuscroll_y = m->scroll_y;
+        g_ppu.ctrl = ppu.ctrl;
+        g_ppu.mask = ppu.mask;
+        g_ppu.status = ppu.status;
+        g_ppu.scroll_x = ppu.scroll_x;
+        g_ppu.scroll_y = ppu.scroll_y;
     }
-    if (parts & MS_OAMADDR) g_oamaddr = m->oamaddr;
+    if (parts & MS_OAMADDR) g_ppu.oamaddr = ppu.oamaddr;
     if (parts & MS_PPU_ADDR) {
-        runtime_set_ppuaddr(m->ppuaddr);
-        runtime_set_latch_state(m->addr_toggle ? 1 : 0);
+        g_ppu.addr = ppu.addr;
+        g_ppu.latch = ppu.latch ? 1 : 0;
     }
-    if (parts & MS_PPU_BUF) runtime_set_ppudata_buf(m->ppudata_buf);
+    if (parts & MS_PPU_BUF) g_ppu.data_buf = ppu.data_buf;
     if (parts & MS_HUD) {
-        g_ppuscroll_x_hud = m->scroll_x_hud;
-        g_ppuscroll_y_hud = m->scroll_y_hud;
-        g_ppuctrl_hud = m->ppuctrl_hud;
-        g_spr0_split_active = m->split_active;
-        g_spr0_reads_ctr_legacy = m->spr0_reads;
+        g_ppu.scroll_x_hud = ppu.scroll_x_hud;
+        g_ppu.scroll_y_hud = ppu.scroll_y_hud;
+        g_ppu.ctrl_hud = ppu.ctrl_hud;
+        g_ppu.split_active = ppu.split_active;
+        g_ppu.spr0_reads = ppu.spr0_reads;
     }
     if (parts & MS_TIMING) runtime_set_vblank_state(m->ops_count, m->vblank_depth);
     if (parts & MS_BANK) g_current_bank = m->bank;
     if (parts & MS_MAPPER) mapper_set_state(&m->mapper);
     if (parts & MS_PADS) {
-        g_controller1_buttons = m->buttons1;
-        g_controller2_buttons = m->buttons2;
-        runtime_set_controller_shift(m->shift1, m->shift2, m->strobe);
+        g_pads = m->pads;
+        g_pads.strobe = m->pads.strobe ? 1 : 0;
     }
     if (parts & MS_RAM) memcpy(g_ram, m->ram, sizeof m->ram);
     if (parts & MS_SRAM) memcpy(g_sram, m->sram, sizeof m->sram);

@@ -5,16 +5,18 @@
 #include <cstdint>
 
 #include "runtime/mapper/mapper.h"
+#include "runtime/pads.h"
+#include "runtime/ppu/ppu.h"
 
 // 0 native, 1 verify ("--verify"), 2 emulated ("--emulated"); set from the
 // options before verify_mode_init runs.
 extern int g_run_mode;
 
 // ---------------------------------------------------------------------------
-// The machine state, written once. Everything of the machine that a
-// snapshot, a debug frame record or a save state keeps is a field of
-// MachineState; machine_state_capture reads all of it from the machine and
-// machine_state_apply writes back the parts asked for, in one fixed order.
+// The machine state, written once: the CPU bytes, the memories and each
+// unit's own record (PPU registers, mapper, pads) with the timing counters.
+// machine_state_capture copies all of it from the machine and
+// machine_state_apply copies back the parts asked for, in one fixed order.
 // Each user names its parts (MS_SNAPSHOT, MS_SAVESTATE, MS_RECORD) and lays
 // the fields out in its own format.
 // ---------------------------------------------------------------------------
@@ -26,36 +28,27 @@ struct MachineState {
     uint8_t oam[256];
     uint8_t pal[32];
     uint8_t nt[4096];
-    uint8_t ppuctrl, ppumask, ppustatus;
-    uint8_t scroll_x, scroll_y;
-    uint8_t oamaddr;
-    uint16_t ppuaddr;
-    uint8_t addr_toggle, scroll_toggle;  // the PPU's one write toggle, handed out twice
-    uint8_t ppudata_buf;                 // $2007 read buffer
-    uint8_t scroll_x_hud, scroll_y_hud, ppuctrl_hud;
-    int32_t split_active;  // g_spr0_split_active
-    int32_t spr0_reads;    // g_spr0_reads_ctr_legacy
+    PpuRegs ppu;           // g_ppu (t, v and fine X are carried, never applied)
     int32_t ops_count;     // CPU cycles since the last vertical blank
     int32_t vblank_depth;
     int bank;  // g_current_bank
     MapperState mapper;
-    uint8_t buttons1, buttons2;
-    uint8_t shift1, shift2, strobe;
+    PadState pads;   // g_pads
     uint64_t frame;  // g_frame_count
 };
 
 // Parts of the machine state, applied in this order.
 enum : unsigned {
     MS_CPU = 1u << 0,       // cpu
-    MS_PPU_REGS = 1u << 1,  // ppuctrl, ppumask, ppustatus, scroll_x, scroll_y
-    MS_OAMADDR = 1u << 2,   // oamaddr
-    MS_PPU_ADDR = 1u << 3,  // ppuaddr, the toggles
-    MS_PPU_BUF = 1u << 4,   // ppudata_buf
-    MS_HUD = 1u << 5,       // the status-bar copies, split_active, spr0_reads
+    MS_PPU_REGS = 1u << 1,  // ppu: ctrl, mask, status, scroll_x, scroll_y
+    MS_OAMADDR = 1u << 2,   // ppu.oamaddr
+    MS_PPU_ADDR = 1u << 3,  // ppu.addr, ppu.latch
+    MS_PPU_BUF = 1u << 4,   // ppu.data_buf
+    MS_HUD = 1u << 5,       // ppu: the status-bar set, split_active, spr0_reads
     MS_TIMING = 1u << 6,    // ops_count, vblank_depth
     MS_BANK = 1u << 7,      // bank alone (g_current_bank)
     MS_MAPPER = 1u << 8,    // the mapper record (which sets the bank and mirroring too)
-    MS_PADS = 1u << 9,      // buttons, shift registers, strobe
+    MS_PADS = 1u << 9,      // pads: buttons, shift registers, strobe
     MS_RAM = 1u << 10,      // work RAM
     MS_SRAM = 1u << 11,     // cartridge RAM
     MS_CHR = 1u << 12,      // pattern memory

@@ -25,21 +25,21 @@ constexpr int TK_NESTED_VBLANK_CAP = 44672;
 // Counters of the timing model. They are exported only so that the common
 // path of maybe_trigger_vblank can be inline; nothing outside the runtime's
 // timing code writes them (use the accessors and pop functions below).
-extern int s_frame_cycles;
+extern int g_frame_cycles;
 // The count above which a charge takes the rare path: the frame length, or
 // below any count while the instruction count is on.
-extern int s_charge_limit;
-extern int s_vblank_depth;
-extern uint8_t s_vblank_pending;
-extern int s_saved_vblank_depth;
-extern uint32_t s_nmi_fires;
+extern int g_charge_limit;
+extern int g_vblank_depth;
+extern uint8_t g_vblank_pending;
+extern int g_saved_vblank_depth;
+extern uint32_t g_nmi_fires;
 // The cycles counted by earlier frames, minus what the pop took: all cycles
-// counted are this plus s_frame_cycles (runtime_cycle_budget_used).
-extern uint32_t s_cycle_budget_base;
-extern uint32_t s_instrs_ticked;
-extern uint32_t s_forced_caps;
-extern uint32_t s_deep_skips;
-extern uint32_t s_forced_nmi_off;
+// counted are this plus g_frame_cycles (runtime_cycle_budget_used).
+extern uint32_t g_cycle_budget_base;
+extern uint32_t g_instrs_ticked;
+extern uint32_t g_forced_caps;
+extern uint32_t g_deep_skips;
+extern uint32_t g_forced_nmi_off;
 
 // Return address pulled by the last translated RTI (0 when it pulled $0000).
 extern uint16_t g_rti_target;
@@ -51,15 +51,15 @@ void timing_charge_rare();
 // the whole host frame before it returns.
 __attribute__((always_inline)) inline void maybe_trigger_vblank(int cycles) {
     int n = cycles > 1 ? cycles : 1;
-    s_frame_cycles += n;
-    if (__builtin_expect(s_frame_cycles > s_charge_limit, 0)) timing_charge_rare();
+    g_frame_cycles += n;
+    if (__builtin_expect(g_frame_cycles > g_charge_limit, 0)) timing_charge_rare();
 }
 
 // Sets the frame's count; the cycles counted so far stay in the budget.
 void timing_set_frame_cycles(int cycles);
 
 // All cycles counted since the last pop (the frame's count included).
-inline uint32_t runtime_cycle_budget_used() { return s_cycle_budget_base + (uint32_t)s_frame_cycles; }
+inline uint32_t runtime_cycle_budget_used() { return g_cycle_budget_base + (uint32_t)g_frame_cycles; }
 
 // The instruction count (calls of maybe_trigger_vblank): off by default, as
 // it costs every charge a call. Switching it on or off leaves the count as
@@ -85,9 +85,9 @@ int runtime_instruction_count_on();
 // and the watchdog's countdown advance by exactly the skipped passes' totals.
 struct SpinEdge {
     const void* site;     // the back-edge last taken
-    int cycles;           // s_frame_cycles then (a pass with the same events
+    int cycles;           // g_frame_cycles then (a pass with the same events
                           // saw no vertical blank, so the count ran on)
-    uint32_t instrs;      // s_instrs_ticked then (while it is counted)
+    uint32_t instrs;      // g_instrs_ticked then (while it is counted)
     uint8_t regs_kept;    // 1: regs holds g_cpu then
     uint8_t regs[sizeof(CpuState)];  // the register and flag bytes then
 };
@@ -117,8 +117,8 @@ void timing_spin_repeat();
 // had a bus event, so nothing can repeat until a pass without one.
 __attribute__((always_inline)) inline void timing_spin_mark(const void* site) {
     g_spin_edge.site = site;
-    g_spin_edge.cycles = s_frame_cycles;
-    g_spin_edge.instrs = s_instrs_ticked;
+    g_spin_edge.cycles = g_frame_cycles;
+    g_spin_edge.instrs = g_instrs_ticked;
     g_spin_edge.regs_kept = 0;
 }
 

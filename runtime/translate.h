@@ -55,6 +55,10 @@
 //   return forms included) is charged its own 3 (JMP (ind): 5) and then 2
 //   more before the tail call, as two charges (TK_JMP_OUT_CHARGE); a JMP
 //   within the routine is no tail call and costs 3.
+//   Every form that leaves the routine by a native call (JMP, JMP_ADDR,
+//   JMP_IND, the _OUT branches, RTS_TABLE, the _PUSHED_RET forms) first
+//   checks the native stack (TK_STACK_GUARD, runtime/stack_guard.h): a
+//   chain of them that never returns is stopped before the stack overflows.
 //     RTI()                   6 cycles, pull flags and g_rti_target, pop,
 //                             return
 //     BRK(0xC0F3)             7 cycles, nes_brk_executed(own address), leave
@@ -131,6 +135,7 @@
 #include "runtime/dispatch.h"
 #include "runtime/machine.h"
 #include "runtime/recomp_stack.h"
+#include "runtime/stack_guard.h"
 #include "runtime/timing.h"
 
 // Every helper is inlined into the routine that uses it, however long that
@@ -387,6 +392,7 @@ TK_HELPER uint16_t tk_pull16() {
     do {                              \
         maybe_trigger_vblank(2);      \
         if (cond) {                   \
+            TK_STACK_GUARD();         \
             call_by_address(addr);    \
             return;                   \
         }                             \
@@ -396,6 +402,7 @@ TK_HELPER uint16_t tk_pull16() {
     do {                               \
         maybe_trigger_vblank(2);       \
         if (cond) {                    \
+            TK_STACK_GUARD();          \
             maybe_trigger_vblank(2);   \
             watchdog_tick();           \
             call_by_address(addr);     \
@@ -411,6 +418,7 @@ TK_HELPER uint16_t tk_pull16() {
                 TK_BACK_EDGE();                         \
                 goto label;                             \
             }                                           \
+            TK_STACK_GUARD();                           \
             maybe_trigger_vblank(2);                    \
             watchdog_tick();                            \
             call_by_address(addr);                      \
@@ -498,6 +506,7 @@ TK_HELPER uint16_t tk_pull16() {
 // RTS through a target-minus-one word the code pushed itself.
 #define RTS_TABLE()                                         \
     do {                                                    \
+        TK_STACK_GUARD();                                   \
         maybe_trigger_vblank(6);                            \
         call_by_address((uint16_t)(tk_pull16() + 1));       \
         recomp_stack_pop();                                 \
@@ -516,6 +525,7 @@ TK_HELPER uint16_t tk_pull16() {
 // JMP to another routine: native tail call.
 #define JMP(fn)                  \
     do {                         \
+        TK_STACK_GUARD();        \
         TK_JMP_OUT_CHARGE(3);    \
         fn();                    \
         return;                  \
@@ -524,6 +534,7 @@ TK_HELPER uint16_t tk_pull16() {
 // JMP to a constant address through the dispatcher, as a tail call.
 #define JMP_ADDR(addr)           \
     do {                         \
+        TK_STACK_GUARD();        \
         TK_JMP_OUT_CHARGE(3);    \
         call_by_address(addr);   \
         return;                  \
@@ -539,6 +550,7 @@ TK_HELPER uint16_t tk_pull16() {
 // JMP (ptr): the 6502 page wrap of the pointer, then the dispatcher.
 #define JMP_IND(ptr)                                            \
     do {                                                        \
+        TK_STACK_GUARD();                                       \
         TK_JMP_OUT_CHARGE(5);                                   \
         uint16_t tk_target_ = nes_read16_jmpbug(ptr);           \
         call_by_address(tk_target_);                            \
@@ -574,6 +586,7 @@ TK_HELPER uint16_t tk_pull16() {
 
 #define JMP_PUSHED_RET(fn, label)  \
     do {                           \
+        TK_STACK_GUARD();          \
         TK_JMP_OUT_CHARGE(3);      \
         fn();                      \
         AFTER_PUSHED_RETURN(label); \
@@ -581,6 +594,7 @@ TK_HELPER uint16_t tk_pull16() {
 
 #define JMP_IND_PUSHED_RET(ptr, label)                  \
     do {                                                \
+        TK_STACK_GUARD();                               \
         TK_JMP_OUT_CHARGE(5);                           \
         uint16_t tk_target_ = nes_read16_jmpbug(ptr);   \
         call_by_address(tk_target_);                    \
@@ -589,6 +603,7 @@ TK_HELPER uint16_t tk_pull16() {
 
 #define RTS_TABLE_PUSHED_RET(label)                     \
     do {                                                \
+        TK_STACK_GUARD();                               \
         maybe_trigger_vblank(6);                        \
         call_by_address((uint16_t)(tk_pull16() + 1));   \
         AFTER_PUSHED_RETURN(label);                     \

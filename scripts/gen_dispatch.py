@@ -14,6 +14,12 @@ Output:
   missing file - for every declared entry without a definition, a body that
                  reports itself through the dispatch-miss path and returns;
                  such entries are left out of the dispatcher's cases.
+  index file   - (--out-index) the address index: one tab-separated line per
+                 declared entry, `bank address routine file:line subsystem`,
+                 sorted by bank and address; file:line is the definition (the
+                 declaration while there is none), the subsystem the directory
+                 of that file. The fixed bank is bank 15. ./where reads the
+                 same index through index_rows().
 
 Rules:
   * a name that does not have the form above, a window address without a
@@ -29,6 +35,7 @@ Rules:
 """
 
 import argparse
+import os
 import re
 import sys
 from collections import defaultdict
@@ -84,21 +91,13 @@ def parse_name(name):
     return addr, bank
 
 
-def main():
-    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("--headers", nargs="*", default=[], help="headers declaring entries")
-    ap.add_argument("--sources", nargs="*", default=[], help="sources defining entries")
-    ap.add_argument("--out-table", required=True)
-    ap.add_argument("--out-missing", required=True)
-    ap.add_argument("--namespace", default="", help="C++ namespace of the entries (test sets)")
-    ap.add_argument("--label", default="game", help="name of the entry set in the printed counts")
-    ap.add_argument("--strict", action="store_true", help="fail when a declared entry has no definition")
-    args = ap.parse_args()
-
+def scan(headers, sources):
+    """Reads the declarations and definitions. Returns (entries by name,
+    definition place by name, undeclared definitions, errors)."""
     errors = []
     entries = {}
 
-    for path in sorted(set(args.headers)):
+    for path in sorted(set(headers)):
         with open(path, encoding="utf-8") as f:
             text = strip_comments(f.read())
         seen_here = {}
@@ -131,7 +130,7 @@ def main():
 
     defined_at = {}
     undeclared = []
-    for path in sorted(set(args.sources)):
+    for path in sorted(set(sources)):
         with open(path, encoding="utf-8") as f:
             text = strip_comments(f.read())
         for m in DEF_RE.finditer(text):
@@ -158,6 +157,66 @@ def main():
             if e.name in defined_at:
                 errors.append("%s: %s: a bank-15 window entry is the fixed routine %s; define that instead" % (defined_at[e.name], e.name, fixed_name))
 
+    return entries, defined_at, undeclared, errors
+
+
+def index_rows(entries, defined_at, root=None):
+    """The address index: (bank, address, routine, file, line, subsystem) per
+    declared entry, sorted by bank and address. A bank-15 window entry points
+    at the fixed routine that serves it."""
+    def place(where):
+        path, line = where.rsplit(":", 1)
+        if root:
+            rel = os.path.relpath(path, root)
+            if not rel.startswith(".."):
+                path = rel
+        return path.replace(os.sep, "/"), int(line)
+
+    rows = []
+    for e in entries.values():
+        name = e.name
+        if not e.fixed and e.bank == 15:
+            name = "func_%04X" % (e.addr + 0x4000)
+        where = defined_at.get(name) or e.where[0]
+        path, line = place(where)
+        subsystem = os.path.basename(os.path.dirname(path)) or "-"
+        rows.append((e.bank, e.addr, e.name, path, line, subsystem))
+    rows.sort(key=lambda r: (r[0], r[1], r[2]))
+    return rows
+
+
+def format_index(rows):
+    out = ["# bank\taddress\troutine\tfile:line\tsubsystem"]
+    for bank, addr, name, path, line, subsystem in rows:
+        out.append("%d\t%04X\t%s\t%s:%d\t%s" % (bank, addr, name, path, line, subsystem))
+    return "\n".join(out) + "\n"
+
+
+def write_if_changed(path, text):
+    try:
+        with open(path, encoding="utf-8") as f:
+            if f.read() == text:
+                return
+    except OSError:
+        pass
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--headers", nargs="*", default=[], help="headers declaring entries")
+    ap.add_argument("--sources", nargs="*", default=[], help="sources defining entries")
+    ap.add_argument("--out-table", required=True)
+    ap.add_argument("--out-missing", required=True)
+    ap.add_argument("--out-index", help="write the address index here")
+    ap.add_argument("--root", help="the index names files relative to this directory")
+    ap.add_argument("--namespace", default="", help="C++ namespace of the entries (test sets)")
+    ap.add_argument("--label", default="game", help="name of the entry set in the printed counts")
+    ap.add_argument("--strict", action="store_true", help="fail when a declared entry has no definition")
+    args = ap.parse_args()
+
+    entries, defined_at, undeclared, errors = scan(args.headers, args.sources)
     if errors:
         for line in errors:
             print("gen_dispatch: error: " + line, file=sys.stderr)
@@ -253,15 +312,9 @@ def main():
         m.append("// (none)")
 
     for path, lines in ((args.out_table, t), (args.out_missing, m)):
-        text = "\n".join(lines) + "\n"
-        try:
-            with open(path, encoding="utf-8") as f:
-                if f.read() == text:
-                    continue
-        except OSError:
-            pass
-        with open(path, "w", encoding="utf-8") as f:
-            f.write(text)
+        write_if_changed(path, "\n".join(lines) + "\n")
+    if args.out_index:
+        write_if_changed(args.out_index, format_index(index_rows(entries, defined_at, args.root)))
 
     # Counts per region and bank.
     n_fixed = sum(1 for e in entries.values() if e.fixed)

@@ -167,26 +167,26 @@ void handle_mapper_state(int id, const char* line) {
 
 void handle_ppu_state(int id, const char* line) {
     JsonValue v = debug_reply(id);
-    v["ppuctrl"] = h2(g_ppuctrl);
-    v["ppumask"] = h2(g_ppumask);
-    v["ppustatus"] = h2(g_ppustatus);
-    v["scroll_x"] = g_ppuscroll_x;
-    v["scroll_y"] = g_ppuscroll_y;
-    v["spr0_split"] = g_spr0_split_active;
-    v["spr0_reads"] = g_spr0_reads_ctr_legacy;
+    v["ppuctrl"] = h2(g_ppu.ctrl);
+    v["ppumask"] = h2(g_ppu.mask);
+    v["ppustatus"] = h2(g_ppu.status);
+    v["scroll_x"] = g_ppu.scroll_x;
+    v["scroll_y"] = g_ppu.scroll_y;
+    v["spr0_split"] = g_ppu.split_active;
+    v["spr0_reads"] = g_ppu.spr0_reads;
     v["chr_is_rom"] = g_chr_is_rom;
-    v["render_irq_fired"] = g_render_irq_fired;
-    v["render_irq_scanline"] = g_render_irq_scanline;
-    v["render_irq_ctrl_before"] = h2(g_render_irq_ppuctrl_before);
-    v["render_irq_ctrl_after"] = h2(g_render_irq_ppuctrl_after);
-    v["render_irq_scrollx"] = g_render_irq_scrollx_after;
-    v["render_irq_scrolly"] = g_render_irq_scrolly_after;
-    v["post_irq_ppuctrl_row"] = h2(g_render_post_irq_ppuctrl_row);
-    v["post_irq_chr_base"] = h4(static_cast<unsigned>(g_render_post_irq_chr_base));
-    v["post_irq_use_hud"] = g_render_post_irq_use_hud;
-    v["post_irq_split_y"] = g_render_post_irq_split_y;
-    v["post_irq_origin_y"] = g_render_post_irq_origin_y;
-    v["post_irq_nt_row"] = g_render_post_irq_phys_nt;
+    v["render_irq_fired"] = g_ppu_render.irq_fired;
+    v["render_irq_scanline"] = g_ppu_render.irq_scanline;
+    v["render_irq_ctrl_before"] = h2(g_ppu_render.irq_ppuctrl_before);
+    v["render_irq_ctrl_after"] = h2(g_ppu_render.irq_ppuctrl_after);
+    v["render_irq_scrollx"] = g_ppu_render.irq_scrollx_after;
+    v["render_irq_scrolly"] = g_ppu_render.irq_scrolly_after;
+    v["post_irq_ppuctrl_row"] = h2(g_ppu_render.post_irq_ppuctrl_row);
+    v["post_irq_chr_base"] = h4(static_cast<unsigned>(g_ppu_render.post_irq_chr_base));
+    v["post_irq_use_hud"] = g_ppu_render.post_irq_use_hud;
+    v["post_irq_split_y"] = g_ppu_render.post_irq_split_y;
+    v["post_irq_origin_y"] = g_ppu_render.post_irq_origin_y;
+    v["post_irq_nt_row"] = g_ppu_render.post_irq_phys_nt;
     debug_send_json(v);
 }
 
@@ -199,23 +199,23 @@ void handle_watchdog_status(int id, const char* line) {
 }
 
 void handle_scroll_info(int id, const char* line) {
-    int split = g_spr0_split_active;
+    int split = g_ppu.split_active;
     int hud_ox = 0, hud_oy = 0;
     if (split) {
-        hud_ox = g_ppuscroll_x_hud + 256 * (g_ppuctrl_hud & 1);
-        hud_oy = g_ppuscroll_y_hud + 240 * ((g_ppuctrl_hud >> 1) & 1);
+        hud_ox = g_ppu.scroll_x_hud + 256 * (g_ppu.ctrl_hud & 1);
+        hud_oy = g_ppu.scroll_y_hud + 240 * ((g_ppu.ctrl_hud >> 1) & 1);
     }
     JsonValue v = debug_reply(id);
-    v["origin_x"] = g_ppuscroll_x + 256 * (g_ppuctrl & 1);
-    v["origin_y"] = g_ppuscroll_y + 240 * ((g_ppuctrl >> 1) & 1);
-    v["scroll_x"] = g_ppuscroll_x;
-    v["scroll_y"] = g_ppuscroll_y;
-    v["nt_select"] = g_ppuctrl & 3;
+    v["origin_x"] = g_ppu.scroll_x + 256 * (g_ppu.ctrl & 1);
+    v["origin_y"] = g_ppu.scroll_y + 240 * ((g_ppu.ctrl >> 1) & 1);
+    v["scroll_x"] = g_ppu.scroll_x;
+    v["scroll_y"] = g_ppu.scroll_y;
+    v["nt_select"] = g_ppu.ctrl & 3;
     v["split_active"] = split;
     v["hud_origin_x"] = hud_ox;
     v["hud_origin_y"] = hud_oy;
-    v["hud_scroll_x"] = g_ppuscroll_x_hud;
-    v["hud_scroll_y"] = g_ppuscroll_y_hud;
+    v["hud_scroll_x"] = g_ppu.scroll_x_hud;
+    v["hud_scroll_y"] = g_ppu.scroll_y_hud;
     v["mirror_mode"] = mapper_get_mirroring();
     debug_send_json(v);
 }
@@ -262,7 +262,7 @@ void handle_read_nametable(int id, const char* line) {
 
 void handle_read_oam(int id, const char* line) {
     JsonValue v = debug_reply(id);
-    v["sprite_size"] = (g_ppuctrl & 0x20) ? 16 : 8;
+    v["sprite_size"] = (g_ppu.ctrl & 0x20) ? 16 : 8;
     JsonValue& list = v["sprites"] = JsonValue::array();
     for (int i = 0; i < 64; i++) {
         const uint8_t* e = g_ppu_oam + i * 4;
@@ -334,9 +334,9 @@ void handle_scroll_trace(int id, const char* line) {
     }
     JsonValue v = debug_reply(id);
     v["count"] = count;
-    v["t"] = h4(runtime_get_ppu_t());
-    v["fine_x"] = runtime_get_ppu_fine_x();
-    v["scroll_2005_complete"] = runtime_scroll_from_t_valid();
+    v["t"] = h4(g_ppu.t);
+    v["fine_x"] = g_ppu.fine_x;
+    v["scroll_2005_complete"] = g_ppu.scroll_from_t_valid;
     v["entries"] = std::move(entries);
     debug_send_json(v);
 }
@@ -437,7 +437,7 @@ void handle_screenshot(int id, const char* line) {
         snprintf(made, sizeof made, "%.200s_shot_%04llu.png", safe_name(tools_game_name()), frame_now());
         name = made;
     }
-    if (!runner_screenshot(name.c_str())) {
+    if (!screenshot_save(name.c_str())) {
         debug_send_error(id, "screenshot could not be written");
         return;
     }

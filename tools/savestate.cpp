@@ -148,14 +148,17 @@ void block_layout(IO& io, State& m) {
     io.bytes(m.oam, sizeof m.oam);  // 10,256
     io.bytes(m.pal, sizeof m.pal);  // 10,512
     io.bytes(m.nt, sizeof m.nt);    // 10,544
-    io.u8(m.ppuctrl);               // 14,640
-    io.u8(m.ppumask);
-    io.u8(m.ppustatus);
-    io.u8(m.scroll_x);
-    io.u8(m.scroll_y);
-    io.u16(m.ppuaddr);            // 14,645
-    io.u8(m.addr_toggle);         // 14,647
-    io.u8(m.scroll_toggle);       // 14,648
+    io.u8(m.ppu.ctrl);              // 14,640
+    io.u8(m.ppu.mask);
+    io.u8(m.ppu.status);
+    io.u8(m.ppu.scroll_x);
+    io.u8(m.ppu.scroll_y);
+    io.u16(m.ppu.addr);  // 14,645
+    // The one write toggle, stored twice (as the $2006 and the $2005
+    // toggle); a reader takes the first.
+    uint8_t toggle[2] = {(uint8_t)m.ppu.latch, (uint8_t)m.ppu.latch};
+    io.bytes(toggle, 2);  // 14,647
+    m.ppu.latch = toggle[0];
     mapper_layout(io, m.mapper);  // 14,649
     io.u64(m.frame);              // 14,693
 }

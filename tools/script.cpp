@@ -477,14 +477,14 @@ void script_tick(uint64_t frame, uint8_t* ram) {
             if (!savestate_load(c.text.c_str())) count_failure();
             break;
         case SCRIPT_TRIGGER:
-            g_zapper_trigger = 1;
-            g_zapper_x = c.arg;
-            g_zapper_y = c.value;
+            g_zapper.trigger = 1;
+            g_zapper.x = c.arg;
+            g_zapper.y = c.value;
             s_trigger_override = 1;
             printf("[Script] TRIGGER at (%d,%d)\n", c.arg, c.value);
             break;
         case SCRIPT_TRIGGER_OFF:
-            g_zapper_trigger = 0;
+            g_zapper.trigger = 0;
             s_trigger_override = 0;
             printf("[Script] TRIGGER_OFF\n");
             break;

@@ -13,9 +13,6 @@
 #include "game/text/text.h"
 #include "runtime/translate.h"
 
-constexpr uint16_t OBJ_MOVE_X_WALL = 0x8494;
-constexpr uint16_t OBJ_SKIP_TEST = 0xA8C8;
-constexpr uint16_t PLAYER_POSE = 0xB927;
 constexpr uint16_t OBJ_BOX_TABLE = 0xB273;
 constexpr uint16_t OBJ_BOX_ALT = 0x8A71;
 constexpr uint16_t WEAPON_BOX_TABLE = 0xB407;

@@ -7,8 +7,6 @@
 #include "game/ram.h"
 #include "runtime/translate.h"
 
-constexpr uint16_t OBJ_INIT_CLEAR = 0xA88B;
-constexpr uint16_t FIND_FREE_SLOT = 0xA236;
 constexpr uint16_t OBJ_SCRIPT_TABLE = 0xAD2D;
 constexpr uint16_t OBJ_SIZE_TABLE = 0xB4DF;
 constexpr uint16_t DROP_TABLE = 0xB672;

@@ -135,14 +135,33 @@ static void start_verify_mode() {
     if (g_run_mode != 0 && !s_cartridge_path.empty()) verify_mode_init(s_cartridge_path.c_str());
 }
 
+// The tile compile: 0 when every PNG of the directory was converted, 1 when
+// the directory cannot be read or a PNG could not be (each said).
+static int tile_compile(const char* dir) {
+    int failed = 0;
+    int n = chr_override_compile_dir(dir, &failed);
+    if (n < 0) {
+        fprintf(stderr, "[ChrOverride] Nothing compiled: %s cannot be read as a directory\n", dir);
+        return 1;
+    }
+    printf("[ChrOverride] Compiled %d PNGs in %s\n", n, dir);
+    if (failed > 0) fprintf(stderr, "[ChrOverride] %d PNG(s) in %s could not be compiled\n", failed, dir);
+    fflush(stdout);
+    return failed > 0 ? 1 : 0;
+}
+
+int game_tile_compile_only(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; i++) {
+        if (!argv[i] || strcmp(argv[i], "--tile-compile") != 0 || !argv[i + 1]) continue;
+        printf("[ChrOverride] Tile compile dir: \"%s\"\n", argv[i + 1]);
+        return tile_compile(argv[i + 1]);
+    }
+    return -1;
+}
+
 void game_on_init(const char* cartridge_path) {
     s_cartridge_path = cartridge_path ? cartridge_path : "";
-    if (s_tile_compile) {
-        int n = chr_override_compile_dir(s_tile_compile_dir.c_str());
-        printf("[ChrOverride] Compiled %d PNGs in %s\n", n, s_tile_compile_dir.c_str());
-        fflush(stdout);
-        exit(0);
-    }
+    if (s_tile_compile) exit(tile_compile(s_tile_compile_dir.c_str()));
 
     if (s_text_overrides_on) {
         text_override_init();
@@ -256,8 +275,8 @@ int game_handle_debug_cmd(const char* cmd, int id, const char* line) {
         v["player_hp"] = ram_at(MONEY + 2);
         v["player_max_hp"] = ram_at(UNUSED_0396);
         v["gold"] = gold;
-        v["scroll_x"] = g_ppuscroll_x;
-        v["scroll_y"] = g_ppuscroll_y;
+        v["scroll_x"] = g_ppu.scroll_x;
+        v["scroll_y"] = g_ppu.scroll_y;
         v["frame"] = (unsigned long long)g_frame_count;
         debug_send_json(v);
         return 1;

@@ -17,6 +17,11 @@ const char* game_get_name();
 // --tcp-port, --tiles, --tile-dump, --tile-compile, --text-overrides,
 // --password, --verify, --emulated.
 OptionTable game_options();
+// The tile compile asked for on a command line ("--tile-compile DIR"),
+// before and without any cartridge: its exit code (0 when every PNG was
+// converted, 1 when the directory or a PNG could not be read); -1 when the
+// words ask for none.
+int game_tile_compile_only(int argc, char** argv);
 // Start-up, given the cartridge path the runner loaded (kept whole for the
 // verify modes): tile compile, text overrides, graphics overrides, debug
 // server, mantra from saves.txt.

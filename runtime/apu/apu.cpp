@@ -21,14 +21,10 @@ const uint16_t NOISE_PERIOD[16] = {4, 8, 16, 32, 64, 96, 128, 160, 202, 254, 380
 // CPU cycles per output sample: 1,789,773 / 44,100.
 constexpr float kCyclesPerSample = 40.584423f;
 
-PulseChannel s_pulse1, s_pulse2;
-TriangleChannel s_triangle;
-NoiseChannel s_noise;
-uint8_t s_dmc_level = 0;
-uint8_t s_dmc_active = 0;
+ApuState s_apu;
 
 // A channel that is not heard does not move its timer at all: the samples it
-// owes are counted here (pulse 1, pulse 2, triangle, noise) and its phase,
+// owes are counted in s_apu.owed (pulse 1, pulse 2, triangle, noise) and its phase,
 // duty position, step or feedback register is brought up to date only when
 // something needs it: before it is heard again, before its step length, its
 // noise mode or its duty position is written, before a sweep changes its
@@ -37,7 +33,6 @@ uint8_t s_dmc_active = 0;
 // samples, so the timer's state after them is that of the same samples
 // taken one by one (advance_phase).
 enum { OWE_PULSE1, OWE_PULSE2, OWE_TRIANGLE, OWE_NOISE };
-uint64_t s_owed[4];
 
 void settle(int which);
 
@@ -118,68 +113,68 @@ inline int pulse_base(const PulseChannel& p) {
 }  // namespace
 
 void apu_init() {
-    memset(&s_pulse1, 0, sizeof s_pulse1);
-    memset(&s_pulse2, 0, sizeof s_pulse2);
-    memset(&s_triangle, 0, sizeof s_triangle);
-    memset(&s_noise, 0, sizeof s_noise);
-    s_pulse1.channel = 1;
-    s_pulse2.channel = 2;
-    s_noise.shift = 1;
-    s_dmc_level = 0;
-    s_dmc_active = 0;
-    memset(s_owed, 0, sizeof s_owed);
+    memset(&s_apu.pulse1, 0, sizeof s_apu.pulse1);
+    memset(&s_apu.pulse2, 0, sizeof s_apu.pulse2);
+    memset(&s_apu.triangle, 0, sizeof s_apu.triangle);
+    memset(&s_apu.noise, 0, sizeof s_apu.noise);
+    s_apu.pulse1.channel = 1;
+    s_apu.pulse2.channel = 2;
+    s_apu.noise.shift = 1;
+    s_apu.dmc_level = 0;
+    s_apu.dmc_active = 0;
+    memset(s_apu.owed, 0, sizeof s_apu.owed);
 }
 
 void apu_write(uint16_t addr, uint8_t v) {
     if (addr >= 0x4000 && addr <= 0x4003) {
-        write_pulse(s_pulse1, addr - 0x4000, v);
+        write_pulse(s_apu.pulse1, addr - 0x4000, v);
         return;
     }
     if (addr >= 0x4004 && addr <= 0x4007) {
-        write_pulse(s_pulse2, addr - 0x4004, v);
+        write_pulse(s_apu.pulse2, addr - 0x4004, v);
         return;
     }
     switch (addr) {
     case 0x4008:
-        s_triangle.control = (v >> 7) & 1;
-        s_triangle.linear_reload = v & 0x7F;
+        s_apu.triangle.control = (v >> 7) & 1;
+        s_apu.triangle.linear_reload = v & 0x7F;
         break;
     case 0x400A:
         settle(OWE_TRIANGLE);
-        s_triangle.timer = (uint16_t)((s_triangle.timer & 0x700) | v);
+        s_apu.triangle.timer = (uint16_t)((s_apu.triangle.timer & 0x700) | v);
         break;
     case 0x400B:
         settle(OWE_TRIANGLE);
-        s_triangle.timer = (uint16_t)((s_triangle.timer & 0xFF) | ((v & 7) << 8));
-        if (s_triangle.enabled) s_triangle.length = LENGTH_TABLE[v >> 3];
-        s_triangle.linear_reload_flag = 1;
+        s_apu.triangle.timer = (uint16_t)((s_apu.triangle.timer & 0xFF) | ((v & 7) << 8));
+        if (s_apu.triangle.enabled) s_apu.triangle.length = LENGTH_TABLE[v >> 3];
+        s_apu.triangle.linear_reload_flag = 1;
         break;
     case 0x400C:
-        s_noise.halt = (v >> 5) & 1;
-        s_noise.constant = (v >> 4) & 1;
-        s_noise.volume = v & 0x0F;
+        s_apu.noise.halt = (v >> 5) & 1;
+        s_apu.noise.constant = (v >> 4) & 1;
+        s_apu.noise.volume = v & 0x0F;
         break;
     case 0x400E:
         settle(OWE_NOISE);
-        s_noise.mode = (v >> 7) & 1;
-        s_noise.period_index = v & 0x0F;
+        s_apu.noise.mode = (v >> 7) & 1;
+        s_apu.noise.period_index = v & 0x0F;
         break;
     case 0x400F:
-        if (s_noise.enabled) s_noise.length = LENGTH_TABLE[v >> 3];
-        s_noise.env_start = 1;
+        if (s_apu.noise.enabled) s_apu.noise.length = LENGTH_TABLE[v >> 3];
+        s_apu.noise.env_start = 1;
         break;
-    case 0x4010: s_dmc_active = (v >> 4) & 1; break;
-    case 0x4011: s_dmc_level = v & 0x7F; break;
+    case 0x4010: s_apu.dmc_active = (v >> 4) & 1; break;
+    case 0x4011: s_apu.dmc_level = v & 0x7F; break;
     case 0x4015:
-        s_pulse1.enabled = v & 1;
-        s_pulse2.enabled = (v >> 1) & 1;
-        s_triangle.enabled = (v >> 2) & 1;
-        s_noise.enabled = (v >> 3) & 1;
-        s_dmc_active = (v >> 4) & 1;
-        if (!s_pulse1.enabled) s_pulse1.length = 0;
-        if (!s_pulse2.enabled) s_pulse2.length = 0;
-        if (!s_triangle.enabled) s_triangle.length = 0;
-        if (!s_noise.enabled) s_noise.length = 0;
+        s_apu.pulse1.enabled = v & 1;
+        s_apu.pulse2.enabled = (v >> 1) & 1;
+        s_apu.triangle.enabled = (v >> 2) & 1;
+        s_apu.noise.enabled = (v >> 3) & 1;
+        s_apu.dmc_active = (v >> 4) & 1;
+        if (!s_apu.pulse1.enabled) s_apu.pulse1.length = 0;
+        if (!s_apu.pulse2.enabled) s_apu.pulse2.length = 0;
+        if (!s_apu.triangle.enabled) s_apu.triangle.length = 0;
+        if (!s_apu.noise.enabled) s_apu.noise.length = 0;
         break;
     case 0x4017:
         if (v & 0x80) {
@@ -193,32 +188,32 @@ void apu_write(uint16_t addr, uint8_t v) {
 
 uint8_t apu_read_status() {
     uint8_t s = 0;
-    if (s_pulse1.length > 0) s |= 0x01;
-    if (s_pulse2.length > 0) s |= 0x02;
-    if (s_triangle.length > 0) s |= 0x04;
-    if (s_noise.length > 0) s |= 0x08;
-    if (s_dmc_active) s |= 0x10;
+    if (s_apu.pulse1.length > 0) s |= 0x01;
+    if (s_apu.pulse2.length > 0) s |= 0x02;
+    if (s_apu.triangle.length > 0) s |= 0x04;
+    if (s_apu.noise.length > 0) s |= 0x08;
+    if (s_apu.dmc_active) s |= 0x10;
     return s;
 }
 
 void quarter_frame() {
-    clock_envelope(s_pulse1);
-    clock_envelope(s_pulse2);
-    clock_envelope(s_noise);
-    if (s_triangle.linear_reload_flag)
-        s_triangle.linear_counter = s_triangle.linear_reload;
-    else if (s_triangle.linear_counter > 0)
-        --s_triangle.linear_counter;
-    if (!(s_triangle.control & 1)) s_triangle.linear_reload_flag = 0;
+    clock_envelope(s_apu.pulse1);
+    clock_envelope(s_apu.pulse2);
+    clock_envelope(s_apu.noise);
+    if (s_apu.triangle.linear_reload_flag)
+        s_apu.triangle.linear_counter = s_apu.triangle.linear_reload;
+    else if (s_apu.triangle.linear_counter > 0)
+        --s_apu.triangle.linear_counter;
+    if (!(s_apu.triangle.control & 1)) s_apu.triangle.linear_reload_flag = 0;
 }
 
 void half_frame() {
-    if (!(s_pulse1.halt & 1) && s_pulse1.length > 0) --s_pulse1.length;
-    if (!(s_pulse2.halt & 1) && s_pulse2.length > 0) --s_pulse2.length;
-    if (!(s_triangle.control & 1) && s_triangle.length > 0) --s_triangle.length;
-    if (!(s_noise.halt & 1) && s_noise.length > 0) --s_noise.length;
-    clock_sweep(s_pulse1);
-    clock_sweep(s_pulse2);
+    if (!(s_apu.pulse1.halt & 1) && s_apu.pulse1.length > 0) --s_apu.pulse1.length;
+    if (!(s_apu.pulse2.halt & 1) && s_apu.pulse2.length > 0) --s_apu.pulse2.length;
+    if (!(s_apu.triangle.control & 1) && s_apu.triangle.length > 0) --s_apu.triangle.length;
+    if (!(s_apu.noise.halt & 1) && s_apu.noise.length > 0) --s_apu.noise.length;
+    clock_sweep(s_apu.pulse1);
+    clock_sweep(s_apu.pulse2);
 }
 
 namespace {
@@ -406,7 +401,7 @@ inline int16_t to_sample(float m) {
 
 // Steps the channels P1, P2, TR and NO through samples [i, end), sample by
 // sample, and writes the samples. The other channels stand still here: they
-// are not heard, and they owe these samples (s_owed). Adding a term of 0
+// are not heard, and they owe these samples (s_apu.owed). Adding a term of 0
 // leaves a sum as it was, so the mix is the formula's. Without SHORT every
 // stepped channel's step length is longer than a sample.
 template <bool P1, bool P2, bool TR, bool NO, bool SHORT>
@@ -489,27 +484,28 @@ struct RenderTable {
     };
 };
 
-void owe(int which, uint64_t n) { s_owed[which] += n; }
+void owe(int which, uint64_t n) { s_apu.owed[which] += n; }
 
 void settle(int which) {
-    const uint64_t n = s_owed[which];
+    const uint64_t n = s_apu.owed[which];
     if (n == 0) return;
-    s_owed[which] = 0;
+    s_apu.owed[which] = 0;
     switch (which) {
     case OWE_PULSE1:
     case OWE_PULSE2: {
-        PulseChannel& p = which == OWE_PULSE1 ? s_pulse1 : s_pulse2;
+        PulseChannel& p = which == OWE_PULSE1 ? s_apu.pulse1 : s_apu.pulse2;
         p.duty_pos = (uint8_t)((p.duty_pos + advance_phase(p.phase, 2.0f * (float)(p.timer + 1), n)) & 7);
         break;
     }
     case OWE_TRIANGLE:
-        s_triangle.step =
-            (uint8_t)((s_triangle.step + advance_phase(s_triangle.phase, (float)(s_triangle.timer + 1), n)) & 31);
+        s_apu.triangle.step = (uint8_t)((s_apu.triangle.step +
+                                         advance_phase(s_apu.triangle.phase, (float)(s_apu.triangle.timer + 1), n)) &
+                                        31);
         break;
     default:
-        s_noise.shift =
-            noise_advance(s_noise.shift, advance_phase(s_noise.phase, (float)NOISE_PERIOD[s_noise.period_index & 15], n),
-                          s_noise.mode ? 1 : 0);
+        s_apu.noise.shift = noise_advance(
+            s_apu.noise.shift, advance_phase(s_apu.noise.phase, (float)NOISE_PERIOD[s_apu.noise.period_index & 15], n),
+            s_apu.noise.mode ? 1 : 0);
         break;
     }
 }
@@ -520,7 +516,7 @@ void apu_generate(int16_t* buf, int n) {
     if (!buf || n <= 0) return;
     const int points[4] = {0, n / 4, n / 2, 3 * n / 4};
     int next_point = 0;
-    const float dmc = (float)s_dmc_level * 0.00335f;
+    const float dmc = (float)s_apu.dmc_level * 0.00335f;
     int i = 0;
     while (i < n) {
         // A sequencer point falls on this sample: clock the sequencer.
@@ -536,20 +532,22 @@ void apu_generate(int16_t* buf, int n) {
         const int count = end - i;
 
         Stretch st;
-        st.len1 = 2.0f * (float)(s_pulse1.timer + 1);
-        st.len2 = 2.0f * (float)(s_pulse2.timer + 1);
-        st.len_tri = (float)(s_triangle.timer + 1);
-        st.len_noise = (float)NOISE_PERIOD[s_noise.period_index & 15];
-        const int base1 = pulse_base(s_pulse1);
-        const int base2 = pulse_base(s_pulse2);
-        const bool tri_on = s_triangle.enabled == 1 && s_triangle.length > 0 && s_triangle.linear_counter > 0;
-        const int noise_base =
-            (s_noise.enabled == 1 && s_noise.length > 0) ? (s_noise.constant ? s_noise.volume : s_noise.env_decay) : 0;
-        st.noise_tap = s_noise.mode ? 6 : 1;
+        st.len1 = 2.0f * (float)(s_apu.pulse1.timer + 1);
+        st.len2 = 2.0f * (float)(s_apu.pulse2.timer + 1);
+        st.len_tri = (float)(s_apu.triangle.timer + 1);
+        st.len_noise = (float)NOISE_PERIOD[s_apu.noise.period_index & 15];
+        const int base1 = pulse_base(s_apu.pulse1);
+        const int base2 = pulse_base(s_apu.pulse2);
+        const bool tri_on =
+            s_apu.triangle.enabled == 1 && s_apu.triangle.length > 0 && s_apu.triangle.linear_counter > 0;
+        const int noise_base = (s_apu.noise.enabled == 1 && s_apu.noise.length > 0)
+                                   ? (s_apu.noise.constant ? s_apu.noise.volume : s_apu.noise.env_decay)
+                                   : 0;
+        st.noise_tap = s_apu.noise.mode ? 6 : 1;
         st.dmc = dmc;
 
         const bool on1 = base1 != 0, on2 = base2 != 0, on_noise = noise_base != 0;
-        // A channel not heard over the stretch owes its samples (s_owed); a
+        // A channel not heard over the stretch owes its samples (s_apu.owed); a
         // heard one first takes the samples it owed.
         const bool on[4] = {on1, on2, tri_on, on_noise};
         for (int c = 0; c < 4; ++c) {
@@ -564,14 +562,14 @@ void apu_generate(int16_t* buf, int n) {
             i = end;
             continue;
         }
-        st.ph1 = s_pulse1.phase;
-        st.ph2 = s_pulse2.phase;
-        st.ph_tri = s_triangle.phase;
-        st.ph_noise = s_noise.phase;
-        st.pos1 = s_pulse1.duty_pos;
-        st.pos2 = s_pulse2.duty_pos;
-        st.step = s_triangle.step;
-        st.shift = s_noise.shift;
+        st.ph1 = s_apu.pulse1.phase;
+        st.ph2 = s_apu.pulse2.phase;
+        st.ph_tri = s_apu.triangle.phase;
+        st.ph_noise = s_apu.noise.phase;
+        st.pos1 = s_apu.pulse1.duty_pos;
+        st.pos2 = s_apu.pulse2.duty_pos;
+        st.step = s_apu.triangle.step;
+        st.shift = s_apu.noise.shift;
         const int mask = (on1 ? 1 : 0) | (on2 ? 2 : 0) | (tri_on ? 4 : 0) | (on_noise ? 8 : 0);
         if (on1) st.t1 = make_timer(st.len1);
         if (on2) st.t2 = make_timer(st.len2);
@@ -580,8 +578,8 @@ void apu_generate(int16_t* buf, int n) {
         const bool short_steps =
             (on1 && st.t1.k > 0) || (on2 && st.t2.k > 0) || (tri_on && st.t_tri.k > 0) || (on_noise && st.t_noise.k > 0);
 
-        const uint8_t* duty1 = DUTY_TABLE[s_pulse1.duty & 3];
-        const uint8_t* duty2 = DUTY_TABLE[s_pulse2.duty & 3];
+        const uint8_t* duty1 = DUTY_TABLE[s_apu.pulse1.duty & 3];
+        const uint8_t* duty2 = DUTY_TABLE[s_apu.pulse2.duty & 3];
         for (int a = 0; a < 8; ++a)
             for (int b = 0; b < 8; ++b)
                 st.pulses[a * 8 + b] = (float)((duty1[a] ? base1 : 0) + (duty2[b] ? base2 : 0)) * 0.00752f;
@@ -590,28 +588,32 @@ void apu_generate(int16_t* buf, int n) {
         st.noise[1] = 0.0f;
         (short_steps ? RenderTable<true>::fn : RenderTable<false>::fn)[mask](st, buf, i, end);
 
-        s_pulse1.phase = st.ph1;
-        s_pulse2.phase = st.ph2;
-        s_triangle.phase = st.ph_tri;
-        s_noise.phase = st.ph_noise;
-        s_pulse1.duty_pos = st.pos1;
-        s_pulse2.duty_pos = st.pos2;
-        s_triangle.step = st.step;
-        s_noise.shift = st.shift;
+        s_apu.pulse1.phase = st.ph1;
+        s_apu.pulse2.phase = st.ph2;
+        s_apu.triangle.phase = st.ph_tri;
+        s_apu.noise.phase = st.ph_noise;
+        s_apu.pulse1.duty_pos = st.pos1;
+        s_apu.pulse2.duty_pos = st.pos2;
+        s_apu.triangle.step = st.step;
+        s_apu.noise.shift = st.shift;
         i = end;
     }
 }
 
 const PulseChannel* apu_get_pulse(int which) {
     settle(which == 2 ? OWE_PULSE2 : OWE_PULSE1);
-    return which == 2 ? &s_pulse2 : &s_pulse1;
+    return which == 2 ? &s_apu.pulse2 : &s_apu.pulse1;
 }
 const TriangleChannel* apu_get_triangle() {
     settle(OWE_TRIANGLE);
-    return &s_triangle;
+    return &s_apu.triangle;
 }
 const NoiseChannel* apu_get_noise() {
     settle(OWE_NOISE);
-    return &s_noise;
+    return &s_apu.noise;
 }
-uint8_t apu_get_dmc_level() { return s_dmc_level; }
+uint8_t apu_get_dmc_level() { return s_apu.dmc_level; }
+const ApuState* apu_get_state() {
+    for (int which = OWE_PULSE1; which <= OWE_NOISE; ++which) settle(which);
+    return &s_apu;
+}

@@ -59,6 +59,20 @@ struct NoiseChannel {
     uint8_t enabled;
 };
 
+// The whole sound unit's state. A channel that is not heard lets its timer
+// stand and counts the samples it owes (owed: pulse 1, pulse 2, triangle,
+// noise); its phase, duty position, step or feedback register is brought up
+// to date only when something needs it.
+struct ApuState {
+    PulseChannel pulse1;
+    PulseChannel pulse2;
+    TriangleChannel triangle;
+    NoiseChannel noise;
+    uint8_t dmc_level;
+    uint8_t dmc_active;
+    uint64_t owed[4];
+};
+
 void apu_init();
 // A register write for $4000-$401F except $4014 and $4016.
 void apu_write(uint16_t addr, uint8_t value);
@@ -77,3 +91,5 @@ const PulseChannel* apu_get_pulse(int which);  // 1 or 2
 const TriangleChannel* apu_get_triangle();
 const NoiseChannel* apu_get_noise();
 uint8_t apu_get_dmc_level();
+// The whole record, every channel brought up to date first (owed all 0).
+const ApuState* apu_get_state();

@@ -7,14 +7,8 @@
 #include <string>
 
 #include "base/file_write.h"
-#include "runtime/recomp_stack.h"
-
-#if __has_include("runtime/machine.h")
 #include "runtime/machine.h"
-#endif
-
-// Pattern memory and the frame counter belong to the machine model.
-extern uint8_t g_chr_ram[8192];
+#include "runtime/recomp_stack.h"
 
 int g_current_bank = 0;
 
@@ -25,23 +19,35 @@ constexpr const char* MAPPER_TRACE_PATH = "C:/temp/mapper_trace.csv";
 constexpr int kBank16 = 0x4000;
 constexpr int kBank8 = 0x2000;
 
-int s_mapper_number = 0;
+// The registers: the record save states and frame records carry. Its
+// current_bank field is filled from g_current_bank (the live bank, which the
+// dispatcher and the bus read) when the record is handed out.
+MapperState s_regs = {
+    .mapper_number = 0,
+    .mmc1_shift = 0x10,
+    .reserved0 = {},
+    .mmc1_writes = 0,
+    .mmc1_control = 0x1C,
+    .mmc1_chr0 = 0,
+    .mmc1_chr1 = 0,
+    .mmc1_prg = 0,
+    .current_bank = 0,
+    .mirroring = 3,
+    .mmc3_bank_select = 0,
+    .mmc3_regs = {},
+    .mmc3_irq_latch = 0,
+    .mmc3_irq_counter = 0,
+    .reserved1 = 0,
+    .mmc3_irq_reload = 0,
+    .mmc3_irq_enabled = 0,
+};
+
+// The images the registers select from.
 const uint8_t* s_mapper_prg = nullptr;
 int s_mapper_prg_banks16 = 0;
 int s_mapper_prg_banks8 = 0;
 const uint8_t* s_mapper_chr = nullptr;
 int s_mapper_chr_banks8 = 0;
-int s_mirroring = 3;
-
-uint8_t s_mmc1_shift = 0x10;
-int s_mmc1_writes = 0;
-uint8_t s_mmc1_control = 0x1C;
-uint8_t s_mmc1_chr0 = 0, s_mmc1_chr1 = 0, s_mmc1_prg = 0;
-
-uint8_t s_mmc3_bank_select = 0;
-uint8_t s_mmc3_regs[8] = {};
-uint8_t s_mmc3_irq_latch = 0, s_mmc3_irq_counter = 0;
-int s_mmc3_irq_reload = 0, s_mmc3_irq_enabled = 0;
 uint8_t s_mmc3_prg_low[kBank16];
 uint8_t s_mmc3_prg_high[kBank16];
 uint8_t s_mmc3_mirror_value = 0;
@@ -90,62 +96,62 @@ void copy_chr(int dst, int src_offset, int len) { memcpy(g_chr_ram + dst, s_mapp
 // ---- MMC1 ----
 void mmc1_apply_chr() {
     if (!have_chr()) return;
-    if (!(s_mmc1_control & 0x10)) {
-        copy_chr(0, fold(s_mmc1_chr0 >> 1, s_mapper_chr_banks8) * kBank8, kBank8);
+    if (!(s_regs.mmc1_control & 0x10)) {
+        copy_chr(0, fold(s_regs.mmc1_chr0 >> 1, s_mapper_chr_banks8) * kBank8, kBank8);
     } else {
         int banks4 = 2 * s_mapper_chr_banks8;
-        copy_chr(0x0000, fold(s_mmc1_chr0, banks4) * 0x1000, 0x1000);
-        copy_chr(0x1000, fold(s_mmc1_chr1, banks4) * 0x1000, 0x1000);
+        copy_chr(0x0000, fold(s_regs.mmc1_chr0, banks4) * 0x1000, 0x1000);
+        copy_chr(0x1000, fold(s_regs.mmc1_chr1, banks4) * 0x1000, 0x1000);
     }
     run_chr_callback();
 }
 
 void mmc1_apply_prg() {
-    int mode = (s_mmc1_control >> 2) & 3;
+    int mode = (s_regs.mmc1_control >> 2) & 3;
     int bank;
     if (mode <= 1)
-        bank = s_mmc1_prg & 0x0E;
+        bank = s_regs.mmc1_prg & 0x0E;
     else if (mode == 2)
         bank = 0;
     else
-        bank = s_mmc1_prg & 0x0F;
+        bank = s_regs.mmc1_prg & 0x0F;
     // A bank number the image does not have is folded into it.
     if (s_mapper_prg_banks16 >= 1) bank = fold(bank, s_mapper_prg_banks16);
     if (bank != g_current_bank) {
         g_current_bank = bank;
         trace("BANK_SWITCH,bank=%d,PC=?,F=%llu\n", bank, (unsigned long long)g_frame_count);
     }
-    s_mirroring = s_mmc1_control & 3;
+    s_regs.mirroring = s_regs.mmc1_control & 3;
 }
 
 void mmc1_write(uint16_t addr, uint8_t value) {
     if (value & 0x80) {
-        s_mmc1_shift = 0x10;
-        s_mmc1_writes = 0;
-        s_mmc1_control |= 0x0C;
+        s_regs.mmc1_shift = 0x10;
+        s_regs.mmc1_writes = 0;
+        s_regs.mmc1_control |= 0x0C;
         return;
     }
-    s_mmc1_shift = (uint8_t)((s_mmc1_shift >> 1) | ((value & 1) << 4));
-    s_mmc1_writes += 1;
-    if (s_mmc1_writes < 5) return;
-    uint8_t v = s_mmc1_shift & 0x1F;
-    s_mmc1_shift = 0x10;
-    s_mmc1_writes = 0;
+    s_regs.mmc1_shift = (uint8_t)((s_regs.mmc1_shift >> 1) | ((value & 1) << 4));
+    s_regs.mmc1_writes += 1;
+    if (s_regs.mmc1_writes < 5) return;
+    uint8_t v = s_regs.mmc1_shift & 0x1F;
+    s_regs.mmc1_shift = 0x10;
+    s_regs.mmc1_writes = 0;
     switch ((addr >> 13) & 3) {
     case 0:
-        s_mmc1_control = v;
+        s_regs.mmc1_control = v;
         mmc1_apply_chr();
         break;
     case 1:
-        s_mmc1_chr0 = v;
+        s_regs.mmc1_chr0 = v;
         mmc1_apply_chr();
         break;
     case 2:
-        s_mmc1_chr1 = v;
+        s_regs.mmc1_chr1 = v;
         mmc1_apply_chr();
         break;
     default:
-        s_mmc1_prg = v;
+        s_regs.mmc1_prg = v;
         mmc1_apply_prg();
         break;
     }
@@ -155,11 +161,11 @@ void mmc1_write(uint16_t addr, uint8_t value) {
 void mmc3_recompute_prg() {
     if (!s_mapper_prg || s_mapper_prg_banks8 < 1) return;
     int n = s_mapper_prg_banks8;
-    int r6 = s_mmc3_regs[6] % n;
-    int r7 = s_mmc3_regs[7] % n;
+    int r6 = s_regs.mmc3_regs[6] % n;
+    int r7 = s_regs.mmc3_regs[7] % n;
     int s = n < 3 ? 0 : n - 2;
     int last = n - 1;
-    int mode = (s_mmc3_bank_select >> 6) & 1;
+    int mode = (s_regs.mmc3_bank_select >> 6) & 1;
     int b8000 = mode ? s : r6;
     int bC000 = mode ? r6 : s;
     memcpy(s_mmc3_prg_low, s_mapper_prg + (size_t)b8000 * kBank8, kBank8);
@@ -174,13 +180,13 @@ void mmc3_recompute_chr() {
     if (!have_chr()) return;
     int n = 8 * s_mapper_chr_banks8;
     int r[6];
-    r[0] = (s_mmc3_regs[0] & 0xFE) % n;
-    r[1] = (s_mmc3_regs[1] & 0xFE) % n;
-    for (int i = 2; i < 6; ++i) r[i] = s_mmc3_regs[i] % n;
+    r[0] = (s_regs.mmc3_regs[0] & 0xFE) % n;
+    r[1] = (s_regs.mmc3_regs[1] & 0xFE) % n;
+    for (int i = 2; i < 6; ++i) r[i] = s_regs.mmc3_regs[i] % n;
     // A 2 KB bank starting in the last 1 KB of an odd-sized image cannot
     // occur: n is a multiple of 8 and the 2 KB numbers are even.
     const int k = 0x400;
-    if (!(s_mmc3_bank_select & 0x80)) {
+    if (!(s_regs.mmc3_bank_select & 0x80)) {
         copy_chr(0x0000, r[0] * k, 2 * k);
         copy_chr(0x0800, r[1] * k, 2 * k);
         copy_chr(0x1000, r[2] * k, k);
@@ -197,8 +203,8 @@ void mmc3_recompute_chr() {
     }
     ChrTraceEntry& e = s_chr_trace[s_chr_trace_head];
     e.frame = g_frame_count;
-    memcpy(e.regs, s_mmc3_regs, 6);
-    e.bank_select = s_mmc3_bank_select;
+    memcpy(e.regs, s_regs.mmc3_regs, 6);
+    e.bank_select = s_regs.mmc3_bank_select;
     e.func = g_last_recomp_func;
     s_chr_trace_head = (s_chr_trace_head + 1) % MAPPER_CHR_TRACE_LEN;
     if (s_chr_trace_fill < MAPPER_CHR_TRACE_LEN) ++s_chr_trace_fill;
@@ -210,13 +216,13 @@ void mmc3_write(uint16_t addr, uint8_t value) {
     switch ((addr >> 13) & 3) {
     case 0:
         if (!odd) {
-            uint8_t changed = s_mmc3_bank_select ^ value;
-            s_mmc3_bank_select = value;
+            uint8_t changed = s_regs.mmc3_bank_select ^ value;
+            s_regs.mmc3_bank_select = value;
             if (changed & 0x40) mmc3_recompute_prg();
             if (changed & 0x80) mmc3_recompute_chr();
         } else {
-            int r = s_mmc3_bank_select & 7;
-            s_mmc3_regs[r] = value;
+            int r = s_regs.mmc3_bank_select & 7;
+            s_regs.mmc3_regs[r] = value;
             if (r >= 6)
                 mmc3_recompute_prg();
             else
@@ -227,7 +233,7 @@ void mmc3_write(uint16_t addr, uint8_t value) {
         if (!odd) {
             s_mmc3_mirror_value = value;
             s_mmc3_mirror_frame = g_frame_count;
-            s_mirroring = (value & 1) ? 3 : 2;
+            s_regs.mirroring = (value & 1) ? 3 : 2;
             ++s_mmc3_mirror_writes;
             MirrorTraceEntry& e = s_mirror_trace[s_mirror_trace_head];
             e.frame = g_frame_count;
@@ -239,13 +245,13 @@ void mmc3_write(uint16_t addr, uint8_t value) {
         break;
     case 2:
         if (!odd)
-            s_mmc3_irq_latch = value;
+            s_regs.mmc3_irq_latch = value;
         else {
-            s_mmc3_irq_reload = 1;
-            s_mmc3_irq_counter = 0;
+            s_regs.mmc3_irq_reload = 1;
+            s_regs.mmc3_irq_counter = 0;
         }
         break;
-    default: s_mmc3_irq_enabled = odd ? 1 : 0; break;
+    default: s_regs.mmc3_irq_enabled = odd ? 1 : 0; break;
     }
 }
 
@@ -279,20 +285,15 @@ void mapper_init(const uint8_t* prg, int prg_banks16, int mapper_number, int ver
     s_mapper_prg_banks16 = prg_banks16;
     g_prg_windows_key = PRG_WINDOWS_STALE;  // the bus takes the new windows
     s_mapper_prg_banks8 = 2 * prg_banks16;
-    s_mapper_number = mapper_number;
     // A new cartridge: its CHR-ROM, if any, follows with mapper_init_chr.
     s_mapper_chr = nullptr;
     s_mapper_chr_banks8 = 0;
-    s_mirroring = vertical == 1 ? 2 : 3;
-    s_mmc1_shift = 0x10;
-    s_mmc1_control = 0x1C;
-    s_mmc1_writes = 0;
-    s_mmc1_chr0 = s_mmc1_chr1 = s_mmc1_prg = 0;
+    s_regs = MapperState{};
+    s_regs.mapper_number = mapper_number;
+    s_regs.mirroring = vertical == 1 ? 2 : 3;
+    s_regs.mmc1_shift = 0x10;
+    s_regs.mmc1_control = 0x1C;
     g_current_bank = 0;
-    s_mmc3_bank_select = 0;
-    memset(s_mmc3_regs, 0, sizeof s_mmc3_regs);
-    s_mmc3_irq_latch = s_mmc3_irq_counter = 0;
-    s_mmc3_irq_reload = s_mmc3_irq_enabled = 0;
     if (mapper_number == 66) {
         int b = (prg_banks16 / 2) * 2 - 2;
         g_current_bank = b < 0 ? 0 : b;  // a single 16 KB bank shows in both windows
@@ -311,7 +312,7 @@ void mapper_init_chr(const uint8_t* chr, int chr_banks8) {
     s_mapper_chr = chr;
     s_mapper_chr_banks8 = chr_banks8 < 0 ? 0 : chr_banks8;
     if (chr_banks8 < 1) return;
-    switch (s_mapper_number) {
+    switch (s_regs.mapper_number) {
     case 1:
         if (chr) mmc1_apply_chr();
         printf("[Mapper] CHR ROM: %d x 8KB banks, initial bank switching applied\n", chr_banks8);
@@ -331,7 +332,7 @@ void mapper_init_chr(const uint8_t* chr, int chr_banks8) {
 
 void mapper_write(uint16_t addr, uint8_t value) {
     if (addr < 0x8000) return;
-    switch (s_mapper_number) {
+    switch (s_regs.mapper_number) {
     case 1: mmc1_write(addr, value); break;
     case 4: mmc3_write(addr, value); break;
     case 66: gxrom_write(value); break;
@@ -341,7 +342,7 @@ void mapper_write(uint16_t addr, uint8_t value) {
 
 const uint8_t* mapper_get_switchable_bank() {
     if (!s_mapper_prg) return nullptr;
-    switch (s_mapper_number) {
+    switch (s_regs.mapper_number) {
     case 0: return s_mapper_prg;
     case 4: return s_mmc3_prg_low;
     default: return prg_bank16(g_current_bank);
@@ -350,24 +351,24 @@ const uint8_t* mapper_get_switchable_bank() {
 
 const uint8_t* mapper_get_fixed_bank() {
     if (!s_mapper_prg) return nullptr;
-    switch (s_mapper_number) {
+    switch (s_regs.mapper_number) {
     case 4: return s_mmc3_prg_high;
     case 66: return prg_bank16(g_current_bank + 1);
     default: return s_mapper_prg + (size_t)(s_mapper_prg_banks16 - 1) * kBank16;
     }
 }
 
-int mapper_get_mirroring() { return s_mirroring; }
+int mapper_get_mirroring() { return s_regs.mirroring; }
 
 int mapper_clock_scanline() {
-    if (s_mapper_number != 4) return 0;
-    if (!s_mmc3_irq_reload && s_mmc3_irq_counter != 0) {
-        --s_mmc3_irq_counter;
+    if (s_regs.mapper_number != 4) return 0;
+    if (!s_regs.mmc3_irq_reload && s_regs.mmc3_irq_counter != 0) {
+        --s_regs.mmc3_irq_counter;
     } else {
-        s_mmc3_irq_counter = s_mmc3_irq_latch;
-        s_mmc3_irq_reload = 0;
+        s_regs.mmc3_irq_counter = s_regs.mmc3_irq_latch;
+        s_regs.mmc3_irq_reload = 0;
     }
-    return (s_mmc3_irq_counter == 0 && s_mmc3_irq_enabled) ? 1 : 0;
+    return (s_regs.mmc3_irq_counter == 0 && s_regs.mmc3_irq_enabled) ? 1 : 0;
 }
 
 uint8_t mapper_peek_prg(uint16_t addr) {
@@ -378,45 +379,26 @@ uint8_t mapper_peek_prg(uint16_t addr) {
 
 void mapper_get_state(MapperState* out) {
     if (!out) return;
-    out->mapper_number = s_mapper_number;
-    out->mmc1_shift = s_mmc1_shift;
-    out->mmc1_writes = s_mmc1_writes;
-    out->mmc1_control = s_mmc1_control;
-    out->mmc1_chr0 = s_mmc1_chr0;
-    out->mmc1_chr1 = s_mmc1_chr1;
-    out->mmc1_prg = s_mmc1_prg;
+    *out = s_regs;
     out->current_bank = g_current_bank;
-    out->mirroring = s_mirroring;
-    out->mmc3_bank_select = s_mmc3_bank_select;
-    memcpy(out->mmc3_regs, s_mmc3_regs, 8);
-    out->mmc3_irq_latch = s_mmc3_irq_latch;
-    out->mmc3_irq_counter = s_mmc3_irq_counter;
-    out->mmc3_irq_reload = s_mmc3_irq_reload;
-    out->mmc3_irq_enabled = s_mmc3_irq_enabled;
 }
 
 void mapper_set_state(const MapperState* in) {
     if (!in) return;
     // A record from a file may hold anything: values are brought into the
     // ranges the models work with, so a damaged record cannot derail them.
-    s_mapper_number = in->mapper_number;
+    MapperState r = *in;
+    r.reserved0[0] = r.reserved0[1] = r.reserved0[2] = 0;
+    r.reserved1 = 0;
+    if (r.mmc1_writes < 0 || r.mmc1_writes > 4) r.mmc1_writes = 0;
+    if (s_mapper_prg_banks16 >= 1) r.current_bank = fold(r.current_bank, s_mapper_prg_banks16);
+    r.mirroring &= 3;
+    r.mmc3_irq_reload = r.mmc3_irq_reload ? 1 : 0;
+    r.mmc3_irq_enabled = r.mmc3_irq_enabled ? 1 : 0;
+    s_regs = r;
+    g_current_bank = r.current_bank;
     g_prg_windows_key = PRG_WINDOWS_STALE;  // another mapper may show other windows
-    s_mmc1_shift = in->mmc1_shift;
-    s_mmc1_writes = (in->mmc1_writes >= 0 && in->mmc1_writes <= 4) ? in->mmc1_writes : 0;
-    s_mmc1_control = in->mmc1_control;
-    s_mmc1_chr0 = in->mmc1_chr0;
-    s_mmc1_chr1 = in->mmc1_chr1;
-    s_mmc1_prg = in->mmc1_prg;
-    g_current_bank = in->current_bank;
-    if (s_mapper_prg_banks16 >= 1) g_current_bank = fold(g_current_bank, s_mapper_prg_banks16);
-    s_mirroring = in->mirroring & 3;
-    s_mmc3_bank_select = in->mmc3_bank_select;
-    memcpy(s_mmc3_regs, in->mmc3_regs, 8);
-    s_mmc3_irq_latch = in->mmc3_irq_latch;
-    s_mmc3_irq_counter = in->mmc3_irq_counter;
-    s_mmc3_irq_reload = in->mmc3_irq_reload ? 1 : 0;
-    s_mmc3_irq_enabled = in->mmc3_irq_enabled ? 1 : 0;
-    if (s_mapper_number == 4) {
+    if (s_regs.mapper_number == 4) {
         mmc3_recompute_prg();
         mmc3_recompute_chr();
     }
@@ -427,7 +409,7 @@ void mapper_set_chr_callback(MapperChrCallback fn, void* user) {
     s_chr_callback_user = user;
 }
 
-int mapper_get_type() { return s_mapper_number; }
+int mapper_get_type() { return s_regs.mapper_number; }
 
 int mapper_get_prg_banks16() { return s_mapper_prg_banks16; }
 
@@ -454,6 +436,6 @@ void mapper_get_chr_trace(int* fill, int* head) {
 ChrTraceEntry* mapper_get_chr_trace_buf() { return s_chr_trace; }
 
 void mapper_get_mmc3_chr_regs(uint8_t* regs, uint8_t* select) {
-    if (regs) memcpy(regs, s_mmc3_regs, 6);
-    if (select) *select = s_mmc3_bank_select;
+    if (regs) memcpy(regs, s_regs.mmc3_regs, 6);
+    if (select) *select = s_regs.mmc3_bank_select;
 }

@@ -14,9 +14,11 @@
 // The 16 KB PRG bank shown at $8000-$BFFF.
 extern int g_current_bank;
 
-// The mapper registers as one fixed 44-byte little-endian record; save states
-// and debug frame records carry it byte for byte. The reserved bytes are never
-// written by mapper_get_state and never read by mapper_set_state.
+// The mapper registers as one fixed 44-byte little-endian record: the mapper
+// keeps its registers in one, and save states and debug frame records carry
+// it byte for byte. mapper_get_state hands out a copy (with the live
+// g_current_bank, the reserved bytes zero); mapper_set_state takes one,
+// ignoring the reserved bytes.
 // Every field sits at its natural alignment, so no packing is needed; the
 // asserts below pin the layout.
 struct MapperState {

@@ -11,31 +11,89 @@
 #include <cstdint>
 
 // ---------------------------------------------------------------------------
-// Registers as the game wrote them, and the model's stored status.
+// The PPU's state in three records: the registers (what the CPU side set,
+// with the internal latch and the sprite-0 heuristic), the renderer's state
+// carried between frames with its diagnostics, and the switches tests, tools
+// and the host set. Plain globals: a member is reached as fast as a global.
 // ---------------------------------------------------------------------------
-extern uint8_t g_ppuctrl;      // $2000
-extern uint8_t g_ppumask;      // $2001
-extern uint8_t g_ppustatus;    // bit 7 vertical blank, bit 6 sprite-0 flag
-extern uint8_t g_oamaddr;      // $2003
-extern uint8_t g_ppuscroll_x;  // first $2005 value (or synced from t / v)
-extern uint8_t g_ppuscroll_y;  // second $2005 value (or synced from t / v)
-extern uint16_t g_ppuaddr;     // $2007 data address; accesses use & $3FFF
+struct PpuRegs {
+    uint8_t ctrl;      // $2000
+    uint8_t mask;      // $2001
+    uint8_t status;    // bit 7 vertical blank, bit 6 sprite-0 flag
+    uint8_t oamaddr;   // $2003
+    uint8_t scroll_x;  // first $2005 value (or synced from t / v)
+    uint8_t scroll_y;  // second $2005 value (or synced from t / v)
+    uint16_t addr;     // $2007 data address; accesses use & $3FFF
+    int latch;         // write toggle of $2005/$2006: 0 first write, 1 second
+    uint8_t data_buf;  // $2007 read buffer
+    // Internal address and scroll: t (temporary), v (current), fine X, and
+    // whether the scroll may be taken from t (a second $2005 write since the
+    // last second $2006 write).
+    uint16_t t;
+    uint16_t v;
+    uint8_t fine_x;
+    int scroll_from_t_valid;
+    // The status-bar (HUD) set: scroll and PPUCTRL bits $38 in force above
+    // the split line, captured by the status-read heuristic.
+    uint8_t scroll_x_hud;
+    uint8_t scroll_y_hud;
+    uint8_t ctrl_hud;
+    int split_active;  // split seen active this frame
+    int spr0_reads;    // consecutive $2002 reads without bit 6 stored
+};
+extern PpuRegs g_ppu;
 
-// The status-bar (HUD) set: scroll and PPUCTRL bits $38 in force above the
-// split line, captured by the status-read heuristic.
-extern uint8_t g_ppuscroll_x_hud;
-extern uint8_t g_ppuscroll_y_hud;
-extern uint8_t g_ppuctrl_hud;
+// The scroll as it stood at a moment (frame start, last sync from t).
+struct PpuScrollMark {
+    uint8_t x;
+    uint8_t y;
+    uint16_t t;
+    uint64_t frame;  // g_frame_count then
+};
 
-extern int g_spr0_split_active;        // split seen active this frame
-extern int g_spr0_reads_ctr_legacy;    // consecutive $2002 reads without bit 6 stored
-extern int g_spr0_predict_disable;     // 1: prediction off, the heuristic decides
-extern int g_predicted_spr0_scanline;  // set by the host frame before each render
+struct PpuRenderState {
+    int predicted_spr0_scanline;  // set by the host frame before each render (240: none)
+    // Split memory carried between frames.
+    int last_valid_split_y;  // initial 240
+    int split_holdoff;       // frames the last split line is kept
+    // Background lines the last ppu_render_frame kept from the last picture
+    // (0 when it kept the whole picture, drew every line or drew no
+    // background).
+    int lines_kept;
+    // Scroll-model marks (runtime_record_frame_start_scroll,
+    // runtime_sync_scroll_from_t).
+    PpuScrollMark frame_start;
+    PpuScrollMark last_sync;
+    // Render-IRQ diagnostics (debug command ppu_state).
+    int irq_fired;
+    int irq_scanline;
+    uint8_t irq_ppuctrl_before;
+    uint8_t irq_ppuctrl_after;
+    uint8_t irq_scrollx_after;
+    uint8_t irq_scrolly_after;
+    uint8_t post_irq_ppuctrl_row;
+    int post_irq_chr_base;
+    int post_irq_origin_y;
+    int post_irq_phys_nt;
+    int post_irq_use_hud;
+    int post_irq_split_y;
+};
+extern PpuRenderState g_ppu_render;
 
-// Write toggle and $2007 read buffer; read and set through the machine's
-// accessors (runtime_get_latch_state, runtime_get_ppudata_buf, ...).
-extern int s_ppu_latch;
-extern uint8_t s_ppudata_buf;
+struct PpuOptions {
+    int spr0_predict_disable;  // 1 (default): prediction off, the heuristic decides
+    int widescreen_left;       // extra background columns left of column 0 (0)
+    int widescreen_right;      // extra background columns right of 255 (0)
+    int disable_render_irq;    // 1: the renderer raises no scanline IRQ (0)
+    // 1 (the default): unchanged frames are not drawn again and unchanged
+    // lines are kept; 0: every frame and line is drawn.
+    int skip_unchanged;
+    // 1 when the background is written 32 bytes at a time (x86 with AVX2,
+    // chosen at start-up); 0 selects the portable path. Both give the same
+    // picture.
+    int wide_stores;
+};
+extern PpuOptions g_ppu_options;
 
 // ---------------------------------------------------------------------------
 // Register file (the bus hands $2000 + (addr & 7) to these).
@@ -45,7 +103,7 @@ void ppu_write_reg(uint16_t addr, uint8_t value);
 
 // PPU side of a vertical-blank entry: PPUSTATUS bit 7 set and bit 6 cleared,
 // split flag and read counter saved and cleared, live and HUD scroll zeroed,
-// g_ppuctrl_hud = PPUCTRL & $38, and the per-frame HUD capture forgotten.
+// g_ppu.ctrl_hud = PPUCTRL & $38, and the per-frame HUD capture forgotten.
 void ppu_vblank_begin();
 // Closing of that vertical blank: with the Zapper enabled, the saved split
 // flag and read counter are put back.
@@ -57,9 +115,6 @@ void ppu_vblank_end();
 void runtime_sync_scroll_from_t();
 void runtime_sync_scroll_from_v();
 void runtime_record_frame_start_scroll();
-uint16_t runtime_get_ppu_t();
-uint8_t runtime_get_ppu_fine_x();
-int runtime_scroll_from_t_valid();
 
 struct ScrollTraceEntry {
     uint64_t frame;  // g_frame_count at the write
@@ -70,12 +125,6 @@ constexpr int PPU_SCROLL_TRACE_LEN = 64;
 
 void runtime_get_scroll_trace(int* count, int* head);
 const ScrollTraceEntry* runtime_get_scroll_trace_buf();
-void runtime_get_frame_start_scroll(uint8_t* x, uint8_t* y, uint16_t* t, uint64_t* frame);
-void runtime_get_last_sync(uint8_t* x, uint8_t* y, uint16_t* t, uint64_t* frame);
-void runtime_get_ppu_internals(uint16_t* t, uint8_t* fine_x, int* scroll_from_t_valid, uint16_t* sync_t,
-                               uint8_t* sync_x, uint8_t* sync_y, uint16_t* start_t, uint8_t* start_x, uint8_t* start_y);
-void runtime_set_ppu_internals(uint16_t t, uint8_t fine_x, int scroll_from_t_valid, uint16_t sync_t, uint8_t sync_x,
-                               uint8_t sync_y, uint16_t start_t, uint8_t start_x, uint8_t start_y);
 
 // Scanlines of the render-time IRQs of one frame (at most 8 kept).
 void runtime_record_irq_scanline(uint32_t line);
@@ -114,34 +163,12 @@ constexpr int PPU_LINES = 240;
 
 // The picture the host frame renders into and presents: room for 512 x 240
 // ARGB pixels, g_render_width (256) of each line used.
-extern uint32_t s_framebuf[PPU_FB_MAX_WIDTH * PPU_LINES];
+extern uint32_t g_framebuf[PPU_FB_MAX_WIDTH * PPU_LINES];
 extern int g_render_width;
 uint32_t* ppu_get_framebuf();
 
 // The 64-colour master palette, ARGB, indexed by palette byte & $3F.
 extern const uint32_t g_nes_palette[64];
-
-extern int g_widescreen_left;   // extra background columns left of column 0 (0)
-extern int g_widescreen_right;  // extra background columns right of 255 (0)
-extern int g_disable_render_irq;
-
-// Split memory carried between frames (exported for tests and tools).
-extern int s_last_valid_split_y;  // initial 240
-extern int s_split_holdoff;       // frames the last split line is kept
-
-// Render-IRQ diagnostics (debug command ppu_state).
-extern int g_render_irq_fired;
-extern int g_render_irq_scanline;
-extern uint8_t g_render_irq_ppuctrl_before;
-extern uint8_t g_render_irq_ppuctrl_after;
-extern uint8_t g_render_irq_scrollx_after;
-extern uint8_t g_render_irq_scrolly_after;
-extern uint8_t g_render_post_irq_ppuctrl_row;
-extern int g_render_post_irq_chr_base;
-extern int g_render_post_irq_origin_y;
-extern int g_render_post_irq_phys_nt;
-extern int g_render_post_irq_use_hud;
-extern int g_render_post_irq_split_y;
 
 // Draws the frame (g_render_width x 240) into fb; with neither layer enabled
 // fb is left untouched.
@@ -162,19 +189,10 @@ extern int g_render_post_irq_split_y;
 // the last picture's sprites are put back as they were before those
 // sprites were painted, then the sprites are drawn. Not in frames that can
 // raise a render IRQ, after a frame in which one ran, or with the light gun.
+// (g_ppu_options.skip_unchanged switches both off.)
 void ppu_render_frame(uint32_t* fb);
-//
-// 1 (the default): unchanged frames are not drawn again and unchanged
-// lines are kept; 0: every frame and line is drawn.
-extern int g_ppu_skip_unchanged;
-// Background lines the last ppu_render_frame kept from the last picture (0
-// when it kept the whole picture, drew every line or drew no background).
-extern int g_ppu_lines_kept;
 // The next frame is drawn whatever its inputs.
 void ppu_render_forget();
-// 1 when the background is written 32 bytes at a time (x86 with AVX2, chosen
-// at start-up); 0 selects the portable path. Both give the same picture.
-extern int g_ppu_wide_stores;
 // First line (0-239) on which sprite 0 would meet the background, or 240.
 int ppu_predict_spr0_hit_scanline();
 // 256 x 256 ARGB picture of sprite memory, one 32 x 32 cell per entry.

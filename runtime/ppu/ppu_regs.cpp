@@ -21,51 +21,18 @@
 // ---------------------------------------------------------------------------
 // State
 // ---------------------------------------------------------------------------
-uint8_t g_ppuctrl = 0;
-uint8_t g_ppumask = 0;
-uint8_t g_ppustatus = 0;
-uint8_t g_oamaddr = 0;
-uint8_t g_ppuscroll_x = 0;
-uint8_t g_ppuscroll_y = 0;
-uint16_t g_ppuaddr = 0;
-
-uint8_t g_ppuscroll_x_hud = 0;
-uint8_t g_ppuscroll_y_hud = 0;
-uint8_t g_ppuctrl_hud = 0;
-
-int g_spr0_split_active = 0;
-int g_spr0_reads_ctr_legacy = 0;
-int g_spr0_predict_disable = 1;
-int g_predicted_spr0_scanline = 240;
-
-int s_ppu_latch = 0;
-uint8_t s_ppudata_buf = 0;
+PpuRegs g_ppu = {};
 
 namespace {
-
-struct ScrollRecord {
-    uint8_t x;
-    uint8_t y;
-    uint16_t t;
-    uint64_t frame;
-};
 
 constexpr int TRACE_MAX_LINES = 50000;
 constexpr int IRQ_LINES_MAX = 8;
 
 }  // namespace
 
-static uint16_t s_ppu_t = 0;
-static uint16_t s_ppu_v = 0;
-static uint8_t s_ppu_fine_x = 0;
-static int s_scroll_from_t_valid = 0;
-
 static ScrollTraceEntry s_scroll_trace[PPU_SCROLL_TRACE_LEN];
 static int s_scroll_trace_head = 0;
 static int s_scroll_trace_count = 0;
-
-static ScrollRecord s_frame_start_scroll;
-static ScrollRecord s_last_sync;
 
 static uint32_t s_irq_lines[IRQ_LINES_MAX];
 static int s_irq_line_count = 0;
@@ -114,62 +81,62 @@ static inline int nametable_offset(uint16_t a, int mirroring) {
     return table * 0x400 + (a & 0x3FF);
 }
 
-static inline uint16_t data_step() { return (g_ppuctrl & 0x04) ? 32 : 1; }
+static inline uint16_t data_step() { return (g_ppu.ctrl & 0x04) ? 32 : 1; }
 
 // ---------------------------------------------------------------------------
 // Status read and the polling heuristic
 // ---------------------------------------------------------------------------
 static void capture_hud_set() {
-    g_ppuscroll_x_hud = g_ppuscroll_x;
-    g_ppuscroll_y_hud = g_ppuscroll_y;
-    g_ppuctrl_hud = g_ppuctrl & 0x38;
+    g_ppu.scroll_x_hud = g_ppu.scroll_x;
+    g_ppu.scroll_y_hud = g_ppu.scroll_y;
+    g_ppu.ctrl_hud = g_ppu.ctrl & 0x38;
     s_hud_captured = 1;
     s_hud_capture_frame = g_frame_count;
 }
 
 static uint8_t read_status() {
-    uint8_t b = g_ppustatus;
-    if (g_spr0_predict_disable == 0 && g_predicted_spr0_scanline <= 239) {
-        int line = (int)((long long)s_frame_cycles * 3 / 341);
-        if (g_predicted_spr0_scanline <= line) {
+    uint8_t b = g_ppu.status;
+    if (g_ppu_options.spr0_predict_disable == 0 && g_ppu_render.predicted_spr0_scanline <= 239) {
+        int line = (int)((long long)g_frame_cycles * 3 / 341);
+        if (g_ppu_render.predicted_spr0_scanline <= line) {
             if (!(b & 0x40)) capture_hud_set();
             b |= 0x40;
-            g_spr0_split_active = 1;
+            g_ppu.split_active = 1;
         }
     } else if (b & 0x40) {
         b &= (uint8_t)~0x40;
-        g_spr0_reads_ctr_legacy = 0;
-        g_spr0_split_active = 1;
+        g_ppu.spr0_reads = 0;
+        g_ppu.split_active = 1;
     } else {
-        int before = g_spr0_reads_ctr_legacy++;
+        int before = g_ppu.spr0_reads++;
         if (before >= 2) {
             capture_hud_set();
             b |= 0x40;
-            g_spr0_reads_ctr_legacy = 0;
+            g_ppu.spr0_reads = 0;
         }
     }
-    g_ppustatus = b & 0x7F;
-    s_ppu_latch = 0;
+    g_ppu.status = b & 0x7F;
+    g_ppu.latch = 0;
     return b;
 }
 
 static uint8_t read_data() {
-    uint16_t old = g_ppuaddr;
-    g_ppuaddr = (uint16_t)(g_ppuaddr + data_step());
+    uint16_t old = g_ppu.addr;
+    g_ppu.addr = (uint16_t)(g_ppu.addr + data_step());
     uint16_t a = old & 0x3FFF;
     if (a >= 0x3F00) {
-        s_ppudata_buf = g_ppu_nt[(mapper_get_mirroring() == MIRROR_ONE_LOWER ? 0 : 0x400) + (old & 0x3FF)];
+        g_ppu.data_buf = g_ppu_nt[(mapper_get_mirroring() == MIRROR_ONE_LOWER ? 0 : 0x400) + (old & 0x3FF)];
         return g_ppu_pal[palette_index(old)];
     }
-    uint8_t r = s_ppudata_buf;
-    s_ppudata_buf = a >= 0x2000 ? g_ppu_nt[nametable_offset(a, mapper_get_mirroring())] : g_chr_ram[a];
+    uint8_t r = g_ppu.data_buf;
+    g_ppu.data_buf = a >= 0x2000 ? g_ppu_nt[nametable_offset(a, mapper_get_mirroring())] : g_chr_ram[a];
     return r;
 }
 
 uint8_t ppu_read_reg(uint16_t addr) {
     switch (addr & 7) {
     case 2: return read_status();
-    case 4: return g_ppu_oam[g_oamaddr];
+    case 4: return g_ppu_oam[g_ppu.oamaddr];
     case 7: return read_data();
     default: return 0;
     }
@@ -206,7 +173,7 @@ static void probe_ppu2006(uint8_t value) {
     fprintf(stderr,
             "[PPU2006] f=%llu val=$%02X ppuaddr=$%04X latch=%d vblank=%d bank=%d ram1D=$%02X "
             "ram1C=$%02X ram1B=$%02X\n",
-            (unsigned long long)g_frame_count, value, g_ppuaddr, s_ppu_latch, s_vblank_depth, g_current_bank,
+            (unsigned long long)g_frame_count, value, g_ppu.addr, g_ppu.latch, g_vblank_depth, g_current_bank,
             g_ram[0x1D], g_ram[0x1C], g_ram[0x1B]);
     fflush(stderr);
     s_ppu2006_reports++;
@@ -215,7 +182,7 @@ static void probe_ppu2006(uint8_t value) {
 static void probe_palette0(int index, uint8_t value) {
     if (index != 0 || value != 0xBA || g_ppu_pal[0] == 0xBA) return;
     fprintf(stderr, "\n!!! PAL[0] = $BA at frame %llu, ppuaddr=$%04X, val=$%02X, S=$%02X, ctrl=$%02X !!!\n",
-            (unsigned long long)g_frame_count, g_ppuaddr, value, g_cpu.s, g_ppuctrl);
+            (unsigned long long)g_frame_count, g_ppu.addr, value, g_cpu.s, g_ppu.ctrl);
     int top = g_recomp_stack_top > RECOMP_STACK_DEPTH ? RECOMP_STACK_DEPTH : g_recomp_stack_top;
     for (int k = 0; k < 12 && top - 1 - k >= 0; k++) {
         int slot = top - 1 - k;
@@ -237,8 +204,8 @@ static void probe_chr_write(uint16_t a, uint8_t value) {
     s_chr_trap_fired = 1;
     fprintf(stderr, "\n=== CHR WRITE TRAP ===\n");
     fprintf(stderr, "frame=%llu ppuaddr=$%04X mapped_a=$%04X val=$%02X\n", (unsigned long long)g_frame_count,
-            g_ppuaddr, a, value);
-    fprintf(stderr, "ctrl=$%02X latch=%d vblank_depth=%d\n", g_ppuctrl, s_ppu_latch, s_vblank_depth);
+            g_ppu.addr, a, value);
+    fprintf(stderr, "ctrl=$%02X latch=%d vblank_depth=%d\n", g_ppu.ctrl, g_ppu.latch, g_vblank_depth);
     fprintf(stderr, "bank=%d\n", g_current_bank);
     fprintf(stderr, "ZP $00-$0F:");
     for (int k = 0; k < 16; k++) fprintf(stderr, " %02X", g_ram[k]);
@@ -305,9 +272,9 @@ int ppu_trace_open(const char* path) {
 // Register writes
 // ---------------------------------------------------------------------------
 static void write_data(uint8_t value) {
-    uint16_t a = g_ppuaddr & 0x3FFF;
+    uint16_t a = g_ppu.addr & 0x3FFF;
     if (a >= 0x3F00) {
-        int index = palette_index(g_ppuaddr);
+        int index = palette_index(g_ppu.addr);
         probe_palette0(index, value);
         g_ppu_pal[index] = value;
     } else if (a >= 0x2000) {
@@ -317,59 +284,59 @@ static void write_data(uint8_t value) {
         if (g_pattern_write_hook) g_pattern_write_hook(a, value);
         g_chr_ram[a] = value;
     }
-    g_ppuaddr = (uint16_t)(g_ppuaddr + data_step());
+    g_ppu.addr = (uint16_t)(g_ppu.addr + data_step());
 }
 
 void ppu_write_reg(uint16_t addr, uint8_t value) {
     uint16_t reg = (uint16_t)(0x2000 + (addr & 7));
     trace_write(reg, value);
-    if (!(g_zapper_enabled && s_vblank_depth >= 2)) g_spr0_reads_ctr_legacy = 0;
+    if (!(g_zapper.enabled && g_vblank_depth >= 2)) g_ppu.spr0_reads = 0;
 
     switch (reg) {
     case 0x2000:
-        g_ppuctrl = value;
-        s_ppu_t = (uint16_t)((s_ppu_t & 0xF3FF) | ((value & 3) << 10));
+        g_ppu.ctrl = value;
+        g_ppu.t = (uint16_t)((g_ppu.t & 0xF3FF) | ((value & 3) << 10));
         break;
-    case 0x2001: g_ppumask = value; break;
+    case 0x2001: g_ppu.mask = value; break;
     case 0x2002: break;
-    case 0x2003: g_oamaddr = value; break;
+    case 0x2003: g_ppu.oamaddr = value; break;
     case 0x2004:
-        g_ppu_oam[g_oamaddr] = value;
-        g_oamaddr = (uint8_t)(g_oamaddr + 1);
+        g_ppu_oam[g_ppu.oamaddr] = value;
+        g_ppu.oamaddr = (uint8_t)(g_ppu.oamaddr + 1);
         break;
     case 0x2005: {
         ScrollTraceEntry& e = s_scroll_trace[s_scroll_trace_head];
         e.frame = g_frame_count;
         e.value = value;
-        e.latch = (uint8_t)s_ppu_latch;
+        e.latch = (uint8_t)g_ppu.latch;
         s_scroll_trace_head = (s_scroll_trace_head + 1) % PPU_SCROLL_TRACE_LEN;
         if (s_scroll_trace_count < PPU_SCROLL_TRACE_LEN) s_scroll_trace_count++;
-        if (s_ppu_latch == 0) {
-            s_ppu_fine_x = value & 7;
-            g_ppuscroll_x = value;
-            s_ppu_t = (uint16_t)((s_ppu_t & 0xFFE0) | (value >> 3));
+        if (g_ppu.latch == 0) {
+            g_ppu.fine_x = value & 7;
+            g_ppu.scroll_x = value;
+            g_ppu.t = (uint16_t)((g_ppu.t & 0xFFE0) | (value >> 3));
         } else {
-            g_ppuscroll_y = value;
-            s_ppu_t = (uint16_t)((s_ppu_t & 0x0C1F) | ((value & 7) << 12) | ((value >> 3) << 5));
-            s_scroll_from_t_valid = 1;
+            g_ppu.scroll_y = value;
+            g_ppu.t = (uint16_t)((g_ppu.t & 0x0C1F) | ((value & 7) << 12) | ((value >> 3) << 5));
+            g_ppu.scroll_from_t_valid = 1;
         }
-        s_ppu_latch ^= 1;
+        g_ppu.latch ^= 1;
         break;
     }
     case 0x2006:
         probe_ppu2006(value);
-        if (s_ppu_latch == 0) {
-            s_ppu_t = (uint16_t)(((value << 8) & 0x3F00) | (s_ppu_t & 0x00FF));
-            g_ppuaddr = (uint16_t)(value << 8);
+        if (g_ppu.latch == 0) {
+            g_ppu.t = (uint16_t)(((value << 8) & 0x3F00) | (g_ppu.t & 0x00FF));
+            g_ppu.addr = (uint16_t)(value << 8);
         } else {
-            s_ppu_t = (uint16_t)((s_ppu_t & 0xFF00) | value);
-            s_ppu_v = s_ppu_t & 0x3FFF;
-            g_ppuaddr = s_ppu_v;
-            s_scroll_from_t_valid = 0;
-            if (g_ppuaddr_hook) g_ppuaddr_hook(g_ppuaddr);
+            g_ppu.t = (uint16_t)((g_ppu.t & 0xFF00) | value);
+            g_ppu.v = g_ppu.t & 0x3FFF;
+            g_ppu.addr = g_ppu.v;
+            g_ppu.scroll_from_t_valid = 0;
+            if (g_ppuaddr_hook) g_ppuaddr_hook(g_ppu.addr);
         }
-        s_ppu_latch ^= 1;
-        s_ppudata_buf = 0;
+        g_ppu.latch ^= 1;
+        g_ppu.data_buf = 0;
         break;
     case 0x2007: write_data(value); break;
     }
@@ -379,28 +346,28 @@ void ppu_write_reg(uint16_t addr, uint8_t value) {
 // Vertical blank
 // ---------------------------------------------------------------------------
 void ppu_vblank_begin() {
-    g_ppustatus = (uint8_t)(0x80 | (g_ppustatus & 0x3F));
+    g_ppu.status = (uint8_t)(0x80 | (g_ppu.status & 0x3F));
     if (s_vblank_nest < VBLANK_NEST_MAX) {
-        s_vblank_saved_split[s_vblank_nest] = g_spr0_split_active;
-        s_vblank_saved_ctr[s_vblank_nest] = g_spr0_reads_ctr_legacy;
+        s_vblank_saved_split[s_vblank_nest] = g_ppu.split_active;
+        s_vblank_saved_ctr[s_vblank_nest] = g_ppu.spr0_reads;
     }
     s_vblank_nest++;
-    g_spr0_split_active = 0;
-    g_spr0_reads_ctr_legacy = 0;
-    g_ppuscroll_x = 0;
-    g_ppuscroll_y = 0;
-    g_ppuscroll_x_hud = 0;
-    g_ppuscroll_y_hud = 0;
-    g_ppuctrl_hud = g_ppuctrl & 0x38;
+    g_ppu.split_active = 0;
+    g_ppu.spr0_reads = 0;
+    g_ppu.scroll_x = 0;
+    g_ppu.scroll_y = 0;
+    g_ppu.scroll_x_hud = 0;
+    g_ppu.scroll_y_hud = 0;
+    g_ppu.ctrl_hud = g_ppu.ctrl & 0x38;
     s_hud_captured = 0;
 }
 
 void ppu_vblank_end() {
     if (s_vblank_nest <= 0) return;
     s_vblank_nest--;
-    if (!g_zapper_enabled || s_vblank_nest >= VBLANK_NEST_MAX) return;
-    g_spr0_split_active = s_vblank_saved_split[s_vblank_nest];
-    g_spr0_reads_ctr_legacy = s_vblank_saved_ctr[s_vblank_nest];
+    if (!g_zapper.enabled || s_vblank_nest >= VBLANK_NEST_MAX) return;
+    g_ppu.split_active = s_vblank_saved_split[s_vblank_nest];
+    g_ppu.spr0_reads = s_vblank_saved_ctr[s_vblank_nest];
 }
 
 int ppu_hud_captured_this_frame() { return s_hud_captured && s_hud_capture_frame == g_frame_count; }
@@ -409,24 +376,20 @@ int ppu_hud_captured_this_frame() { return s_hud_captured && s_hud_capture_frame
 // Scroll model
 // ---------------------------------------------------------------------------
 void runtime_sync_scroll_from_t() {
-    g_ppuscroll_x = (uint8_t)(((s_ppu_t & 0x1F) << 3) | s_ppu_fine_x);
-    g_ppuscroll_y = (uint8_t)((((s_ppu_t >> 5) & 0x1F) << 3) | ((s_ppu_t >> 12) & 7));
-    s_last_sync = {g_ppuscroll_x, g_ppuscroll_y, s_ppu_t, g_frame_count};
+    g_ppu.scroll_x = (uint8_t)(((g_ppu.t & 0x1F) << 3) | g_ppu.fine_x);
+    g_ppu.scroll_y = (uint8_t)((((g_ppu.t >> 5) & 0x1F) << 3) | ((g_ppu.t >> 12) & 7));
+    g_ppu_render.last_sync = {g_ppu.scroll_x, g_ppu.scroll_y, g_ppu.t, g_frame_count};
 }
 
 void runtime_sync_scroll_from_v() {
-    g_ppuscroll_x = (uint8_t)(((s_ppu_v & 0x1F) << 3) | s_ppu_fine_x);
-    g_ppuscroll_y = (uint8_t)((((s_ppu_v >> 5) & 0x1F) << 3) | ((s_ppu_v >> 12) & 7));
-    g_ppuctrl = (uint8_t)((g_ppuctrl & 0xFC) | ((s_ppu_v >> 10) & 3));
+    g_ppu.scroll_x = (uint8_t)(((g_ppu.v & 0x1F) << 3) | g_ppu.fine_x);
+    g_ppu.scroll_y = (uint8_t)((((g_ppu.v >> 5) & 0x1F) << 3) | ((g_ppu.v >> 12) & 7));
+    g_ppu.ctrl = (uint8_t)((g_ppu.ctrl & 0xFC) | ((g_ppu.v >> 10) & 3));
 }
 
 void runtime_record_frame_start_scroll() {
-    s_frame_start_scroll = {g_ppuscroll_x, g_ppuscroll_y, s_ppu_t, g_frame_count};
+    g_ppu_render.frame_start = {g_ppu.scroll_x, g_ppu.scroll_y, g_ppu.t, g_frame_count};
 }
-
-uint16_t runtime_get_ppu_t() { return s_ppu_t; }
-uint8_t runtime_get_ppu_fine_x() { return s_ppu_fine_x; }
-int runtime_scroll_from_t_valid() { return s_scroll_from_t_valid; }
 
 void runtime_get_scroll_trace(int* count, int* head) {
     if (count) *count = s_scroll_trace_count;
@@ -434,48 +397,6 @@ void runtime_get_scroll_trace(int* count, int* head) {
 }
 
 const ScrollTraceEntry* runtime_get_scroll_trace_buf() { return s_scroll_trace; }
-
-static void fill_record(const ScrollRecord& r, uint8_t* x, uint8_t* y, uint16_t* t, uint64_t* frame) {
-    if (x) *x = r.x;
-    if (y) *y = r.y;
-    if (t) *t = r.t;
-    if (frame) *frame = r.frame;
-}
-
-void runtime_get_frame_start_scroll(uint8_t* x, uint8_t* y, uint16_t* t, uint64_t* frame) {
-    fill_record(s_frame_start_scroll, x, y, t, frame);
-}
-
-void runtime_get_last_sync(uint8_t* x, uint8_t* y, uint16_t* t, uint64_t* frame) {
-    fill_record(s_last_sync, x, y, t, frame);
-}
-
-void runtime_get_ppu_internals(uint16_t* t, uint8_t* fine_x, int* scroll_from_t_valid, uint16_t* sync_t,
-                               uint8_t* sync_x, uint8_t* sync_y, uint16_t* start_t, uint8_t* start_x,
-                               uint8_t* start_y) {
-    *t = s_ppu_t;
-    *fine_x = s_ppu_fine_x;
-    *scroll_from_t_valid = s_scroll_from_t_valid;
-    *sync_t = s_last_sync.t;
-    *sync_x = s_last_sync.x;
-    *sync_y = s_last_sync.y;
-    *start_t = s_frame_start_scroll.t;
-    *start_x = s_frame_start_scroll.x;
-    *start_y = s_frame_start_scroll.y;
-}
-
-void runtime_set_ppu_internals(uint16_t t, uint8_t fine_x, int scroll_from_t_valid, uint16_t sync_t, uint8_t sync_x,
-                               uint8_t sync_y, uint16_t start_t, uint8_t start_x, uint8_t start_y) {
-    s_ppu_t = t;
-    s_ppu_fine_x = fine_x;
-    s_scroll_from_t_valid = scroll_from_t_valid;
-    s_last_sync.t = sync_t;
-    s_last_sync.x = sync_x;
-    s_last_sync.y = sync_y;
-    s_frame_start_scroll.t = start_t;
-    s_frame_start_scroll.x = start_x;
-    s_frame_start_scroll.y = start_y;
-}
 
 // ---------------------------------------------------------------------------
 // IRQ scanline record

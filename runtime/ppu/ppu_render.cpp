@@ -33,11 +33,11 @@
 #define TK_PPU_X86 0
 #endif
 
-// The picture. The runner may own the definition; these yield to it.
-__attribute__((weak)) uint32_t s_framebuf[PPU_FB_MAX_WIDTH * PPU_LINES];
-__attribute__((weak)) int g_render_width = 256;
+// The picture.
+uint32_t g_framebuf[PPU_FB_MAX_WIDTH * PPU_LINES];
+int g_render_width = 256;
 
-uint32_t* ppu_get_framebuf() { return s_framebuf; }
+uint32_t* ppu_get_framebuf() { return g_framebuf; }
 
 const uint32_t g_nes_palette[64] = {
     0xFF545454, 0xFF001E74, 0xFF081090, 0xFF300088, 0xFF440064, 0xFF5C0030, 0xFF540400, 0xFF3C1800,
@@ -50,37 +50,44 @@ const uint32_t g_nes_palette[64] = {
     0xFFCCD278, 0xFFB4DE78, 0xFFA8E290, 0xFF98E2B4, 0xFFA0D6E4, 0xFFA0A2A0, 0xFF000000, 0xFF000000,
 };
 
-int g_widescreen_left = 0;
-int g_widescreen_right = 0;
-int g_disable_render_irq = 0;
-
-int s_last_valid_split_y = 240;
-int s_split_holdoff = 0;
-
-int g_render_irq_fired = 0;
-int g_render_irq_scanline = -1;
-uint8_t g_render_irq_ppuctrl_before = 0;
-uint8_t g_render_irq_ppuctrl_after = 0;
-uint8_t g_render_irq_scrollx_after = 0;
-uint8_t g_render_irq_scrolly_after = 0;
-uint8_t g_render_post_irq_ppuctrl_row = 0;
-int g_render_post_irq_chr_base = 0;
-int g_render_post_irq_origin_y = 0;
-int g_render_post_irq_phys_nt = -1;
-int g_render_post_irq_use_hud = -1;
-int g_render_post_irq_split_y = -1;
-
-int g_ppu_skip_unchanged = 1;
-int g_ppu_lines_kept = 0;
 #if TK_PPU_X86
 static int cpu_has_avx2() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") ? 1 : 0;
 }
-int g_ppu_wide_stores = cpu_has_avx2();
 #else
-int g_ppu_wide_stores = 0;
+static int cpu_has_avx2() { return 0; }
 #endif
+
+PpuRenderState g_ppu_render = {
+    .predicted_spr0_scanline = 240,
+    .last_valid_split_y = 240,
+    .split_holdoff = 0,
+    .lines_kept = 0,
+    .frame_start = {},
+    .last_sync = {},
+    .irq_fired = 0,
+    .irq_scanline = -1,
+    .irq_ppuctrl_before = 0,
+    .irq_ppuctrl_after = 0,
+    .irq_scrollx_after = 0,
+    .irq_scrolly_after = 0,
+    .post_irq_ppuctrl_row = 0,
+    .post_irq_chr_base = 0,
+    .post_irq_origin_y = 0,
+    .post_irq_phys_nt = -1,
+    .post_irq_use_hud = -1,
+    .post_irq_split_y = -1,
+};
+
+PpuOptions g_ppu_options = {
+    .spr0_predict_disable = 1,
+    .widescreen_left = 0,
+    .widescreen_right = 0,
+    .disable_render_irq = 0,
+    .skip_unchanged = 1,
+    .wide_stores = cpu_has_avx2(),
+};
 
 namespace {
 
@@ -167,7 +174,7 @@ void update_bg_colours(uint32_t backdrop) {
         cols[p * 4] = backdrop;
         for (int k = 1; k < 4; k++) cols[p * 4 + k] = g_nes_palette[g_ppu_pal[p * 4 + k] & 0x3F];
     }
-    update_colours(s_bg, cols, !g_ppu_wide_stores);
+    update_colours(s_bg, cols, !g_ppu_options.wide_stores);
 }
 
 // Pattern memory decoded for the background: for the row pair at a and a + 8
@@ -397,7 +404,7 @@ TK_AVX2 void emit_lines_avx2(uint32_t* __restrict out, int stride, int fine0, in
 #endif
 
 // One background line from the cached row on the portable path: width
-// columns, column -g_widescreen_left first.
+// columns, column -g_ppu_options.widescreen_left first.
 void emit_line(uint32_t* out, int fine, int width) {
     const int fx = s_row.h0 & 7;
     int pos = 0, t = 0;
@@ -417,7 +424,7 @@ void emit_line(uint32_t* out, int fine, int width) {
 // n consecutive lines of the cached row from pattern row fine0, at out.
 void emit_lines(uint32_t* out, int stride, int fine0, int n, int width) {
 #if TK_PPU_X86
-    if (g_ppu_wide_stores) {
+    if (g_ppu_options.wide_stores) {
         emit_lines_avx2(out, stride, fine0, n, width);
         return;
     }
@@ -543,22 +550,22 @@ inline int split_line_from_oam() {
 
 // Frame start of the background and the split line of this frame.
 int background_frame_start() {
-    g_ppuaddr = runtime_get_ppu_t() & 0x3FFF;
-    if (runtime_scroll_from_t_valid()) runtime_sync_scroll_from_t();
+    g_ppu.addr = g_ppu.t & 0x3FFF;
+    if (g_ppu.scroll_from_t_valid) runtime_sync_scroll_from_t();
     runtime_record_frame_start_scroll();
 
     int split;
-    if (g_spr0_split_active) {
+    if (g_ppu.split_active) {
         split = split_line_from_oam();
-        s_last_valid_split_y = split;
-        s_split_holdoff = SPLIT_HOLDOFF_FRAMES;
+        g_ppu_render.last_valid_split_y = split;
+        g_ppu_render.split_holdoff = SPLIT_HOLDOFF_FRAMES;
     } else if (ppu_hud_captured_this_frame()) {
         // The polling reads captured the HUD set in this frame without a
         // later read finding the flag: split this frame only.
         split = split_line_from_oam();
-    } else if (s_split_holdoff >= 1) {
-        split = s_last_valid_split_y;
-        s_split_holdoff--;
+    } else if (g_ppu_render.split_holdoff >= 1) {
+        split = g_ppu_render.last_valid_split_y;
+        g_ppu_render.split_holdoff--;
     } else {
         split = 240;
     }
@@ -571,13 +578,13 @@ struct LineSets {
     int hud_x, hud_y, hud_ctrl, live_x, live_y, live_ctrl;
     uint8_t mask;
     void load() {
-        hud_x = g_ppuscroll_x_hud;
-        hud_y = g_ppuscroll_y_hud;
-        hud_ctrl = g_ppuctrl_hud;
-        live_x = g_ppuscroll_x;
-        live_y = g_ppuscroll_y;
-        live_ctrl = g_ppuctrl;
-        mask = g_ppumask;
+        hud_x = g_ppu.scroll_x_hud;
+        hud_y = g_ppu.scroll_y_hud;
+        hud_ctrl = g_ppu.ctrl_hud;
+        live_x = g_ppu.scroll_x;
+        live_y = g_ppu.scroll_y;
+        live_ctrl = g_ppu.ctrl;
+        mask = g_ppu.mask;
     }
 };
 
@@ -588,8 +595,8 @@ struct LineSets {
 // pattern memory are as they were for the last picture.
 int draw_background(uint32_t* fb, int stride, uint32_t backdrop, int split, bool irq_possible, bool same_inputs) {
     const int mirroring = mapper_get_mirroring();
-    const int left = g_widescreen_left;
-    int xend = 255 + g_widescreen_right;
+    const int left = g_ppu_options.widescreen_left;
+    int xend = 255 + g_ppu_options.widescreen_right;
     if (xend > stride - 1 - left) xend = stride - 1 - left;
     const int width = xend + left + 1;
 
@@ -600,8 +607,8 @@ int draw_background(uint32_t* fb, int stride, uint32_t backdrop, int split, bool
     // The last frame's lines may be kept where this frame's are drawn from
     // the same inputs into the same picture with the same colours.
     const bool reuse = s_reuse_lines && s_kept.valid && s_kept.fb == fb && s_kept.stride == stride &&
-                       s_kept.left == left && s_kept.right == g_widescreen_right && s_kept.bg_gen == s_bg.gen &&
-                       s_kept.mirroring == mirroring && picture_still_there(fb, stride);
+                       s_kept.left == left && s_kept.right == g_ppu_options.widescreen_right &&
+                       s_kept.bg_gen == s_bg.gen && s_kept.mirroring == mirroring && picture_still_there(fb, stride);
     if (reuse && same_inputs && !irq_possible) {
         // Every line as in the last picture: only the sprites' chunks go
         // back. The lines' keys and bands stay those of that picture.
@@ -609,7 +616,7 @@ int draw_background(uint32_t* fb, int stride, uint32_t backdrop, int split, bool
             for (int i = 0; i < PPU_LINES; i++)
                 if (s_kept.sprite_chunks[i][0] | s_kept.sprite_chunks[i][CHUNK_WORDS - 1])
                     restore_sprite_chunks(fb + (size_t)i * stride, i, stride);
-            g_ppu_lines_kept = PPU_LINES;
+            g_ppu_render.lines_kept = PPU_LINES;
         }
         return 0;
     }
@@ -646,18 +653,18 @@ int draw_background(uint32_t* fb, int stride, uint32_t backdrop, int split, bool
 
     for (int i = 0; i < PPU_LINES; i++) {
         // Render IRQ.
-        if (irq_possible && mapper_clock_scanline() && !g_disable_render_irq && runtime_irq_vector_set()) {
+        if (irq_possible && mapper_clock_scanline() && !g_ppu_options.disable_render_irq && runtime_irq_vector_set()) {
             flush();
-            g_render_irq_ppuctrl_before = g_ppuctrl;
+            g_ppu_render.irq_ppuctrl_before = g_ppu.ctrl;
             cpu_push_interrupt_frame();
-            uint16_t addr_before = g_ppuaddr;
+            uint16_t addr_before = g_ppu.addr;
             runtime_run_irq_vector();
-            if (g_ppuaddr != addr_before) runtime_sync_scroll_from_v();
-            g_render_irq_fired = 1;
-            g_render_irq_scanline = i;
-            g_render_irq_ppuctrl_after = g_ppuctrl;
-            g_render_irq_scrollx_after = g_ppuscroll_x;
-            g_render_irq_scrolly_after = g_ppuscroll_y;
+            if (g_ppu.addr != addr_before) runtime_sync_scroll_from_v();
+            g_ppu_render.irq_fired = 1;
+            g_ppu_render.irq_scanline = i;
+            g_ppu_render.irq_ppuctrl_after = g_ppu.ctrl;
+            g_ppu_render.irq_scrollx_after = g_ppu.scroll_x;
+            g_ppu_render.irq_scrolly_after = g_ppu.scroll_y;
             // The IRQ may have changed palettes, nametables or patterns.
             update_bg_colours(backdrop);
             sync_decoded_patterns();
@@ -699,13 +706,13 @@ int draw_background(uint32_t* fb, int stride, uint32_t backdrop, int split, bool
         prev_kb1 = kb1;
 
         const int base_h = ((k & 1) << 8) + sx;
-        if (irq_ran && i == g_render_irq_scanline + 1) {
-            g_render_post_irq_ppuctrl_row = (uint8_t)k;
-            g_render_post_irq_chr_base = pattern_base;
-            g_render_post_irq_use_hud = hud ? 1 : 0;
-            g_render_post_irq_split_y = split;
-            g_render_post_irq_origin_y = kb1 * 240 + sy;
-            g_render_post_irq_phys_nt = physical_table(mirroring, line_table, base_h & 0x1FF);
+        if (irq_ran && i == g_ppu_render.irq_scanline + 1) {
+            g_ppu_render.post_irq_ppuctrl_row = (uint8_t)k;
+            g_ppu_render.post_irq_chr_base = pattern_base;
+            g_ppu_render.post_irq_use_hud = hud ? 1 : 0;
+            g_ppu_render.post_irq_split_y = split;
+            g_ppu_render.post_irq_origin_y = kb1 * 240 + sy;
+            g_ppu_render.post_irq_phys_nt = physical_table(mirroring, line_table, base_h & 0x1FF);
         }
 
         // One line, from the row's resolved tiles.
@@ -771,7 +778,7 @@ int draw_background(uint32_t* fb, int stride, uint32_t backdrop, int split, bool
         }
     }
     flush();
-    g_ppu_lines_kept = kept;
+    g_ppu_render.lines_kept = kept;
     return irq_ran;
 }
 
@@ -789,15 +796,15 @@ alignas(16) constexpr QuadMaskTable MASKS;
 // Draws the sprites, entry 63 first; returns 1 when sprite 0 met a
 // non-backdrop pixel (PPUSTATUS bit 6 is then set).
 int draw_sprites(uint32_t* fb, int stride, uint32_t backdrop) {
-    const uint8_t ctrl = g_ppuctrl;
-    const uint8_t mask = g_ppumask;
+    const uint8_t ctrl = g_ppu.ctrl;
+    const uint8_t mask = g_ppu.mask;
     const bool tall = (ctrl & 0x20) != 0;
     const int height = tall ? 16 : 8;
     const int base8 = (ctrl & 0x08) ? 0x1000 : 0;
     const bool show_left = (mask & 0x04) != 0;
     const bool hit_possible = (mask & 0x18) == 0x18;
     const bool bg_left = (mask & 0x02) != 0;
-    const int left = g_widescreen_left;
+    const int left = g_ppu_options.widescreen_left;
     int max_col = 255;
     if (max_col > stride - 1 - left) max_col = stride - 1 - left;
     int hit = 0;
@@ -881,7 +888,7 @@ int draw_sprites(uint32_t* fb, int stride, uint32_t backdrop) {
                 const int v = ((lo >> bit) & 1) | (((hi >> bit) & 1) << 1);
                 uint32_t* px = line + k;
                 if (n == 0 && hit_possible && sx + k != 255 && (sx + k > 7 || bg_left) && *px != backdrop) {
-                    g_ppustatus |= 0x40;
+                    g_ppu.status |= 0x40;
                     hit = 1;
                 }
                 if (!behind || *px == backdrop) *px = c[v];
@@ -925,7 +932,7 @@ void remember_inputs(const FrameKey& key) {
 
 // 1 when a render IRQ could run during this frame's background.
 bool render_irq_possible() {
-    if (mapper_get_type() != 4 || g_disable_render_irq || !runtime_irq_vector_set()) return false;
+    if (mapper_get_type() != 4 || g_ppu_options.disable_render_irq || !runtime_irq_vector_set()) return false;
     MapperState st;
     mapper_get_state(&st);
     return st.mmc3_irq_enabled != 0;
@@ -939,30 +946,40 @@ void ppu_render_forget() {
 }
 
 void ppu_render_frame(uint32_t* fb) {
-    g_render_irq_fired = 0;
-    g_render_irq_scanline = -1;
-    if (!(g_ppumask & 0x18) || !fb) return;
+    g_ppu_render.irq_fired = 0;
+    g_ppu_render.irq_scanline = -1;
+    if (!(g_ppu.mask & 0x18) || !fb) return;
 
     int stride = g_render_width;
     if (stride < 1) stride = 1;
     if (stride > PPU_FB_MAX_WIDTH) stride = PPU_FB_MAX_WIDTH;
 
     const uint32_t backdrop = g_nes_palette[g_ppu_pal[0] & 0x3F];
-    const bool background = (g_ppumask & 0x08) != 0;
+    const bool background = (g_ppu.mask & 0x08) != 0;
     const int split = background ? background_frame_start() : 240;
 
-    const FrameKey key = {fb,           stride,      g_widescreen_left, g_widescreen_right, mapper_get_mirroring(),
-                          split,        g_ppumask,   g_ppuctrl,         g_ppuctrl_hud,      g_ppuscroll_x,
-                          g_ppuscroll_y, g_ppuscroll_x_hud, g_ppuscroll_y_hud};
+    const FrameKey key = {fb,
+                          stride,
+                          g_ppu_options.widescreen_left,
+                          g_ppu_options.widescreen_right,
+                          mapper_get_mirroring(),
+                          split,
+                          g_ppu.mask,
+                          g_ppu.ctrl,
+                          g_ppu.ctrl_hud,
+                          g_ppu.scroll_x,
+                          g_ppu.scroll_y,
+                          g_ppu.scroll_x_hud,
+                          g_ppu.scroll_y_hud};
     sync_patterns_frame_start();
     // A render IRQ runs game code between lines, and the light gun's
     // crosshair is painted into the picture: those frames are always drawn,
     // line by line.
     const bool irq = background && render_irq_possible();
-    const bool shortcuts = g_ppu_skip_unchanged && !irq && !g_zapper_enabled;
+    const bool shortcuts = g_ppu_options.skip_unchanged && !irq && !g_zapper.enabled;
     s_reuse_lines = shortcuts && s_last.probes_valid && s_kept.fb == fb;
     s_probe_state = -1;
-    g_ppu_lines_kept = 0;
+    g_ppu_render.lines_kept = 0;
     // With no render IRQ the scanline counter is clocked for the whole frame
     // at once, whether the lines are drawn, kept or the picture is.
     if (background && !irq && mapper_get_type() == 4)
@@ -974,14 +991,14 @@ void ppu_render_frame(uint32_t* fb) {
     if (s_reuse_lines && picture_unchanged(same_background, fb, stride)) {
         // The picture would come out the same: only the sprite-0 flag is
         // brought where the drawing leaves it.
-        if (s_last.hit) g_ppustatus |= 0x40;
+        if (s_last.hit) g_ppu.status |= 0x40;
         return;
     }
     // The background writes every pixel of its columns; only the rest of
     // each line needs the backdrop first.
     int covered = 0;
     if (background) {
-        covered = 256 + g_widescreen_left + g_widescreen_right;
+        covered = 256 + g_ppu_options.widescreen_left + g_ppu_options.widescreen_right;
         if (covered > stride) covered = stride;
     }
     if (covered == 0) {
@@ -1000,7 +1017,7 @@ void ppu_render_frame(uint32_t* fb) {
     if (background) irq_ran = draw_background(fb, stride, backdrop, split, irq, same_background);
     // The sprites' chunks of the last picture were drawn over by now.
     memset(s_kept.sprite_chunks, 0, sizeof s_kept.sprite_chunks);
-    s_last.hit = (g_ppumask & 0x10) ? draw_sprites(fb, stride, backdrop) : 0;
+    s_last.hit = (g_ppu.mask & 0x10) ? draw_sprites(fb, stride, backdrop) : 0;
     for (int k = 0; k < PROBES; k++)
         if (sample_all || s_touched[k]) s_last.probe[k] = fb[probe_index(k, stride)];
     s_last.probes_valid = true;
@@ -1010,26 +1027,26 @@ void ppu_render_frame(uint32_t* fb) {
     // After an IRQ the picture no longer follows from the frame-start
     // registers alone; without the background the lines are the backdrop.
     s_last.valid = !irq_ran;
-    s_kept.valid = background && !irq_ran && !g_zapper_enabled;
+    s_kept.valid = background && !irq_ran && !g_zapper.enabled;
     s_kept.fb = fb;
     s_kept.stride = stride;
-    s_kept.left = g_widescreen_left;
-    s_kept.right = g_widescreen_right;
+    s_kept.left = g_ppu_options.widescreen_left;
+    s_kept.right = g_ppu_options.widescreen_right;
     s_kept.mirroring = key.mirroring;
     s_kept.bg_gen = s_bg.gen;
 }
 
 int ppu_predict_spr0_hit_scanline() {
-    if ((g_ppumask & 0x18) != 0x18) return 240;
+    if ((g_ppu.mask & 0x18) != 0x18) return 240;
     const uint8_t* spr = g_ppu_oam;
     if (spr[0] >= 239) return 240;
-    const bool tall = (g_ppuctrl & 0x20) != 0;
+    const bool tall = (g_ppu.ctrl & 0x20) != 0;
     const int height = tall ? 16 : 8;
     const int mirroring = mapper_get_mirroring();
-    const bool left_ok = (g_ppumask & 0x06) == 0x06;
-    const int bg_base = (g_ppuctrl & 0x10) ? 0x1000 : 0;
-    const int scroll_x = g_ppuscroll_x;
-    const int scroll_y = g_ppuscroll_y;
+    const bool left_ok = (g_ppu.mask & 0x06) == 0x06;
+    const int bg_base = (g_ppu.ctrl & 0x10) ? 0x1000 : 0;
+    const int scroll_x = g_ppu.scroll_x;
+    const int scroll_y = g_ppu.scroll_y;
 
     for (int r = 0; r < height; r++) {
         const int line = spr[0] + 1 + r;
@@ -1040,7 +1057,7 @@ int ppu_predict_spr0_hit_scanline() {
             int t = (spr[1] & 0xFE) + (prow > 7 ? 1 : 0);
             addr = ((spr[1] & 1) ? 0x1000 : 0) + t * 16 + (prow & 7);
         } else {
-            addr = ((g_ppuctrl & 0x08) ? 0x1000 : 0) + spr[1] * 16 + prow;
+            addr = ((g_ppu.ctrl & 0x08) ? 0x1000 : 0) + spr[1] * 16 + prow;
         }
         const uint8_t lo = g_chr_ram[addr];
         const uint8_t hi = g_chr_ram[addr + 8];
@@ -1051,7 +1068,7 @@ int ppu_predict_spr0_hit_scanline() {
             if (!(((lo >> bit) | (hi >> bit)) & 1)) continue;
             if (c <= 7 && !left_ok) continue;
 
-            int v = line + scroll_y + ((g_ppuctrl & 0x02) ? 240 : 0);
+            int v = line + scroll_y + ((g_ppu.ctrl & 0x02) ? 240 : 0);
             if (v >= 480) v -= 480;
             const int hx = c + scroll_x;
             int table;
@@ -1059,7 +1076,7 @@ int ppu_predict_spr0_hit_scanline() {
             case MIRROR_ONE_LOWER: table = 0; break;
             case MIRROR_ONE_UPPER: table = 1; break;
             case MIRROR_HORIZONTAL: table = v >= 240 ? 1 : 0; break;
-            default: table = (g_ppuctrl & 1) ^ ((hx >> 8) & 1); break;
+            default: table = (g_ppu.ctrl & 1) ^ ((hx >> 8) & 1); break;
             }
             const uint8_t tile = g_ppu_nt[table * 0x400 + ((v >> 3) % 30) * 32 + ((hx >> 3) & 31)];
             const int brow = (line + scroll_y) & 7;
@@ -1074,7 +1091,7 @@ int ppu_predict_spr0_hit_scanline() {
 void ppu_render_oam_debug(uint32_t* buf) {
     if (!buf) return;
     static const uint32_t PAL_BORDER[4] = {0xFFFFFFFF, 0xFF00FFFF, 0xFF00FF00, 0xFFFF00FF};
-    const int base = (g_ppuctrl & 0x08) ? 0x1000 : 0;
+    const int base = (g_ppu.ctrl & 0x08) ? 0x1000 : 0;
     for (int n = 0; n < 64; n++) {
         const uint8_t* spr = g_ppu_oam + n * 4;
         const bool visible = spr[0] < 239;

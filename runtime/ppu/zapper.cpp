@@ -6,10 +6,7 @@
 
 extern uint64_t g_frame_count;
 
-int g_zapper_enabled = 0;
-int g_zapper_x = 0;
-int g_zapper_y = 0;
-int g_zapper_trigger = 0;
+ZapperState g_zapper = {};
 
 static const uint32_t* s_zapper_framebuf = nullptr;
 static uint8_t s_zapper_framebuf_mask = 0;
@@ -17,22 +14,22 @@ static void (*s_zapper_render_callback)() = nullptr;
 
 void runtime_set_zapper_framebuf(const uint32_t* fb) {
     s_zapper_framebuf = fb;
-    s_zapper_framebuf_mask = g_ppumask;
+    s_zapper_framebuf_mask = g_ppu.mask;
 }
 
 void runtime_set_zapper_render_callback(void (*fn)()) { s_zapper_render_callback = fn; }
 
 void zapper_on_demand_render() {
-    ppu_render_frame(s_framebuf);
-    runtime_set_zapper_framebuf(s_framebuf);
+    ppu_render_frame(g_framebuf);
+    runtime_set_zapper_framebuf(g_framebuf);
 }
 
 int zapper_light_detected() {
     if (!s_zapper_framebuf || g_frame_count < 2) return 1;
-    if (!(g_ppumask & 0x18)) return 0;
-    if (s_zapper_render_callback && (g_ppumask & 0x18) != (s_zapper_framebuf_mask & 0x18)) s_zapper_render_callback();
-    const int x = g_zapper_x;
-    const int y = g_zapper_y;
+    if (!(g_ppu.mask & 0x18)) return 0;
+    if (s_zapper_render_callback && (g_ppu.mask & 0x18) != (s_zapper_framebuf_mask & 0x18)) s_zapper_render_callback();
+    const int x = g_zapper.x;
+    const int y = g_zapper.y;
     if (x < 0 || x > 255 || y < 0 || y > 239) return 0;
 
     const int stride = g_render_width;

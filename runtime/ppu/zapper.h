@@ -5,10 +5,16 @@
 
 #include <cstdint>
 
-extern int g_zapper_enabled;  // 0: $4017 reads the second controller
-extern int g_zapper_x;        // aim column, 0-255
-extern int g_zapper_y;        // aim line, 0-239
-extern int g_zapper_trigger;  // non-zero while the trigger is held
+// The light gun's state: what the host sets (enabled, aim, trigger) and the
+// trigger as the last $4017 read saw it.
+struct ZapperState {
+    int enabled;           // 0: $4017 reads the second controller
+    int x;                 // aim column, 0-255
+    int y;                 // aim line, 0-239
+    int trigger;           // non-zero while the trigger is held
+    uint8_t prev_trigger;  // the trigger at the last $4017 read (a press is an edge)
+};
+extern ZapperState g_zapper;
 
 // Registers the picture to sample (g_render_width pixels per line) and keeps
 // PPUMASK as it is now.
@@ -16,7 +22,7 @@ void runtime_set_zapper_framebuf(const uint32_t* fb);
 // Renderer that re-draws and re-registers the picture when the layers were
 // switched since the last registration (null for none).
 void runtime_set_zapper_render_callback(void (*fn)());
-// ppu_render_frame(s_framebuf), then runtime_set_zapper_framebuf(s_framebuf).
+// ppu_render_frame(g_framebuf), then runtime_set_zapper_framebuf(g_framebuf).
 void zapper_on_demand_render();
 // 1 when light is seen at the aim point, else 0. Aim points outside the
 // picture (negative ones included) read as no light.

@@ -14,9 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!ready) {
         char tmpl[] = "/tmp/tk_manifest_fuzz_XXXXXX";
         const char* dir = mkdtemp(tmpl);
-        snprintf(s_tiles_dir, sizeof s_tiles_dir, "%s", dir ? dir : "/nonexistent");
+        snprintf(g_tiles_dir, sizeof g_tiles_dir, "%s", dir ? dir : "/nonexistent");
         // The directory stays empty (nothing is written there): removed at exit.
-        if (dir) atexit([] { rmdir(s_tiles_dir); });
+        if (dir) atexit([] { rmdir(g_tiles_dir); });
         ready = true;
     }
     std::string text(reinterpret_cast<const char*>(data), size);

@@ -161,7 +161,7 @@ TEST_F(ChrOverride, ManifestToleranceAndRefusals) {
     mkdir((dir + "/tiles").c_str(), 0755);
     tk_write_file(dir + "/tiles/a.bin", {1, 2, 3, 4});
     tk_write_file(dir + "/a.bin", {1, 2, 3, 4});
-    snprintf(s_tiles_dir, sizeof s_tiles_dir, "%s/tiles", dir.c_str());
+    snprintf(g_tiles_dir, sizeof g_tiles_dir, "%s/tiles", dir.c_str());
     const ManifestCase cases[] = {
         {"array is not an object", "[1,2]", -1, 0, 0, 0},
         {"no overrides member", "{\"version\": 3}", 0, 0, 0, 0},
@@ -193,12 +193,12 @@ TEST_F(ChrOverride, ManifestToleranceAndRefusals) {
     for (const ManifestCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(parse_manifest(c.text), c.result);
-        EXPECT_EQ(s_override_count, c.result > 0 ? c.result : 0);
+        EXPECT_EQ(g_override_count, c.result > 0 ? c.result : 0);
         if (c.result > 0) {
-            EXPECT_EQ(s_overrides[0].ppu_addr, c.first_addr);
-            EXPECT_EQ(s_overrides[0].length, c.first_len);
-            EXPECT_EQ(s_overrides[0].crc, c.first_crc);
-            EXPECT_EQ(s_overrides[0].data_len, 4);
+            EXPECT_EQ(g_overrides[0].ppu_addr, c.first_addr);
+            EXPECT_EQ(g_overrides[0].length, c.first_len);
+            EXPECT_EQ(g_overrides[0].crc, c.first_crc);
+            EXPECT_EQ(g_overrides[0].data_len, 4);
         }
     }
 }
@@ -212,12 +212,12 @@ TEST_F(ChrOverride, ManifestNestingIsBounded) {
 
 TEST_F(ChrOverride, ManifestStopsAt256Entries) {
     tk_write_file(dir + "/a.bin", {7});
-    snprintf(s_tiles_dir, sizeof s_tiles_dir, "%s", dir.c_str());
+    snprintf(g_tiles_dir, sizeof g_tiles_dir, "%s", dir.c_str());
     std::string text = "{\"overrides\":[";
     for (int i = 0; i < 300; i++) text += "{\"ppu_addr\":" + std::to_string(i) + ",\"file\":\"a.bin\"},";
     text += "]}";
     EXPECT_EQ(parse_manifest(text.c_str()), 256);
-    EXPECT_EQ(s_overrides[255].ppu_addr, 255);
+    EXPECT_EQ(g_overrides[255].ppu_addr, 255);
 }
 
 TEST_F(ChrOverride, CompanionSuppliesLeadAndTrailOrStaysZero) {
@@ -226,11 +226,11 @@ TEST_F(ChrOverride, CompanionSuppliesLeadAndTrailOrStaysZero) {
     std::vector<uint8_t> full(64);
     for (int i = 0; i < 64; i++) full[i] = (uint8_t)(0xA0 + i);
     tk_write_file(dir + "/t.bin", full);
-    snprintf(s_tiles_dir, sizeof s_tiles_dir, "%s", dir.c_str());
+    snprintf(g_tiles_dir, sizeof g_tiles_dir, "%s", dir.c_str());
     const char* text = "{\"overrides\":[{\"ppu_addr\":\"0x0108\",\"lead_bytes\":8,\"trail_bytes\":8,\"file\":\"t.png\"}]}";
     ASSERT_EQ(parse_manifest(text), 1);
-    ASSERT_EQ(s_overrides[0].data_len, 64);
-    const uint8_t* d = s_overrides[0].data;
+    ASSERT_EQ(g_overrides[0].data_len, 64);
+    const uint8_t* d = g_overrides[0].data;
     EXPECT_EQ(std::vector<uint8_t>(d, d + 8), std::vector<uint8_t>(full.begin(), full.begin() + 8));
     EXPECT_EQ(std::vector<uint8_t>(d + 8, d + 56), tiles);
     EXPECT_EQ(std::vector<uint8_t>(d + 56, d + 64), std::vector<uint8_t>(full.end() - 8, full.end()));
@@ -238,15 +238,15 @@ TEST_F(ChrOverride, CompanionSuppliesLeadAndTrailOrStaysZero) {
     // A companion too short for either part leaves both parts zero.
     tk_write_file(dir + "/t.bin", {1, 2, 3});
     ASSERT_EQ(parse_manifest(text), 1);
-    ASSERT_EQ(s_overrides[0].data_len, 64);
-    d = s_overrides[0].data;
+    ASSERT_EQ(g_overrides[0].data_len, 64);
+    d = g_overrides[0].data;
     EXPECT_EQ(std::vector<uint8_t>(d, d + 8), std::vector<uint8_t>(8, 0));
     EXPECT_EQ(std::vector<uint8_t>(d + 56, d + 64), std::vector<uint8_t>(8, 0));
 
     // No companion at all: the PNG's whole tiles alone.
     unlink((dir + "/t.bin").c_str());
     ASSERT_EQ(parse_manifest(text), 1);
-    EXPECT_EQ(s_overrides[0].data_len, 48);
+    EXPECT_EQ(g_overrides[0].data_len, 48);
 }
 
 // ---- capture and replacement ----
@@ -398,8 +398,8 @@ TEST_F(ChrOverride, DumpRoundTripsAnUnalignedUpload) {
     // Feeding the dump back rebuilds all 64 bytes.
     chr_override_reset_for_tests();
     ASSERT_EQ(chr_override_load_manifest("tiles"), 1);
-    ASSERT_EQ(s_overrides[0].data_len, 64);
-    EXPECT_EQ(std::vector<uint8_t>(s_overrides[0].data, s_overrides[0].data + 64), bytes);
+    ASSERT_EQ(g_overrides[0].data_len, 64);
+    EXPECT_EQ(std::vector<uint8_t>(g_overrides[0].data, g_overrides[0].data + 64), bytes);
 }
 
 }  // namespace

@@ -260,7 +260,7 @@ protected:
         chr_override_reset_for_tests();
         tiles = dir / "tiles";
         mkdir(tiles.c_str(), 0755);
-        snprintf(s_tiles_dir, sizeof s_tiles_dir, "%s", tiles.c_str());
+        snprintf(g_tiles_dir, sizeof g_tiles_dir, "%s", tiles.c_str());
     }
     void TearDown() override {
         file_write_set_space_for_tests(SIZE_MAX);
@@ -310,7 +310,7 @@ TEST_F(Loader, CacheLinkedOutOfTheDirectoryIsNeitherReadNorWritten) {
         ASSERT_EQ(parse_manifest(text), 1);
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find("Cache outside the directory"), std::string::npos) << err;
-        EXPECT_EQ(Bytes(s_overrides[0].data, s_overrides[0].data + s_overrides[0].data_len), tiles4);
+        EXPECT_EQ(Bytes(g_overrides[0].data, g_overrides[0].data + g_overrides[0].data_len), tiles4);
         EXPECT_EQ(tk_read_file(dir / "victim.txt"), victim);
     }
 }

@@ -35,7 +35,7 @@ protected:
         return text_override_load_json(path.c_str());
     }
     std::vector<uint8_t> bank_bytes(int bank, uint16_t addr, size_t n) {
-        const uint8_t* b = runner_get_prg_bank_rw(bank);
+        const uint8_t* b = cartridge_prg_bank_rw(bank);
         return std::vector<uint8_t>(b + (addr - 0x8000), b + (addr - 0x8000) + n);
     }
     std::string dir, path;
@@ -136,13 +136,22 @@ TEST_F(TextOverride, NumbersOutOfRangeAreRefusedNotWrapped) {
     EXPECT_EQ(bank_bytes(2, 0x8000, 1), std::vector<uint8_t>{0x77});
 }
 
-TEST_F(TextOverride, LongReplacementIsCutTo63Characters) {
-    std::string text(70, 'Q');
-    EXPECT_EQ(load("[{\"bank\":2,\"addr\":\"8000\",\"encoding\":\"ASCII\",\"replacement\":\"" + text + "\"}]"), 1);
-    std::vector<uint8_t> b = bank_bytes(2, 0x8000, 65);
-    EXPECT_EQ(b[62], 'Q');
-    EXPECT_EQ(b[63], 0x00);
-    EXPECT_EQ(b[64], 0x77);
+// A replacement is used whole (up to the 64 characters a patch holds) or
+// refused with a message, never cut.
+TEST_F(TextOverride, LongReplacementIsUsedWholeOrRefused) {
+    auto entry = [](const std::string& text, const char* addr) {
+        return "{\"bank\":2,\"addr\":\"" + std::string(addr) + "\",\"encoding\":\"ASCII\",\"replacement\":\"" + text +
+               "\"}";
+    };
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(load("[" + entry(std::string(64, 'Q'), "8000") + "," + entry(std::string(70, 'R'), "8100") + "]"), 1);
+    std::string err = testing::internal::GetCapturedStderr();
+    std::vector<uint8_t> b = bank_bytes(2, 0x8000, 66);
+    EXPECT_EQ(b[63], 'Q');
+    EXPECT_EQ(b[64], 0x00);
+    EXPECT_EQ(b[65], 0x77);
+    EXPECT_EQ(bank_bytes(2, 0x8100, 1), std::vector<uint8_t>{0x77});  // nothing of the refused one
+    EXPECT_NE(err.find("refused: 70 characters (at most 64)"), std::string::npos) << err;
     EXPECT_EQ(text_override_patch_prg_ascii(2, 0x9000, std::string(64, 'a').c_str(), ascii_encode, 0), 1);
     EXPECT_EQ(text_override_patch_prg_ascii(2, 0x9000, std::string(65, 'a').c_str(), ascii_encode, 0), 0);
 }

@@ -135,26 +135,32 @@ TEST(FileWrite, DroppedWriterLeavesNothing) {
     EXPECT_EQ(entries(d.path), 0u);
 }
 
+// The drive-letter names map into a directory of the user's own: here a
+// private temporary directory, used as it is.
 TEST(HostPath, TempDirectoryStandsInForTheDriveLetterPath) {
+    TempDir scratch;
     const char* old = getenv("TMPDIR");
     std::string saved = old ? old : "";
-    setenv("TMPDIR", "/var/scratch/", 1);
+    const char* old_xdg = getenv("XDG_RUNTIME_DIR");
+    std::string saved_xdg = old_xdg ? old_xdg : "";
+    unsetenv("XDG_RUNTIME_DIR");
+    setenv("TMPDIR", (scratch.path + "/").c_str(), 1);
     struct Case {
-        const char* in;
-        const char* out;
+        std::string in;
+        std::string out;
     } cases[] = {
-        {"C:/temp/quicksave.sav", "/var/scratch/quicksave.sav"},
-        {"c:\\TEMP\\shots\\a.png", "/var/scratch/shots/a.png"},
-        {"C:/temp", "/var/scratch"},
+        {"C:/temp/quicksave.sav", scratch / "quicksave.sav"},
+        {"c:\\TEMP\\shots\\a.png", scratch / "shots/a.png"},
+        {"C:/temp", scratch.path},
         {"C:/temporary/x", "C:/temporary/x"},
         {"D:/temp/x", "D:/temp/x"},
         {"saves/slot1.sav", "saves/slot1.sav"},
         {"", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(host_path(c.in), c.out) << c.in;
-    unsetenv("TMPDIR");
-    EXPECT_EQ(host_path("C:/temp/t.csv"), "/tmp/t.csv");
+    for (const Case& c : cases) EXPECT_EQ(host_path(c.in.c_str()), c.out) << c.in;
     if (old) setenv("TMPDIR", saved.c_str(), 1);
+    else unsetenv("TMPDIR");
+    if (old_xdg) setenv("XDG_RUNTIME_DIR", saved_xdg.c_str(), 1);
 }
 
 TEST(FileStream, OpensRegularFilesAndNewNamesOnly) {

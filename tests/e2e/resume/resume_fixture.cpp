@@ -24,10 +24,10 @@ void trace(const char* step) {
     } else if (!strcmp(step, "input") || !strcmp(step, "script_tick")) {
         // Again after the script's turn: a LOAD_STATE there changes the
         // frame number whose pad value this frame reads.
-        g_controller1_buttons = r.input ? r.input(g_frame_count) : 0;
+        g_pads.buttons1 = r.input ? r.input(g_frame_count) : 0;
     } else if (!strcmp(step, "render")) {
         r.hashes[g_frame_count] = resume_frame_hash();
-        r.pictures[g_frame_count] = crc32_compute(s_framebuf, (size_t)g_render_width * 240 * sizeof(uint32_t));
+        r.pictures[g_frame_count] = crc32_compute(g_framebuf, (size_t)g_render_width * 240 * sizeof(uint32_t));
     } else if (!strcmp(step, "frame_count")) {
         r.frames++;
         if (g_frame_count > r.last_frame) throw RunStop{};
@@ -47,7 +47,7 @@ void resume_new_game() {
 }
 
 uint32_t resume_frame_hash() {
-    uint32_t h = crc32_update(0, s_framebuf, (size_t)g_render_width * 240 * sizeof(uint32_t));
+    uint32_t h = crc32_update(0, g_framebuf, (size_t)g_render_width * 240 * sizeof(uint32_t));
     h = crc32_update(h, g_ram, sizeof g_ram);
     h = crc32_update(h, g_chr_ram, sizeof g_chr_ram);
     h = crc32_update(h, g_ppu_nt, sizeof g_ppu_nt);

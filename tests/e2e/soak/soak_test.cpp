@@ -70,7 +70,7 @@ void soak_trace(const char* step) {
             s_run->pad = (uint8_t)s_run->rng();
             s_run->hold = (int)(s_run->rng() % 8);
         }
-        g_controller1_buttons = s_run->pad;
+        g_pads.buttons1 = s_run->pad;
     } else if (strcmp(step, "frame_count") == 0) {
         if (++s_run->frames >= SOAK_FRAMES) {
             s_run->end = End::Frames;

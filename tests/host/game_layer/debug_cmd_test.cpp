@@ -77,14 +77,14 @@ TEST_F(DebugClient, VelmoriaState) {
     g_ram[0x0396] = 7;
     g_ram[0x035C] = 0x34;
     g_ram[0x035D] = 0x12;
-    g_ppuscroll_x = 17;
-    g_ppuscroll_y = 250;
+    g_ppu.scroll_x = 17;
+    g_ppu.scroll_y = 250;
     g_frame_count = 5000000000ULL;
     EXPECT_EQ(request("{\"cmd\":\"velmoria_state\",\"id\":42}"),
               "{\"id\":42,\"ok\":true,\"game_mode\":\"0x01\",\"room\":\"0xAB\",\"player_hp\":200,"
               "\"player_max_hp\":7,\"gold\":4660,\"scroll_x\":17,\"scroll_y\":250,\"frame\":5000000000}");
     g_frame_count = 0;
-    g_ppuscroll_x = g_ppuscroll_y = 0;
+    g_ppu.scroll_x = g_ppu.scroll_y = 0;
 }
 
 TEST_F(DebugClient, EntityTable) {

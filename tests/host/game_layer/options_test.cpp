@@ -389,7 +389,7 @@ TEST_F(StartUp, TextOverridesUseTheGamesEncodings) {
     EXPECT_EQ(text_override_find_encoding("VELMORIA_1"), &vlm_tile_encode);
     EXPECT_EQ(text_override_find_encoding("VELMORIA_DIALOGUE"), &vlm_dialogue_encode);
     EXPECT_EQ(text_override_find_encoding("ASCII"), &ascii_encode);
-    const uint8_t* bank = runner_get_prg_bank_rw(2);
+    const uint8_t* bank = cartridge_prg_bank_rw(2);
     ASSERT_NE(bank, nullptr);
     const uint8_t tile[] = {0xE0, 0xE1, 0x20, 0xF9, 0x00, 0x77};
     const uint8_t dialogue[] = {'H', 'i', 0xFD, 'y', 'o', 0xFF, 0x77};
@@ -401,9 +401,10 @@ TEST_F(StartUp, TextOverridesUseTheGamesEncodings) {
     text_override_init();
 }
 
-TEST_F(StartUp, TileCompileConvertsAndExits) {
+// A directory that cannot be read is a failure, not "Compiled -1 PNGs".
+TEST_F(StartUp, TileCompileOfAMissingDirectoryFails) {
     ASSERT_EQ(scan({"--tile-compile", "no_such_dir"}), 1);
-    EXPECT_EXIT(game_on_init(""), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(game_on_init(""), ::testing::ExitedWithCode(1), "Nothing compiled: no_such_dir cannot be read");
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ void fake_nmi() {
     g_nmi.calls++;
     g_nmi.s = g_cpu.s;
     g_nmi.depth = (uint8_t)runtime_get_vblank_depth();
-    g_nmi.ppustatus = g_ppustatus;
+    g_nmi.ppustatus = g_ppu.status;
     for (int i = 0; i < 3; i++) g_nmi.stack[i] = g_ram[0x100 + (uint8_t)(g_s_before - i)];
     if (g_inside_nmi) g_inside_nmi();
 }
@@ -71,8 +71,8 @@ protected:
         host_frame_set_trace(record_step);
         host_frame_set_nmi_runner(fake_nmi);
         g_turbo = 0;
-        s_smoke_frames = 0;
-        s_audio_device = 0;
+        g_smoke_frames = 0;
+        g_audio_device = 0;
         memset(keyboard(), 0, SDL_NUM_SCANCODES);
         g_steps.clear();
         g_nmi = NmiSeen{};
@@ -83,18 +83,18 @@ protected:
         host_frame_set_nmi_runner(nullptr);
         memset(keyboard(), 0, SDL_NUM_SCANCODES);
         g_turbo = 0;
-        s_smoke_frames = 0;
+        g_smoke_frames = 0;
     }
     // A vertical blank with NMIs enabled, as translated code reaches it.
     static void vblank() {
-        g_ppuctrl |= 0x80;
+        g_ppu.ctrl |= 0x80;
         g_s_before = g_cpu.s;
         maybe_trigger_vblank(TK_FRAME_CYCLES + 1);
     }
 };
 
 TEST_F(HostFrame, StepsInOrder) {
-    g_ppustatus = 0x7F;
+    g_ppu.status = 0x7F;
     vblank();
     const std::vector<std::string> want = {
         "events", "debug_poll", "input", "script_tick", "ppustatus", "nmi_enable_log", "game_on_frame",
@@ -153,7 +153,7 @@ TEST_F(HostFrame, NmiFrameOnTheStackAndRegistersKept) {
 }
 
 TEST_F(HostFrame, NmiDisabledAtTheNmiStepRunsItDirectly) {
-    g_ppuctrl = 0x00;
+    g_ppu.ctrl = 0x00;
     g_cpu.s = 0xF0;
     g_s_before = 0xF0;
     memset(g_ram + 0x1EE, 0x77, 3);
@@ -256,49 +256,49 @@ TEST_F(HostFrame, TurboPresentsByWallTimeWithoutPacing) {
 // title counts the sprites above line 239 and names the sprite pattern half.
 TEST_F(HostFrame, DebugModeViews) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    s_oam_window = SDL_CreateWindow("OAM Debug", 0, 0, 512, 512, SDL_WINDOW_HIDDEN);
-    ASSERT_NE(s_oam_window, nullptr) << SDL_GetError();
-    s_oam_renderer = SDL_CreateRenderer(s_oam_window, -1, SDL_RENDERER_SOFTWARE);
-    ASSERT_NE(s_oam_renderer, nullptr) << SDL_GetError();
-    s_oam_texture = SDL_CreateTexture(s_oam_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 256, 256);
-    ASSERT_NE(s_oam_texture, nullptr) << SDL_GetError();
+    g_oam_window = SDL_CreateWindow("OAM Debug", 0, 0, 512, 512, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(g_oam_window, nullptr) << SDL_GetError();
+    g_oam_renderer = SDL_CreateRenderer(g_oam_window, -1, SDL_RENDERER_SOFTWARE);
+    ASSERT_NE(g_oam_renderer, nullptr) << SDL_GetError();
+    g_oam_texture = SDL_CreateTexture(g_oam_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 256, 256);
+    ASSERT_NE(g_oam_texture, nullptr) << SDL_GetError();
     for (int i = 0; i < 64; i++) g_ppu_oam[i * 4] = 0xF0;
     g_ppu_oam[0 * 4] = 0;
     g_ppu_oam[5 * 4] = 238;
     g_ppu_oam[63 * 4] = 10;
     g_ppu_oam[7 * 4] = 239;  // not counted
     g_ram[BUILD_WORK] = 0x3C;
-    s_debug_mode = 1;
-    g_ppuctrl = 0x08;
+    g_debug_mode = 1;
+    g_ppu.ctrl = 0x08;
     ::testing::internal::CaptureStdout();
     vblank();  // frame 0: a multiple of 6
     std::string out = ::testing::internal::GetCapturedStdout();
-    EXPECT_STREQ(SDL_GetWindowTitle(s_oam_window), "OAM Debug  frame=0  visible=3  sprCHR=$1000");
+    EXPECT_STREQ(SDL_GetWindowTitle(g_oam_window), "OAM Debug  frame=0  visible=3  sprCHR=$1000");
     EXPECT_NE(out.find("[VBlank] callback #1 frame=0\n"), std::string::npos) << out;
     size_t a = out.find("[LOG] $46_mode = 0x3C\n"), b = out.find("[LOG] $68_palChg = 0x"),
            c = out.find("[LOG] $5E_state = 0x"), d = out.find("[LOG] $66_ppuUpd = 0x");
     EXPECT_TRUE(a < b && b < c && c < d && d != std::string::npos) << out;
-    g_ppuctrl = 0x00;
+    g_ppu.ctrl = 0x00;
     for (int i = 1; i < 6; i++) vblank();  // frames 1-5 leave the title alone
-    EXPECT_STREQ(SDL_GetWindowTitle(s_oam_window), "OAM Debug  frame=0  visible=3  sprCHR=$1000");
+    EXPECT_STREQ(SDL_GetWindowTitle(g_oam_window), "OAM Debug  frame=0  visible=3  sprCHR=$1000");
     ::testing::internal::CaptureStdout();
     vblank();
     ::testing::internal::GetCapturedStdout();
-    EXPECT_STREQ(SDL_GetWindowTitle(s_oam_window), "OAM Debug  frame=6  visible=3  sprCHR=$0000");
-    s_debug_mode = 0;
-    SDL_DestroyTexture(s_oam_texture);
-    SDL_DestroyRenderer(s_oam_renderer);
-    SDL_DestroyWindow(s_oam_window);
-    s_oam_texture = nullptr;
-    s_oam_renderer = nullptr;
-    s_oam_window = nullptr;
+    EXPECT_STREQ(SDL_GetWindowTitle(g_oam_window), "OAM Debug  frame=6  visible=3  sprCHR=$0000");
+    g_debug_mode = 0;
+    SDL_DestroyTexture(g_oam_texture);
+    SDL_DestroyRenderer(g_oam_renderer);
+    SDL_DestroyWindow(g_oam_window);
+    g_oam_texture = nullptr;
+    g_oam_renderer = nullptr;
+    g_oam_window = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TEST_F(HostFrame, FullscreenHotKeys) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    s_window = SDL_CreateWindow("game", 0, 0, 768, 720, SDL_WINDOW_RESIZABLE);
-    ASSERT_NE(s_window, nullptr) << SDL_GetError();
+    g_window = SDL_CreateWindow("game", 0, 0, 768, 720, SDL_WINDOW_RESIZABLE);
+    ASSERT_NE(g_window, nullptr) << SDL_GetError();
     auto key = [](SDL_Keycode sym, uint16_t mod) {
         SDL_Event ev{};
         ev.type = SDL_KEYDOWN;
@@ -306,15 +306,15 @@ TEST_F(HostFrame, FullscreenHotKeys) {
         ev.key.keysym.mod = mod;
         SDL_PushEvent(&ev);
         vblank();
-        return (SDL_GetWindowFlags(s_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+        return (SDL_GetWindowFlags(g_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
     };
     EXPECT_TRUE(key(SDLK_F11, 0));
     EXPECT_FALSE(key(SDLK_F11, 0));
     EXPECT_FALSE(key(SDLK_RETURN, 0));  // Return alone is no hot key
     EXPECT_TRUE(key(SDLK_RETURN, KMOD_RALT));
     EXPECT_FALSE(key(SDLK_RETURN, KMOD_LALT));
-    SDL_DestroyWindow(s_window);
-    s_window = nullptr;
+    SDL_DestroyWindow(g_window);
+    g_window = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -431,7 +431,7 @@ TEST_F(HostFrame, OnlyAQuickLoadThatHappenedIsRecorded) {
 }
 
 TEST_F(HostFrame, SmokeFrameSkipsInputAndEndsTheRun) {
-    s_smoke_frames = 2;
+    g_smoke_frames = 2;
     vblank();
     const std::vector<std::string> want = {"debug_poll", "ppustatus", "nmi_enable_log", "game_on_frame", "nmi_inject",
                                            "game_post_nmi", "record_frame", "render", "smoke"};
@@ -469,11 +469,11 @@ TEST_F(HostFrame, AudioQueuedBelowTheLimitOnly) {
 
     // In the frame: the runner's device, 1,470 bytes per frame.
     SDL_ClearQueuedAudio(dev);
-    s_audio_device = dev;
+    g_audio_device = dev;
     vblank();
     EXPECT_EQ(count(g_steps, "audio"), 1);
     EXPECT_EQ(SDL_GetQueuedAudioSize(dev), 1470u);
-    s_audio_device = 0;
+    g_audio_device = 0;
     SDL_CloseAudioDevice(dev);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -492,8 +492,8 @@ TEST_F(HostFrame, InputPrecedence) {
     keyboard()[29] = 1;  // Z: player 1's A
     keyboard()[14] = 1;  // K: player 2's A
     vblank();
-    EXPECT_EQ(g_controller1_buttons, 0x80);
-    EXPECT_EQ(g_controller2_buttons, 0x80);
+    EXPECT_EQ(g_pads.buttons1, 0x80);
+    EXPECT_EQ(g_pads.buttons2, 0x80);
 
     const int port = kit_free_port();
     ::testing::internal::CaptureStderr();
@@ -502,38 +502,38 @@ TEST_F(HostFrame, InputPrecedence) {
     ASSERT_GE(fd, 0);
     const char set0[] = "{\"cmd\":\"set_input\",\"id\":1,\"buttons\":\"0\"}\n";
     ASSERT_EQ(send(fd, set0, strlen(set0), 0), (ssize_t)strlen(set0));
-    for (int i = 0; i < 50 && g_controller1_buttons != 0; i++) {
+    for (int i = 0; i < 50 && g_pads.buttons1 != 0; i++) {
         vblank();
         usleep(1000);
     }
     ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(g_controller1_buttons, 0x00);  // an override of 0 wins
-    EXPECT_EQ(g_controller2_buttons, 0x80);
+    EXPECT_EQ(g_pads.buttons1, 0x00);  // an override of 0 wins
+    EXPECT_EQ(g_pads.buttons2, 0x80);
 
     const char clear[] = "{\"cmd\":\"clear_input\",\"id\":2}\n";
     send(fd, clear, strlen(clear), 0);
-    for (int i = 0; i < 50 && g_controller1_buttons != 0x80; i++) {
+    for (int i = 0; i < 50 && g_pads.buttons1 != 0x80; i++) {
         vblank();
         usleep(1000);
     }
-    EXPECT_EQ(g_controller1_buttons, 0x80);
+    EXPECT_EQ(g_pads.buttons1, 0x80);
 
     const char script[] = "WAIT 100000000\n";
     ::testing::internal::CaptureStdout();
     ASSERT_EQ(script_load_text(script, strlen(script), "test"), 1);
     ::testing::internal::GetCapturedStdout();
     vblank();
-    EXPECT_EQ(g_controller1_buttons, 0x00);  // the script holds nothing yet
-    EXPECT_EQ(g_controller2_buttons, 0x80);
+    EXPECT_EQ(g_pads.buttons1, 0x00);  // the script holds nothing yet
+    EXPECT_EQ(g_pads.buttons2, 0x80);
 
     const char set10[] = "{\"cmd\":\"set_input\",\"id\":3,\"buttons\":\"10\"}\n";
     send(fd, set10, strlen(set10), 0);
-    for (int i = 0; i < 50 && g_controller1_buttons != 0x10; i++) {
+    for (int i = 0; i < 50 && g_pads.buttons1 != 0x10; i++) {
         vblank();
         usleep(1000);
     }
-    EXPECT_EQ(g_controller1_buttons, 0x10);  // the override wins over the script
-    EXPECT_EQ(g_controller2_buttons, 0x80);
+    EXPECT_EQ(g_pads.buttons1, 0x10);  // the override wins over the script
+    EXPECT_EQ(g_pads.buttons2, 0x80);
     close(fd);
 
     keyboard()[29] = 0;

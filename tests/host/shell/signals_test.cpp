@@ -3,7 +3,9 @@
 // server's pause, or wedged in code that never reaches a frame.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -111,9 +113,9 @@ TEST(QuitSignals, PlayingGameEndsAtTheNextFrame) {
     }
 }
 
-// The debug server's pause holds the game inside one host frame; the program
-// ends by the signal a second later all the same.
-TEST(QuitSignals, GameHeldInsideAFrameEndsWithinASecond) {
+// The debug server's pause holds the game inside one host frame; its wait
+// looks at the signal and ends the program as a frame would, through exit().
+TEST(QuitSignals, GameHeldByTheDebuggersPauseEndsThroughExit) {
     if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
     for (int sig : {SIGTERM, SIGINT}) {
         TempDir dir;
@@ -138,15 +140,15 @@ TEST(QuitSignals, GameHeldInsideAFrameEndsWithinASecond) {
         double took = c.wait_for_end(5);
         close(fd);
         ASSERT_GE(took, 0) << "still running after the signal " << sig;
-        EXPECT_LT(took, 2.0) << sig;
-        ASSERT_TRUE(WIFSIGNALED(c.status)) << sig;
-        EXPECT_EQ(WTERMSIG(c.status), sig);
+        EXPECT_LT(took, 0.9) << sig;
+        ASSERT_TRUE(WIFEXITED(c.status)) << sig;
+        EXPECT_EQ(WEXITSTATUS(c.status), 128 + sig);
     }
 }
 
 // Stands in for a wedged game: NMIs off, no frame ever.
 void wedged_game() {
-    g_ppuctrl = 0;
+    g_ppu.ctrl = 0;
     for (;;) maybe_trigger_vblank(100);
 }
 
@@ -186,3 +188,165 @@ TEST(QuitSignals, WedgedGameEndsWithinASecond) {
 }
 
 }  // namespace
+
+namespace {
+
+// A program started with its standard output on a pipe (read by the test)
+// and an optional file-size limit.
+struct PipedChild {
+    pid_t pid = -1;
+    int out = -1;
+    int status = 0;
+    PipedChild(const std::vector<std::string>& args, const std::string& dir, rlim_t fsize_limit = RLIM_INFINITY) {
+        int p[2];
+        if (pipe(p) != 0) return;
+        std::vector<std::string> a = args;
+        std::vector<char*> argv;
+        for (std::string& s : a) argv.push_back(s.data());
+        argv.push_back(nullptr);
+        fflush(stdout);
+        fflush(stderr);
+        pid = fork();
+        if (pid == 0) {
+            setpgid(0, 0);
+            if (chdir(dir.c_str()) != 0) _exit(126);
+            int e = open((dir + "/err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(p[1], 1);
+            dup2(e, 2);
+            close(p[0]);
+            signal(SIGPIPE, SIG_DFL);
+            struct rlimit lim = {fsize_limit, fsize_limit};
+            if (fsize_limit != RLIM_INFINITY) setrlimit(RLIMIT_FSIZE, &lim);
+            if (!getenv("ASAN_OPTIONS")) putenv(strdup("ASAN_OPTIONS=detect_leaks=0"));
+            for (const std::string& kv : kHeadless) putenv(strdup(kv.c_str()));
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        close(p[1]);
+        out = p[0];
+    }
+    ~PipedChild() {
+        if (out >= 0) close(out);
+        if (pid > 0) {
+            kill(-pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+    }
+    // Reads the pipe until text appears (or it ends); what was read.
+    std::string read_until(const char* text, double seconds) {
+        std::string got;
+        auto end = Clock::now() + std::chrono::duration<double>(seconds);
+        fcntl(out, F_SETFL, fcntl(out, F_GETFL) | O_NONBLOCK);
+        while (Clock::now() < end && got.find(text) == std::string::npos) {
+            char buf[4096];
+            ssize_t n = read(out, buf, sizeof buf);
+            if (n > 0)
+                got.append(buf, (size_t)n);
+            else if (n == 0)
+                break;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return got;
+    }
+    double wait_for_end(double seconds) {
+        auto start = Clock::now();
+        while (Clock::now() - start < std::chrono::duration<double>(seconds)) {
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return std::chrono::duration<double>(Clock::now() - start).count();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return -1;
+    }
+};
+
+// Names in dir that a writer left behind (".name.XXXXXX").
+std::vector<std::string> leftovers(const std::string& dir) {
+    std::vector<std::string> out;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (struct dirent* e = readdir(d))
+            if (e->d_name[0] == '.' && strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0)
+                out.push_back(e->d_name);
+        closedir(d);
+    }
+    return out;
+}
+
+}  // namespace
+
+// A smoke run ended by a quit signal writes the report of the frames run so
+// far (where --smoke-output says, else on standard output) and ends with
+// 128 + the signal; SIGHUP is one of them.
+TEST(QuitSignals, SmokeRunWritesItsReportOnTheSignal) {
+    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        TempDir dir;
+        std::string rom = tk_write_file(dir / "game.nes", authored_ines());
+        Child c({tk_game_bin(), rom, "--smoke", "100000000", "--smoke-output", "r.json"}, dir.path, kHeadless);
+        ASSERT_TRUE(c.wait_for_output("[Smoke] Headless mode", 30)) << tk_read_text(dir / "err.txt");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        kill(c.pid, sig);
+        ASSERT_GE(c.wait_for_end(5), 0) << sig;
+        ASSERT_TRUE(WIFEXITED(c.status)) << sig;
+        EXPECT_EQ(WEXITSTATUS(c.status), 128 + sig);
+        std::string report = tk_read_text(dir / "r.json");
+        EXPECT_EQ(report.rfind("{\n  \"frames_run\": ", 0), 0u) << sig << report;
+        EXPECT_NE(report.find("\"frame_hashes\""), std::string::npos) << report;
+        EXPECT_TRUE(leftovers(dir.path).empty());
+    }
+    // Without --smoke-output: the report alone on standard output.
+    TempDir dir;
+    std::string rom = tk_write_file(dir / "game.nes", authored_ines());
+    PipedChild c({tk_game_bin(), rom, "--smoke", "100000000"}, dir.path);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    kill(c.pid, SIGINT);
+    std::string out = c.read_until("}\n}\n", 10);
+    ASSERT_GE(c.wait_for_end(5), 0);
+    ASSERT_TRUE(WIFEXITED(c.status));
+    EXPECT_EQ(WEXITSTATUS(c.status), 130);
+    EXPECT_EQ(out.rfind("{\n  \"frames_run\": ", 0), 0u) << out;
+    EXPECT_EQ(out.substr(out.size() - 4), "}\n}\n") << out;
+}
+
+// A reader of the output gone (`| head`): SIGPIPE ends the program as a quit
+// signal does, with 141 and its exit handlers (the recording is kept).
+TEST(QuitSignals, ClosedOutputPipeEndsTheRunThroughExit) {
+    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    TempDir dir;
+    std::string rom = tk_write_file(dir / "game.nes", authored_ines());
+    std::string script = "WAIT 20\nLOG ping\n";
+    for (int i = 0; i < 200; i++) script += "WAIT 2\nLOG ping\n";
+    tk_write_file(dir / "s.txt", std::vector<uint8_t>(script.begin(), script.end()));
+    PipedChild c({tk_game_bin(), rom, "--script", "s.txt", "--record", "rec.txt"}, dir.path);
+    std::string got = c.read_until("ping", 30);
+    ASSERT_NE(got.find("ping"), std::string::npos) << got << tk_read_text(dir / "err.txt");
+    close(c.out);
+    c.out = -1;
+    ASSERT_GE(c.wait_for_end(10), 0);
+    ASSERT_TRUE(WIFEXITED(c.status)) << "ended by signal " << WTERMSIG(c.status);
+    EXPECT_EQ(WEXITSTATUS(c.status), 141);
+    EXPECT_EQ(access((dir / "rec.txt").c_str(), F_OK), 0);
+    EXPECT_TRUE(leftovers(dir.path).empty());
+}
+
+// Under a file-size limit a save state that does not fit fails as a write
+// (no file, no temporary left) and SIGXFSZ ends the run through exit().
+TEST(QuitSignals, FileSizeLimitFailsTheWriteAndEndsTheRun) {
+    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    TempDir dir;
+    std::string rom = tk_write_file(dir / "game.nes", authored_ines());
+    std::string script = "WAIT 200\nSAVE_STATE " + (dir / "big.sav") + "\nWAIT 100000\n";
+    tk_write_file(dir / "s.txt", std::vector<uint8_t>(script.begin(), script.end()));
+    PipedChild c({tk_game_bin(), rom, "--script", "s.txt"}, dir.path, 12000);
+    std::thread drain([&] { c.read_until("never printed", 60); });
+    double took = c.wait_for_end(60);
+    drain.join();
+    ASSERT_GE(took, 0) << tk_read_text(dir / "err.txt");
+    ASSERT_TRUE(WIFEXITED(c.status)) << "ended by signal " << WTERMSIG(c.status);
+    EXPECT_EQ(WEXITSTATUS(c.status), 128 + SIGXFSZ) << tk_read_text(dir / "err.txt");
+    EXPECT_NE(tk_read_text(dir / "err.txt").find("File too large"), std::string::npos) << tk_read_text(dir / "err.txt");
+    EXPECT_NE(access((dir / "big.sav").c_str(), F_OK), 0);
+    EXPECT_TRUE(leftovers(dir.path).empty());
+}

@@ -25,7 +25,7 @@ int s_presented = 0;
 
 // Stands in for the game: NMIs on, then instructions forever.
 void spinning_game() {
-    g_ppuctrl = 0x80;
+    g_ppu.ctrl = 0x80;
     for (;;) maybe_trigger_vblank(100);
 }
 
@@ -33,14 +33,14 @@ void no_nmi() {}
 
 void on_step(const char* step) {
     if (std::string(step) != "present") return;
-    if (!s_window || !s_renderer || !s_texture) {
+    if (!g_window || !g_renderer || !g_texture) {
         printf("[e2e] missing SDL handles\n");
         fflush(stdout);
         exit(4);
     }
     if (++s_presented == FRAMES_TO_PRESENT) {
         printf("[e2e] presented %d frames on %s, title \"%s\", audio %s\n", s_presented,
-               SDL_GetCurrentVideoDriver(), SDL_GetWindowTitle(s_window), s_audio_device ? "open" : "none");
+               SDL_GetCurrentVideoDriver(), SDL_GetWindowTitle(g_window), g_audio_device ? "open" : "none");
         fflush(stdout);
         SDL_Event quit{};
         quit.type = SDL_QUIT;

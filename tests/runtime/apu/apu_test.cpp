@@ -137,6 +137,24 @@ TEST_F(ApuTest, NoiseRegisterStartsAtOneAndIsSilentWhileBitZeroIsSet) {
     EXPECT_EQ(s[0], 0) << "bit 0 of the start value mutes the channel";
 }
 
+// The record shows every channel up to date, also one that was not heard
+// (volume 0) and so owed its steps.
+TEST_F(ApuTest, StateRecordIsSettled) {
+    apu_write(0x4015, 0x08);
+    apu_write(0x400C, 0x30 | 0);  // constant volume 0: silent
+    apu_write(0x400E, 0x00);      // mode 0, period 4
+    apu_write(0x400F, 0x00);
+    int16_t s[3];
+    apu_generate(s, 3);  // 121.75 cycles: 30 steps of period 4
+    const ApuState* st = apu_get_state();
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(st->owed[i], 0u) << i;
+    uint16_t r = 1;
+    for (int i = 0; i < 30; ++i) r = (uint16_t)((r >> 1) | (((r ^ (r >> 1)) & 1) << 14));
+    EXPECT_EQ(st->noise.shift, r);
+    EXPECT_EQ(st->pulse1.channel, 1);
+    EXPECT_EQ(st->pulse2.channel, 2);
+}
+
 TEST_F(ApuTest, DutyCycles) {
     const double expect[4] = {0.125, 0.25, 0.5, 0.75};
     for (int duty = 0; duty < 4; ++duty) {

@@ -159,7 +159,7 @@ void note_vblank() { s_seen_at_vblank = g_ram[0x40]; }
 // and those count in the new frame, before the target runs.
 TEST_F(Dispatch, JumpOutChargesTwiceAroundAVerticalBlank) {
     runtime_set_vblank_callback(note_vblank);
-    g_ppuctrl = 0x80;
+    g_ppu.ctrl = 0x80;
     g_ram[0x40] = 0;
     s_seen_at_vblank = 0xEE;
     runtime_set_vblank_state(TK_FRAME_CYCLES - 2, 0);
@@ -172,7 +172,7 @@ TEST_F(Dispatch, JumpOutChargesTwiceAroundAVerticalBlank) {
     EXPECT_EQ(cycles, 2 + 11);  // the count restarted at the JMP's own 3
     EXPECT_EQ(depth, 0);
     runtime_set_vblank_callback(nullptr);
-    g_ppuctrl = 0;
+    g_ppu.ctrl = 0;
 }
 
 TEST_F(Dispatch, HandPushedReturnContinuesAfterThePushedAddress) {
@@ -216,7 +216,7 @@ TEST_F(Dispatch, FarCallMapsTheBankAndBringsTheCallersBankBack) {
 TEST_F(Dispatch, VblankInsideARoutineRunsTheHostFrame) {
     host_frame_reset_for_test();
     host_frame_set_nmi_runner([] { tst::func_C9D0(); });
-    g_ppuctrl = 0x80;
+    g_ppu.ctrl = 0x80;
     g_cpu.s = 0xF0;
     runtime_set_vblank_state(29000, 0);
     tst::func_C500();
@@ -235,7 +235,7 @@ TEST_F(Dispatch, NmiSpinningPastTheCapGetsANestedHostFrame) {
         for (int i = 0; i < 5000; ++i) nop();  // 10,000 cycles per pass
         for (int i = 0; i < 20000; ++i) nop();
     });
-    g_ppuctrl = 0x80;
+    g_ppu.ctrl = 0x80;
     g_ram[0x1A] = 0x77;
     g_ram[0x20] = 0x66;
     runtime_set_vblank_state(29780, 0);

@@ -27,7 +27,7 @@ struct Timing : ::testing::Test {
         s_inner = nullptr;
         memset(s_depth_seen, -1, sizeof s_depth_seen);
         runtime_set_vblank_callback(fake_host_frame);
-        g_ppuctrl = 0x80;
+        g_ppu.ctrl = 0x80;
     }
     void TearDown() override { runtime_set_vblank_callback(nullptr); }
 };
@@ -107,16 +107,16 @@ TEST_F(Timing, FrameBoundary) {
 }
 
 TEST_F(Timing, VblankWithNmisOffRunsNoHostFrame) {
-    g_ppuctrl = 0x00;
-    g_ppustatus = 0x40 | 0x15;
-    g_ppuscroll_x = 12;
-    g_ppuscroll_y = 34;
+    g_ppu.ctrl = 0x00;
+    g_ppu.status = 0x40 | 0x15;
+    g_ppu.scroll_x = 12;
+    g_ppu.scroll_y = 34;
     runtime_set_vblank_state(29780, 0);
     maybe_trigger_vblank(2);
     EXPECT_EQ(s_calls, 0);
-    EXPECT_EQ(g_ppustatus, 0x80 | 0x15);
-    EXPECT_EQ(g_ppuscroll_x, 0);
-    EXPECT_EQ(g_ppuscroll_y, 0);
+    EXPECT_EQ(g_ppu.status, 0x80 | 0x15);
+    EXPECT_EQ(g_ppu.scroll_x, 0);
+    EXPECT_EQ(g_ppu.scroll_y, 0);
     EXPECT_EQ(runtime_get_vblank_depth(), 0);
     EXPECT_EQ(runtime_pop_nmi_fires(), 0u);
     EXPECT_EQ(g_ram[0x1A], 0);  // only a forced one writes the frame counter
@@ -129,7 +129,7 @@ TEST_F(Timing, ForcedVblankWithNmisOffWritesRamOnlyThroughTheHook) {
     s_nmi_cycles = 44700;
     s_inner = [] {
         if (s_calls == 1) {
-            g_ppuctrl = 0x00;
+            g_ppu.ctrl = 0x00;
             spinning_nmi();
         }
     };
@@ -155,7 +155,7 @@ TEST_F(Timing, LongNmiPostponesTheNextVblank) {
     runtime_set_vblank_state(29780, 0);
     maybe_trigger_vblank(1);
     EXPECT_EQ(s_calls, 1);
-    EXPECT_EQ(s_vblank_pending, 1);
+    EXPECT_EQ(g_vblank_pending, 1);
     EXPECT_EQ(runtime_get_vblank_depth(), 0);
     maybe_trigger_vblank(2);  // first game instruction afterwards
     EXPECT_EQ(s_calls, 2);
@@ -171,7 +171,7 @@ TEST_F(Timing, NmiSpinningToTheCapForcesANestedVblank) {
     maybe_trigger_vblank(1);
     EXPECT_EQ(s_calls, 2);
     EXPECT_EQ(s_depth_seen[1], 3);
-    EXPECT_EQ(s_vblank_pending, 0);
+    EXPECT_EQ(g_vblank_pending, 0);
     EXPECT_EQ(runtime_get_vblank_depth(), 0);
     EXPECT_EQ(runtime_pop_forced_caps(), 1u);
 
@@ -180,7 +180,7 @@ TEST_F(Timing, NmiSpinningToTheCapForcesANestedVblank) {
     g_ram[0x1A] = 0x55;
     s_inner = [] {
         if (s_calls == 1) {
-            g_ppuctrl = 0x00;
+            g_ppu.ctrl = 0x00;
             spinning_nmi();
         }
     };
@@ -209,14 +209,14 @@ TEST_F(Timing, DepthBookkeeping) {
     runtime_set_vblank_firing(1);
     runtime_set_vblank_firing(1);
     EXPECT_EQ(runtime_get_vblank_depth(), 2);
-    s_vblank_pending = 1;
+    g_vblank_pending = 1;
     runtime_reset_vblank_depth();
     EXPECT_EQ(runtime_get_vblank_depth(), 0);
-    EXPECT_EQ(s_vblank_pending, 0);
+    EXPECT_EQ(g_vblank_pending, 0);
 }
 
 TEST_F(Timing, ForcedCapsSaturateAndReset) {
-    g_ppuctrl = 0x00;
+    g_ppu.ctrl = 0x00;
     runtime_set_vblank_state(0, 1);
     for (int i = 0; i < 70000; ++i) maybe_trigger_vblank(TK_NESTED_VBLANK_CAP);
     EXPECT_EQ(runtime_get_vblank_depth(), 1);

@@ -42,10 +42,10 @@ TEST_F(Bus, RamIsMirroredFourTimes) {
 
 TEST_F(Bus, PpuRegistersRepeatEveryEightBytes) {
     nes_write(0x2FF8, 0x90);  // $2000
-    EXPECT_EQ(g_ppuctrl, 0x90);
-    g_ppustatus = 0x80;
+    EXPECT_EQ(g_ppu.ctrl, 0x90);
+    g_ppu.status = 0x80;
     EXPECT_EQ(nes_read(0x3FFA), 0x80);  // $2002: returns the status, clears bit 7
-    EXPECT_EQ(g_ppustatus & 0x80, 0);
+    EXPECT_EQ(g_ppu.status & 0x80, 0);
     EXPECT_EQ(nes_read(0x3456), 0);  // $2006 reads 0
 }
 
@@ -74,7 +74,7 @@ TEST_F(Bus, CartridgeRamAndPrgWindows) {
     // A write to the PRG range never changes the image.
     nes_write(0xC000, 0x99);
     EXPECT_EQ(nes_read(0xC000), 0x20);
-    EXPECT_EQ(runner_get_prg_bank_rw(1)[0], 0x20);
+    EXPECT_EQ(cartridge_prg_bank_rw(1)[0], 0x20);
 }
 
 TEST(BusNoCartridge, PrgWindowsReadFF) {
@@ -106,12 +106,12 @@ std::vector<uint8_t> read_port(uint16_t port, int n) {
 }
 
 TEST_F(Bus, ControllerShiftOrderAndTail) {
-    g_controller1_buttons = 0x96;  // A, Select, Down, Left
-    g_controller2_buttons = 0x41;  // B, Right
+    g_pads.buttons1 = 0x96;  // A, Select, Down, Left
+    g_pads.buttons2 = 0x41;  // B, Right
     nes_write(0x4016, 1);
     nes_write(0x4016, 0);
-    g_controller1_buttons = 0;  // latched already; later changes do not count
-    g_controller2_buttons = 0;
+    g_pads.buttons1 = 0;  // latched already; later changes do not count
+    g_pads.buttons2 = 0;
     EXPECT_EQ(read_port(0x4016, 10),
               (std::vector<uint8_t>{0x41, 0x40, 0x40, 0x41, 0x40, 0x41, 0x41, 0x40, 0x40, 0x40}));
     EXPECT_EQ(read_port(0x4017, 10),
@@ -119,7 +119,7 @@ TEST_F(Bus, ControllerShiftOrderAndTail) {
 }
 
 TEST_F(Bus, StrobeEdgeLoadsOnlyOnce) {
-    g_controller1_buttons = 0xC0;  // A, B
+    g_pads.buttons1 = 0xC0;  // A, B
     nes_write(0x4016, 1);
     nes_write(0x4016, 0);
     EXPECT_EQ(nes_read(0x4016), 0x41);  // A
@@ -136,55 +136,65 @@ TEST_F(Bus, StrobeEdgeLoadsOnlyOnce) {
 
 TEST_F(Bus, StrobeHighReportsLiveAButton) {
     nes_write(0x4016, 1);
-    g_controller1_buttons = 0x80;
+    g_pads.buttons1 = 0x80;
     EXPECT_EQ(nes_read(0x4016), 0x41);
     EXPECT_EQ(nes_read(0x4016), 0x41);  // nothing shifts
-    g_controller1_buttons = 0x7F;       // everything but A
+    g_pads.buttons1 = 0x7F;       // everything but A
     EXPECT_EQ(nes_read(0x4016), 0x40);
-    g_controller2_buttons = 0x80;
+    g_pads.buttons2 = 0x80;
     EXPECT_EQ(nes_read(0x4017), 0x41);
 }
 
 TEST_F(Bus, ZapperReplacesPortTwo) {
-    g_controller2_buttons = 0xFF;
+    g_pads.buttons2 = 0xFF;
     nes_write(0x4016, 1);
     nes_write(0x4016, 0);
-    g_zapper_enabled = 1;
-    g_spr0_split_active = 1;
-    g_spr0_reads_ctr_legacy = 2;
-    g_zapper_trigger = 1;
+    g_zapper.enabled = 1;
+    g_ppu.split_active = 1;
+    g_ppu.spr0_reads = 2;
+    g_zapper.trigger = 1;
     uint8_t v = nes_read(0x4017);
     EXPECT_EQ(v & 0xF7, 0x40);  // trigger held: bit 4 clear; bit 3 is the light test
-    EXPECT_EQ(g_spr0_split_active, 0);  // a new pull clears the split state
-    EXPECT_EQ(g_spr0_reads_ctr_legacy, 0);
-    g_spr0_split_active = 1;
+    EXPECT_EQ(g_ppu.split_active, 0);  // a new pull clears the split state
+    EXPECT_EQ(g_ppu.spr0_reads, 0);
+    g_ppu.split_active = 1;
     nes_read(0x4017);  // still held: no new pull
-    EXPECT_EQ(g_spr0_split_active, 1);
-    g_zapper_trigger = 0;
+    EXPECT_EQ(g_ppu.split_active, 1);
+    g_zapper.trigger = 0;
     EXPECT_EQ(nes_read(0x4017) & 0xF7, 0x50);
-    g_zapper_enabled = 0;
-    g_zapper_trigger = 0;
+    g_zapper.enabled = 0;
+    g_zapper.trigger = 0;
     // The pad-2 shift register was left alone.
     EXPECT_EQ(nes_read(0x4017), 0x41);
 }
 
-TEST_F(Bus, ControllerShiftAccessors) {
-    runtime_set_controller_shift(0x12, 0x34, 7);
-    uint8_t s1, s2, st;
-    runtime_get_controller_shift(&s1, &s2, &st);
-    EXPECT_EQ(s1, 0x12);
-    EXPECT_EQ(s2, 0x34);
-    EXPECT_EQ(st, 1);
-    runtime_set_controller_shift(0x80, 0, 0);
+// The pads record is the port state: a strobe latches the buttons into it
+// and each read shifts it; a held strobe reads button A live.
+TEST_F(Bus, ControllerPortsWorkOnThePadsRecord) {
+    g_pads.buttons1 = 0x81;
+    g_pads.buttons2 = 0x40;
+    nes_write(0x4016, 1);
+    EXPECT_EQ(g_pads.strobe, 1);
+    EXPECT_EQ(nes_read(0x4016), 0x41);
+    EXPECT_EQ(nes_read(0x4016), 0x41);  // held: nothing shifts
+    nes_write(0x4016, 0);
+    EXPECT_EQ(g_pads.strobe, 0);
+    EXPECT_EQ(g_pads.shift1, 0x81);
+    EXPECT_EQ(g_pads.shift2, 0x40);
+    EXPECT_EQ(nes_read(0x4016), 0x41);
+    EXPECT_EQ(g_pads.shift1, 0x02);
+    EXPECT_EQ(nes_read(0x4017), 0x40);
+    EXPECT_EQ(g_pads.shift2, 0x80);
+    g_pads.shift1 = 0x80;
     EXPECT_EQ(nes_read(0x4016), 0x41);
 }
 
 TEST_F(Bus, SpriteDmaCopiesAPageThroughTheBus) {
     for (int i = 0; i < 256; i++) g_ram[0x700 + i] = (uint8_t)(i ^ 0x5A);
-    g_oamaddr = 0x80;
+    g_ppu.oamaddr = 0x80;
     nes_write(0x4014, 0x07);
     for (int i = 0; i < 256; i++) ASSERT_EQ(g_ppu_oam[i], (uint8_t)(i ^ 0x5A)) << i;
-    EXPECT_EQ(g_oamaddr, 0x80);
+    EXPECT_EQ(g_ppu.oamaddr, 0x80);
     // A page in the PRG window reads the cartridge.
     nes_write(0x4014, 0xC0);
     EXPECT_EQ(g_ppu_oam[0], 0x20);
@@ -260,17 +270,7 @@ TEST(BusChrRom, ResetKeepsPatternMemoryFilledFromChrRom) {
     EXPECT_EQ(g_chr_ram[0x1FFF], 0xA2);
 }
 
-TEST_F(Bus, InternalStateAccessors) {
-    runtime_set_latch_state(1);
-    uint8_t l1 = 9, l2 = 9;
-    runtime_get_latch_state(&l1, &l2);
-    EXPECT_EQ(l1, 1);
-    EXPECT_EQ(l2, 1);
-    runtime_set_ppudata_buf(0xAB);
-    EXPECT_EQ(runtime_get_ppudata_buf(), 0xAB);
-    runtime_set_ppuaddr(0x3F10);
-    EXPECT_EQ(runtime_get_ppuaddr(), 0x3F10);
-    EXPECT_EQ(g_ppuaddr, 0x3F10);
+TEST_F(Bus, TimingStateAccessors) {
     runtime_set_vblank_state(1234, 2);
     int cyc = 0, depth = 0;
     runtime_get_vblank_state(&cyc, &depth);

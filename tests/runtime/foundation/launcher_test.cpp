@@ -20,10 +20,15 @@ std::vector<std::string> g_runner_args;
 int g_runner_calls;
 uint32_t g_expected;
 
+bool g_cartridge_loads;
+
+// The runner: says that the cartridge loaded, as the real one does once it
+// has (unless the test makes the load fail).
 void fake_runner(int argc, char** argv) {
     g_runner_calls++;
     g_runner_args.assign(argv, argv + argc);
     EXPECT_EQ(argv[argc], nullptr);
+    if (g_cartridge_loads) launcher_cartridge_loaded();
 }
 
 uint32_t fake_crc() { return g_expected; }
@@ -40,6 +45,7 @@ protected:
         g_runner_args.clear();
         g_runner_calls = 0;
         g_expected = 0;
+        g_cartridge_loads = true;
         launcher_set_runner(fake_runner);
         launcher_set_expected_crc_source(fake_crc);
     }
@@ -261,6 +267,30 @@ TEST_F(Launcher, ArgumentPathIsRememberedWhenItPasses) {
     struct stat st;
     ASSERT_EQ(stat("rom.cfg", &st), 0);
     EXPECT_EQ(st.st_mtime, 1000000);
+}
+
+// A path that is no cartridge (the runner cannot load it) is not
+// remembered, whichever way it came.
+TEST_F(Launcher, RomCfgIsWrittenOnlyAfterTheCartridgeLoaded) {
+    tk_write_file("rom.cfg", {'g', 'o', 'o', 'd', '.', 'n', 'e', 's', '\n'});
+    tk_write_file("empty.nes", {});
+    g_cartridge_loads = false;
+    EXPECT_EQ(run({"empty.nes"}), 0);
+    EXPECT_EQ(g_runner_calls, 1);
+    EXPECT_EQ(tk_read_text("rom.cfg"), "good.nes\n");
+    // From rom.cfg: the file is not rewritten either.
+    struct timeval old_times[2] = {{1000000, 0}, {1000000, 0}};
+    ASSERT_EQ(utimes("rom.cfg", old_times), 0);
+    write_rom("good.nes");
+    EXPECT_EQ(run({}), 0);
+    struct stat st;
+    ASSERT_EQ(stat("rom.cfg", &st), 0);
+    EXPECT_EQ(st.st_mtime, 1000000);
+    // Loaded: remembered.
+    g_cartridge_loads = true;
+    write_rom("next.nes");
+    EXPECT_EQ(run({"next.nes"}), 0);
+    EXPECT_EQ(tk_read_text("rom.cfg"), "next.nes\n");
 }
 
 TEST_F(Launcher, RomCfgThatCannotBeWrittenIsOnlyAWarning) {

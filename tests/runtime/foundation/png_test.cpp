@@ -154,33 +154,33 @@ TEST(Png, StrideSkipsPadding) {
 
 TEST(Png, ScreenshotHasTheFramebufferColours) {
     std::string path = tk_temp_dir() + "/shot.png";
-    for (int i = 0; i < g_render_width * 240; i++) s_framebuf[i] = 0xFF000000u | (uint32_t)(i * 2654435761u >> 8);
-    ASSERT_EQ(runner_screenshot(path.c_str()), 1);
+    for (int i = 0; i < g_render_width * 240; i++) g_framebuf[i] = 0xFF000000u | (uint32_t)(i * 2654435761u >> 8);
+    ASSERT_EQ(screenshot_save(path.c_str()), 1);
     Decoded d = decode(tk_read_file(path));
     ASSERT_TRUE(d.ok) << d.why;
     ASSERT_EQ(d.w, (uint32_t)g_render_width);
     ASSERT_EQ(d.h, 240u);
     for (int i = 0; i < g_render_width * 240; i++) {
-        uint32_t p = s_framebuf[i];
+        uint32_t p = g_framebuf[i];
         ASSERT_EQ(d.rgb[i * 3 + 0], (uint8_t)(p >> 16)) << i;
         ASSERT_EQ(d.rgb[i * 3 + 1], (uint8_t)(p >> 8)) << i;
         ASSERT_EQ(d.rgb[i * 3 + 2], (uint8_t)p) << i;
     }
-    // runner_save_argb_png: the same conversion for any picture up to 512 x 240.
+    // screenshot_save_argb: the same conversion for any picture up to 512 x 240.
     const uint32_t px[2] = {0x80123456, 0x00ABCDEF};
-    ASSERT_EQ(runner_save_argb_png(path.c_str(), px, 2, 1), 1);
+    ASSERT_EQ(screenshot_save_argb(path.c_str(), px, 2, 1), 1);
     d = decode(tk_read_file(path));
     ASSERT_TRUE(d.ok);
     EXPECT_EQ(d.rgb, (std::vector<uint8_t>{0x12, 0x34, 0x56, 0xAB, 0xCD, 0xEF}));
-    EXPECT_EQ(runner_save_argb_png(path.c_str(), px, 513, 1), 0);
-    memset(s_framebuf, 0, sizeof s_framebuf);
+    EXPECT_EQ(screenshot_save_argb(path.c_str(), px, 513, 1), 0);
+    memset(g_framebuf, 0, sizeof g_framebuf);
 }
 
 TEST(Png, UnwritableFileIsAFailure) {
     const uint8_t px[3] = {1, 2, 3};
     std::string dir = tk_temp_dir();
     EXPECT_EQ(png_write_rgb((dir + "/no/such/dir/x.png").c_str(), 1, 1, px, 3), 0);
-    EXPECT_EQ(runner_screenshot((dir + "/no/such/dir/x.png").c_str()), 0);
+    EXPECT_EQ(screenshot_save((dir + "/no/such/dir/x.png").c_str()), 0);
     EXPECT_EQ(png_write_rgb(dir.c_str(), 1, 1, px, 3), 0);  // a directory
     // A full device: the writes fail although the file opens.
     if (FILE* full = fopen("/dev/full", "wb")) {
@@ -216,17 +216,17 @@ TEST(PngFiles, FullDiskKeepsTheOldPictureAndSaysWhy) {
     EXPECT_EQ(tk_read_file(path), old);
     EXPECT_EQ(entries(dir.path), 1u);  // no temporary file left
     // A new name on a full disk: no file at all, from either screenshot path.
-    for (int i = 0; i < g_render_width * 240; i++) s_framebuf[i] = 0xFF000000u | (uint32_t)i;
+    for (int i = 0; i < g_render_width * 240; i++) g_framebuf[i] = 0xFF000000u | (uint32_t)i;
     std::string shot = dir / "shot.png";
     std::string shot2 = dir / "shot2.png";
     testing::internal::CaptureStderr();
-    EXPECT_EQ(runner_screenshot(shot.c_str()), 0);
-    EXPECT_EQ(runner_save_argb_png(shot2.c_str(), s_framebuf, 256, 240), 0);
+    EXPECT_EQ(screenshot_save(shot.c_str()), 0);
+    EXPECT_EQ(screenshot_save_argb(shot2.c_str(), g_framebuf, 256, 240), 0);
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("[Shot] " + shot + ": " + strerror(ENOSPC) + "\n"), std::string::npos) << err;
     EXPECT_NE(err.find("[Shot] " + shot2 + ": " + strerror(ENOSPC) + "\n"), std::string::npos) << err;
     EXPECT_EQ(entries(dir.path), 1u);
-    memset(s_framebuf, 0, sizeof s_framebuf);
+    memset(g_framebuf, 0, sizeof g_framebuf);
 }
 
 TEST(PngFiles, OnlyRegularFilesAreReplaced) {
@@ -245,7 +245,7 @@ TEST(PngFiles, OnlyRegularFilesAreReplaced) {
     std::string link = dir / "link.png";
     ASSERT_EQ(symlink("private.png", link.c_str()), 0);
     const uint8_t two[6] = {9, 9, 9, 8, 8, 8};
-    ASSERT_EQ(runner_screenshot(link.c_str()), 1);
+    ASSERT_EQ(screenshot_save(link.c_str()), 1);
     ASSERT_EQ(png_write_rgb(link.c_str(), 2, 1, two, 6), 1);
     ASSERT_EQ(lstat(link.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
@@ -261,7 +261,7 @@ TEST(PngFiles, OnlyRegularFilesAreReplaced) {
     std::string why;
     testing::internal::CaptureStderr();
     EXPECT_EQ(png_write_rgb(fifo.c_str(), 1, 1, px, 3, &why), 0);
-    EXPECT_EQ(runner_screenshot(fifo.c_str()), 0);
+    EXPECT_EQ(screenshot_save(fifo.c_str()), 0);
     std::string err = testing::internal::GetCapturedStderr();
     char byte;
     EXPECT_LE(read(reader, &byte, 1), 0);  // nothing went into it
@@ -277,7 +277,7 @@ TEST(PngFiles, DriveLetterTempPathIsTheTemporaryDirectory) {
     const char* old = getenv("TMPDIR");
     std::string saved = old ? old : "";
     setenv("TMPDIR", dir.path.c_str(), 1);
-    int ok = runner_screenshot("C:/temp/drive_letter_shot.png");
+    int ok = screenshot_save("C:/temp/drive_letter_shot.png");
     if (old)
         setenv("TMPDIR", saved.c_str(), 1);
     else

@@ -46,8 +46,8 @@ Scan scan(std::vector<std::string> words, std::string* err = nullptr) {
     GameLayerOptions g;
     game_layer_get_options(&g);
     // The words live in `words`; copy what the runner kept by reference.
-    Scan s{accepted, s_debug_mode, s_smoke_frames, s_smoke_interval, str(s_smoke_output), str(s_script_path),
-           str(s_record_path), str(s_loadstate_path), g.tcp_port};
+    Scan s{accepted, g_debug_mode, g_smoke_frames, g_smoke_interval, str(g_smoke_output), str(g_script_path),
+           str(g_record_path), str(g_loadstate_path), g.tcp_port};
     runner_reset();
     return s;
 }
@@ -199,7 +199,7 @@ protected:
     int load(const std::string& path, std::string* out = nullptr, std::string* err = nullptr) {
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
-        int ok = runner_load_cartridge(path.c_str());
+        int ok = cartridge_load(path.c_str());
         std::string o = testing::internal::GetCapturedStdout();
         std::string e = testing::internal::GetCapturedStderr();
         if (out) *out = o;
@@ -219,20 +219,20 @@ TEST_F(RunnerLoad, PrintsHeaderAndVectorsAndMapsBanks) {
                         0),
               0u)
         << out;
-    EXPECT_EQ(runner_get_prg_bank_count(), 4);
+    EXPECT_EQ(cartridge_prg_bank_count(), 4);
     EXPECT_EQ(g_chr_is_rom, 0);
     EXPECT_EQ(mapper_get_type(), 0x41);
-    ASSERT_NE(runner_get_prg_bank_rw(2), nullptr);
-    EXPECT_EQ(runner_get_prg_bank_rw(2)[0], 0x77);
-    EXPECT_EQ(runner_get_prg_bank_rw(3)[0x3FFA], 0x99);
-    EXPECT_EQ(runner_get_prg_bank_rw(-1), nullptr);
-    EXPECT_EQ(runner_get_prg_bank_rw(4), nullptr);
+    ASSERT_NE(cartridge_prg_bank_rw(2), nullptr);
+    EXPECT_EQ(cartridge_prg_bank_rw(2)[0], 0x77);
+    EXPECT_EQ(cartridge_prg_bank_rw(3)[0x3FFA], 0x99);
+    EXPECT_EQ(cartridge_prg_bank_rw(-1), nullptr);
+    EXPECT_EQ(cartridge_prg_bank_rw(4), nullptr);
 }
 
 TEST_F(RunnerLoad, PatchedPrgIsWhatTheBusReads) {
     TkCart c = tk_cart_new(2, 0, 0);
     ASSERT_TRUE(tk_machine_start(c));
-    runner_get_prg_bank_rw(1)[0x0123] = 0x5C;
+    cartridge_prg_bank_rw(1)[0x0123] = 0x5C;
     EXPECT_EQ(nes_read(0xC123), 0x5C);
 }
 
@@ -243,7 +243,7 @@ TEST_F(RunnerLoad, TrainerIsSkipped) {
     std::vector<uint8_t> file = tk_cart_bytes(c);
     ASSERT_EQ(file[528], 0x42);  // the first PRG byte sits at 16 + 512
     ASSERT_EQ(load(tk_write_file(dir + "/t.nes", file)), 1);
-    EXPECT_EQ(runner_get_prg_bank_rw(0)[0], 0x42);
+    EXPECT_EQ(cartridge_prg_bank_rw(0)[0], 0x42);
 }
 
 TEST_F(RunnerLoad, ChrBanksFillPatternMemory) {
@@ -290,7 +290,7 @@ TEST_F(RunnerLoad, BadInputIsRefusedWithAMessage) {
         std::string err;
         EXPECT_EQ(load(tk_write_file(dir + "/bad.nes", c.bytes), nullptr, &err), 0) << c.name;
         EXPECT_NE(err.find(c.err), std::string::npos) << c.name << ": " << err;
-        EXPECT_EQ(runner_get_prg_bank_count(), 0) << c.name;
+        EXPECT_EQ(cartridge_prg_bank_count(), 0) << c.name;
     }
 }
 
@@ -499,11 +499,13 @@ TEST(RunnerProgram, SmokeRunPrintsVectorsAndRunsHeadless) {
     // No display exists for this run: a headless run must not touch SDL.
     TkRun r = tk_run_game({rom, "--smoke", "2", "--debug"}, dir, 30, {"SDL_VIDEODRIVER=none-such"});
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
-    EXPECT_NE(r.out.find("[Runner] Vectors: NMI=$C999 RESET=$C913 IRQ=$FFF0\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("[Smoke] Headless mode: running 2 frames, hashing every 100\n"), std::string::npos);
-    EXPECT_NE(r.out.find("[Debug] OAM debug window enabled\n"), std::string::npos);
-    EXPECT_EQ(r.out.find("[Runner] Starting main game loop"), std::string::npos);
-    EXPECT_EQ(r.out.find("[Debug] OAM window created"), std::string::npos);
+    // The report is on standard output, so the logs are on standard error.
+    EXPECT_EQ(r.out.rfind("{\n  \"frames_run\": 2,", 0), 0u) << r.out;
+    EXPECT_NE(r.err.find("[Runner] Vectors: NMI=$C999 RESET=$C913 IRQ=$FFF0\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("[Smoke] Headless mode: running 2 frames, hashing every 100\n"), std::string::npos);
+    EXPECT_NE(r.err.find("[Debug] OAM debug window enabled\n"), std::string::npos);
+    EXPECT_EQ(r.err.find("[Runner] Starting main game loop"), std::string::npos);
+    EXPECT_EQ(r.err.find("[Debug] OAM window created"), std::string::npos);
     // Key bindings are still read or generated (beside the program).
     struct stat st;
     std::string bin = tk_game_bin();

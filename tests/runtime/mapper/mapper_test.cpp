@@ -279,8 +279,7 @@ TEST_F(MapperTest, StateRoundTripAndDamagedRecord) {
     MapperState saved;
     memset(&saved, 0xEE, sizeof saved);
     mapper_get_state(&saved);
-    EXPECT_EQ(saved.reserved0[0], 0xEE) << "reserved bytes are not written";
-    EXPECT_EQ(saved.reserved1, 0xEE);
+    EXPECT_EQ(saved.reserved0[0] | saved.reserved0[2] | saved.reserved1, 0) << "reserved bytes come out zero";
 
     mapper_init(prg.data(), 16, 1, 1);
     mapper_set_state(&saved);
@@ -299,11 +298,14 @@ TEST_F(MapperTest, StateRoundTripAndDamagedRecord) {
     bad.current_bank = 40;
     bad.mirroring = 7;
     bad.mmc1_writes = 1000;
+    bad.reserved0[1] = bad.reserved1 = 0x55;
     mapper_set_state(&bad);
     EXPECT_EQ(g_current_bank, 40 % 16);
     EXPECT_EQ(mapper_get_mirroring(), 3);
     mapper_get_state(&back);
     EXPECT_EQ(back.mmc1_writes, 0);
+    EXPECT_EQ(back.current_bank, 40 % 16);
+    EXPECT_EQ(back.reserved0[1] | back.reserved1, 0) << "reserved bytes are not taken over";
 }
 
 TEST_F(MapperTest, Mmc3StateRestoreReappliesWindows) {

@@ -21,17 +21,22 @@ inline void ppu_fresh(int mirroring = MIRROR_VERTICAL, int mapper = 1) {
     memset(g_ppu_oam, 0xFF, sizeof g_ppu_oam);
     g_chr_is_rom = 0;
     g_frame_count = 1000;
-    g_ppuctrl = g_ppumask = g_oamaddr = 0;
-    g_ppuaddr = 0;
-    s_ppu_latch = 0;
-    s_ppudata_buf = 0;
-    g_zapper_enabled = 0;
-    runtime_set_ppu_internals(0, 0, 0, 0, 0, 0, 0, 0, 0);
+    g_ppu.ctrl = g_ppu.mask = g_ppu.oamaddr = 0;
+    g_ppu.addr = 0;
+    g_ppu.latch = 0;
+    g_ppu.data_buf = 0;
+    g_zapper.enabled = 0;
+    g_ppu.t = 0;
+    g_ppu.fine_x = 0;
+    g_ppu.scroll_from_t_valid = 0;
+    g_ppu_render.last_sync.x = g_ppu_render.last_sync.y = 0;
+    g_ppu_render.frame_start.x = g_ppu_render.frame_start.y = 0;
+    g_ppu_render.frame_start.t = g_ppu_render.last_sync.t = 0;
     ppu_vblank_begin();  // forgets any HUD capture, zeroes scroll and split state
     ppu_vblank_end();
-    g_ppustatus = 0;
-    s_last_valid_split_y = 240;
-    s_split_holdoff = 0;
+    g_ppu.status = 0;
+    g_ppu_render.last_valid_split_y = 240;
+    g_ppu_render.split_holdoff = 0;
     g_render_width = 256;
     mapper_init(nullptr, 0, mapper, mirroring == MIRROR_VERTICAL ? 1 : 0);
     if (mirroring == MIRROR_ONE_LOWER || mirroring == MIRROR_ONE_UPPER) {

@@ -46,7 +46,7 @@ int table_of(int m, int line_table, int h) {
 // the renderer would run its IRQ before line i and returns whether it did.
 // Returns 1 when sprite 0 hit.
 int reference_frame(std::vector<uint32_t>& pic, int stride, int split, const std::function<bool(int)>& irq) {
-    const int L = g_widescreen_left;
+    const int L = g_ppu_options.widescreen_left;
     const uint32_t backdrop = colour(0);
     pic.assign((size_t)stride * 240, backdrop);
     auto put = [&](int col, int line, uint32_t c) {
@@ -54,7 +54,7 @@ int reference_frame(std::vector<uint32_t>& pic, int stride, int split, const std
     };
     auto get = [&](int col, int line) { return pic[(size_t)line * stride + col + L]; };
 
-    if (g_ppumask & 0x08) {
+    if (g_ppu.mask & 0x08) {
         const int m = mapper_get_mirroring();
         int O = -1, row = 0, fine = 0, table = 0;
         bool oor = false, prev_hud = false;
@@ -62,9 +62,9 @@ int reference_frame(std::vector<uint32_t>& pic, int stride, int split, const std
         for (int i = 0; i < 240; i++) {
             irq(i);
             const bool hud = split < 240 && i < split;
-            const int X = hud ? g_ppuscroll_x_hud : g_ppuscroll_x;
-            const int Y = hud ? g_ppuscroll_y_hud : g_ppuscroll_y;
-            const int K = hud ? g_ppuctrl_hud : g_ppuctrl;
+            const int X = hud ? g_ppu.scroll_x_hud : g_ppu.scroll_x;
+            const int Y = hud ? g_ppu.scroll_y_hud : g_ppu.scroll_y;
+            const int K = hud ? g_ppu.ctrl_hud : g_ppu.ctrl;
             const int b1 = (K >> 1) & 1;
             const bool changed = i == 0 || Y != prev_y || b1 != prev_b1;
             if (changed || hud != prev_hud) {
@@ -86,11 +86,11 @@ int reference_frame(std::vector<uint32_t>& pic, int stride, int split, const std
             prev_y = Y;
             prev_b1 = b1;
 
-            for (int x = -L; x <= 255 + g_widescreen_right; x++) {
+            for (int x = -L; x <= 255 + g_ppu_options.widescreen_right; x++) {
                 const int h = ((K & 1) * 256 + X + x) & 0x1FF;
                 const int t = table_of(m, table, h);
                 int entry = 0;
-                if (!(x >= 0 && x <= 7 && !(g_ppumask & 0x02))) {
+                if (!(x >= 0 && x <= 7 && !(g_ppu.mask & 0x02))) {
                     const int coarse = (h >> 3) & 31;
                     const int tile = g_ppu_nt[t * 0x400 + row * 32 + coarse];
                     const int addr = ((K & 0x10) ? 0x1000 : 0) + tile * 16 + fine;
@@ -124,8 +124,8 @@ int reference_frame(std::vector<uint32_t>& pic, int stride, int split, const std
     }
 
     int hit = 0;
-    if (g_ppumask & 0x10) {
-        const int height = (g_ppuctrl & 0x20) ? 16 : 8;
+    if (g_ppu.mask & 0x10) {
+        const int height = (g_ppu.ctrl & 0x20) ? 16 : 8;
         for (int n = 63; n >= 0; n--) {
             const int Y = g_ppu_oam[n * 4], tile = g_ppu_oam[n * 4 + 1], attr = g_ppu_oam[n * 4 + 2],
                       X = g_ppu_oam[n * 4 + 3];
@@ -138,16 +138,16 @@ int reference_frame(std::vector<uint32_t>& pic, int stride, int split, const std
                 if (height == 16)
                     addr = ((tile & 1) ? 0x1000 : 0) + ((tile & 0xFE) + (prow > 7)) * 16 + (prow & 7);
                 else
-                    addr = ((g_ppuctrl & 0x08) ? 0x1000 : 0) + tile * 16 + prow;
+                    addr = ((g_ppu.ctrl & 0x08) ? 0x1000 : 0) + tile * 16 + prow;
                 for (int k = 0; k < 8; k++) {
                     const int col = X + k;
                     if (col > 255 || col + L >= stride) continue;
                     const int bit = (attr & 0x40) ? k : 7 - k;
                     const int v = ((g_chr_ram[addr] >> bit) & 1) | (((g_chr_ram[addr + 8] >> bit) & 1) << 1);
                     if (!v) continue;
-                    if (col <= 7 && !(g_ppumask & 0x04)) continue;
+                    if (col <= 7 && !(g_ppu.mask & 0x04)) continue;
                     const uint32_t under = get(col, line);
-                    if (n == 0 && (g_ppumask & 0x18) == 0x18 && col != 255 && (col > 7 || (g_ppumask & 0x02)) &&
+                    if (n == 0 && (g_ppu.mask & 0x18) == 0x18 && col != 255 && (col > 7 || (g_ppu.mask & 0x02)) &&
                         under != backdrop)
                         hit = 1;
                     if (!(attr & 0x20) || under == backdrop) put(col, line, colour(0x10 + (attr & 3) * 4 + v));
@@ -180,20 +180,20 @@ struct Machine {
         memcpy(nt, g_ppu_nt, sizeof nt);
         memcpy(pal, g_ppu_pal, sizeof pal);
         memcpy(oam, g_ppu_oam, sizeof oam);
-        ctrl = g_ppuctrl;
-        mask = g_ppumask;
-        status = g_ppustatus;
-        hud_x = g_ppuscroll_x_hud;
-        hud_y = g_ppuscroll_y_hud;
-        hud_ctrl = g_ppuctrl_hud;
-        split_active = g_spr0_split_active;
-        holdoff = s_split_holdoff;
-        last_split = s_last_valid_split_y;
+        ctrl = g_ppu.ctrl;
+        mask = g_ppu.mask;
+        status = g_ppu.status;
+        hud_x = g_ppu.scroll_x_hud;
+        hud_y = g_ppu.scroll_y_hud;
+        hud_ctrl = g_ppu.ctrl_hud;
+        split_active = g_ppu.split_active;
+        holdoff = g_ppu_render.split_holdoff;
+        last_split = g_ppu_render.last_valid_split_y;
         mapper_get_state(&mapper);
-        uint16_t st, s0;
-        uint8_t sx, sy, x0, y0;
-        runtime_get_ppu_internals(&t, &fine_x, &from_t, &st, &sx, &sy, &s0, &x0, &y0);
-        latch = s_ppu_latch;
+        t = g_ppu.t;
+        fine_x = g_ppu.fine_x;
+        from_t = g_ppu.scroll_from_t_valid;
+        latch = g_ppu.latch;
     }
     void restore() const {
         mapper_set_state(&mapper);
@@ -201,17 +201,22 @@ struct Machine {
         memcpy(g_ppu_nt, nt, sizeof nt);
         memcpy(g_ppu_pal, pal, sizeof pal);
         memcpy(g_ppu_oam, oam, sizeof oam);
-        g_ppuctrl = ctrl;
-        g_ppumask = mask;
-        g_ppustatus = status;
-        g_ppuscroll_x_hud = hud_x;
-        g_ppuscroll_y_hud = hud_y;
-        g_ppuctrl_hud = hud_ctrl;
-        g_spr0_split_active = split_active;
-        s_split_holdoff = holdoff;
-        s_last_valid_split_y = last_split;
-        runtime_set_ppu_internals(t, fine_x, from_t, 0, 0, 0, 0, 0, 0);
-        s_ppu_latch = latch;
+        g_ppu.ctrl = ctrl;
+        g_ppu.mask = mask;
+        g_ppu.status = status;
+        g_ppu.scroll_x_hud = hud_x;
+        g_ppu.scroll_y_hud = hud_y;
+        g_ppu.ctrl_hud = hud_ctrl;
+        g_ppu.split_active = split_active;
+        g_ppu_render.split_holdoff = holdoff;
+        g_ppu_render.last_valid_split_y = last_split;
+        g_ppu.t = t;
+        g_ppu.fine_x = fine_x;
+        g_ppu.scroll_from_t_valid = from_t;
+        g_ppu_render.last_sync.x = g_ppu_render.last_sync.y = 0;
+        g_ppu_render.frame_start.x = g_ppu_render.frame_start.y = 0;
+        g_ppu_render.frame_start.t = g_ppu_render.last_sync.t = 0;
+        g_ppu.latch = latch;
     }
 };
 
@@ -238,14 +243,14 @@ void random_registers(Rng& r) {
     // Scroll Y mostly on screen, sometimes in the 240-255 range.
     ppu_write_reg(0x2005, (uint8_t)(r.below(4) == 0 ? 240 + r.below(16) : r.below(240)));
     static const uint8_t masks[] = {0x1E, 0x18, 0x1A, 0x1C, 0x08, 0x0A, 0x10, 0x14, 0x1E, 0x1E};
-    g_ppumask = masks[r.below(10)];
+    g_ppu.mask = masks[r.below(10)];
 }
 
 void random_hud(Rng& r) {
-    g_spr0_split_active = 1;
-    g_ppuscroll_x_hud = r.byte();
-    g_ppuscroll_y_hud = (uint8_t)(r.below(3) == 0 ? 240 + r.below(16) : r.below(240));
-    g_ppuctrl_hud = r.byte() & 0x38;
+    g_ppu.split_active = 1;
+    g_ppu.scroll_x_hud = r.byte();
+    g_ppu.scroll_y_hud = (uint8_t)(r.below(3) == 0 ? 240 + r.below(16) : r.below(240));
+    g_ppu.ctrl_hud = r.byte() & 0x38;
     // Sprite 0 high enough for a split line above the bottom.
     g_ppu_oam[0] = (uint8_t)r.below(230);
 }
@@ -271,7 +276,7 @@ void irq_change(Rng& r, int kind) {
         mapper_write(0x8001, r.byte());
         break;
     default:  // background or sprites switched between lines
-        g_ppumask = (uint8_t)(0x08 | (r.byte() & 0x16));
+        g_ppu.mask = (uint8_t)(0x08 | (r.byte() & 0x16));
         break;
     }
 }
@@ -312,29 +317,28 @@ void check_scene(const std::string& name, uint32_t seed, int irq_kinds) {
     std::vector<int> lines;
     Rng changes(seed ^ 0x5A5A5A5A);
     s_irq_body = [&] {
-        lines.push_back(g_render_irq_scanline);  // the line of the previous IRQ, -1 first
+        lines.push_back(g_ppu_render.irq_scanline);  // the line of the previous IRQ, -1 first
         irq_change(changes, irq_kinds == 1 ? 0 : changes.below(irq_kinds));
     };
     runtime_set_interrupt_vectors(nullptr, irq_kinds ? test_irq : nullptr);
 
-    g_ppustatus = 0;
+    g_ppu.status = 0;
     const uint8_t s_before = g_cpu.s;
     std::vector<uint32_t> pic((size_t)stride * 240, 0xDEADBEEF);
     ppu_render_frame(pic.data());
-    const int hit = (g_ppustatus & 0x40) ? 1 : 0;
+    const int hit = (g_ppu.status & 0x40) ? 1 : 0;
     // IRQ lines: each call saw the one before it; the last is still set.
     std::vector<int> irq_lines;
     for (size_t k = 1; k < lines.size(); k++) irq_lines.push_back(lines[k]);
-    if (!lines.empty()) irq_lines.push_back(g_render_irq_scanline);
-    uint8_t sx, sy;
-    runtime_get_frame_start_scroll(&sx, &sy, nullptr, nullptr);
-    const int split = s_split_holdoff == 6 ? s_last_valid_split_y : 240;
+    if (!lines.empty()) irq_lines.push_back(g_ppu_render.irq_scanline);
+    const uint8_t sx = g_ppu_render.frame_start.x, sy = g_ppu_render.frame_start.y;
+    const int split = g_ppu_render.split_holdoff == 6 ? g_ppu_render.last_valid_split_y : 240;
 
     // The reference from the state the renderer started with, and the
     // scroll it took at the frame start.
     start.restore();
-    g_ppuscroll_x = sx;
-    g_ppuscroll_y = sy;
+    g_ppu.scroll_x = sx;
+    g_ppu.scroll_y = sy;
     changes = Rng(seed ^ 0x5A5A5A5A);
     size_t next = 0;
     std::vector<uint32_t> want;
@@ -357,7 +361,7 @@ void check_scene(const std::string& name, uint32_t seed, int irq_kinds) {
 
 // The machine's choice of background path, as it stood at start.
 int wide_default() {
-    static const int wide = g_ppu_wide_stores;
+    static const int wide = g_ppu_options.wide_stores;
     return wide;
 }
 
@@ -368,13 +372,13 @@ protected:
     void SetUp() override {
         const int wide = wide_default();  // read before any case changes it
         if (GetParam() && !wide) GTEST_SKIP() << "no wide stores on this machine";
-        g_ppu_wide_stores = GetParam();
-        g_ppu_skip_unchanged = 0;
+        g_ppu_options.wide_stores = GetParam();
+        g_ppu_options.skip_unchanged = 0;
     }
     void TearDown() override {
-        g_ppu_wide_stores = wide_default();
-        g_ppu_skip_unchanged = 1;
-        g_widescreen_left = g_widescreen_right = 0;
+        g_ppu_options.wide_stores = wide_default();
+        g_ppu_options.skip_unchanged = 1;
+        g_ppu_options.widescreen_left = g_ppu_options.widescreen_right = 0;
         g_render_width = 256;
         runtime_set_interrupt_vectors(nullptr, nullptr);
         mapper_write(0xE000, 0);
@@ -399,7 +403,7 @@ TEST_P(PpuReference, RandomFramesWithTheStatusBarSplit) {
         random_memories(r);
         random_registers(r);
         random_hud(r);
-        g_ppumask |= 0x08;
+        g_ppu.mask |= 0x08;
         check_scene("split " + std::to_string(seed), seed, 0);
     }
 }
@@ -416,7 +420,7 @@ TEST_P(PpuReference, RandomFramesWithScanlineIrqs) {
             mmc3_with_irq(r, r.below(2) ? MIRROR_VERTICAL : MIRROR_HORIZONTAL, period);
             random_memories(r);
             random_registers(r);
-            g_ppumask |= 0x08;
+            g_ppu.mask |= 0x08;
             if (r.below(3) == 0) random_hud(r);
             check_scene(std::string(c.what) + " " + std::to_string(seed), seed, c.kinds);
         }
@@ -433,9 +437,9 @@ TEST_P(PpuReference, WidePictures) {
         ppu_fresh(r.below(4), 1);
         random_memories(r);
         random_registers(r);
-        g_ppumask |= 0x08;
-        g_widescreen_left = c.left;
-        g_widescreen_right = c.right;
+        g_ppu.mask |= 0x08;
+        g_ppu_options.widescreen_left = c.left;
+        g_ppu_options.widescreen_right = c.right;
         g_render_width = c.width;
         check_scene("wide " + std::to_string(c.left) + "/" + std::to_string(c.right) + "/" + std::to_string(c.width),
                     seed++, 0);
@@ -468,25 +472,25 @@ FrameRecord render_and_record(int f, int* kept, int* lines_kept = nullptr) {
     ppu_vblank_end();
     // A pixel no sampled pixel of the renderer covers tells a kept
     // picture from a drawn one; it is put back before the hash.
-    const uint32_t under = s_framebuf[200];
-    s_framebuf[200] = 0x12345678;
-    ppu_render_frame(s_framebuf);
-    if (s_framebuf[200] == 0x12345678) {
-        s_framebuf[200] = under;
+    const uint32_t under = g_framebuf[200];
+    g_framebuf[200] = 0x12345678;
+    ppu_render_frame(g_framebuf);
+    if (g_framebuf[200] == 0x12345678) {
+        g_framebuf[200] = under;
         if (kept) ++*kept;
     }
-    if (lines_kept) *lines_kept += g_ppu_lines_kept;
-    rec.irq_fired = g_render_irq_fired;
-    rec.irq_line = g_render_irq_scanline;
-    rec.status_after = g_ppustatus;
+    if (lines_kept) *lines_kept += g_ppu_render.lines_kept;
+    rec.irq_fired = g_ppu_render.irq_fired;
+    rec.irq_line = g_ppu_render.irq_scanline;
+    rec.status_after = g_ppu.status;
     rec.stack = g_cpu.s;
     // The game's reads after the picture, which see the sprite-0 flag.
     for (int k = 0; k < 2; k++) rec.status_reads.push_back(ppu_read_reg(0x2002));
-    rec.split_active = g_spr0_split_active;
-    rec.pic = crc32_compute(s_framebuf, sizeof(uint32_t) * g_render_width * 240);
+    rec.split_active = g_ppu.split_active;
+    rec.pic = crc32_compute(g_framebuf, sizeof(uint32_t) * g_render_width * 240);
     mapper_get_state(&rec.mapper);
-    rec.holdoff = s_split_holdoff;
-    rec.split_y = s_last_valid_split_y;
+    rec.holdoff = g_ppu_render.split_holdoff;
+    rec.split_y = g_ppu_render.last_valid_split_y;
     g_frame_count++;
     return rec;
 }
@@ -501,8 +505,8 @@ std::vector<FrameRecord> run_frames(int skip, int frames, int* kept = nullptr) {
     mapper_write(0xE000, 0);  // IRQ off to begin with
     random_memories(r);
     random_registers(r);
-    g_ppumask = 0x1E;
-    g_ppu_skip_unchanged = skip;
+    g_ppu.mask = 0x1E;
+    g_ppu_options.skip_unchanged = skip;
     ppu_render_forget();
     uint8_t scroll_x = 0;
     s_irq_body = [] {
@@ -524,7 +528,7 @@ std::vector<FrameRecord> run_frames(int skip, int frames, int* kept = nullptr) {
         if (ev == 5) set_sprite(0, r.below(2) ? 250 : r.below(200), r.byte(), 0, r.byte());  // hidden or not
         if (ev == 6) g_chr_ram[r.below(8192)] ^= 0x81;
         if (ev == 7) mapper_write(0x8000, 2), mapper_write(0x8001, r.byte());
-        ppu_write_reg(0x2000, g_ppuctrl);
+        ppu_write_reg(0x2000, g_ppu.ctrl);
         ppu_write_reg(0x2005, scroll_x);
         ppu_write_reg(0x2005, 0);
         out.push_back(render_and_record(f, kept));
@@ -570,11 +574,11 @@ std::vector<FrameRecord> run_small_changes(int skip, int frames, int left, int r
     mapper_write(0xE000, 0);
     random_memories(r);
     random_registers(r);
-    g_ppumask = 0x1E;
-    g_widescreen_left = left;
-    g_widescreen_right = right;
+    g_ppu.mask = 0x1E;
+    g_ppu_options.widescreen_left = left;
+    g_ppu_options.widescreen_right = right;
     g_render_width = width;
-    g_ppu_skip_unchanged = skip;
+    g_ppu_options.skip_unchanged = skip;
     ppu_render_forget();
     s_irq_body = [] {
         ppu_write_reg(0x2005, 0x21);
@@ -592,7 +596,7 @@ std::vector<FrameRecord> run_small_changes(int skip, int frames, int left, int r
             mapper_write(0xE000, 0);
             irq_on = false;
         }
-        const int table = (g_ppuctrl & 1) ^ (r.below(4) == 0);
+        const int table = (g_ppu.ctrl & 1) ^ (r.below(4) == 0);
         switch (r.below(14)) {
         case 0: g_ppu_nt[table * 0x400 + r.below(960)] = r.byte(); break;
         case 1: g_ppu_nt[table * 0x400 + 0x3C0 + r.below(64)] = r.byte(); break;
@@ -603,8 +607,8 @@ std::vector<FrameRecord> run_small_changes(int skip, int frames, int left, int r
         case 6: scroll_y = (scroll_y + 1 + r.below(3)) % 240; break;
         case 7:
             if (r.below(3) == 0) {
-                g_spr0_split_active = 0;
-                s_split_holdoff = 0;
+                g_ppu.split_active = 0;
+                g_ppu_render.split_holdoff = 0;
             } else {
                 random_hud(r);
             }
@@ -615,7 +619,7 @@ std::vector<FrameRecord> run_small_changes(int skip, int frames, int left, int r
             mapper_write(0xE001, 0);
             irq_on = true;
             break;
-        case 9: g_ppumask ^= 0x02; break;
+        case 9: g_ppu.mask ^= 0x02; break;
         case 10: g_ppu_pal[0x11 + r.below(15)] = (uint8_t)r.below(64); break;
         case 11: mapper_write(0xA000, (uint8_t)r.below(2)); break;  // mirroring
         default: break;
@@ -628,7 +632,7 @@ std::vector<FrameRecord> run_small_changes(int skip, int frames, int left, int r
             else
                 g_ppu_oam[n * 4 + 3] += (uint8_t)(r.below(2) ? 1 : 255);
         }
-        ppu_write_reg(0x2000, g_ppuctrl);
+        ppu_write_reg(0x2000, g_ppu.ctrl);
         ppu_write_reg(0x2005, (uint8_t)scroll_x);
         ppu_write_reg(0x2005, (uint8_t)scroll_y);
         out.push_back(render_and_record(f, nullptr, lines_kept));
@@ -664,25 +668,25 @@ TEST_P(PpuReference, UnchangedFrameKeepsThePicture) {
     ppu_fresh(MIRROR_VERTICAL, 1);
     random_memories(r);
     random_registers(r);
-    g_ppumask = 0x1E;
-    g_ppu_skip_unchanged = 1;
+    g_ppu.mask = 0x1E;
+    g_ppu_options.skip_unchanged = 1;
     std::vector<uint32_t> pic(256 * 240, 0);
     ppu_render_frame(pic.data());
-    const int hit = g_ppustatus & 0x40;
+    const int hit = g_ppu.status & 0x40;
 
     // An unchanged frame leaves the picture alone (a pixel painted in
     // between stays) and sets the sprite-0 flag as the drawing did.
     pic[1000] = 0x12345678;
-    g_ppustatus = 0;
+    g_ppu.status = 0;
     ppu_render_frame(pic.data());
     EXPECT_EQ(pic[1000], 0x12345678u);
-    EXPECT_EQ(g_ppustatus & 0x40, hit);
+    EXPECT_EQ(g_ppu.status & 0x40, hit);
 
     // Forgetting, switching the shortcuts off or a cleared picture: drawn
     // again, every line.
     const std::function<void()> redraws[] = {
         [] { ppu_render_forget(); },
-        [] { g_ppu_skip_unchanged = 0; },
+        [] { g_ppu_options.skip_unchanged = 0; },
         [&] { std::fill(pic.begin(), pic.end(), 0u); },
     };
     for (size_t k = 0; k < sizeof redraws / sizeof redraws[0]; k++) {
@@ -690,8 +694,8 @@ TEST_P(PpuReference, UnchangedFrameKeepsThePicture) {
         redraws[k]();
         ppu_render_frame(pic.data());
         EXPECT_NE(pic[1000], 0x12345678u) << k;
-        EXPECT_EQ(g_ppu_lines_kept, 0) << k;
-        g_ppu_skip_unchanged = 1;
+        EXPECT_EQ(g_ppu_render.lines_kept, 0) << k;
+        g_ppu_options.skip_unchanged = 1;
     }
 
     // A changed input: the picture is the one drawn from scratch, though
@@ -703,16 +707,16 @@ TEST_P(PpuReference, UnchangedFrameKeepsThePicture) {
         [] { g_ppu_pal[31] ^= 1; },
         [] { g_ppu_pal[3] ^= 1; },
         [] { ppu_write_reg(0x2005, 3), ppu_write_reg(0x2005, 0); },
-        [] { g_ppumask ^= 0x02; },
+        [] { g_ppu.mask ^= 0x02; },
     };
     std::vector<uint32_t> fresh(256 * 240);
     for (size_t k = 0; k < sizeof changes / sizeof changes[0]; k++) {
         changes[k]();
         ppu_render_frame(pic.data());
-        const int lines_kept = g_ppu_lines_kept;
-        g_ppu_skip_unchanged = 0;
+        const int lines_kept = g_ppu_render.lines_kept;
+        g_ppu_options.skip_unchanged = 0;
         ppu_render_frame(fresh.data());
-        g_ppu_skip_unchanged = 1;
+        g_ppu_options.skip_unchanged = 1;
         EXPECT_EQ(first_difference(fresh, pic.data(), 256), "") << k;
         if (k == 0) {
             EXPECT_EQ(lines_kept, 240) << "a sprite's move keeps the background";

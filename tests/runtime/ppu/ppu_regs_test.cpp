@@ -23,18 +23,18 @@ void set_addr(uint16_t a) {
 
 TEST(PpuRegs, StatusReadClearsVblankAndResetsToggle) {
     ppu_fresh();
-    g_ppustatus = 0x80;
+    g_ppu.status = 0x80;
     ppu_write_reg(0x2005, 0x10);  // X write; toggle now 1
     EXPECT_EQ(ppu_read_reg(0x2002) & 0x80, 0x80);
     EXPECT_EQ(ppu_read_reg(0x2002) & 0x80, 0x00);
     ppu_write_reg(0x2005, 0x28);  // after the read this is an X write again
-    EXPECT_EQ(g_ppuscroll_x, 0x28);
-    EXPECT_EQ(s_ppu_latch, 1);
+    EXPECT_EQ(g_ppu.scroll_x, 0x28);
+    EXPECT_EQ(g_ppu.latch, 1);
 }
 
 TEST(PpuRegs, OtherRegistersReadZero) {
     ppu_fresh();
-    g_ppuctrl = 0x90;
+    g_ppu.ctrl = 0x90;
     for (uint16_t r : {0x2000, 0x2001, 0x2003, 0x2005, 0x2006}) EXPECT_EQ(ppu_read_reg(r), 0) << std::hex << r;
 }
 
@@ -43,29 +43,26 @@ TEST(PpuRegs, ScrollAndAddressBuildT) {
     ppu_write_reg(0x2000, 0x03);
     ppu_write_reg(0x2005, 0x7D);  // coarse X 15, fine X 5
     ppu_write_reg(0x2005, 0x5E);  // coarse Y 11, fine Y 6
-    EXPECT_EQ(runtime_get_ppu_t(), 0x6D6F);
-    EXPECT_EQ(runtime_get_ppu_fine_x(), 5);
-    EXPECT_EQ(runtime_scroll_from_t_valid(), 1);
+    EXPECT_EQ(g_ppu.t, 0x6D6F);
+    EXPECT_EQ(g_ppu.fine_x, 5);
+    EXPECT_EQ(g_ppu.scroll_from_t_valid, 1);
 
-    g_ppuscroll_x = g_ppuscroll_y = 0;
+    g_ppu.scroll_x = g_ppu.scroll_y = 0;
     runtime_sync_scroll_from_t();
-    EXPECT_EQ(g_ppuscroll_x, 0x7D);
-    EXPECT_EQ(g_ppuscroll_y, 0x5E);
-    uint8_t x, y;
-    uint16_t t;
-    runtime_get_last_sync(&x, &y, &t, nullptr);
-    EXPECT_EQ(t, 0x6D6F);
+    EXPECT_EQ(g_ppu.scroll_x, 0x7D);
+    EXPECT_EQ(g_ppu.scroll_y, 0x5E);
+    EXPECT_EQ(g_ppu_render.last_sync.t, 0x6D6F);
 
     // $2006: the first write keeps the low byte of t and clears bit 14; the
     // second completes the address and ends scroll-from-t.
     ppu_write_reg(0x2006, 0x7F);
-    EXPECT_EQ(runtime_get_ppu_t(), 0x3F6F);
-    EXPECT_EQ(g_ppuaddr, 0x7F00);
+    EXPECT_EQ(g_ppu.t, 0x3F6F);
+    EXPECT_EQ(g_ppu.addr, 0x7F00);
     ppu_write_reg(0x2006, 0x21);
-    EXPECT_EQ(runtime_get_ppu_t(), 0x3F21);
-    EXPECT_EQ(g_ppuaddr, 0x3F21);
-    EXPECT_EQ(runtime_scroll_from_t_valid(), 0);
-    EXPECT_EQ(s_ppu_latch, 0);
+    EXPECT_EQ(g_ppu.t, 0x3F21);
+    EXPECT_EQ(g_ppu.addr, 0x3F21);
+    EXPECT_EQ(g_ppu.scroll_from_t_valid, 0);
+    EXPECT_EQ(g_ppu.latch, 0);
 }
 
 TEST(PpuRegs, SyncFromVTakesNametableBits) {
@@ -75,14 +72,14 @@ TEST(PpuRegs, SyncFromVTakesNametableBits) {
     ppu_read_reg(0x2002);          // toggle back to the first write
     set_addr(0x0C45);              // v: nametable 3, coarse Y 2, coarse X 5
     runtime_sync_scroll_from_v();
-    EXPECT_EQ(g_ppuscroll_x, (5 << 3) | 3);
-    EXPECT_EQ(g_ppuscroll_y, 2 << 3);
-    EXPECT_EQ(g_ppuctrl, 0x83);
+    EXPECT_EQ(g_ppu.scroll_x, (5 << 3) | 3);
+    EXPECT_EQ(g_ppu.scroll_y, 2 << 3);
+    EXPECT_EQ(g_ppu.ctrl, 0x83);
 }
 
 TEST(PpuRegs, FirstAddressWriteUnmaskedReachesPalette) {
     ppu_fresh();
-    ppu_write_reg(0x2006, 0x7F);  // g_ppuaddr $7F00: accesses $3F00
+    ppu_write_reg(0x2006, 0x7F);  // g_ppu.addr $7F00: accesses $3F00
     ppu_write_reg(0x2007, 0x21);
     EXPECT_EQ(g_ppu_pal[0], 0x21);
 }
@@ -94,7 +91,7 @@ TEST(PpuRegs, ReadBufferAndIncrements) {
     for (uint8_t v : {0x11, 0x22, 0x33}) ppu_write_reg(0x2007, v);
     EXPECT_EQ(g_ppu_nt[0x41], 0x11);
     EXPECT_EQ(g_ppu_nt[0x43], 0x33);
-    EXPECT_EQ(g_ppuaddr, 0x2044);
+    EXPECT_EQ(g_ppu.addr, 0x2044);
 
     // Increment 32: a column.
     ppu_write_reg(0x2000, 0x04);
@@ -103,16 +100,16 @@ TEST(PpuRegs, ReadBufferAndIncrements) {
     EXPECT_EQ(g_ppu_nt[0x05], 0xA1);
     EXPECT_EQ(g_ppu_nt[0x25], 0xA2);
     EXPECT_EQ(g_ppu_nt[0x45], 0xA3);
-    EXPECT_EQ(g_ppuaddr, 0x2065);
+    EXPECT_EQ(g_ppu.addr, 0x2065);
 
     // Buffered reads: the first returns the (cleared) buffer.
     ppu_write_reg(0x2000, 0x00);
-    s_ppudata_buf = 0x99;
+    g_ppu.data_buf = 0x99;
     set_addr(0x2041);
     EXPECT_EQ(ppu_read_reg(0x2007), 0x00);
     EXPECT_EQ(ppu_read_reg(0x2007), 0x11);
     EXPECT_EQ(ppu_read_reg(0x2007), 0x22);
-    EXPECT_EQ(g_ppuaddr, 0x2044);
+    EXPECT_EQ(g_ppu.addr, 0x2044);
 
     // Reads step by 32 as well.
     ppu_write_reg(0x2000, 0x04);
@@ -120,14 +117,14 @@ TEST(PpuRegs, ReadBufferAndIncrements) {
     ppu_read_reg(0x2007);
     EXPECT_EQ(ppu_read_reg(0x2007), 0xA1);
     EXPECT_EQ(ppu_read_reg(0x2007), 0xA2);
-    EXPECT_EQ(g_ppuaddr, 0x2065);
+    EXPECT_EQ(g_ppu.addr, 0x2065);
 
     // Pattern memory goes through the buffer too.
     ppu_write_reg(0x2000, 0x00);
     g_chr_ram[0x0123] = 0x5A;
     set_addr(0x0123);
     EXPECT_EQ(ppu_read_reg(0x2007), 0x00);
-    EXPECT_EQ(runtime_get_ppudata_buf(), 0x5A);
+    EXPECT_EQ(g_ppu.data_buf, 0x5A);
 }
 
 TEST(PpuRegs, PaletteReadsAreImmediateAndLoadTheNametableBelow) {
@@ -143,7 +140,7 @@ TEST(PpuRegs, PaletteReadsAreImmediateAndLoadTheNametableBelow) {
         g_ppu_nt[0x400 + 0x305] = 0x0B;
         set_addr(0x3F05);
         EXPECT_EQ(ppu_read_reg(0x2007), 0x27) << c.mirroring;
-        EXPECT_EQ(s_ppudata_buf, g_ppu_nt[c.table_base + 0x305]) << c.mirroring;
+        EXPECT_EQ(g_ppu.data_buf, g_ppu_nt[c.table_base + 0x305]) << c.mirroring;
     }
 }
 
@@ -204,7 +201,7 @@ TEST(PpuRegs, PatternWritesAndChrRom) {
     set_addr(0x0100);
     ppu_write_reg(0x2007, 0x55);
     EXPECT_EQ(g_chr_ram[0x0100], 0x00);
-    EXPECT_EQ(g_ppuaddr, 0x0101);
+    EXPECT_EQ(g_ppu.addr, 0x0101);
     g_chr_is_rom = 0;
 }
 
@@ -212,44 +209,44 @@ TEST(PpuRegs, SpriteMemoryPort) {
     ppu_fresh();
     ppu_write_reg(0x2003, 0x10);
     for (int i = 0; i < 256; i++) ppu_write_reg(0x2004, (uint8_t)i);
-    EXPECT_EQ(g_oamaddr, 0x10);  // 256 writes wrap to the start
+    EXPECT_EQ(g_ppu.oamaddr, 0x10);  // 256 writes wrap to the start
     EXPECT_EQ(g_ppu_oam[0x10], 0);
     EXPECT_EQ(g_ppu_oam[0x0F], 255);
     ppu_write_reg(0x2003, 0x20);
     EXPECT_EQ(ppu_read_reg(0x2004), 0x10);
     EXPECT_EQ(ppu_read_reg(0x2004), 0x10);
-    EXPECT_EQ(g_oamaddr, 0x20);
+    EXPECT_EQ(g_ppu.oamaddr, 0x20);
 }
 
 // The status-bar split as the game's NMI polls it: two scroll writes, then
 // BIT $2002 until bit 6 is clear, then until it is set.
 TEST(PpuRegs, PollingHeuristicAnswersTheSplitWait) {
     ppu_fresh();
-    g_ppuctrl = 0x91;
+    g_ppu.ctrl = 0x91;
     ppu_vblank_begin();
     ppu_vblank_end();
-    g_ppustatus = 0x80 | (g_ppustatus & 0x1F);  // as the host frame leaves it
+    g_ppu.status = 0x80 | (g_ppu.status & 0x1F);  // as the host frame leaves it
     ppu_write_reg(0x2000, 0x90);
     ppu_write_reg(0x2005, 0x00);
     ppu_write_reg(0x2005, 0x00);
 
     uint8_t r1 = ppu_read_reg(0x2002);
     EXPECT_EQ(r1 & 0xC0, 0x80);
-    EXPECT_EQ(g_spr0_reads_ctr_legacy, 1);
+    EXPECT_EQ(g_ppu.spr0_reads, 1);
     uint8_t r2 = ppu_read_reg(0x2002);
     EXPECT_EQ(r2 & 0x40, 0);
-    EXPECT_EQ(g_spr0_reads_ctr_legacy, 2);
+    EXPECT_EQ(g_ppu.spr0_reads, 2);
     uint8_t r3 = ppu_read_reg(0x2002);
     EXPECT_EQ(r3 & 0x40, 0x40);
-    EXPECT_EQ(g_spr0_reads_ctr_legacy, 0);
-    EXPECT_EQ(g_spr0_split_active, 0);
-    EXPECT_EQ(g_ppuscroll_x_hud, 0);
-    EXPECT_EQ(g_ppuscroll_y_hud, 0);
-    EXPECT_EQ(g_ppuctrl_hud, 0x10);
+    EXPECT_EQ(g_ppu.spr0_reads, 0);
+    EXPECT_EQ(g_ppu.split_active, 0);
+    EXPECT_EQ(g_ppu.scroll_x_hud, 0);
+    EXPECT_EQ(g_ppu.scroll_y_hud, 0);
+    EXPECT_EQ(g_ppu.ctrl_hud, 0x10);
 
     // A fourth read finds the stored flag: clear, and the split is active.
     EXPECT_EQ(ppu_read_reg(0x2002) & 0x40, 0);
-    EXPECT_EQ(g_spr0_split_active, 1);
+    EXPECT_EQ(g_ppu.split_active, 1);
 }
 
 TEST(PpuRegs, AnyRegisterWriteRestartsTheCount) {
@@ -269,88 +266,88 @@ TEST(PpuRegs, ZapperKeepsTheCountAcrossNmiWrites) {
     ppu_fresh();
     int cycles, depth;
     runtime_get_vblank_state(&cycles, &depth);
-    g_zapper_enabled = 1;
+    g_zapper.enabled = 1;
     ppu_read_reg(0x2002);
     ppu_read_reg(0x2002);
     runtime_set_vblank_state(cycles, 2);  // inside the injected NMI
     ppu_write_reg(0x2001, 0x1E);
-    EXPECT_EQ(g_spr0_reads_ctr_legacy, 2);
+    EXPECT_EQ(g_ppu.spr0_reads, 2);
     runtime_set_vblank_state(cycles, 1);
     ppu_write_reg(0x2001, 0x1E);
-    EXPECT_EQ(g_spr0_reads_ctr_legacy, 0);
+    EXPECT_EQ(g_ppu.spr0_reads, 0);
     runtime_set_vblank_state(cycles, depth);
-    g_zapper_enabled = 0;
+    g_zapper.enabled = 0;
 }
 
 TEST(PpuRegs, PredictionPathWhenEnabled) {
     ppu_fresh();
     int cycles, depth;
     runtime_get_vblank_state(&cycles, &depth);
-    g_spr0_predict_disable = 0;
-    g_predicted_spr0_scanline = 40;
-    g_ppuscroll_x = 0x30;
-    g_ppuctrl = 0x18;
+    g_ppu_options.spr0_predict_disable = 0;
+    g_ppu_render.predicted_spr0_scanline = 40;
+    g_ppu.scroll_x = 0x30;
+    g_ppu.ctrl = 0x18;
     runtime_set_vblank_state(341 * 39 / 3, depth);  // line 39: not yet
     EXPECT_EQ(ppu_read_reg(0x2002) & 0x40, 0);
-    EXPECT_EQ(g_spr0_split_active, 0);
+    EXPECT_EQ(g_ppu.split_active, 0);
     runtime_set_vblank_state(341 * 40 / 3 + 1, depth);  // line 40
     EXPECT_EQ(ppu_read_reg(0x2002) & 0x40, 0x40);
-    EXPECT_EQ(g_spr0_split_active, 1);
-    EXPECT_EQ(g_ppuscroll_x_hud, 0x30);
-    EXPECT_EQ(g_ppuctrl_hud, 0x18);
-    EXPECT_EQ(g_spr0_reads_ctr_legacy, 0);
-    g_spr0_predict_disable = 1;
-    g_predicted_spr0_scanline = 240;
+    EXPECT_EQ(g_ppu.split_active, 1);
+    EXPECT_EQ(g_ppu.scroll_x_hud, 0x30);
+    EXPECT_EQ(g_ppu.ctrl_hud, 0x18);
+    EXPECT_EQ(g_ppu.spr0_reads, 0);
+    g_ppu_options.spr0_predict_disable = 1;
+    g_ppu_render.predicted_spr0_scanline = 240;
     runtime_set_vblank_state(cycles, depth);
 }
 
 TEST(PpuRegs, VblankSideEffects) {
     ppu_fresh();
-    g_ppustatus = 0x5F;
-    g_ppuctrl = 0xBB;
-    g_ppuscroll_x = 9;
-    g_ppuscroll_y = 7;
-    g_ppuscroll_x_hud = 3;
-    g_spr0_split_active = 1;
-    g_spr0_reads_ctr_legacy = 2;
+    g_ppu.status = 0x5F;
+    g_ppu.ctrl = 0xBB;
+    g_ppu.scroll_x = 9;
+    g_ppu.scroll_y = 7;
+    g_ppu.scroll_x_hud = 3;
+    g_ppu.split_active = 1;
+    g_ppu.spr0_reads = 2;
     ppu_write_reg(0x2005, 0x44);  // t / fine X must survive
-    uint16_t t = runtime_get_ppu_t();
+    uint16_t t = g_ppu.t;
     ppu_vblank_begin();
-    EXPECT_EQ(g_ppustatus, 0x80 | 0x1F);
-    EXPECT_EQ(g_ppuscroll_x, 0);
-    EXPECT_EQ(g_ppuscroll_y, 0);
-    EXPECT_EQ(g_ppuscroll_x_hud, 0);
-    EXPECT_EQ(g_ppuctrl_hud, 0x38);
-    EXPECT_EQ(g_spr0_split_active, 0);
-    EXPECT_EQ(g_spr0_reads_ctr_legacy, 0);
-    EXPECT_EQ(runtime_get_ppu_t(), t);
-    EXPECT_EQ(s_ppu_latch, 1);
+    EXPECT_EQ(g_ppu.status, 0x80 | 0x1F);
+    EXPECT_EQ(g_ppu.scroll_x, 0);
+    EXPECT_EQ(g_ppu.scroll_y, 0);
+    EXPECT_EQ(g_ppu.scroll_x_hud, 0);
+    EXPECT_EQ(g_ppu.ctrl_hud, 0x38);
+    EXPECT_EQ(g_ppu.split_active, 0);
+    EXPECT_EQ(g_ppu.spr0_reads, 0);
+    EXPECT_EQ(g_ppu.t, t);
+    EXPECT_EQ(g_ppu.latch, 1);
     ppu_vblank_end();
-    EXPECT_EQ(g_spr0_split_active, 0);
+    EXPECT_EQ(g_ppu.split_active, 0);
 
-    g_spr0_split_active = 1;
-    g_spr0_reads_ctr_legacy = 2;
-    g_zapper_enabled = 1;
+    g_ppu.split_active = 1;
+    g_ppu.spr0_reads = 2;
+    g_zapper.enabled = 1;
     ppu_vblank_begin();
-    g_spr0_split_active = 0;
+    g_ppu.split_active = 0;
     ppu_vblank_end();
-    EXPECT_EQ(g_spr0_split_active, 1);
-    EXPECT_EQ(g_spr0_reads_ctr_legacy, 2);
+    EXPECT_EQ(g_ppu.split_active, 1);
+    EXPECT_EQ(g_ppu.spr0_reads, 2);
 
     // A vertical blank forced inside the host frame keeps its own pair: the
     // outer closing still restores what the outer entry found.
-    g_spr0_split_active = 1;
-    g_spr0_reads_ctr_legacy = 1;
+    g_ppu.split_active = 1;
+    g_ppu.spr0_reads = 1;
     ppu_vblank_begin();
-    g_spr0_reads_ctr_legacy = 2;
+    g_ppu.spr0_reads = 2;
     ppu_vblank_begin();
     ppu_vblank_end();
-    EXPECT_EQ(g_spr0_split_active, 0);
-    EXPECT_EQ(g_spr0_reads_ctr_legacy, 2);
+    EXPECT_EQ(g_ppu.split_active, 0);
+    EXPECT_EQ(g_ppu.spr0_reads, 2);
     ppu_vblank_end();
-    EXPECT_EQ(g_spr0_split_active, 1);
-    EXPECT_EQ(g_spr0_reads_ctr_legacy, 1);
-    g_zapper_enabled = 0;
+    EXPECT_EQ(g_ppu.split_active, 1);
+    EXPECT_EQ(g_ppu.spr0_reads, 1);
+    g_zapper.enabled = 0;
 }
 
 TEST(PpuRegs, ScrollTraceRing) {
@@ -391,23 +388,6 @@ TEST(PpuRegs, IrqScanlineRecordKeepsEightPerFrame) {
     runtime_get_irq_scanlines(dst, &count, &frame);
     EXPECT_EQ(count, 1);
     EXPECT_EQ(dst[0], 99u);
-}
-
-TEST(PpuRegs, InternalsRoundTrip) {
-    runtime_set_ppu_internals(0x1234, 5, 1, 0x2345, 6, 7, 0x3456, 8, 9);
-    uint16_t t, st, ft;
-    uint8_t fx, sx, sy, fsx, fsy;
-    int valid;
-    runtime_get_ppu_internals(&t, &fx, &valid, &st, &sx, &sy, &ft, &fsx, &fsy);
-    EXPECT_EQ(t, 0x1234);
-    EXPECT_EQ(fx, 5);
-    EXPECT_EQ(valid, 1);
-    EXPECT_EQ(st, 0x2345);
-    EXPECT_EQ(sx, 6);
-    EXPECT_EQ(sy, 7);
-    EXPECT_EQ(ft, 0x3456);
-    EXPECT_EQ(fsx, 8);
-    EXPECT_EQ(fsy, 9);
 }
 
 std::string read_all(const std::string& p) {
@@ -487,7 +467,7 @@ TEST(PpuProbes, AddressWritesReportedInTheirWindowAtMostThirtyTimes) {
     g_frame_count = 192;
     ppu_write_reg(0x2006, 0x23);  // first write: latch 0
     ppu_write_reg(0x2006, 0xC0);  // second write: latch 1, address before it $2300
-    EXPECT_EQ(g_ppuaddr, 0x23C0);
+    EXPECT_EQ(g_ppu.addr, 0x23C0);
     g_frame_count = 196;
     ppu_write_reg(0x2006, 0x3F);
     g_frame_count = 197;
@@ -498,7 +478,7 @@ TEST(PpuProbes, AddressWritesReportedInTheirWindowAtMostThirtyTimes) {
               "[PPU2006] f=192 val=$C0 ppuaddr=$2300 latch=1 vblank=0 bank=5 ram1D=$12 ram1C=$34 ram1B=$56\n"
               "[PPU2006] f=196 val=$3F ppuaddr=$23C0 latch=0 vblank=0 bank=5 ram1D=$12 ram1C=$34 ram1B=$56\n");
     EXPECT_EQ(cap.out, "");
-    EXPECT_EQ(g_ppuaddr, 0x3F00);
+    EXPECT_EQ(g_ppu.addr, 0x3F00);
 
     ProbeCapture more;
     g_frame_count = 194;
@@ -515,7 +495,7 @@ TEST(PpuProbes, PaletteEntryZeroTurningBAIsReportedWithTheShadowStack) {
     ppu_probes_reset();
     no_vblank();
     g_cpu.s = 0xF3;
-    g_ppuctrl = 0x90;
+    g_ppu.ctrl = 0x90;
     g_frame_count = 77;
     int base = g_recomp_stack_top;
     for (int k = 0; k < 14; k++) recomp_stack_push(k == 12 ? nullptr : (k == 13 ? "func_D090" : "func_C000"));
@@ -560,7 +540,7 @@ TEST(PpuProbes, PatternWriteTrapFiresOncePerRunInsideItsWindow) {
     g_ram[0x1E] = 0x1E;
     g_ram[0x5A] = 0x5A;
     g_current_bank = 12;
-    g_ppuctrl = 0x04;
+    g_ppu.ctrl = 0x04;
     int base = g_recomp_stack_top;
     recomp_stack_push("func_C999");
     recomp_stack_push("func_CA25");

@@ -46,12 +46,12 @@ TEST(PpuRender, NoLayersLeavesPictureUntouched) {
     for (uint8_t mask : {0x00, 0x06, 0xE7}) {
         ppu_fresh();
         standard_palettes();
-        g_ppumask = mask;
+        g_ppu.mask = mask;
         Picture p;
         p.render();
         EXPECT_EQ(p.at(0, 0), 0xDEADBEEF);
         EXPECT_EQ(p.at(255, 239), 0xDEADBEEF);
-        EXPECT_EQ(g_render_irq_scanline, -1);
+        EXPECT_EQ(g_ppu_render.irq_scanline, -1);
     }
 }
 
@@ -68,7 +68,7 @@ TEST(PpuRender, FineScrollAcrossTheVerticalMirrorEdge) {
         g_ppu_nt[0x000 + 0] = 2;
         g_ppu_nt[0x400 + 31] = 1;
         scroll((uint8_t)nt, 252, 0);
-        g_ppumask = 0x0A;
+        g_ppu.mask = 0x0A;
         Picture p;
         p.render();
         // Either way column 0 shows pixels 4-7 of one column-31 tile, then the
@@ -110,7 +110,7 @@ TEST(PpuRender, VerticalScrollInHorizontalMirroring) {
             g_chr_ram[tile * 16 + r + 8] = (uint8_t)((((r >> 1) & 1) << 7) | ((((r >> 2) + 1) >> 1) & 1) << 6);
         }
         scroll(0, 0, c.y);
-        g_ppumask = 0x0A;
+        g_ppu.mask = 0x0A;
         Picture p;
         p.render();
         std::string want = {(char)('0' + (c.fine & 3)), (char)('0' + (c.fine >> 2) + 1)};
@@ -126,7 +126,7 @@ TEST(PpuRender, AttributeQuadrantsAndPatternTableSelect) {
     fill_nametable(0, 1);
     g_ppu_nt[0x3C0] = 0xE4;  // top-left 0, top-right 1, bottom-left 2, bottom-right 3
     scroll(0x10, 0, 0);
-    g_ppumask = 0x0A;
+    g_ppu.mask = 0x0A;
     Picture p;
     p.render();
     EXPECT_EQ(p.at(0, 0), bg(0, 1));
@@ -158,7 +158,7 @@ TEST(PpuRender, LeftColumnMasks) {
         {0x18, colour_of(0), colour_of(0)},
     };
     for (const Case& c : cases) {
-        g_ppumask = c.mask;
+        g_ppu.mask = c.mask;
         Picture p;
         p.render();
         EXPECT_EQ(p.at(7, 0), c.bg_col7) << std::hex << (int)c.mask;
@@ -186,8 +186,8 @@ TEST(PpuRender, SpriteFlips) {
     };
     for (const Case& c : cases) {
         set_sprite(3, 100, 5, c.attr | 1, 60);
-        g_ppuctrl = 0x08;
-        g_ppumask = 0x16;
+        g_ppu.ctrl = 0x08;
+        g_ppu.mask = 0x16;
         Picture p;
         p.render();
         for (int v = 1; v <= 3; v++)
@@ -216,8 +216,8 @@ TEST(PpuRender, SpritePriorityAndOrder) {
     g_ppu_pal[0x0D] = 0x0D;  // palette 3 entry 1: same black as the backdrop
     g_ppu_nt[0x3C0 + 2] = 0x03;  // columns 64-95, top-left quadrant: palette 3
     scroll(0, 0, 0);
-    g_ppuctrl = 0x08;
-    g_ppumask = 0x1E;
+    g_ppu.ctrl = 0x08;
+    g_ppu.mask = 0x1E;
 
     set_sprite(1, 0, 7, 0x20, 0);    // behind the background, over columns 0-7
     set_sprite(2, 0, 7, 0x20, 64);   // behind, over a backdrop-coloured background
@@ -239,7 +239,7 @@ TEST(PpuRender, SpriteEdges) {
     ppu_fresh();
     standard_palettes();
     put_solid_tile(0, 1, 1);
-    g_ppumask = 0x16;
+    g_ppu.mask = 0x16;
     set_sprite(0, 238, 1, 0, 10);  // only its top row, on line 239
     set_sprite(1, 239, 1, 0, 40);  // hidden
     set_sprite(2, 100, 1, 0, 252); // four columns
@@ -268,8 +268,8 @@ TEST(PpuRender, TallSprites) {
     put_solid_tile(0x0000, 9, 3);
     put_tile(0x0000, 0x20, {"10000000", "00000000", "00000000", "00000000", "00000000", "00000000", "00000000",
                             "00000000"});
-    g_ppuctrl = 0x20;  // 8x16; bit 3 is ignored for tall sprites
-    g_ppumask = 0x16;
+    g_ppu.ctrl = 0x20;  // 8x16; bit 3 is ignored for tall sprites
+    g_ppu.mask = 0x16;
     set_sprite(0, 10, 0x09, 0x00, 20);  // odd tile: table $1000, tiles 8 and 9
     set_sprite(1, 10, 0x09, 0x80, 40);  // flipped vertically: tile 9 on top
     set_sprite(2, 10, 0x08, 0x00, 60);  // even tile: table $0000
@@ -320,14 +320,14 @@ TEST(PpuRender, SpriteZeroHit) {
         fill_nametable(0, 1);
         fill_nametable(1, 1);
         if (c.bg_backdrop_colour) g_ppu_pal[1] = 0x0D;
-        g_ppuctrl = 0x08;
+        g_ppu.ctrl = 0x08;
         set_sprite(0, 60, 2, 0, c.x);
         if (c.front_sprite_under) set_sprite(7, 60, 3, 0, c.x);
-        g_ppumask = c.mask;
-        g_ppustatus = 0x00;
+        g_ppu.mask = c.mask;
+        g_ppu.status = 0x00;
         Picture p;
         p.render();
-        EXPECT_EQ((g_ppustatus & 0x40) != 0, c.hit) << c.name;
+        EXPECT_EQ((g_ppu.status & 0x40) != 0, c.hit) << c.name;
     }
 }
 
@@ -339,13 +339,13 @@ TEST(PpuRender, SpriteZeroHitOverEarlierSprite) {
     put_tile(0x1000, 2, {"10000000", "00000000", "00000000", "00000000", "00000000", "00000000", "00000000",
                          "00000000"});
     put_solid_tile(0x1000, 3, 2);
-    g_ppuctrl = 0x08;
+    g_ppu.ctrl = 0x08;
     set_sprite(0, 60, 2, 0, 100);
     set_sprite(7, 60, 3, 0, 100);
-    g_ppumask = 0x1E;  // background of tile 0: all transparent
+    g_ppu.mask = 0x1E;  // background of tile 0: all transparent
     Picture p;
     p.render();
-    EXPECT_EQ(g_ppustatus & 0x40, 0x40);
+    EXPECT_EQ(g_ppu.status & 0x40, 0x40);
 }
 
 // The status-bar split, set up as the game's NMI does it: status-bar PPUCTRL
@@ -368,11 +368,11 @@ struct SplitScene {
         fill_nametable(0, 1);
         fill_nametable(1, 2);
         set_sprite(0, spr0_y, 0xFE, 0, 0);  // transparent split sprite
-        g_ppumask = 0x1E;
+        g_ppu.mask = 0x1E;
     }
     void nmi() {
         ppu_vblank_begin();
-        g_ppustatus = 0x80 | (g_ppustatus & 0x1F);
+        g_ppu.status = 0x80 | (g_ppu.status & 0x1F);
         scroll(hud_ctrl, 0, 0);
         for (int i = 0; i < polls; i++) ppu_read_reg(0x2002);
         scroll(playfield_ctrl, scroll_x, scroll_y);
@@ -402,7 +402,7 @@ TEST(PpuRender, SplitDrawsStatusBarWithHudSet) {
         EXPECT_EQ(p.at(191, 32), bg(0, 2));
         EXPECT_EQ(p.at(192, 32), bg(0, 1));
         EXPECT_EQ(p.at(0, 239), bg(0, 2));
-        EXPECT_EQ(g_spr0_split_active, 0);  // the heuristic's own rules hold
+        EXPECT_EQ(g_ppu.split_active, 0);  // the heuristic's own rules hold
     }
 }
 
@@ -463,13 +463,13 @@ TEST(PpuRender, ActiveSplitHoldsForSixFrames) {
     SplitScene s;
     s.polls = 0;
     s.setup();
-    g_ppuctrl = s.playfield_ctrl;  // the HUD set keeps PPUCTRL & $38 of the vertical blank
+    g_ppu.ctrl = s.playfield_ctrl;  // the HUD set keeps PPUCTRL & $38 of the vertical blank
     s.nmi();
-    g_spr0_split_active = 1;
+    g_ppu.split_active = 1;
     Picture p;
     p.render();
     EXPECT_EQ(p.at(0, 0), bg(0, 1));
-    EXPECT_EQ(s_split_holdoff, 6);
+    EXPECT_EQ(g_ppu_render.split_holdoff, 6);
     for (int f = 1; f <= 7; f++) {
         g_frame_count++;
         s.nmi();  // clears the flag; no polling
@@ -500,31 +500,27 @@ TEST(PpuRender, FrameStartTakesScrollFromT) {
     ppu_fresh(MIRROR_VERTICAL);
     standard_palettes();
     scroll(0x00, 0x40, 0x00);
-    g_ppuscroll_x = 0;  // stale bytes: t holds the truth
-    g_ppumask = 0x08;
+    g_ppu.scroll_x = 0;  // stale bytes: t holds the truth
+    g_ppu.mask = 0x08;
     Picture p;
     p.render();
-    EXPECT_EQ(g_ppuscroll_x, 0x40);
-    EXPECT_EQ(g_ppuaddr, runtime_get_ppu_t() & 0x3FFF);
-    uint8_t x;
-    uint64_t frame;
-    runtime_get_frame_start_scroll(&x, nullptr, nullptr, &frame);
-    EXPECT_EQ(x, 0x40);
-    EXPECT_EQ(frame, g_frame_count);
+    EXPECT_EQ(g_ppu.scroll_x, 0x40);
+    EXPECT_EQ(g_ppu.addr, g_ppu.t & 0x3FFF);
+    EXPECT_EQ(g_ppu_render.frame_start.x, 0x40);
+    EXPECT_EQ(g_ppu_render.frame_start.frame, g_frame_count);
 
     // After a $2006 pair the bytes are used as they stand.
     ppu_write_reg(0x2006, 0x20);
     ppu_write_reg(0x2006, 0x00);
-    g_ppuscroll_x = 0x18;
+    g_ppu.scroll_x = 0x18;
     p.render();
-    EXPECT_EQ(g_ppuscroll_x, 0x18);
+    EXPECT_EQ(g_ppu.scroll_x, 0x18);
 
     // Sprites only: no frame-start record.
     g_frame_count += 5;
-    g_ppumask = 0x10;
+    g_ppu.mask = 0x10;
     p.render();
-    runtime_get_frame_start_scroll(nullptr, nullptr, nullptr, &frame);
-    EXPECT_EQ(frame, g_frame_count - 5);
+    EXPECT_EQ(g_ppu_render.frame_start.frame, g_frame_count - 5);
 }
 
 TEST(PpuRender, Mmc3ScanlineIrqPushesAFrameAndRuns) {
@@ -537,21 +533,21 @@ TEST(PpuRender, Mmc3ScanlineIrqPushesAFrameAndRuns) {
     g_cpu.s = 0xF0;
     g_cpu.n = 1;
     g_cpu.c = 1;
-    g_ppumask = 0x08;
+    g_ppu.mask = 0x08;
     Picture p;
     p.render();
-    EXPECT_EQ(g_render_irq_fired, 1);
-    EXPECT_EQ(g_render_irq_scanline, 201);  // lines 100 and 201
+    EXPECT_EQ(g_ppu_render.irq_fired, 1);
+    EXPECT_EQ(g_ppu_render.irq_scanline, 201);  // lines 100 and 201
     EXPECT_EQ(g_ram[0x1F0], 0x00);
     EXPECT_EQ(g_ram[0x1EF], 0x00);
     EXPECT_EQ(g_ram[0x1EE], 0x80 | 0x20 | 0x01);
-    EXPECT_EQ(g_render_post_irq_split_y, 240);
-    EXPECT_EQ(g_render_post_irq_use_hud, 0);
+    EXPECT_EQ(g_ppu_render.post_irq_split_y, 240);
+    EXPECT_EQ(g_ppu_render.post_irq_use_hud, 0);
 
-    g_disable_render_irq = 1;
+    g_ppu_options.disable_render_irq = 1;
     p.render();
-    EXPECT_EQ(g_render_irq_fired, 0);
-    g_disable_render_irq = 0;
+    EXPECT_EQ(g_ppu_render.irq_fired, 0);
+    g_ppu_options.disable_render_irq = 0;
     mapper_write(0xE000, 0);
     g_cpu.s = 0xFD;
 }
@@ -579,8 +575,8 @@ TEST(PpuRender, SpriteZeroPrediction) {
         if (c.bg_opaque) put_solid_tile(0, 1, 1);
         fill_nametable(0, 1);
         fill_nametable(1, 1);
-        g_ppuctrl = 0x08;
-        g_ppumask = c.mask;
+        g_ppu.ctrl = 0x08;
+        g_ppu.mask = c.mask;
         set_sprite(0, c.y, 2, 0, c.x);
         EXPECT_EQ(ppu_predict_spr0_hit_scanline(), c.expect) << c.name;
     }
@@ -591,7 +587,7 @@ TEST(PpuRender, OamDebugPicture) {
     standard_palettes();
     put_tile(0x1000, 4, {"30000000", "00000000", "00000000", "00000000", "00000000", "00000000", "00000000",
                          "00000001"});
-    g_ppuctrl = 0x08;
+    g_ppu.ctrl = 0x08;
     set_sprite(0, 100, 4, 0x01, 0);  // visible, palette 1
     set_sprite(1, 100, 4, 0x20, 0);  // visible, behind: yellow frame
     set_sprite(9, 0xF0, 4, 0x40, 0); // hidden, flipped horizontally

@@ -16,13 +16,13 @@ struct Gun {
     Gun() {
         ppu_fresh();
         g_frame_count = 100;
-        g_ppumask = 0x1E;
+        g_ppu.mask = 0x1E;
         runtime_set_zapper_render_callback(nullptr);
         runtime_set_zapper_framebuf(pic.data());
     }
     int aim(int x, int y) {
-        g_zapper_x = x;
-        g_zapper_y = y;
+        g_zapper.x = x;
+        g_zapper.y = y;
         return zapper_light_detected();
     }
 };
@@ -90,7 +90,7 @@ TEST(Zapper, EarlyFramesAndMissingPictureReadAsLight) {
 
 TEST(Zapper, NoLayersIsDarkOverABrightPicture) {
     Gun g;
-    g_ppumask = 0x00;
+    g_ppu.mask = 0x00;
     EXPECT_EQ(g.aim(128, 120), 0);
 }
 
@@ -112,13 +112,13 @@ TEST(Zapper, LayerChangeRendersOnDemand) {
     ppu_fresh();
     g_frame_count = 100;
     g_ppu_pal[0] = 0x0F;
-    g_ppumask = 0x08;
+    g_ppu.mask = 0x08;
     EXPECT_EQ(g.aim(128, 120), 0);
     EXPECT_EQ(s_callback_calls, 1);
     EXPECT_EQ(g.aim(128, 120), 0);
     EXPECT_EQ(s_callback_calls, 1);  // registered with the new mask
     g_ppu_pal[0] = 0x30;
-    g_ppumask = 0x10;
+    g_ppu.mask = 0x10;
     EXPECT_EQ(g.aim(128, 120), 1);
     EXPECT_EQ(s_callback_calls, 2);
     runtime_set_zapper_render_callback(nullptr);

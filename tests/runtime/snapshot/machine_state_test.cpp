@@ -29,26 +29,28 @@ void scramble(uint8_t seed) {
     for (int i = 0; i < TK_OAM_SIZE; ++i) g_ppu_oam[i] = (uint8_t)(i + seed);
     for (int i = 0; i < TK_PAL_SIZE; ++i) g_ppu_pal[i] = (uint8_t)(i * 5 + seed);
     for (int i = 0; i < TK_NT_SIZE; ++i) g_ppu_nt[i] = (uint8_t)(i * 11 + seed);
-    g_ppuctrl = seed ^ 0x90;
-    g_ppumask = seed ^ 0x1E;
-    g_ppustatus = seed ^ 0x80;
-    g_ppuscroll_x = seed + 9;
-    g_ppuscroll_y = seed + 10;
-    g_oamaddr = seed + 11;
-    runtime_set_ppuaddr((uint16_t)(0x2000 + seed * 3));
-    runtime_set_latch_state(seed & 1);
-    runtime_set_ppudata_buf(seed + 12);
-    g_ppuscroll_x_hud = seed + 13;
-    g_ppuscroll_y_hud = seed + 14;
-    g_ppuctrl_hud = seed + 15;
-    g_spr0_split_active = seed & 1;
-    g_spr0_reads_ctr_legacy = seed + 16;
+    g_ppu.ctrl = seed ^ 0x90;
+    g_ppu.mask = seed ^ 0x1E;
+    g_ppu.status = seed ^ 0x80;
+    g_ppu.scroll_x = seed + 9;
+    g_ppu.scroll_y = seed + 10;
+    g_ppu.oamaddr = seed + 11;
+    g_ppu.addr = (uint16_t)(0x2000 + seed * 3);
+    g_ppu.latch = seed & 1;
+    g_ppu.data_buf = seed + 12;
+    g_ppu.scroll_x_hud = seed + 13;
+    g_ppu.scroll_y_hud = seed + 14;
+    g_ppu.ctrl_hud = seed + 15;
+    g_ppu.split_active = seed & 1;
+    g_ppu.spr0_reads = seed + 16;
     runtime_set_vblank_state(1000 + seed, seed % 3);
     mmc1_load(0x8000, 0x0E);
     mmc1_load(0xE000, (uint8_t)(seed % 8));
-    g_controller1_buttons = seed + 17;
-    g_controller2_buttons = seed + 18;
-    runtime_set_controller_shift(seed + 19, seed + 20, seed & 1);
+    g_pads.buttons1 = seed + 17;
+    g_pads.buttons2 = seed + 18;
+    g_pads.shift1 = seed + 19;
+    g_pads.shift2 = seed + 20;
+    g_pads.strobe = seed & 1;
     g_frame_count = 1000ull * seed + 7;
 }
 
@@ -99,18 +101,20 @@ TEST_F(MachineStateTest, EachPartAppliesItsFieldsOnly) {
         EXPECT_EQ(differs_from_b(m->oam, sizeof m->oam), bit == MS_OAM);
         EXPECT_EQ(differs_from_b(m->pal, sizeof m->pal), bit == MS_PAL);
         EXPECT_EQ(differs_from_b(m->nt, sizeof m->nt), bit == MS_NT);
-        EXPECT_EQ(differs_from_b(&m->ppuctrl, 1), bit == MS_PPU_REGS);
-        EXPECT_EQ(differs_from_b(&m->scroll_y, 1), bit == MS_PPU_REGS);
-        EXPECT_EQ(differs_from_b(&m->oamaddr, 1), bit == MS_OAMADDR);
-        EXPECT_EQ(differs_from_b(&m->ppuaddr, 2), bit == MS_PPU_ADDR);
-        EXPECT_EQ(differs_from_b(&m->ppudata_buf, 1), bit == MS_PPU_BUF);
-        EXPECT_EQ(differs_from_b(&m->spr0_reads, 4), bit == MS_HUD);
+        EXPECT_EQ(differs_from_b(&m->ppu.ctrl, 1), bit == MS_PPU_REGS);
+        EXPECT_EQ(differs_from_b(&m->ppu.scroll_y, 1), bit == MS_PPU_REGS);
+        EXPECT_EQ(differs_from_b(&m->ppu.oamaddr, 1), bit == MS_OAMADDR);
+        EXPECT_EQ(differs_from_b(&m->ppu.addr, 2), bit == MS_PPU_ADDR);
+        EXPECT_EQ(differs_from_b(&m->ppu.latch, sizeof m->ppu.latch), bit == MS_PPU_ADDR);
+        EXPECT_EQ(differs_from_b(&m->ppu.scroll_x_hud, 1), bit == MS_HUD);
+        EXPECT_EQ(differs_from_b(&m->ppu.data_buf, 1), bit == MS_PPU_BUF);
+        EXPECT_EQ(differs_from_b(&m->ppu.spr0_reads, 4), bit == MS_HUD);
         EXPECT_EQ(differs_from_b(&m->ops_count, 4), bit == MS_TIMING);
         EXPECT_EQ(differs_from_b(&m->bank, sizeof m->bank), bit == MS_BANK || mapper_sets_bank);
         // The mapper record holds the bank as well.
         EXPECT_EQ(differs_from_b(&m->mapper, sizeof m->mapper), bit == MS_MAPPER || bit == MS_BANK);
-        EXPECT_EQ(differs_from_b(&m->buttons1, 1), bit == MS_PADS);
-        EXPECT_EQ(differs_from_b(&m->shift2, 1), bit == MS_PADS);
+        EXPECT_EQ(differs_from_b(&m->pads.buttons1, 1), bit == MS_PADS);
+        EXPECT_EQ(differs_from_b(&m->pads.shift2, 1), bit == MS_PADS);
         EXPECT_EQ(differs_from_b(&m->frame, sizeof m->frame), bit == MS_FRAME);
     }
 }

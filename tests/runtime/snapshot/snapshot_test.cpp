@@ -36,7 +36,7 @@ TEST_F(SnapshotTest, RegistersPatternMemoryAndFrameAreNotCompared) {
     b->cpu[0] ^= 0xFF;
     b->chr[100] ^= 0xFF;
     b->frame += 7;
-    b->ppuctrl ^= 0x80;
+    b->ppu.ctrl ^= 0x80;
     b->bank = 3;
     EXPECT_EQ(nes_snapshot_compare(a.get(), b.get(), nullptr, 0), 0);
 }
@@ -77,19 +77,19 @@ TEST_F(SnapshotTest, RegionAddresses) {
 
 TEST_F(SnapshotTest, RestoreGivesBackCapturedMachine) {
     g_cpu.a = 0x42;
-    g_ppuscroll_x = 9;
+    g_ppu.scroll_x = 9;
     mapper_set_bank(5);
     nes_snapshot_capture(a.get());
     g_ram[3] = 0x99;
     g_frame_count = 5000;
     g_cpu.a = 0;
-    g_ppuscroll_x = 0;
+    g_ppu.scroll_x = 0;
     mapper_set_bank(1);
     nes_snapshot_restore(a.get());
     EXPECT_EQ(g_ram[3], 0x11);
     EXPECT_EQ(g_frame_count, 100u);
     EXPECT_EQ(g_cpu.a, 0x42);
-    EXPECT_EQ(g_ppuscroll_x, 9);
+    EXPECT_EQ(g_ppu.scroll_x, 9);
     EXPECT_EQ(g_current_bank, 5);
 }
 

@@ -50,19 +50,19 @@ uint8_t pad_at(int frame) {
 
 void trace(const char* step) {
     if (!strcmp(step, "input")) {
-        g_controller1_buttons = pad_at((int)s_frames->size());
+        g_pads.buttons1 = pad_at((int)s_frames->size());
     } else if (!strcmp(step, "nmi_inject")) {
         int fc;
         runtime_get_vblank_state(&fc, nullptr);
         s_cur.nmi_cycles = runtime_cycle_budget_used() - s_cycles0;
-        s_cur.nmi_instrs = s_instrs_ticked - s_instrs0;
+        s_cur.nmi_instrs = g_instrs_ticked - s_instrs0;
         s_cur.nmi_frame_cycles = fc;
         s_cur.s = g_cpu.s;
     } else if (!strcmp(step, "record_frame")) {
         apu_generate(s_samples, 735);
         s_cur.samples = crc32_compute(s_samples, sizeof s_samples);
     } else if (!strcmp(step, "render")) {
-        s_cur.picture = crc32_compute(s_framebuf, (size_t)g_render_width * PPU_LINES * 4);
+        s_cur.picture = crc32_compute(g_framebuf, (size_t)g_render_width * PPU_LINES * 4);
     } else if (!strcmp(step, "frame_count")) {
         s_cur.ram = crc32_compute(g_ram, sizeof g_ram);
         s_cur.sram = crc32_compute(g_sram, sizeof g_sram);
@@ -88,11 +88,11 @@ std::vector<Frame> run_game(bool shortcut, uint64_t* skipped) {
     runtime_set_spin_shortcut(shortcut);
     runtime_set_instruction_count(1);
     runtime_pop_spin_skipped_passes();
-    memset(s_framebuf, 0, sizeof s_framebuf);  // the first frames draw nothing
+    memset(g_framebuf, 0, sizeof g_framebuf);  // the first frames draw nothing
     s_frames = &frames;
     s_cur = Frame{};
     s_cycles0 = runtime_cycle_budget_used();
-    s_instrs0 = s_instrs_ticked;
+    s_instrs0 = g_instrs_ticked;
     host_frame_set_trace(trace);
     quiet_stdout();
     runtime_run_on_game_stack(play);

@@ -256,7 +256,7 @@ void frame_writes_ram() { g_ram[0x0077] = s_written_by_frame; }
 
 TEST_F(Helpers, ChargeComesBeforeTheBusAccess) {
     runtime_set_vblank_callback(frame_writes_ram);
-    g_ppuctrl = 0x80;
+    g_ppu.ctrl = 0x80;
     g_ram[0x0077] = 0x00;
     s_written_by_frame = 0x42;
     runtime_set_vblank_state(29780, 0);

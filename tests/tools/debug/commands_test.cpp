@@ -165,7 +165,7 @@ TEST_F(DebugServerTest, DecodedViews) {
     g_ppu_oam[4 * 3 + 0] = 239;  // sprite 3: y 239 is hidden
     g_ppu_oam[4 * 3 + 2] = 0xE2;
     g_ppu_oam[4 * 3 + 3] = 200;
-    g_ppuctrl = 0x20;
+    g_ppu.ctrl = 0x20;
     std::string oam = request("read_oam");
     EXPECT_EQ(dbg_field(oam, "sprite_size"), "16");
     EXPECT_NE(oam.find("{\"i\":3,\"x\":200,\"y\":239,\"tile\":\"0x00\",\"attr\":\"0xE2\",\"palette\":2,\"priority\":1,"
@@ -189,10 +189,10 @@ TEST_F(DebugServerTest, DecodedViews) {
     EXPECT_NE(pal.find("\"spr\":[[\"0x10\",\"0x11\",\"0x12\",\"0x13\"],"), std::string::npos);
     EXPECT_EQ(dbg_field(pal, "hex").substr(62), "1f");
 
-    g_ppuctrl = 0x03;
-    g_ppuscroll_x = 10;
-    g_ppuscroll_y = 20;
-    g_spr0_split_active = 0;
+    g_ppu.ctrl = 0x03;
+    g_ppu.scroll_x = 10;
+    g_ppu.scroll_y = 20;
+    g_ppu.split_active = 0;
     std::string si = request("scroll_info");
     EXPECT_EQ(dbg_field(si, "origin_x"), "266");
     EXPECT_EQ(dbg_field(si, "origin_y"), "260");

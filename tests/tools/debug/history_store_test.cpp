@@ -81,8 +81,8 @@ void set_machine(const std::vector<Piece>& ps, uint64_t f, bool first) {
     }
     g_cpu.a = static_cast<uint8_t>(f);
     g_cpu.x = static_cast<uint8_t>(f >> 8);
-    g_controller1_buttons = static_cast<uint8_t>(f * 3);
-    g_ppuscroll_x = static_cast<uint8_t>(f * 5);
+    g_pads.buttons1 = static_cast<uint8_t>(f * 3);
+    g_ppu.scroll_x = static_cast<uint8_t>(f * 5);
     g_frame_count = f;
 }
 

@@ -19,10 +19,10 @@ int host_frame() {
     debug_server_poll();
     if (debug_server_is_paused()) return -2;
     int ov = debug_server_get_input_override();
-    g_controller1_buttons = ov >= 0 ? static_cast<uint8_t>(ov) : 0;
+    g_pads.buttons1 = ov >= 0 ? static_cast<uint8_t>(ov) : 0;
     debug_server_record_frame();
     g_frame_count++;
-    return g_controller1_buttons;
+    return g_pads.buttons1;
 }
 
 TEST_F(DebugServerTest, RecordsAreHeldAndReadBack) {
@@ -31,10 +31,10 @@ TEST_F(DebugServerTest, RecordsAreHeldAndReadBack) {
     g_cpu.n = 1;
     g_cpu.i = 0;
     g_cpu.c = 1;
-    g_controller1_buttons = 0x90;
+    g_pads.buttons1 = 0x90;
     g_chr_ram[5] = 0xC5;
     record_host_frame();
-    g_controller1_buttons = 0;
+    g_pads.buttons1 = 0;
     record_host_frame();
     record_host_frame();
     EXPECT_EQ(request("history"), "{\"id\":0,\"ok\":true,\"count\":3,\"oldest\":0,\"newest\":2}");
@@ -169,15 +169,15 @@ TEST_F(DebugServerTest, RestoreRewindsTheMachine) {
     g_ppu_oam[1] = 0x51;
     g_cpu.a = 0x61;
     g_cpu.s = 0xF0;
-    g_ppuctrl = 0x90;
-    g_controller1_buttons = 0x08;
+    g_ppu.ctrl = 0x90;
+    g_pads.buttons1 = 0x08;
     for (int i = 0; i < 3; i++) record_host_frame();  // frames 0-2 hold this state
     g_ram[0x40] = 0;
     g_sram[0x10] = g_chr_ram[0x10] = g_ppu_nt[0x10] = g_ppu_pal[1] = g_ppu_oam[1] = 0;
     g_cpu.a = 0;
     g_cpu.s = 0;
-    g_ppuctrl = 0;
-    g_controller1_buttons = 0;
+    g_ppu.ctrl = 0;
+    g_pads.buttons1 = 0;
     for (int i = 0; i < 7; i++) record_host_frame();  // frames 3-9
 
     EXPECT_EQ(request("{\"cmd\":\"restore_frame\",\"frame\":2,\"id\":8}"), "{\"id\":8,\"ok\":true,\"restored_frame\":2}");
@@ -191,8 +191,8 @@ TEST_F(DebugServerTest, RestoreRewindsTheMachine) {
     EXPECT_EQ(g_cpu.a, 0x61);
     EXPECT_EQ(g_cpu.s, 0xF0);
     EXPECT_EQ(g_cpu.p, 0x20 | g_cpu.i << 2);  // the composed byte of the record
-    EXPECT_EQ(g_ppuctrl, 0x90);
-    EXPECT_EQ(g_controller1_buttons, 0x08);
+    EXPECT_EQ(g_ppu.ctrl, 0x90);
+    EXPECT_EQ(g_pads.buttons1, 0x08);
 
     record_host_frame();  // the rest of the current frame records frame 2 again
     EXPECT_EQ(g_frame_count, 3u);

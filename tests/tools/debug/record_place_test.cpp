@@ -31,15 +31,15 @@ TEST_F(DebugServerTest, RecordHoldsTheMachineAsCaptured) {
         g_cpu.s = static_cast<uint8_t>(0xF0 - f);
         g_cpu.n = 1;
         g_cpu.c = static_cast<uint8_t>(f & 1);
-        g_ppuctrl = 0x88;
-        g_ppumask = static_cast<uint8_t>(0x1E ^ f);
-        g_ppuscroll_x = static_cast<uint8_t>(40 + f);
-        g_ppuscroll_y = 7;
-        g_ppuscroll_x_hud = 3;
-        g_ppuctrl_hud = 0x01;
-        g_spr0_split_active = 1;
-        g_controller1_buttons = static_cast<uint8_t>(0x80 >> f);
-        g_controller2_buttons = 0x04;
+        g_ppu.ctrl = 0x88;
+        g_ppu.mask = static_cast<uint8_t>(0x1E ^ f);
+        g_ppu.scroll_x = static_cast<uint8_t>(40 + f);
+        g_ppu.scroll_y = 7;
+        g_ppu.scroll_x_hud = 3;
+        g_ppu.ctrl_hud = 0x01;
+        g_ppu.split_active = 1;
+        g_pads.buttons1 = static_cast<uint8_t>(0x80 >> f);
+        g_pads.buttons2 = 0x04;
         for (int i = 0; i < 2048; i++) g_ram[i] = static_cast<uint8_t>(i * 7 + f);
         for (int i = 0; i < 8192; i += 97) g_sram[i] = static_cast<uint8_t>(i + f);
         for (int i = 0; i < 8192; i += 61) g_chr_ram[i] = static_cast<uint8_t>(i ^ f);
@@ -97,7 +97,7 @@ uint8_t pad(int frame) {
 void place_trace(const char* step) {
     PlaceRun& r = *s_run;
     if (!strcmp(step, "input")) {
-        g_controller1_buttons = pad(r.counted);
+        g_pads.buttons1 = pad(r.counted);
     } else if (!strcmp(step, "events")) {
         if (r.spoil_at < 0 && r.counted >= r.spoil_from && g_wait_place == WAIT_PLAY) {
             r.spoil_at = r.counted;

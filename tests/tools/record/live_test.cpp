@@ -40,7 +40,7 @@ std::vector<uint64_t> s_nested_at;
 
 void on_step(const char* step) {
     if (!s_seen || strcmp(step, "input") != 0) return;
-    fprintf(s_seen, "%02X%d\n", g_controller1_buttons, g_turbo);
+    fprintf(s_seen, "%02X%d\n", g_pads.buttons1, g_turbo);
     fflush(s_seen);
 }
 
@@ -73,8 +73,8 @@ protected:
         host_frame_reset_for_test();
         host_frame_set_nmi_runner(fake_nmi);
         host_frame_set_trace(on_step);
-        s_smoke_frames = 0;
-        s_audio_device = 0;
+        g_smoke_frames = 0;
+        g_audio_device = 0;
         g_turbo = 1;  // no pacing between frames
         g_frame_count = 0;
         memset(keyboard(), 0, SDL_NUM_SCANCODES);
@@ -87,7 +87,7 @@ protected:
         g_turbo = 0;
     }
     static void vblank() {
-        g_ppuctrl |= 0x80;
+        g_ppu.ctrl |= 0x80;
         maybe_trigger_vblank(TK_FRAME_CYCLES + 1);
     }
     static std::vector<std::string> lines(const std::string& path) {

@@ -69,7 +69,7 @@ void on_step(const char* step) {
     // After the script's tick: a state the script loads is in place by then,
     // as one loaded by the quick-load key is.
     if (!strcmp(step, "script_tick")) {
-        fprintf(s_log, "%llu %02X %08X\n", (unsigned long long)g_frame_count, g_controller1_buttons,
+        fprintf(s_log, "%llu %02X %08X\n", (unsigned long long)g_frame_count, g_pads.buttons1,
                 crc32_compute(g_ram, 0x800));
         return;
     }

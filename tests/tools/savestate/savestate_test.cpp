@@ -47,10 +47,9 @@ std::unique_ptr<MachineImage> take_image() {
     nes_snapshot_capture(&m->snap);
     memset(&m->mapper, 0, sizeof m->mapper);
     mapper_get_state(&m->mapper);
-    m->ppuaddr = g_ppuaddr;
-    uint8_t l2;
-    runtime_get_latch_state(&m->latch, &l2);
-    m->oamaddr = g_oamaddr;
+    m->ppuaddr = g_ppu.addr;
+    m->latch = (uint8_t)g_ppu.latch;
+    m->oamaddr = g_ppu.oamaddr;
     return m;
 }
 
@@ -58,11 +57,11 @@ void expect_same(const MachineImage& a, const MachineImage& b) {
     EXPECT_EQ(memcmp(a.snap.cpu, b.snap.cpu, 11), 0);
     EXPECT_EQ(nes_snapshot_compare(&a.snap, &b.snap, nullptr, 0), 0);
     EXPECT_EQ(memcmp(a.snap.chr, b.snap.chr, sizeof a.snap.chr), 0);
-    EXPECT_EQ(a.snap.ppuctrl, b.snap.ppuctrl);
-    EXPECT_EQ(a.snap.ppumask, b.snap.ppumask);
-    EXPECT_EQ(a.snap.ppustatus, b.snap.ppustatus);
-    EXPECT_EQ(a.snap.scroll_x, b.snap.scroll_x);
-    EXPECT_EQ(a.snap.scroll_y, b.snap.scroll_y);
+    EXPECT_EQ(a.snap.ppu.ctrl, b.snap.ppu.ctrl);
+    EXPECT_EQ(a.snap.ppu.mask, b.snap.ppu.mask);
+    EXPECT_EQ(a.snap.ppu.status, b.snap.ppu.status);
+    EXPECT_EQ(a.snap.ppu.scroll_x, b.snap.ppu.scroll_x);
+    EXPECT_EQ(a.snap.ppu.scroll_y, b.snap.ppu.scroll_y);
     EXPECT_EQ(a.snap.bank, b.snap.bank);
     EXPECT_EQ(a.snap.frame, b.snap.frame);
     EXPECT_EQ(memcmp(&a.mapper, &b.mapper, sizeof a.mapper), 0);
@@ -80,10 +79,10 @@ void scramble(uint8_t seed) {
     for (int i = 0; i < TK_OAM_SIZE; ++i) g_ppu_oam[i] = (uint8_t)(i + seed);
     for (int i = 0; i < TK_PAL_SIZE; ++i) g_ppu_pal[i] = (uint8_t)(i * 5 + seed);
     for (int i = 0; i < TK_NT_SIZE; ++i) g_ppu_nt[i] = (uint8_t)(i * 11 + seed);
-    g_ppuctrl = seed ^ 0x90; g_ppumask = seed ^ 0x1E; g_ppustatus = seed ^ 0x80;
-    g_ppuscroll_x = seed + 9; g_ppuscroll_y = seed + 10;
-    g_ppuaddr = (uint16_t)(0x2000 + seed * 3);
-    runtime_set_latch_state(seed & 1);
+    g_ppu.ctrl = seed ^ 0x90; g_ppu.mask = seed ^ 0x1E; g_ppu.status = seed ^ 0x80;
+    g_ppu.scroll_x = seed + 9; g_ppu.scroll_y = seed + 10;
+    g_ppu.addr = (uint16_t)(0x2000 + seed * 3);
+    g_ppu.latch = seed & 1;
     mmc1_load(0x8000, 0x0E);
     mmc1_load(0xE000, (uint8_t)(seed % 8));
     mapper_write(0xA000, 1);  // a serial load in progress
@@ -110,9 +109,9 @@ TEST_F(SaveStateTest, FileLayoutAtItsOffsets) {
     EXPECT_EQ(memcmp(&f[10256], g_ppu_oam, 256), 0);
     EXPECT_EQ(memcmp(&f[10512], g_ppu_pal, 32), 0);
     EXPECT_EQ(memcmp(&f[10544], g_ppu_nt, 4096), 0);
-    EXPECT_EQ(f[14640], g_ppuctrl);
-    EXPECT_EQ(f[14644], g_ppuscroll_y);
-    EXPECT_EQ(f[14645] | (f[14646] << 8), g_ppuaddr);
+    EXPECT_EQ(f[14640], g_ppu.ctrl);
+    EXPECT_EQ(f[14644], g_ppu.scroll_y);
+    EXPECT_EQ(f[14645] | (f[14646] << 8), g_ppu.addr);
     EXPECT_EQ(f[14647], 1);
     EXPECT_EQ(f[14648], 1);
     const size_t m = 14649;
@@ -135,11 +134,11 @@ TEST_F(SaveStateTest, RoundTripRestoresEverySavedByteAndLeavesTheRest) {
     ASSERT_EQ(savestate_save(path.c_str()), 1);
     scramble(6);
     g_sram[10] = 0x77;  // cartridge RAM is not part of a state
-    g_oamaddr = 0x40;
+    g_ppu.oamaddr = 0x40;
     ASSERT_EQ(savestate_load(path.c_str()), 1);
     auto loaded = take_image();
     EXPECT_EQ(g_sram[10], 0x77);
-    EXPECT_EQ(g_oamaddr, 0x40);
+    EXPECT_EQ(g_ppu.oamaddr, 0x40);
     // Compare all but what a state does not hold.
     memcpy(saved->snap.sram, g_sram, sizeof g_sram);
     saved->oamaddr = 0x40;

@@ -443,9 +443,9 @@ TEST(ScriptTick, ScreenshotsAndTrigger) {
     EXPECT_EQ(script_wants_screenshot(name, 8), 0) << "a cut name would be another file";
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "[Shot] Path too long, not written: D:/x.png\n");
     EXPECT_EQ(script_wants_screenshot(name, sizeof name), 0) << "the request is dropped";
-    EXPECT_EQ(g_zapper_trigger, 1);
-    EXPECT_EQ(g_zapper_x, 30);
-    EXPECT_EQ(g_zapper_y, 40);
+    EXPECT_EQ(g_zapper.trigger, 1);
+    EXPECT_EQ(g_zapper.x, 30);
+    EXPECT_EQ(g_zapper.y, 40);
     EXPECT_EQ(script_has_trigger_override(), 1);
     script_set_screenshot_prefix(nullptr);
     load("SCREENSHOT\nWAIT 2\nSCREENSHOT C:/temp/sub/e.png\nWAIT 2\nSCREENSHOT c:\\TEMP\\f.png\nWAIT 2\n");

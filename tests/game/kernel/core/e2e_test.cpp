@@ -24,6 +24,8 @@ TEST(KernelEndToEnd, HeadlessRunReachesTheGameFlow) {
     const std::string dir = tk_temp_dir();
     const std::string rom = tk_cart_write(kernel_cart(), dir + "/game.nes");
     TkRun r = tk_run_game({rom, "--smoke", "3"}, dir, 60);
+    // The report is on standard output, the logs on standard error.
+    r.out = r.err + r.out;
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("[Smoke] Headless mode"), std::string::npos) << r.out;
     const bool handed_over = r.out.find("MISS: no func for $DA6A bank=14") != std::string::npos;
@@ -63,7 +65,7 @@ TEST_F(KernelFrames, SetUpThenFrameWaits) {
     kernel_vblank_far();
     func_CBBF();
     func_CA78();
-    ASSERT_EQ(g_ppuctrl & 0x80, 0x80) << "the set-up turns NMIs on (through func_CB2F)";
+    ASSERT_EQ(g_ppu.ctrl & 0x80, 0x80) << "the set-up turns NMIs on (through func_CB2F)";
     ASSERT_EQ(g_ram[NMI_DISPLAY_ON], 0);
 
     s_seen.clear();
@@ -85,6 +87,6 @@ TEST_F(KernelFrames, SetUpThenFrameWaits) {
         func_CA25();
         EXPECT_EQ(g_frame_count, 4u + i);
         EXPECT_EQ(g_ram[FRAME_COUNTER], (uint8_t)(c0 + 4 + i));
-        EXPECT_EQ(g_ppumask, 0x1E) << "the full path writes ppumask_shadow";
+        EXPECT_EQ(g_ppu.mask, 0x1E) << "the full path writes ppumask_shadow";
     }
 }

@@ -84,8 +84,8 @@ static void (*s_frame_hook)(int);
 
 static void trace_fn(const char* step) {
     if (!strcmp(step, "input")) {
-        g_controller1_buttons = s_pad1;
-        g_controller2_buttons = s_pad2;
+        g_pads.buttons1 = s_pad1;
+        g_pads.buttons2 = s_pad2;
     } else if (!strcmp(step, "game_on_frame")) {
         s_frames++;
         if (s_frame_hook) s_frame_hook(s_frames);

@@ -93,7 +93,7 @@ TEST_F(NmiTest, DisplayOffPathCountsAndTicksSoundOnly) {
         EXPECT_EQ(g_frame_count, host_before + 1);
         EXPECT_EQ(g_ram[FRAME_COUNTER], (uint8_t)(frames_before + 1));
         EXPECT_EQ(g_ram[DISPLAY_OFF_FRAMES], want);
-        EXPECT_EQ(g_ppumask, 0x00);
+        EXPECT_EQ(g_ppu.mask, 0x00);
         std::vector<KMiss> m = neighbours();
         EXPECT_EQ(find(m, 0xD61D), -1) << "no PPU work";
         expect_sound_ticks_in_bank5(m);
@@ -124,10 +124,10 @@ TEST_F(NmiTest, LagPathServesThePpuButNotThePads) {
         EXPECT_EQ(g_ppu_oam[5], dma ? (5 ^ 0x3C) : 0);
         EXPECT_EQ(g_ram[XFER_QUEUE_RD], 6) << "the queue is flushed";
         EXPECT_EQ(g_ppu_nt[0x45], 8);
-        EXPECT_EQ(g_ppumask, 0x1E);
-        EXPECT_EQ(g_ppuctrl, 0x91) << "playfield PPUCTRL with scroll_nt bit 0";
-        EXPECT_EQ(g_ppuscroll_x, 0x37);
-        EXPECT_EQ(g_ppuscroll_y, 0);
+        EXPECT_EQ(g_ppu.mask, 0x1E);
+        EXPECT_EQ(g_ppu.ctrl, 0x91) << "playfield PPUCTRL with scroll_nt bit 0";
+        EXPECT_EQ(g_ppu.scroll_x, 0x37);
+        EXPECT_EQ(g_ppu.scroll_y, 0);
         EXPECT_EQ(g_ram[PAD1_HELD], 0x01);
         EXPECT_EQ(g_ram[PAD1_PRESSED], 0x01);
         std::vector<KMiss> m = neighbours();
@@ -150,9 +150,9 @@ TEST_F(NmiTest, FullPathHandshakeSpritesPpuSoundPads) {
     EXPECT_EQ(g_ram[FRAME_COUNTER], (uint8_t)(frames_before + 1));
     EXPECT_EQ(0, memcmp(g_ppu_oam, &g_ram[OAM_SHADOW], 256)) << "sprite buffer copied to OAM";
     EXPECT_EQ(g_ram[XFER_QUEUE_RD], 6);
-    EXPECT_EQ(g_ppumask, 0x1E);
-    EXPECT_EQ(g_ppuctrl, 0x91);
-    EXPECT_EQ(g_ppuscroll_x, 0x37);
+    EXPECT_EQ(g_ppu.mask, 0x1E);
+    EXPECT_EQ(g_ppu.ctrl, 0x91);
+    EXPECT_EQ(g_ppu.scroll_x, 0x37);
     // Pads read from the controller bytes of this frame.
     EXPECT_EQ(g_ram[PAD1_PREV], 0x01);
     EXPECT_EQ(g_ram[PAD1_HELD], PAD1);
@@ -198,14 +198,14 @@ TEST_F(NmiTest, StatusBarSplit) {
         g_ram[SCROLL_X] = 0x37;
         g_ram[SCROLL_NT] = 0x01;
         nes_write(0x2000, c.shadow);
-        g_ppuscroll_x_hud = 0x55;
+        g_ppu.scroll_x_hud = 0x55;
         run_nmi();
-        EXPECT_EQ(g_ppuctrl_hud, c.hud_ctrl);
-        EXPECT_EQ(g_ppuscroll_x_hud, 0);
-        EXPECT_EQ(g_ppuscroll_y_hud, 0);
-        EXPECT_EQ(g_ppuctrl, c.ctrl);
-        EXPECT_EQ(g_ppuscroll_x, 0x37);
-        EXPECT_EQ(g_ppuscroll_y, 0);
+        EXPECT_EQ(g_ppu.ctrl_hud, c.hud_ctrl);
+        EXPECT_EQ(g_ppu.scroll_x_hud, 0);
+        EXPECT_EQ(g_ppu.scroll_y_hud, 0);
+        EXPECT_EQ(g_ppu.ctrl, c.ctrl);
+        EXPECT_EQ(g_ppu.scroll_x, 0x37);
+        EXPECT_EQ(g_ppu.scroll_y, 0);
     }
 }
 

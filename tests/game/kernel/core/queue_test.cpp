@@ -87,12 +87,12 @@ TEST_F(QueueTest, OpenerWritesHeaderAndAddressAcrossTheWrap) {
 }
 
 TEST_F(QueueTest, EmptyQueueTouchesNoPpuRegister) {
-    g_ppuctrl = 0x12;
-    runtime_set_ppuaddr(0x2345);
+    g_ppu.ctrl = 0x12;
+    g_ppu.addr = 0x2345;
     g_ram[XFER_QUEUE_RD] = g_ram[XFER_QUEUE_WR] = 0x80;
     func_CF3C();
-    EXPECT_EQ(g_ppuctrl, 0x12);
-    EXPECT_EQ(runtime_get_ppuaddr(), 0x2345);
+    EXPECT_EQ(g_ppu.ctrl, 0x12);
+    EXPECT_EQ(g_ppu.addr, 0x2345);
     EXPECT_EQ(g_ram[XFER_QUEUE_RD], 0x80);
 }
 
@@ -133,7 +133,7 @@ TEST_F(QueueTest, FlushBounds) {
         if ((size_t)c.first_call < c.lens.size() && c.lens[c.first_call] != 0) {
             EXPECT_NE(nt_byte(addr), (uint8_t)(c.first_call * 16 + 1)) << "the next record waits";
         }
-        EXPECT_EQ(runtime_get_ppuaddr(), 0x0000) << "the data path ends at PPU address $0000";
+        EXPECT_EQ(g_ppu.addr, 0x0000) << "the data path ends at PPU address $0000";
         for (int i = 0; i < 0x800; i++) g_ppu_nt[i] = 0;
     }
 }
@@ -147,7 +147,7 @@ TEST_F(QueueTest, VerticalThenHorizontalRecord) {
     EXPECT_EQ(nt_byte(0x2042), 0x00);
     EXPECT_TRUE(data_at(0x2400, 3, 0xB0));
     // PPUCTRL keeps the last record's value: the shadow with bit 2 clear.
-    EXPECT_EQ(g_ppuctrl, 0x90);
+    EXPECT_EQ(g_ppu.ctrl, 0x90);
     EXPECT_EQ(g_ram[XFER_QUEUE_RD], g_ram[XFER_QUEUE_WR]);
 }
 
@@ -172,7 +172,7 @@ TEST_F(QueueTest, PaletteCommand) {
         int want = (i & 3) == 0 ? 0x30 + i : 0x20 + i;
         EXPECT_EQ(g_ppu_pal[i], want) << "entry " << i;
     }
-    EXPECT_EQ(runtime_get_ppuaddr(), 0x0000);
+    EXPECT_EQ(g_ppu.addr, 0x0000);
     EXPECT_EQ(g_ram[XFER_QUEUE_RD], 1) << "only the command ran";
     EXPECT_EQ(g_cpu.x, 0x20);
     EXPECT_EQ(g_cpu.y, 0x00);
@@ -183,10 +183,10 @@ TEST_F(QueueTest, PaletteCommand) {
 TEST_F(QueueTest, NoOpCommandsConsumeOneByteEach) {
     put({0xFB, 0xFD, 0xFE, 0xFF});
     for (int i = 1; i <= 4; i++) {
-        runtime_set_ppuaddr(0x1357);
+        g_ppu.addr = 0x1357;
         func_CF3C();
         EXPECT_EQ(g_ram[XFER_QUEUE_RD], i);
-        EXPECT_EQ(runtime_get_ppuaddr(), 0x1357);
+        EXPECT_EQ(g_ppu.addr, 0x1357);
     }
 }
 
@@ -233,7 +233,7 @@ TEST_F(QueueTest, IncrementOne) {
     g_ram[PPUCTRL_SHADOW] = 0x9C;
     func_CF2B();
     EXPECT_EQ(g_ram[PPUCTRL_SHADOW], 0x98);
-    EXPECT_EQ(g_ppuctrl, 0x98);
+    EXPECT_EQ(g_ppu.ctrl, 0x98);
     EXPECT_EQ(g_cpu.a, 0x98);
 }
 

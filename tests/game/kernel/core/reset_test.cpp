@@ -26,8 +26,8 @@ Snap s_snap;
 void take_snap() {
     memcpy(s_snap.ram, g_ram, sizeof s_snap.ram);
     memcpy(s_snap.nt, g_ppu_nt, sizeof s_snap.nt);
-    s_snap.ppuctrl = g_ppuctrl;
-    s_snap.ppumask = g_ppumask;
+    s_snap.ppuctrl = g_ppu.ctrl;
+    s_snap.ppumask = g_ppu.mask;
     s_snap.bank = g_current_bank;
     mapper_get_state(&s_snap.mapper);
     s_snap.frame_count = g_frame_count;

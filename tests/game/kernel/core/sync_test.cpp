@@ -99,8 +99,8 @@ TEST_F(SyncTest, JoypadBytes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         g_ram[PAD1_HELD] = c.held_before;
-        g_controller1_buttons = c.pad1;
-        g_controller2_buttons = c.pad2;
+        g_pads.buttons1 = c.pad1;
+        g_pads.buttons2 = c.pad2;
         g_cpu.y = 0x99;
         func_CA35();
         EXPECT_EQ(g_ram[PAD1_PREV], c.held_before);
@@ -111,11 +111,9 @@ TEST_F(SyncTest, JoypadBytes) {
         EXPECT_EQ(g_cpu.x, 0);
         EXPECT_EQ(g_cpu.y, 0x99);
         // Exactly eight reads per port: the ninth bit is still in the port.
-        uint8_t s1 = 0xEE, s2 = 0xEE, strobe = 1;
-        runtime_get_controller_shift(&s1, &s2, &strobe);
-        EXPECT_EQ(s1, 0);
-        EXPECT_EQ(s2, 0);
-        EXPECT_EQ(strobe, 0);
+        EXPECT_EQ(g_pads.shift1, 0);
+        EXPECT_EQ(g_pads.shift2, 0);
+        EXPECT_EQ(g_pads.strobe, 0);
     }
 }
 
@@ -132,7 +130,7 @@ TEST_F(SyncTest, JoypadSecondDataLineCounts) {
         g_ram[PAD1_PREV] = 0x00;
         g_cpu.a = c.port;
         g_cpu.x = 1;  // the last pass of port 1
-        g_controller2_buttons = 0;
+        g_pads.buttons2 = 0;
         func_CA4C();
         EXPECT_EQ(g_ram[PAD1_HELD], c.want);
     }

@@ -28,7 +28,7 @@ TkCart display_cart() {
 // PPUMASK as each host frame's NMI left it.
 std::vector<uint8_t> s_masks;
 void record_mask(const char* step) {
-    if (strcmp(step, "game_post_nmi") == 0) s_masks.push_back(g_ppumask);
+    if (strcmp(step, "game_post_nmi") == 0) s_masks.push_back(g_ppu.mask);
 }
 
 class Display : public ::testing::Test {
@@ -113,7 +113,7 @@ TEST_F(Display, DisplayOnLeavesPpumaskToTheNextNmi) {
         nes_write(0x2001, 0x00);
 
         k.fn();
-        EXPECT_EQ(g_ppumask, 0x00);
+        EXPECT_EQ(g_ppu.mask, 0x00);
         EXPECT_EQ(g_ram[NMI_DISPLAY_ON], 1);
         EXPECT_EQ(g_ram[STATUS_SPLIT], k.status_split);
         EXPECT_EQ(g_ram[OAM_SLOT], k.oam_slot);
@@ -122,7 +122,7 @@ TEST_F(Display, DisplayOnLeavesPpumaskToTheNextNmi) {
 
         g_ram[STATUS_SPLIT] = 0xFF;  // keep the NMI off the split wait
         ASSERT_TRUE(gfx_run_frame());
-        EXPECT_EQ(g_ppumask, 0x1E);
+        EXPECT_EQ(g_ppu.mask, 0x1E);
     }
 }
 
@@ -130,7 +130,7 @@ TEST_F(Display, NmiOnSetsBit7OfShadowAndPpuctrl) {
     g_ram[PPUCTRL_SHADOW] = 0x10;
     func_CB2F();
     EXPECT_EQ(g_ram[PPUCTRL_SHADOW], 0x90);
-    EXPECT_EQ(g_ppuctrl, 0x90);
+    EXPECT_EQ(g_ppu.ctrl, 0x90);
     EXPECT_EQ(g_cpu.a, 0x90);
 }
 

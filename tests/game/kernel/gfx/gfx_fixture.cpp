@@ -69,4 +69,4 @@ static uint8_t* ppu_cell(uint16_t addr) {
 uint8_t gfx_ppu_peek(uint16_t addr) { return *ppu_cell(addr); }
 void gfx_ppu_poke(uint16_t addr, uint8_t value) { *ppu_cell(addr) = value; }
 
-uint16_t gfx_ppu_addr() { return runtime_get_ppuaddr(); }
+uint16_t gfx_ppu_addr() { return g_ppu.addr; }

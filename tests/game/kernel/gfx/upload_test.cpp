@@ -203,7 +203,7 @@ TEST_F(Upload, AreaBlockCopiesItsPagesAndOneByteMore) {
             EXPECT_EQ(g_chr_ram[start - 1], 0xEE);
         }
         EXPECT_EQ(g_ram[PPUCTRL_SHADOW], 0x80);
-        EXPECT_EQ(g_ppuctrl, 0x80);
+        EXPECT_EQ(g_ppu.ctrl, 0x80);
         expect_caller_bank();
     }
 }

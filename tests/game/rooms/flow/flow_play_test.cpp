@@ -46,7 +46,7 @@ bool s_left_title;
 void press_start_at_title(int frame) {
     if (frame == 1) s_left_title = false;
     if (name_on_shadow_stack("func_DB26")) s_left_title = true;
-    g_controller1_buttons = !s_left_title && frame % 5 < 2 ? 0x10 : 0x00;
+    g_pads.buttons1 = !s_left_title && frame % 5 < 2 ? 0x10 : 0x00;
 }
 
 int s_stop_frame;
@@ -79,7 +79,7 @@ void run_new_game() {
 // Without a press the reset ends in the title menu's frame loop.
 int s_menu_frames;
 int at_title(int frame) {
-    g_controller1_buttons = 0x80;  // A, which the title does not take
+    g_pads.buttons1 = 0x80;  // A, which the title does not take
     // The title loop's frame wait, after a menu step (the shadow stack keeps
     // the names of the routines that left by a jump).
     const char* top = g_recomp_stack_top > 0 ? g_recomp_stack[(g_recomp_stack_top - 1) % RECOMP_STACK_DEPTH] : "";
@@ -117,9 +117,9 @@ int to_continue(int frame) {
             s_misses_at_continue = flow_misses_since(g_dispatch_miss_count - DISPATCH_MISS_RING);
     }
     if (frame < 12)
-        g_controller1_buttons = frame == 8 || frame == 9 ? 0x20 : 0x00;
+        g_pads.buttons1 = frame == 8 || frame == 9 ? 0x20 : 0x00;
     else
-        g_controller1_buttons = !s_continued && frame % 5 < 2 ? 0x10 : 0x00;
+        g_pads.buttons1 = !s_continued && frame % 5 < 2 ? 0x10 : 0x00;
     return s_continued || frame >= 300;
 }
 }  // namespace

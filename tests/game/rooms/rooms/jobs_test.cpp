@@ -68,13 +68,13 @@ TEST_F(JobsTest, PendingJobsRunInRotatingOrder) {
 
 TEST_F(JobsTest, NoPendingJobWritesNothing) {
     g_ram[PPU_JOB_NEXT] = 2;
-    uint16_t addr = g_ppuaddr;
-    uint8_t ctrl = g_ppuctrl;
+    uint16_t addr = g_ppu.addr;
+    uint8_t ctrl = g_ppu.ctrl;
     func_D61D();
     EXPECT_EQ(g_ram[PPU_JOB_NEXT], 2);
     EXPECT_EQ(g_ram[TMP2], 0xFF);
-    EXPECT_EQ(g_ppuaddr, addr);
-    EXPECT_EQ(g_ppuctrl, ctrl);
+    EXPECT_EQ(g_ppu.addr, addr);
+    EXPECT_EQ(g_ppu.ctrl, ctrl);
 }
 
 TEST_F(JobsTest, EachJobWritesItsBuffer) {
@@ -82,13 +82,13 @@ TEST_F(JobsTest, EachJobWritesItsBuffer) {
     g_ram[NT_ROW_PENDING] = 1;
     func_D61D();
     for (int i = 0; i < 32; i++) ASSERT_EQ(rooms_ppu_peek((uint16_t)(0x2140 + i)), 0x40 + i) << i;
-    EXPECT_EQ(g_ppuctrl & 4, 0);
+    EXPECT_EQ(g_ppu.ctrl & 4, 0);
     // Column: 26 bytes down tile column 5 of $2400 from tile row 4; the rest
     // of the buffer stays out.
     g_ram[NT_COL_PENDING] = 1;
     func_D61D();
-    EXPECT_EQ(g_ppuctrl & 4, 0);
-    EXPECT_EQ(g_ppuctrl, 0x10);
+    EXPECT_EQ(g_ppu.ctrl & 4, 0);
+    EXPECT_EQ(g_ppu.ctrl, 0x10);
     for (int r = 0; r < 26; r++) ASSERT_EQ(rooms_ppu_peek((uint16_t)(0x2485 + 32 * r)), 0x80 + r) << r;
     EXPECT_EQ(rooms_ppu_peek((uint16_t)(0x2485 + 32 * 26)), 0x00);
     // Attribute row: 8 bytes at $23D8.

@@ -52,7 +52,7 @@ int s_frames;
 void trace(const char* step) {
     if (std::string(step) != "input") return;
     s_frames++;
-    if (s_buttons) g_controller1_buttons = s_buttons(s_frames);
+    if (s_buttons) g_pads.buttons1 = s_buttons(s_frames);
     if (s_fn) s_fn();
     if (s_frames > 5000) {
         std::fprintf(stderr, "the routine under test did not return\n");

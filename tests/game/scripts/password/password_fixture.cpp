@@ -176,11 +176,11 @@ std::vector<MessageShown> s_messages;
 void trace(const char* step) {
     if (!strcmp(step, "input")) {
         if (!g_ram[NMI_DISPLAY_ON]) {
-            g_controller1_buttons = 0;
+            g_pads.buttons1 = 0;
             return;
         }
         if (s_next >= s_frames.size()) throw PwStop{};
-        g_controller1_buttons = s_frames[s_next++];
+        g_pads.buttons1 = s_frames[s_next++];
     } else if (!strcmp(step, "game_on_frame")) {
         uint8_t sfx = g_ram[SFX_NUMBER];
         if (sfx && !(sfx & 0x80)) s_sounds.push_back(sfx);

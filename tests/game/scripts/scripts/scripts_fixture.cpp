@@ -77,7 +77,7 @@ void pad_trace(const char* step) {
     if (std::string(step) != "input") return;
     size_t press = s_pad_next / (2 * PAD_HOLD);
     bool down = s_pad_next % (2 * PAD_HOLD) >= PAD_HOLD;
-    g_controller1_buttons = press < s_pad_frames.size() && down ? s_pad_frames[press] : 0;
+    g_pads.buttons1 = press < s_pad_frames.size() && down ? s_pad_frames[press] : 0;
     if (++s_pad_next > s_pad_frames.size() * 2 * PAD_HOLD + 3000) {
         std::fprintf(stderr, "the routine under test did not return after its last press\n");
         std::_Exit(1);

@@ -27,7 +27,7 @@ TEST_F(PpuTest, FillWritesYBytes) {
         g_cpu.x = 0x33;
         g_cpu.y = k.y;
         func_FCB2();
-        EXPECT_EQ(g_ppuaddr, 0x2100 + k.n);
+        EXPECT_EQ(g_ppu.addr, 0x2100 + k.n);
         EXPECT_EQ(g_cpu.y, 0);
         EXPECT_EQ(g_cpu.z, 1);
         EXPECT_EQ(g_cpu.a, 0x5C);
@@ -43,7 +43,7 @@ TEST_F(PpuTest, ClearNametableZero) {
     g_cpu.x = 0x99;
     g_cpu.y = 0x99;
     func_FCB9();
-    EXPECT_EQ(g_ppuaddr, 0x2400);
+    EXPECT_EQ(g_ppu.addr, 0x2400);
     EXPECT_EQ(g_cpu.a, 0);
     EXPECT_EQ(g_cpu.x, 0);
     EXPECT_EQ(g_cpu.y, 0);
@@ -80,7 +80,7 @@ TEST_F(PpuTest, ClearEntries) {
         g_cpu.y = k.y;
         g_cpu.z = k.z;
         call_by_address(k.addr);
-        EXPECT_EQ(g_ppuaddr, k.start + k.n);
+        EXPECT_EQ(g_ppu.addr, k.start + k.n);
         EXPECT_EQ(g_cpu.x, k.x_out);
         if (k.n) {
             EXPECT_EQ(h_ppu_peek((uint16_t)(k.start + k.n - 1)), k.v);

@@ -204,7 +204,7 @@ TEST_F(Tiles, FontBecomesTwoPlaneTilesFrom1200) {
             ASSERT_EQ(text_ppu((uint16_t)(0x1200 + 16 * g + i)), font[8 * g + i]) << "glyph " << g;
             ASSERT_EQ(text_ppu((uint16_t)(0x1208 + 16 * g + i)), font[8 * g + i]) << "glyph " << g;
         }
-    EXPECT_EQ(g_ppuaddr, 0x1800);
+    EXPECT_EQ(g_ppu.addr, 0x1800);
     EXPECT_EQ(g_cpu.a, 1);
     EXPECT_EQ(g_cpu.x, 14);
     EXPECT_EQ(g_cpu.y, 8);

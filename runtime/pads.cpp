@@ -1,0 +1,4 @@
+// The controllers' state (the serial protocol is inline in pads.h).
+#include "runtime/pads.h"
+
+PadState g_pads;

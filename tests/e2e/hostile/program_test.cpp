@@ -1,0 +1,191 @@
+// The built program against hostile input: game data that makes the game
+// loop for ever, outputs aimed at the run's own inputs, a report through
+// /dev/stdout behind ">>", a path that is no cartridge, and the tile
+// compile's failures.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "kit/authored_cart.h"
+#include "kit/cartridge.h"
+#include "kit/temp_dir.h"
+#include "overrides/chr_codec.h"
+
+namespace {
+
+const std::vector<std::string> kHeadless = {"SDL_VIDEODRIVER=dummy", "SDL_RENDER_DRIVER=software",
+                                            "SDL_AUDIODRIVER=dummy"};
+
+std::vector<uint8_t> bytes_of(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+
+// RAM $0150 = $CD (the repeat pointer of the first music channel) makes the
+// sound driver's "go to the repeat point" and its stream reader jump to each
+// other for ever inside the NMI. The program stops the chain, says so, and
+// stays wedged (as the console would) until a signal ends it.
+TEST(HostileProgram, EndlessJumpChainFromGameDataWedgesWithoutACrash) {
+    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    TempDir dir;
+    std::string rom = tk_write_file(dir / "game.nes", authored_ines());
+    tk_write_file(dir / "s.txt", bytes_of("WAIT 60\nWRITE_RAM8 0150 CD\nWAIT 1000000\n"));
+    std::string out = dir / "out.txt", err = dir / "err.txt";
+    fflush(stdout);
+    fflush(stderr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        setpgid(0, 0);
+        if (chdir(dir.path.c_str()) != 0) _exit(126);
+        FILE* o = freopen(out.c_str(), "w", stdout);
+        FILE* e = freopen(err.c_str(), "w", stderr);
+        if (!o || !e) _exit(126);
+        for (const std::string& kv : kHeadless) putenv(strdup(kv.c_str()));
+        if (!getenv("ASAN_OPTIONS")) putenv(strdup("ASAN_OPTIONS=detect_leaks=0"));
+        execl(tk_game_bin().c_str(), tk_game_bin().c_str(), rom.c_str(), "--script", "s.txt", (char*)nullptr);
+        _exit(127);
+    }
+    bool reported = false;
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 3000 && !reported && !ended; i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        reported = tk_read_text(err).find("The game is wedged") != std::string::npos;
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+    }
+    ASSERT_FALSE(ended) << "ended on its own: " << status << "\n" << tk_read_text(err).substr(0, 4000);
+    ASSERT_TRUE(reported) << tk_read_text(err).substr(0, 4000);
+    // Wedged, not ended: still running a moment later.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_NE(waitpid(pid, &status, WNOHANG), pid);
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 500 && !ended; i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+    }
+    if (!ended) {
+        kill(-pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    ASSERT_TRUE(ended);
+    ASSERT_TRUE(WIFEXITED(status)) << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+    std::string e = tk_read_text(err);
+    EXPECT_NE(e.find("=== STACK: Frame "), std::string::npos) << e.substr(0, 4000);
+    EXPECT_EQ(e.find("AddressSanitizer"), std::string::npos) << e.substr(0, 4000);
+}
+
+// Every output aimed at an input of the run is refused and the input kept:
+// the report and the recording end the start with code 1, the script's
+// SAVE_STATE and SCREENSHOT fail as commands (exit code 1 at the end).
+TEST(HostileProgram, OutputsAimedAtTheInputsAreRefused) {
+    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    TempDir dir;
+    const std::vector<uint8_t> cart = authored_ines();
+    std::string rom = tk_write_file(dir / "game.nes", cart);
+    ASSERT_EQ(symlink("game.nes", (dir / "alias.nes").c_str()), 0);
+    ASSERT_EQ(mkdir((dir / "sub").c_str(), 0755), 0);
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--smoke", "3", "--smoke-output", "game.nes"},
+             {"--smoke", "3", "--smoke-output", "./alias.nes"},
+             {"--smoke", "3", "--smoke-output", dir / "sub/../game.nes"},
+             {"--record", "game.nes"},
+             {"--smoke", "3", "--smoke-output", "rom.cfg"}}) {
+        std::vector<std::string> a = {rom};
+        a.insert(a.end(), args.begin(), args.end());
+        TkRun r = tk_run_game(a, dir.path, 60, kHeadless);
+        EXPECT_EQ(r.exit_code, 1) << args[args.size() - 1] << r.err;
+        EXPECT_NE(r.err.find("which this run reads; not written"), std::string::npos) << r.err;
+        EXPECT_EQ(tk_read_file(rom), cart);
+    }
+    std::string script = "WAIT 3\nSAVE_STATE " + rom + "\nSCREENSHOT " + (dir / "s.txt") + "\nWAIT 2\nEXIT 0\n";
+    tk_write_file(dir / "s.txt", bytes_of(script));
+    TkRun r = tk_run_game({rom, "--script", "s.txt"}, dir.path, 60, kHeadless);
+    EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+    EXPECT_EQ(tk_read_file(rom), cart);
+    EXPECT_EQ(tk_read_text(dir / "s.txt"), script);
+}
+
+// `--smoke-output /dev/stdout >> log.txt` appends the report to the log
+// (which is not replaced), with the logs on standard error.
+TEST(HostileProgram, ReportThroughDevStdoutAppends) {
+    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    TempDir dir;
+    std::string rom = tk_write_file(dir / "game.nes", authored_ines());
+    tk_write_file(dir / "log.txt", bytes_of("earlier line\n"));
+    struct stat before;
+    ASSERT_EQ(stat((dir / "log.txt").c_str(), &before), 0);
+    std::string cmd = "'" + tk_game_bin() + "' game.nes --smoke 3 --smoke-output /dev/stdout >> log.txt";
+    TkRun r = tk_run_program({"sh", "-c", cmd}, dir.path, 60, kHeadless);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    std::string log = tk_read_text(dir / "log.txt");
+    EXPECT_EQ(log.rfind("earlier line\n{\n  \"frames_run\": 3,", 0), 0u) << log;
+    EXPECT_EQ(log.substr(log.size() - 4), "}\n}\n") << log;
+    struct stat after;
+    ASSERT_EQ(stat((dir / "log.txt").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_NE(r.err.find("[Smoke] Headless mode"), std::string::npos) << r.err;
+}
+
+// A path that is no cartridge leaves rom.cfg as it was.
+TEST(HostileProgram, PathThatIsNoCartridgeIsNotRemembered) {
+    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    TempDir dir;
+    tk_write_file(dir / "rom.cfg", bytes_of("good.nes\n"));
+    tk_write_file(dir / "empty.nes", {});
+    TkRun r = tk_run_game({"empty.nes", "--smoke", "2"}, dir.path, 60, kHeadless);
+    EXPECT_EQ(r.exit_code, 1) << r.err;
+    EXPECT_EQ(tk_read_text(dir / "rom.cfg"), "good.nes\n");
+}
+
+// A smoke report on standard output is all that standard output holds,
+// whichever way the cartridge was given (the logs go to standard error).
+TEST(HostileProgram, SmokeReportIsAloneOnStandardOutput) {
+    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    TempDir dir;
+    tk_write_file(dir / "game.nes", authored_ines());
+    tk_write_file(dir / "rom.cfg", bytes_of("game.nes\n"));
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"game.nes", "--smoke", "3"}, {"--smoke", "3"}}) {
+        TkRun r = tk_run_game(args, dir.path, 60, kHeadless);
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(r.out.rfind("{\n  \"frames_run\": 3,", 0), 0u) << r.out;
+        EXPECT_EQ(r.out.substr(r.out.size() - 4), "}\n}\n") << r.out;
+        EXPECT_NE(r.err.find("[Smoke] Headless mode"), std::string::npos) << r.err;
+    }
+}
+
+// --tile-compile needs no cartridge, and fails with code 1 when the
+// directory or a PNG in it cannot be read.
+TEST(HostileProgram, TileCompileExitCodes) {
+    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    TempDir dir;
+    ASSERT_EQ(mkdir((dir / "good").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((dir / "bad").c_str(), 0755), 0);
+    std::vector<uint8_t> tiles(32, 0x5A);
+    ASSERT_EQ(chr_write_png((dir / "good/a.png").c_str(), tiles.data(), 32), 0);
+    ASSERT_EQ(chr_write_png((dir / "bad/a.png").c_str(), tiles.data(), 32), 0);
+    tk_write_file(dir / "bad/b.png", bytes_of("not a png"));
+    struct Case {
+        std::string dir;
+        int code;
+        const char* says;
+    } cases[] = {
+        {"/nonexistent", 1, "Nothing compiled: /nonexistent cannot be read as a directory"},
+        {"bad", 1, "Cannot compile bad/b.png"},
+        {"good", 0, ""},
+    };
+    for (const Case& c : cases) {
+        TkRun r = tk_run_game({"--tile-compile", c.dir}, dir.path, 60, kHeadless);
+        EXPECT_EQ(r.exit_code, c.code) << c.dir << r.out << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("No ROM"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(tk_read_file(dir / "good/a.chr.bin"), tiles);
+}
+
+}  // namespace
