@@ -46,6 +46,16 @@ std::vector<uint8_t> solid_tile(int colour) {
     return tile_from_rows(rows);
 }
 
+// The cursors of the title and the mantra screen are an arrow. Sprites
+// read pattern table 0 there, and the only tiles in it before play are the
+// fixed set ($40-$8F at PPU $0400-$08FF, which the game's initialisation
+// uploads before the title), so the arrow is a tile of that set.
+constexpr uint8_t TITLE_CURSOR_SPRITE = 0xAD, MANTRA_CURSOR_SPRITE = 0xE4;
+constexpr uint8_t ARROW_TILE = 0x48;
+
+const char* const ARROW_ROWS[8] = {"30000000", "33000000", "33300000", "33330000",
+                                   "33330000", "33300000", "33000000", "30000000"};
+
 // A small 3 x 5 font of our own: five rows of three pixels per glyph.
 struct Glyph {
     char ch;
@@ -87,9 +97,10 @@ std::vector<uint8_t> glyph_tile(const char* const rows[5], int colour) {
     return t;
 }
 
-// 256 tiles: 0 empty, 1-3 solid colours, the cursor arrow at $0A, the
-// split sprite's tile $7F solid colour 1, the letters at their character
-// codes, every other tile a frame in colour 2 (so that any drawn cell shows).
+// 256 tiles: 0 empty, 1-3 solid colours, the arrow at $0A (the scenes'
+// sprite), the split sprite's tile $7F solid colour 1, the letters at their
+// character codes, every other tile a frame in colour 2 (so that any drawn
+// cell shows).
 std::vector<uint8_t> tile_sheet() {
     std::vector<uint8_t> s(256 * 16, 0);
     const char* frame_rows[8] = {"22222222", "20000002", "20000002", "20000002",
@@ -100,9 +111,7 @@ std::vector<uint8_t> tile_sheet() {
         std::vector<uint8_t> t = solid_tile(c);
         memcpy(&s[c * 16], t.data(), 16);
     }
-    const char* arrow_rows[8] = {"30000000", "33000000", "33300000", "33330000",
-                                 "33330000", "33300000", "33000000", "30000000"};
-    std::vector<uint8_t> arrow = tile_from_rows(arrow_rows);
+    std::vector<uint8_t> arrow = tile_from_rows(ARROW_ROWS);
     memcpy(&s[0x0A * 16], arrow.data(), 16);
     std::vector<uint8_t> split = solid_tile(1);
     memcpy(&s[0x7F * 16], split.data(), 16);
@@ -158,9 +167,9 @@ constexpr uint16_t EFFECT_ROUTINES = 0x85AD;
 constexpr uint16_t EFFECT2_NOTES = 0x87AA;
 constexpr uint16_t SONG_STREAMS = 0x9000;  // past the driver's code
 
-// Stream command bytes, as our command table assigns them.
-constexpr uint8_t CMD_DURATION = 0xFF, CMD_END = 0xFE, CMD_REPEAT_POINT = 0xF8, CMD_GO_REPEAT = 0xF7,
-                  CMD_ENVELOPE = 0xF0;
+// Stream command bytes, as our command table assigns them ($FF, the
+// duration command, is not used by the authored songs).
+constexpr uint8_t CMD_END = 0xFE, CMD_REPEAT_POINT = 0xF8, CMD_GO_REPEAT = 0xF7, CMD_ENVELOPE = 0xF0;
 
 void put_sound(Image& m) {
     // Command table: byte $FF - k selects handler k (address - 1).
@@ -227,7 +236,8 @@ constexpr uint16_t RECORDS = 0x9000;
 
 void put_metasprites(Image& m) {
     // Record A: one cell, the frame tile $10 + set, palette 0.
-    // Record B (set 0, number $AD, the title cursor): the arrow tile.
+    // Record B (set 0, numbers $AD and $E4, the cursors of the title and of
+    // the mantra screen): the arrow tile of the fixed set.
     // Record C (set 1, the player's body): two cells wide, four high, from
     // 16 pixels left of the anchor (the player's sprite anchor is x + 16).
     uint16_t rec = RECORDS;
@@ -238,8 +248,9 @@ void put_metasprites(Image& m) {
         rec = (uint16_t)(rec + 6);
         for (int n = 0; n < 256; n++) m.word(SPRITES, (uint16_t)(SET_TABLE[set] + 2 * n), (uint16_t)(one - 0x8000));
     }
-    m.put(SPRITES, rec, {0x00, 0x00, 0x00, 0x08, 0x0A, 0x00});
-    m.word(SPRITES, (uint16_t)(SET_TABLE[0] + 2 * 0xAD), (uint16_t)(rec - 0x8000));
+    m.put(SPRITES, rec, {0x00, 0x00, 0x00, 0x08, ARROW_TILE, 0x00});
+    m.word(SPRITES, (uint16_t)(SET_TABLE[0] + 2 * TITLE_CURSOR_SPRITE), (uint16_t)(rec - 0x8000));
+    m.word(SPRITES, (uint16_t)(SET_TABLE[0] + 2 * MANTRA_CURSOR_SPRITE), (uint16_t)(rec - 0x8000));
     rec = (uint16_t)(rec + 6);
     // The pick-up: two cells of the object's tiles 1 and 2, at its feet.
     m.put(SPRITES, rec, {0x01, 0x00, 0x18, 0x08, 0x01, 0x02, 0x02, 0x02});
@@ -373,6 +384,7 @@ void put_play_tiles(Image& m) {
         std::vector<uint8_t> tile = frame;
         if (t >= 0x40 && t < 0x48) tile = solid_tile(1 + (t & 1) + ((t >> 1) & 1));
         if (t == 0x7F) tile = solid_tile(1);
+        if (t == ARROW_TILE) tile = tile_from_rows(ARROW_ROWS);
         m.put(FIXED_TILES, (uint16_t)(FIXED_TILES_DATA + 16 * (t - 0x40)), tile);
     }
     // Area blocks: 16 tiles per block number for pattern tiles $80-$8F
@@ -910,7 +922,9 @@ char authored_mantra_char(int code) {
                                                                                        : code == 62 ? ',' : '?';
 }
 
-std::vector<uint8_t> authored_ines() {
+std::vector<uint8_t> authored_ines() { return flow_ines(authored_image()); }
+
+FlowImage authored_image() {
     Image m{flow_image()};
     put_sound(m);
     put_metasprites(m);
@@ -922,5 +936,5 @@ std::vector<uint8_t> authored_ines() {
     put_objects(m);
     put_scripts(m);
     put_password(m);
-    return flow_ines(m.im);
+    return m.im;
 }

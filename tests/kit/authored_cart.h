@@ -7,6 +7,7 @@
 //   its stream-command table and effect tables, one song per room and the
 //   title song, one effect for every effect number;
 // - bank 7: the three metasprite sets (every number draws a small sprite);
+// - bank 8: the fixed sprite tiles (the player's body, the cursors' arrow);
 // - bank 10: the title and opening tiles, the title attributes and the
 //   opening's nametable image;
 // - bank 11: background and sprite palettes;
@@ -19,8 +20,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "tests/game/rooms/flow/flow_cart.h"
+
 // The complete .nes file.
 std::vector<uint8_t> authored_ines();
+// The same cartridge as an image of the flow tests (their machine start
+// takes one).
+FlowImage authored_image();
 
 // The cartridge's font: the 8 pixel rows (bit 7 leftmost) of character c,
 // as the message window draws it; all zero for a character it lacks.

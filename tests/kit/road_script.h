@@ -11,6 +11,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "game/ram.h"
 #include "kit/authored_cart.h"
@@ -45,6 +46,15 @@ struct Script {
         char b[64];
         snprintf(b, sizeof b, "WAIT_RAM8 0x%03X %02X", addr, v);
         line(b);
+    }
+    // An ASSERT_RAM8 check with its label (no '#': the script cuts a line
+    // there); the labels in the order written, for the reader of the run.
+    std::vector<std::string> checks;
+    void check(uint16_t addr, uint8_t v, const std::string& label) {
+        char b[64];
+        snprintf(b, sizeof b, "ASSERT_RAM8 0x%03X %02X ", addr, v);
+        line(b + label);
+        checks.push_back(label);
     }
     void normal_speed_on() {
         if (paced) line("TURBO OFF");

@@ -1,7 +1,10 @@
 // Magic projectile drawing: the draw step, the frame choice of the eight
-// handlers, the part positions and the behind-background mask.
+// handlers, the part positions and the behind-background mask. The
+// metasprites go to the real renderer with the recording set of
+// kit/draw_probe.h: each draw leaves one sprite whose tile is its number.
 #include "game/items/items.h"
 #include "game/ram.h"
+#include "kit/draw_probe.h"
 #include "tests/game/items/items_fixture.h"
 
 namespace {
@@ -16,10 +19,12 @@ class ProjectileTest : public ItemsTest {
 protected:
     void SetUp() override {
         ItemsTest::SetUp();
-        start();  // bank 14 mapped: the handler table
+        TkCart c = items_cart();
+        probe_cart(c);
+        start(c);  // bank 14 mapped: the handler table
+        probe_reset();
     }
-    // The draw step for a kind; returns the metasprites drawn (the renderer's
-    // calls).
+    // The draw step for a kind; returns the metasprites drawn, in order.
     std::vector<uint8_t> draw(int kind, int fc, uint8_t blink = 0, uint8_t flags = 0) {
         ram(MAGIC_KIND) = (uint8_t)kind;
         ram(M_FLAGS) = flags;
@@ -29,16 +34,25 @@ protected:
         ram(M_SPREAD2) = 8;
         ram(M_SPREAD4) = 8;
         ram(FRAME_COUNTER) = (uint8_t)fc;
-        mark();
+        probe_reset();
         func_C2E9();
-        return calls_a(0xF057);
+        return probe_tiles();
+    }
+    // Gives the room-map cells under the two probes the terrain attributes
+    // attr_a and attr_b (tile ids 2 and 3, the two nibbles of the attribute
+    // table's entry 1); every other cell tile 0, attribute 0.
+    void terrain(uint8_t cell_a, uint8_t attr_a, uint8_t cell_b, uint8_t attr_b) {
+        for (int i = 0; i < 256; i++) ram((uint16_t)(ROOM_MAP + i)) = 0;
+        for (int i = 0; i < 8; i++) ram((uint16_t)(TILE_ATTR + i)) = 0;
+        ram((uint16_t)(ROOM_MAP + cell_a)) = 2;  // even id: low nibble of entry 1
+        ram((uint16_t)(ROOM_MAP + cell_b)) = 3;  // odd id: high nibble of entry 1
+        ram((uint16_t)(TILE_ATTR + 1)) = (uint8_t)(attr_b << 4 | attr_a);
     }
 };
 
 }  // namespace
 
 TEST_F(ProjectileTest, HandlersPickTheirFramesFromTheFrameCounter) {
-    if (!missing(0xF057)) GTEST_SKIP() << "observes the renderer's calls";
     struct Case {
         const char* handler;
         int kind, fc;
@@ -69,7 +83,6 @@ TEST_F(ProjectileTest, HandlersPickTheirFramesFromTheFrameCounter) {
 }
 
 TEST_F(ProjectileTest, DrawStepPlacesTheAnchorAndNothingWithoutAProjectile) {
-    if (!missing(0xF057)) GTEST_SKIP() << "observes the renderer's calls";
     ram(PLAYER_X_HI) = 0x01;
     ram(PLAYER_Y_HI) = 0x02;
     draw(0, 0x04, 0, 0x40);
@@ -80,15 +93,22 @@ TEST_F(ProjectileTest, DrawStepPlacesTheAnchorAndNothingWithoutAProjectile) {
     EXPECT_EQ(ram(SPRITE_ATTR), 0x40) << "mirrored";
     draw(6, 0x04, 0, 0x40);
     EXPECT_EQ(ram(SPRITE_ATTR), 0x00) << "the two-part kind is never mirrored";
+    // The sprite at the anchor (the recording set's cell sits at it; the
+    // renderer stores y + $20 less the scroll, here 0).
+    std::vector<ProbeDraw> d = probe_draws();
+    ASSERT_EQ(d.size(), 2u) << "the two-part kind";
+    EXPECT_EQ(d[0].x, 0x60);
     // No projectile: no probe, no anchor, no draw.
     ram(SPRITE_X) = 0x11;
+    ram(PROBE_X) = 0x22;
+    ram(PROBE_Y) = 0x33;
     EXPECT_TRUE(draw(0xFF, 0x04).empty());
-    EXPECT_TRUE(calls().empty());
     EXPECT_EQ(ram(SPRITE_X), 0x11);
+    EXPECT_EQ(ram(PROBE_X), 0x22) << "no probe";
+    EXPECT_EQ(ram(PROBE_Y), 0x33);
 }
 
 TEST_F(ProjectileTest, PartsAreDrawnAroundTheProjectile) {
-    if (!missing(0xF057)) GTEST_SKIP() << "observes the renderer's calls";
     // The anchor left after a handler is the last part's.
     struct Case {
         const char* what;
@@ -114,7 +134,7 @@ TEST_F(ProjectileTest, PartsAreDrawnAroundTheProjectile) {
         ram(M_SPREAD4) = k.spread;
         ram(SPRITE_X) = 0x60;
         ram(SPRITE_ATTR) = 0x40;
-        mark();
+        probe_reset();
         k.fn();
         EXPECT_EQ(ram(SPRITE_X), k.x);
         EXPECT_EQ(ram(SPRITE_Y), k.y);
@@ -123,25 +143,23 @@ TEST_F(ProjectileTest, PartsAreDrawnAroundTheProjectile) {
 }
 
 TEST_F(ProjectileTest, BehindMaskTakesOneBitPerProbeSwappedWhenMirrored) {
-    if (!missing(0xE86C) || !missing(0xE8C3)) GTEST_SKIP() << "uses the terrain queries' absence";
-    // While the terrain queries are not built, the attribute the code
-    // compares is the probe's X itself (A passes through their calls):
-    // X + 4 for the first probe, X + 12 for the second.
+    // The probes stand at (X + 4, Y) and (X + 12, Y): with X = $0A and
+    // Y = $44 in the map cells $40 and $41. Attributes 4, 9 and 13 put a
+    // part behind the background, others not.
     struct Case {
-        uint8_t x, flags, want;
+        uint8_t a, b, flags, want;
     } cases[] = {
-        {0x00, 0x00, 1},  // 4 under X + 4, 12 under X + 12
-        {0x00, 0x40, 2},
-        {0x01, 0x00, 2},  // 13 under X + 12 alone
-        {0x01, 0x40, 1},
-        {0xFD, 0x00, 2},  // 9 under X + 12 (1 under X + 4)
-        {0x05, 0x00, 1},  // 9 under X + 4
-        {0x09, 0x40, 2},  // 13 under X + 4, mirrored
-        {0x10, 0x40, 0},
+        {4, 9, 0x00, 3}, {4, 9, 0x40, 3},    // both: the same mirrored or not
+        {0, 13, 0x00, 2}, {0, 13, 0x40, 1},  // the second probe alone, swapped when mirrored
+        {13, 0, 0x00, 1}, {13, 0, 0x40, 2},  // the first alone
+        {9, 5, 0x00, 1}, {5, 4, 0x40, 1},
+        {5, 12, 0x00, 0}, {0, 0, 0x40, 0},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << "x $" << std::hex << int(k.x) << " flags $" << int(k.flags));
-        ram(M_X) = k.x;
+        SCOPED_TRACE(testing::Message() << "attributes " << int(k.a) << ", " << int(k.b) << " flags $" << std::hex
+                                        << int(k.flags));
+        terrain(0x40, k.a, 0x41, k.b);
+        ram(M_X) = 0x0A;
         ram(M_Y) = 0x44;
         ram(M_FLAGS) = k.flags;
         ram(CUR_SLOT) = 3;
@@ -149,7 +167,7 @@ TEST_F(ProjectileTest, BehindMaskTakesOneBitPerProbeSwappedWhenMirrored) {
         func_C315();
         EXPECT_EQ(ram(SPRITE_BEHIND_MASK), k.want);
         EXPECT_EQ(ram(PROBE_Y), 0x44);
-        EXPECT_EQ(ram(PROBE_X), (uint8_t)(k.x + 12));
+        EXPECT_EQ(ram(PROBE_X), 0x0A + 12);
         EXPECT_EQ(g_cpu.x, 3) << "X = cur_slot";
     }
 }

@@ -88,6 +88,33 @@ TEST_F(Core, WatchdogReportsOncePerFrameNumber) {
     runtime_set_instruction_count(0);
 }
 
+int s_reads;
+clock_t counting_clock() {
+    s_reads++;
+    return 0;
+}
+
+// A set clock is read at the frame start and then on every period-th tick
+// of the frame: after n ticks, 1 + n / period readings.
+TEST_F(Core, WatchdogReadsASetClockOnEveryPeriodthTick) {
+    struct Case {
+        int period, ticks, reads;
+    } cases[] = {{1, 0, 1}, {1, 1, 2}, {1, 5, 6}, {4, 3, 1}, {4, 4, 2}, {4, 7, 2}, {4, 8, 3}, {64, 63, 1}, {64, 64, 2}};
+    for (const Case& k : cases) {
+        watchdog_set_clock(counting_clock, k.period);
+        s_reads = 0;
+        watchdog_frame_start();
+        for (int t = 0; t < k.ticks; t++) watchdog_tick();
+        EXPECT_EQ(s_reads, k.reads) << "period " << k.period << ", " << k.ticks << " ticks";
+        // The next frame counts afresh.
+        s_reads = 0;
+        watchdog_frame_start();
+        for (int t = 0; t < k.ticks; t++) watchdog_tick();
+        EXPECT_EQ(s_reads, k.reads) << "period " << k.period << ", " << k.ticks << " ticks, next frame";
+    }
+    EXPECT_EQ(g_watchdog_triggered, 0);
+}
+
 TEST_F(Core, CoroutineHooksWithoutAScheduler) {
     EXPECT_EQ(coroutine_scheduler_setjmp(), 0);
     EXPECT_EQ(coroutine_is_active(), 1);

@@ -2,9 +2,11 @@
 // a vertical blank comes due inside a main-side wait and the host frame
 // injects the NMI.
 #include <cstring>
+#include <vector>
 
 #include "game/kernel/kernel.h"
 #include "kernel_fixture.h"
+#include "runtime/dispatch.h"
 #include "runtime/nes.h"
 #include "game/ram.h"
 
@@ -261,19 +263,43 @@ TEST_F(NmiTest, ExitEntries) {
     EXPECT_EQ(g_rti_target, 0x0000);
 }
 
+namespace {
+
+// The cycles of the music tick and the effect tick from the machine's
+// present state, with bank 5 mapped as the NMI maps it; the RAM is put back
+// and the caller's bank mapped again afterwards.
+uint32_t sound_tick_cycles() {
+    std::vector<uint8_t> ram(g_ram, g_ram + sizeof g_ram);
+    const int bank = g_current_bank;
+    g_cpu.x = 5;
+    func_CC1A();
+    kernel_vblank_far();
+    KCycles c;
+    call_by_address(0x8009);
+    call_by_address(0x8003);
+    uint32_t n = c.elapsed();
+    g_cpu.x = (uint8_t)bank;
+    func_CC1A();
+    memcpy(g_ram, ram.data(), ram.size());
+    return n;
+}
+
+}  // namespace
+
 // Cycle totals of the three paths with the one queued record of the fixture
 // (the flush loop's back edges, the joypad read and the PPU work included),
-// pinned while the sound driver's ticks are still reported as misses (their
-// own cycles would otherwise be part of the totals).
+// without the sound driver's two ticks: their own cycles, measured by
+// running them from the same state with bank 5 mapped, are taken off. A
+// JMP that leaves its routine costs 3 + 2: the display-off path has two,
+// the lag path one.
 TEST_F(NmiTest, EachPathChargesItsInstructions) {
-    if (!sound_missing) GTEST_SKIP() << "the sound driver's ticks are part of the totals";
     const struct {
         const char* name;
         uint8_t display_on, ready, records;
         uint32_t cycles;
     } cases[] = {
-        {"display off", 0, 0, 1, 201},
-        {"lag", 1, 1, 1, 556},
+        {"display off", 0, 0, 1, 205},
+        {"lag", 1, 1, 1, 558},
         {"full", 1, 0, 1, 979},
         {"full, two records", 1, 0, 2, 1087},
     };
@@ -287,10 +313,11 @@ TEST_F(NmiTest, EachPathChargesItsInstructions) {
         g_ram[OAM_DMA_REQUEST] = 0;
         g_ram[XFER_QUEUE_RD] = 0;
         g_ram[XFER_QUEUE_WR] = k.records == 1 ? 6 : 11;
+        uint32_t sound = sound_missing ? 0 : sound_tick_cycles();
         kernel_vblank_far();
         KCycles c;
         func_NMI();
-        EXPECT_EQ(c.elapsed(), k.cycles);
+        EXPECT_EQ(c.elapsed() - sound, k.cycles);
         EXPECT_EQ(g_current_bank, 12);
     }
 }

@@ -209,23 +209,29 @@ TEST_F(WalkTest, FollowerRestoresItsFlagsAfterTheStepTowardThePlayer) {
     EXPECT_NE(word_at(0x0376), 0x00C0);
 }
 
+// Ramp, walk, ramp, 64 frames each, and again: the second cycle starts
+// from a cleared timer, so its first ramp is as long as the first one's.
 TEST_F(WalkTest, PacingWalkRunsThreePhasesOfSixtyFourFrames) {
     EX_NEEDS_TERRAIN();
     if (!ex_built(0x9593)) GTEST_SKIP() << "the ramp step is not built yet";
     begin(0x80, 0x80, 0x00);
-    int changes[4] = {0, 0, 0, 0};
+    int changes[6] = {};
+    uint8_t states[6] = {};
     int n = 0;
     uint8_t last = 0;
-    for (int f = 1; f <= 192 && n < 4; f++) {
+    for (int f = 1; f <= 400 && n < 6; f++) {
         run(0x9538);
         if (slot(C_STATE, EX_SLOT) != last) {
+            states[n] = slot(C_STATE, EX_SLOT);
             changes[n++] = f;
             last = slot(C_STATE, EX_SLOT);
         }
     }
-    EXPECT_EQ(changes[0], 64);
-    EXPECT_EQ(changes[1], 128);
-    EXPECT_EQ(changes[2], 192);
+    ASSERT_EQ(n, 6);
+    for (int k = 0; k < 6; k++) {
+        EXPECT_EQ(changes[k], 64 * (k + 1)) << "change " << k;
+        EXPECT_EQ(states[k], (k + 1) % 3) << "change " << k;
+    }
 }
 
 TEST_F(WalkTest, BlinkingPresenceRunsItsPhases) {

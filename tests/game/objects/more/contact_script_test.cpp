@@ -25,6 +25,20 @@ CoreCart script_cart() {
     return c;
 }
 
+// Bank 12 as well: script SCRIPT + 1 at $B008 with a header of its own
+// ($01), a jump (opcode 1, the interpreter's $8603) to $B010, and there the
+// end. Only the script of bank 12 leads the interpreter there.
+CoreCart jumping_script_cart() {
+    CoreCart c = script_cart();
+    tk_cart_put(c.c, 12, (uint16_t)(0x9F6B + SCRIPT + 1), {0x08});
+    tk_cart_put(c.c, 12, (uint16_t)(0xA003 + SCRIPT + 1), {0xB0});
+    tk_cart_put(c.c, 12, 0xB008, {0x01, 0x01, 0x10, 0xB0});
+    tk_cart_put(c.c, 12, 0xB010, {0x00});
+    tk_cart_put(c.c, 12, 0x827C, {0x02});
+    tk_cart_put(c.c, 12, 0x8294, {0x86});
+    return c;
+}
+
 void nmi_on() {
     ram(NMI_DISPLAY_ON) = 1;
     ram(PPUCTRL_SHADOW) = 0x80;
@@ -56,6 +70,26 @@ TEST_F(ContactScriptTest, ScriptRunsInBankTwelveAndBankFourteenComesBack) {
         EXPECT_EQ(g_cpu.x, S);
         EXPECT_EQ(g_cpu.s, sp);
         EXPECT_EQ(slot(C_TYPE, S), k.frees ? 0xFF : 0x40);
+    }
+}
+
+TEST_F(ContactScriptTest, TheScriptIsReadFromBankTwelve) {
+    for (uint16_t entry : {0x897F, 0x89EF}) {
+        SCOPED_TRACE(testing::Message() << std::hex << entry);
+        core_start(jumping_script_cart());
+        nmi_on();
+        slot(C_TYPE, S) = 0x40;
+        slot(C_PARAM, S) = SCRIPT + 1;
+        ram(EVENT_SCRIPT_HEADER) = 0xEE;
+        ram(PAD1_PRESSED) = entry == 0x897F ? 0x08 : 0x00;
+        ram(CUR_SLOT) = S;
+        g_cpu.x = S;
+        EXPECT_EQ(call_by_address(entry), 1);
+        EXPECT_EQ(ram(EVENT_SCRIPT_HEADER), 0x01) << "the header of bank 12's script";
+        EXPECT_EQ(ram(EVENT_SCRIPT_PTR), 0x10) << "the jump was taken";
+        EXPECT_EQ(ram(EVENT_SCRIPT_PTR + 1), 0xB0);
+        EXPECT_EQ(ram(EVENT_SCRIPT_POS), 1) << "and the end read there";
+        EXPECT_EQ(g_current_bank, 14);
     }
 }
 

@@ -6,51 +6,84 @@
 #include "game/kernel/kernel.h"
 #include "game/ram.h"
 #include "game/rooms/rooms.h"
-#include "kit/dispatch_check.h"
 #include "runtime/nes.h"
 #include "tests/game/rooms/flow/flow_fixture.h"
 
 namespace {
 
-void run_reset() { func_RESET(); }
+// The reset's path without the title (which waits for Start): the reset
+// tail's steps, then the new game as the title's first choice starts it.
+void run_new_game() {
+    flow_boot();
+    g_ram[MAP_AREA] = 0;
+    g_ram[STAGE_INDEX] = 0;
+    call_by_address(0xB7AE);
+    func_DA7D();
+    func_DB26();
+}
+
+}  // namespace
 
 // ---- far calls of the death sequence ----
 
-uint64_t s_mark;
-int s_script_bank, s_levels_bank, s_after_bank;
-int s_death_done;
+namespace {
+
+// Bank 12 of the cartridge: the death's script (number $FF runs script $1F)
+// at $B000 with a header byte of its own and the end (opcode 0, the
+// interpreter's close at $82B4). Bank 15: the level values that $95B1
+// applies for title 2.
+constexpr uint8_t DEATH_HEADER = 0x05;
+constexpr uint16_t LEVEL2_EXPERIENCE = 0x1234, LEVEL2_MONEY = 0x5678;
+
+FlowImage death_image() {
+    FlowImage im = flow_image();
+    flow_put(im, 12, 0x9F6B + 0x1F, {0x00});
+    flow_put(im, 12, 0xA003 + 0x1F, {0xB0});
+    flow_put(im, 12, 0xB000, {DEATH_HEADER, 0x00});
+    flow_put(im, 12, 0x827B, {0xB3});
+    flow_put(im, 12, 0x8293, {0x82});
+    flow_put_word(im, 15, 0xF747 + 4, LEVEL2_EXPERIENCE);
+    flow_put_word(im, 15, 0xF765 + 4, LEVEL2_MONEY);
+    return im;
+}
+
+int s_script_frame, s_levels_frame, s_bank_after;
 
 int far_call_hook(int frame) {
     if (frame == 30) {
         g_ram[PLAYER_DEAD] = 1;
         g_ram[SPAWN_POINT] = 2;
+        g_ram[TITLE_INDEX] = 2;
+        g_ram[EVENT_SCRIPT_HEADER] = 0xEE;
+        g_ram[EVENT_SCRIPT_NUMBER] = 0xEE;
     }
-    // The targets are not built yet: each reports its call with the bank
-    // that was mapped when it ran.
-    std::vector<DispatchMissEntry> m = tk_misses_since(s_mark);
-    for (size_t i = 0; i < m.size(); i++) {
-        if (m[i].address == 0x8242 && s_script_bank < 0) s_script_bank = m[i].bank;
-        if (m[i].address == 0x95B1 && s_levels_bank < 0) {
-            s_levels_bank = m[i].bank;
-            s_after_bank = g_current_bank;
-        }
+    if (frame <= 30) return 0;
+    // The script read from bank 12 while it runs (its window's frame waits).
+    if (!s_script_frame && g_ram[EVENT_SCRIPT_NUMBER] == 0x1F && g_ram[EVENT_SCRIPT_HEADER] == DEATH_HEADER)
+        s_script_frame = frame;
+    // The level values are in; the fade that follows runs in the death's own
+    // bank.
+    uint16_t money = (uint16_t)(g_ram[MONEY] | g_ram[MONEY + 1] << 8);
+    if (!s_levels_frame && money == LEVEL2_MONEY && g_ram[LEVEL] == 2) {
+        s_levels_frame = frame;
+        s_bank_after = g_current_bank;
     }
-    s_mark = g_dispatch_miss_count;
-    if (s_levels_bank >= 0 && !s_death_done) s_death_done = frame;
-    return (s_death_done && frame > s_death_done + 2) || frame > 600;
+    return (s_levels_frame && frame > s_levels_frame + 2) || frame > 900;
 }
 
 }  // namespace
 
 TEST_F(FlowTest, DeathsFarCallsRunTheirTargetsWithBankTwelveMapped) {
-    s_mark = g_dispatch_miss_count;
-    s_script_bank = s_levels_bank = s_after_bank = -1;
-    s_death_done = 0;
-    flow_run(run_reset, far_call_hook);
-    if (s_script_bank < 0 && s_levels_bank < 0) GTEST_SKIP() << "the far-call targets are built: no miss reports them";
-    EXPECT_EQ(s_script_bank, 12) << "death script";
-    EXPECT_EQ(s_levels_bank, 12) << "level values";
-    EXPECT_EQ(s_after_bank, 14) << "the caller's bank mapped back";
+    flow_machine_start_image(death_image());
+    s_script_frame = s_levels_frame = 0;
+    s_bank_after = -1;
+    flow_run(run_new_game, far_call_hook);
+    EXPECT_GT(s_script_frame, 0) << "the death script of bank 12 ran";
+    ASSERT_GT(s_levels_frame, 0) << "the level values were applied";
+    EXPECT_GT(s_levels_frame, s_script_frame) << "after the script";
+    EXPECT_EQ(g_ram[EXPERIENCE] | g_ram[EXPERIENCE + 1] << 8, LEVEL2_EXPERIENCE);
+    EXPECT_EQ(g_ram[MONEY + 2], 0);
+    EXPECT_EQ(s_bank_after, 14) << "the caller's bank mapped back";
 }
 
 // ---- the queue drained before a transition ----
@@ -84,17 +117,6 @@ int drain_hook(int frame) {
         s_queue_empty_at_transition = g_ram[XFER_QUEUE_RD] == g_ram[XFER_QUEUE_WR];
     }
     return s_checked || frame > 200;
-}
-
-// The reset's path without the title (which waits for Start): the reset
-// tail's steps, then the new game as the title's first choice starts it.
-void run_new_game() {
-    flow_boot();
-    g_ram[MAP_AREA] = 0;
-    g_ram[STAGE_INDEX] = 0;
-    call_by_address(0xB7AE);
-    func_DA7D();
-    func_DB26();
 }
 
 }  // namespace

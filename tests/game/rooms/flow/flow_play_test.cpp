@@ -1,13 +1,20 @@
 // New game, continue, the main loop's pass, death and the transitions, run
-// frame by frame on the synthetic cartridge.
+// frame by frame on the synthetic cartridge (the pass order on the authored
+// one).
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "game/kernel/kernel.h"
 #include "game/rooms/rooms.h"
+#include "kit/authored_cart.h"
 #include "kit/cartridge.h"
 #include "runtime/nes.h"
+#include "runtime/recomp_stack.h"
 #include "tests/game/rooms/flow/flow_fixture.h"
 #include "game/ram.h"
 
@@ -182,47 +189,66 @@ TEST_F(FlowTest, ResetReachesNewGameAndMainLoopAtTheStartRoom) {
 namespace {
 const uint16_t PASS_ORDER[] = {0xE0CA, 0xB982, 0xEBEE, 0xB7D6, 0xBA5B, 0xC478, 0x8000,
                                0xC5EB, 0xC59D, 0xC89B, 0xC8B4, 0xE016, 0xEF4B, 0xE02B};
-bool in_pass_order(uint16_t a) {
-    for (uint16_t p : PASS_ORDER)
-        if (p == a) return true;
-    return false;
+constexpr int PASS_STEPS = (int)std::size(PASS_ORDER);
+char s_step_names[PASS_STEPS][24];
+
+// The steps of the pass on the shadow stack, from the bottom up: the
+// running one and those that left by a jump (their names stay on the
+// stack), in the order they were entered.
+std::vector<int> steps_on_stack() {
+    std::vector<int> out;
+    int top = std::min(g_recomp_stack_top, RECOMP_STACK_DEPTH);
+    for (int i = 0; i < top; i++)
+        for (int k = 0; k < PASS_STEPS; k++)
+            if (!strcmp(g_recomp_stack[i], s_step_names[k])) out.push_back(k);
+    return out;
 }
-// True while the routine at addr is still a miss-reporting body.
-bool still_missing(uint16_t addr) {
-    static std::string text = tk_read_text("generated/dispatch_missing.cpp");
-    char name[32];
-    if (addr >= 0xC000) snprintf(name, sizeof name, "void func_%04X()", addr);
-    else snprintf(name, sizeof name, "void func_%04X_b", addr);
-    return text.find(name) != std::string::npos;
+
+// Samples of each frame's pass: the watchdog's clock, read on every loop
+// back-edge of translated code, looks at the stack; the frame hook, which
+// runs in the pass head's frame wait, empties it of what earlier code left
+// there, so each pass starts afresh. Per frame: the steps seen, and the
+// first list that was not in the pass's order.
+unsigned s_seen[80];
+std::string s_disorder[80];
+clock_t sample_clock() {
+    uint64_t f = g_frame_count;
+    if (f >= 80) return 0;
+    std::vector<int> v = steps_on_stack();
+    for (size_t i = 1; i < v.size(); i++)
+        if (v[i - 1] >= v[i] && s_disorder[f].empty())
+            for (int k : v) s_disorder[f] += " " + std::string(s_step_names[k]);
+    for (int k : v) s_seen[f] |= 1u << k;
+    return 0;
 }
-uint64_t s_miss_counts[64];
-int count_misses(int frame) {
-    if (frame < 64) s_miss_counts[frame] = g_dispatch_miss_count;
-    return frame >= 40;
+int reset_at_head(int frame) {
+    g_recomp_stack_top = 0;
+    return frame >= 70;
 }
 }  // namespace
 
-// The steps of the neighbours that are not built yet report themselves as
-// misses: their order in the ring is the order of the calls.
+// The main loop's pass calls its steps in their order, once each: on the
+// authored cartridge, whose start room gives the steps their work (the
+// player, its sprites, the objects, the songs).
 TEST_F(FlowTest, MainLoopPassCallsItsStepsInOrderOncePerFrame) {
-    flow_run(run_new_game, count_misses);
-    std::vector<uint16_t> m = flow_misses_since(g_dispatch_miss_count - DISPATCH_MISS_RING);
-    // The pass's calls are the tail after the last miss of another kind (the
-    // previous NMI's sound driver ticks).
-    size_t start = m.size();
-    while (start > 0 && in_pass_order(m[start - 1])) start--;
-    std::vector<uint16_t> tail(m.begin() + (long)start, m.end());
-    // Once per frame: the same number of misses in every frame of play.
-    for (int f = 31; f < 40; f++) EXPECT_EQ(s_miss_counts[f] - s_miss_counts[f - 1], s_miss_counts[31] - s_miss_counts[30]);
-    bool stand_in_left = false;
-    for (uint16_t p : PASS_ORDER) stand_in_left |= still_missing(p);
-    if (!stand_in_left) GTEST_SKIP() << "every step of the pass is built: no miss shows their order";
-    ASSERT_FALSE(tail.empty());
-    size_t k = 0;
-    for (uint16_t a : tail) {
-        while (k < std::size(PASS_ORDER) && PASS_ORDER[k] != a) k++;
-        ASSERT_LT(k, std::size(PASS_ORDER)) << "out of order: $" << std::hex << a;
-        k++;
+    flow_machine_start_image(authored_image());
+    for (int k = 0; k < PASS_STEPS; k++)
+        snprintf(s_step_names[k], sizeof s_step_names[k], PASS_ORDER[k] >= 0xC000 ? "func_%04X" : "func_%04X_b14",
+                 PASS_ORDER[k]);
+    for (auto& m : s_seen) m = 0;
+    for (auto& d : s_disorder) d.clear();
+    watchdog_set_clock(sample_clock, 1);
+    flow_run(run_new_game, reset_at_head);
+    watchdog_set_clock(nullptr);
+    // Frames of plain play in the start room: in each, the steps in the
+    // pass's order, none twice.
+    for (int f = 40; f < 70; f++) {
+        SCOPED_TRACE(f);
+        std::string seen;
+        for (int k = 0; k < PASS_STEPS; k++)
+            if (s_seen[f] >> k & 1) seen += " " + std::string(s_step_names[k]);
+        EXPECT_GE(__builtin_popcount(s_seen[f]), 5) << "too few steps show themselves to see their order:" << seen;
+        EXPECT_EQ(s_disorder[f], "") << "out of order or twice";
     }
 }
 

@@ -85,14 +85,25 @@ TEST_F(MenuTest, InsideABuildingEveryChoiceIsRefused) {
     expect_rect(2, 6, 22, 20);
 }
 
+// Magic (and items) skip the weapon rules: neither the worn set (weapon 3)
+// nor index 3, which for weapons, armour and shields names the set, refuses
+// a spell.
 TEST_F(MenuTest, MagicIsEquippedThroughItsOwnStore) {
-    g_ram[INV_COUNT + 3] = 1;
-    g_ram[0x3A9] = 2;
-    scripts_pad({DOWN, DOWN, DOWN, A, A});
-    func_8A93_b12();
-    EXPECT_EQ(g_ram[SEL_MAGIC], 2);
-    EXPECT_EQ(g_ram[INV_COUNT + 3], 0);
-    EXPECT_EQ(g_ram[SFX_NUMBER] & 0x7F, 0x08);  // the sound driver marks it taken
+    struct Case {
+        uint8_t weapon, magic;
+    } cases[] = {{0xFF, 2}, {3, 2}, {0xFF, 3}, {3, 3}};
+    for (const Case& k : cases) {
+        SetUp();
+        g_ram[SEL_WEAPON] = k.weapon;
+        g_ram[INV_COUNT + 3] = 1;
+        g_ram[0x3A9] = k.magic;
+        scripts_pad({DOWN, DOWN, DOWN, A, A});
+        func_8A93_b12();
+        EXPECT_EQ(g_ram[SEL_MAGIC], k.magic) << "weapon " << int(k.weapon) << ", magic " << int(k.magic);
+        EXPECT_EQ(g_ram[INV_COUNT + 3], 0);
+        EXPECT_EQ(g_ram[SEL_WEAPON], k.weapon) << "the weapon stays";
+        EXPECT_EQ(g_ram[SFX_NUMBER] & 0x7F, 0x08);  // the sound driver marks it taken
+    }
 }
 
 TEST_F(MenuTest, PossessionTest) {

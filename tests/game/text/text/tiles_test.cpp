@@ -8,6 +8,7 @@
 #include "game/text/text.h"
 #include "host/host_frame.h"
 #include "kit/dispatch_check.h"
+#include "kit/draw_probe.h"
 #include "runtime/nes.h"
 #include "runtime/recomp_stack.h"
 #include "text_fixture.h"
@@ -148,8 +149,10 @@ TEST_F(Tiles, UnloadRestoresThePaletteAndReloadsWithBank14) {
     EXPECT_EQ(text_ppu(0x2010), 0x55);
 }
 
+// The portrait's three metasprites of set 2 go to the real renderer with
+// the recording set of kit/draw_probe.h: each leaves one sprite whose tile
+// is its number plus the portrait's tile offset $90.
 TEST_F(Tiles, PortraitDrawsThreeMetaspritesOfItsRun) {
-    if (!text_is_miss("func_F01B")) GTEST_SKIP() << "checked through the set-2 draw's misses";
     struct Case {
         uint8_t set, a, first, second, third;
     };
@@ -158,19 +161,22 @@ TEST_F(Tiles, PortraitDrawsThreeMetaspritesOfItsRun) {
     for (const Case& k : cases) {
         TkCart c = text_cart();
         tk_cart_put(c, 15, 0xF2DF, {1, 2, 3, 4});
+        probe_cart(c);
         text_start(c);
+        probe_reset();
         g_ram[TILE_SET] = k.set;
         g_ram[SPRITE_ATTR] = 0xC0;
         uint8_t s = g_cpu.s;
-        uint64_t mark = g_dispatch_miss_count;
         g_cpu.a = k.a;
         func_F29B();
+        std::vector<ProbeDraw> d = probe_draws();
         std::vector<uint8_t> drawn;
-        for (const DispatchMissEntry& e : tk_misses_since(mark))
-            if (e.address == 0xF01B) drawn.push_back(e.a);
-        EXPECT_EQ(drawn, (std::vector<uint8_t>{k.first, k.second, k.third})) << "set " << (int)k.set;
+        for (const ProbeDraw& p : d) drawn.push_back(p.tile);
+        EXPECT_EQ(drawn, (std::vector<uint8_t>{(uint8_t)(k.first + 0x90), (uint8_t)(k.second + 0x90),
+                                               (uint8_t)(k.third + 0x90)}))
+            << "set " << (int)k.set;
+        for (const ProbeDraw& p : d) EXPECT_EQ(p.attr & 0xC0, 0) << "not flipped";
         EXPECT_EQ(g_ram[SPRITE_ATTR], 0);
-        EXPECT_EQ(g_ram[SPRITE_TILE_ADD], 0x90);
         EXPECT_EQ(g_cpu.s, s);
     }
 }
