@@ -116,11 +116,12 @@ int s_exit_code;
 uint64_t s_frames_at_end;
 FILE* s_ram_crcs;  // ROAD_RAM_CRCS (env): the work RAM's CRC-32 at every frame's input seam
 
-// The input seam of a smoke frame (its debug-server poll): the script's
-// buttons for this frame, then the script's turn, as a windowed frame takes
-// them. The script's end stops the run before this frame.
+// The input seam of a smoke frame (just after its debug-server poll and
+// override, which leave player 1's byte released): the script's buttons for
+// this frame, then the script's turn, as a windowed frame takes them. The
+// script's end stops the run before this frame.
 void road_trace(const char* step) {
-    if (strcmp(step, "debug_poll") != 0) return;
+    if (strcmp(step, "ppustatus") != 0) return;
     if (s_ram_crcs) fprintf(s_ram_crcs, "%llu %08x\n", (unsigned long long)g_frame_count, crc32_compute(g_ram, 0x800));
     int held = script_get_buttons();
     if (held >= 0) g_pads.buttons1 = (uint8_t)held;

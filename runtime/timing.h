@@ -143,16 +143,23 @@ __attribute__((always_inline)) inline bool timing_spin_regs_same() {
 // with a bus event (a loop that stores or calls) only marks the edge; a
 // pass without one keeps the registers, and a pass that left them and
 // everything else as the previous one did goes out of line to the shortcut.
+// A pass that left other registers than the kept ones (a loop that counts)
+// only marks the edge too, and the pass after it keeps them again: a
+// counting loop copies its registers every other pass, and a loop that
+// starts to repeat after counting is taken one pass later (the passes the
+// shortcut takes are exact repeats either way).
 __attribute__((always_inline)) inline void timing_back_edge(const void* site) {
     const bool clean = g_bus_events == 0;
     g_bus_events = 0;
     if (__builtin_expect(site == g_spin_edge.site && clean, 0)) {
-        if (g_spin_edge.regs_kept && g_spin_shortcut && timing_spin_regs_same()) {
+        if (!g_spin_edge.regs_kept) {
+            timing_spin_record(site);
+            return;
+        }
+        if (g_spin_shortcut && timing_spin_regs_same()) {
             timing_spin_repeat();
             return;
         }
-        timing_spin_record(site);
-        return;
     }
     timing_spin_mark(site);
 }

@@ -95,6 +95,9 @@ uint64_t s_log_head = 0;   // log position of the next patch
 // RELEASE_STEP), and the head position at which to look again.
 uint64_t s_released = 0;
 uint64_t s_next_release = 0;
+// Slots at this index and above have never been written: the scans stop
+// here, and do not touch the slots' pages a short run never reached.
+int s_slots_top = 0;
 uint64_t s_key_at = 0;     // log position of the latest key
 uint32_t s_since_key = 0;  // patches since it
 size_t s_bytes_since_key = 0;  // and their bytes
@@ -174,8 +177,8 @@ void read_slot(uint64_t slot, FrameRecord* out) {
 
 // The offset of the first byte in which a and b differ, n when none does.
 // The comparison of a frame's memories against the previous record is most
-// of the recording's work, and nearly all of it is equal: it is done 64
-// bytes at a time, with AVX2 where the processor has it.
+// of the recording's work, and nearly all of it is equal: it is done 128
+// bytes at a time, with AVX-512 or AVX2 where the processor has them.
 size_t first_diff_plain(const uint8_t* a, const uint8_t* b, size_t n) {
     size_t i = 0;
     for (; i + 8 <= n; i += 8) {
@@ -189,14 +192,27 @@ size_t first_diff_plain(const uint8_t* a, const uint8_t* b, size_t n) {
 }
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// 128 bytes a step: the exclusive or of the two, or-ed together and tested
+// once (fewer operations a byte than comparing and collecting masks); the
+// step that differs is searched byte by byte.
+__attribute__((target("avx512f,avx512bw"))) size_t first_diff_avx512(const uint8_t* a, const uint8_t* b, size_t n) {
+    size_t i = 0;
+    for (; i + 128 <= n; i += 128) {
+        const __m512i x0 = _mm512_xor_si512(_mm512_loadu_si512(a + i), _mm512_loadu_si512(b + i));
+        const __m512i x1 = _mm512_xor_si512(_mm512_loadu_si512(a + i + 64), _mm512_loadu_si512(b + i + 64));
+        if (_mm512_test_epi64_mask(x0, x0) | _mm512_test_epi64_mask(x1, x1)) break;
+    }
+    return i + first_diff_plain(a + i, b + i, n - i);
+}
+
 __attribute__((target("avx2"))) size_t first_diff_avx2(const uint8_t* a, const uint8_t* b, size_t n) {
     size_t i = 0;
-    for (; i + 64 <= n; i += 64) {
-        const __m256i e0 = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i)),
-                                             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i)));
-        const __m256i e1 = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i + 32)),
-                                             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i + 32)));
-        if (static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(e0, e1))) != 0xFFFFFFFFu) break;
+    for (; i + 128 <= n; i += 128) {
+        __m256i x = _mm256_setzero_si256();
+        for (int k = 0; k < 128; k += 32)
+            x = _mm256_or_si256(x, _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i + k)),
+                                                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i + k))));
+        if (!_mm256_testz_si256(x, x)) break;
     }
     return i + first_diff_plain(a + i, b + i, n - i);
 }
@@ -214,7 +230,9 @@ size_t first_diff_sse2(const uint8_t* a, const uint8_t* b, size_t n) {
 }
 
 using FirstDiff = size_t (*)(const uint8_t*, const uint8_t*, size_t);
-const FirstDiff first_diff = __builtin_cpu_supports("avx2") ? first_diff_avx2 : first_diff_sse2;
+const FirstDiff first_diff = __builtin_cpu_supports("avx512bw") ? first_diff_avx512
+                              : __builtin_cpu_supports("avx2")   ? first_diff_avx2
+                                                                 : first_diff_sse2;
 #else
 inline size_t first_diff(const uint8_t* a, const uint8_t* b, size_t n) { return first_diff_plain(a, b, n); }
 #endif
@@ -316,8 +334,10 @@ uint64_t write_patch(const FrameRecord* fields, const uint8_t* const* mem) {
 void release_unneeded() {
     if (s_log_head < s_next_release) return;
     s_next_release = s_log_head + RELEASE_STEP;
+    // Before the head has passed one step nothing lies before a whole one.
+    if (s_log_head < RELEASE_STEP) return;
     uint64_t need = s_log_head;
-    for (int i = 0; i < DEBUG_RING_FRAMES; i++) {
+    for (int i = 0; i < s_slots_top; i++) {
         const Slot& sl = s_store->slots[i];
         if (sl.patch && !slot_lost(sl) && sl.key < need) need = sl.key;
     }
@@ -340,6 +360,7 @@ void store_clear() {
     s_log_head = s_key_at = 0;
     s_released = 0;
     s_next_release = 0;
+    s_slots_top = 0;
     s_since_key = 0;
     s_bytes_since_key = 0;
     s_have_key = false;
@@ -482,18 +503,16 @@ int debug_ring_alloc() {
         fprintf(stderr, "[debug] Failed to allocate the frame history (%zu MB)\n", (SLOTS_BYTES + LOG_BYTES) / (1024 * 1024));
         return 0;
     }
-#ifdef MADV_HUGEPAGE
-    // The log is written front to back: in large pages it is committed a
-    // few times per run instead of once every 4 KB, each commit a fault that
-    // costs as much as several frames of recording.
-    madvise(mem, bytes, MADV_HUGEPAGE);
-#endif
     FrameStore& st = s_store_data;
     st.map = mem;
     st.map_bytes = bytes;
     const uintptr_t at = reinterpret_cast<uintptr_t>(mem);
     st.log = reinterpret_cast<uint8_t*>((at + RELEASE_STEP - 1) / RELEASE_STEP * RELEASE_STEP);
     st.slots = reinterpret_cast<Slot*>(st.log + LOG_BYTES);
+    // No large pages asked for: one is cleared whole (2 MB) at its first
+    // write, while a short run writes a few hundred kilobytes of log, and
+    // even a log that changes much in every frame records faster in small
+    // pages (bench_history).
     s_store = &st;
     fprintf(stderr, "[debug] Frame history: the last %d frames, kept as changes in at most %zu MB\n",
             DEBUG_RING_FRAMES, (SLOTS_BYTES + LOG_BYTES) / (1024 * 1024));
@@ -546,6 +565,7 @@ void debug_server_record_frame() {
     const uint64_t pos = write_patch(r, mem);
     s_ring_place[slot] = place;
     Slot& sl = s_store->slots[slot];
+    if (static_cast<int>(slot) >= s_slots_top) s_slots_top = static_cast<int>(slot) + 1;
     sl.patch = pos + 1;
     sl.key = s_key_at;
     sl.frame = r->frame;
