@@ -6,6 +6,8 @@
 #include "runtime/ppu/ppu.h"
 #include "runtime/ppu/ppu_internal.h"
 
+#include "base/number.h"
+
 #include "base/file_write.h"
 #include "runtime/hooks.h"
 #include "runtime/machine.h"
@@ -16,6 +18,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 // ---------------------------------------------------------------------------
@@ -228,13 +231,19 @@ static void probe_chr_write(uint16_t a, uint8_t value) {
 static void read_window(const char* var, uint64_t* first, uint64_t* last) {
     const char* text = getenv(var);
     if (!text || !*text) return;
-    unsigned long long a = 0, b = 0;
-    int used = 0;
-    if (sscanf(text, "%20llu-%20llu%n", &a, &b, &used) == 2 && text[used] == '\0' && a <= b &&
-        text[0] >= '0' && text[0] <= '9') {
-        *first = a;
-        *last = b;
-        return;
+    constexpr long long MAX_FRAME = 100000000000000000LL;  // the whole-number reader's bound
+    const char* dash = strchr(text, '-');
+    long long a = 0, b = 0;
+    if (dash && dash != text && (size_t)(dash - text) < 24) {
+        char head[24];
+        memcpy(head, text, (size_t)(dash - text));
+        head[dash - text] = '\0';
+        if (head[0] != '+' && dash[1] != '+' && number_read(head, 0, MAX_FRAME, &a) == NUMBER_OK &&
+            number_read(dash + 1, a, MAX_FRAME, &b) == NUMBER_OK) {
+            *first = (uint64_t)a;
+            *last = (uint64_t)b;
+            return;
+        }
     }
     fprintf(stderr, "[PPU] %s='%s' not recognized (expected FIRST-LAST); using %llu-%llu\n", var, text,
             (unsigned long long)*first, (unsigned long long)*last);

@@ -621,4 +621,21 @@ TEST(PpuProbes, FrameWindowsAreSettings) {
     ppu_probes_reset();
 }
 
+TEST(PpuProbes, MalformedWindowsKeepTheDefault) {
+    for (const char* bad : {"7-x", "5- 7", "5--7", "+5-7", "9-3", "5", "-5", "5-", "1-99999999999999999999"}) {
+        setenv("TARNWICK_PROBE_CHR_FRAMES", bad, 1);
+        testing::internal::CaptureStderr();
+        ppu_probes_read_settings();
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err, std::string("[PPU] TARNWICK_PROBE_CHR_FRAMES='") + bad +
+                           "' not recognized (expected FIRST-LAST); using 190-210\n");
+    }
+    setenv("TARNWICK_PROBE_CHR_FRAMES", "0-0", 1);
+    testing::internal::CaptureStderr();
+    ppu_probes_read_settings();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    unsetenv("TARNWICK_PROBE_CHR_FRAMES");
+    ppu_probes_read_settings();
+}
+
 }  // namespace
