@@ -151,8 +151,8 @@ class RealTree(unittest.TestCase):
         import importlib.machinery
         import importlib.util
         loader = importlib.machinery.SourceFileLoader("where_mod", os.path.join(SRC, "where"))
-        spec = importlib.util.spec_from_loader("where_mod", loader)
-        w = importlib.util.module_from_spec(spec)
+        found = importlib.util.spec_from_loader("where_mod", loader)
+        w = importlib.util.module_from_spec(found)
         loader.exec_module(w)
         headers, sources = w.game_files(SRC)
         entries, defined_at, _, errors = w.gen_dispatch.scan(headers, sources)
