@@ -57,6 +57,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -341,21 +342,18 @@ std::string base_bin() {
 
 struct TempDir {
     std::string path;
-    std::vector<std::string> files;
     TempDir() {
         char templ[] = "/tmp/tk_road_bench.XXXXXX";
         if (mkdtemp(templ)) path = templ;
     }
+    // The directory goes with everything in it: the program leaves files of
+    // its own there too (rom.cfg).
     ~TempDir() {
-        if (getenv("BENCH_KEEP_TMP")) return;
-        for (const std::string& f : files) unlink(f.c_str());
-        if (!path.empty()) rmdir(path.c_str());
+        if (getenv("BENCH_KEEP_TMP") || path.empty()) return;
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
     }
-    std::string file(const char* name) {
-        std::string f = path + "/" + name;
-        files.push_back(f);
-        return f;
-    }
+    std::string file(const char* name) const { return path + "/" + name; }
     bool write(const std::string& f, const void* data, size_t size) {
         FILE* out = fopen(f.c_str(), "wb");
         if (!out) return false;
