@@ -772,20 +772,27 @@ class Checker:
         return None
 
     @staticmethod
-    def split_statements(code):
+    def split_top(text, sep):
+        """Splits text at each sep outside parentheses; the last part is kept even when empty."""
         out, depth, cur = [], 0, ""
-        for ch in code:
+        for ch in text:
             if ch == "(":
                 depth += 1
             elif ch == ")":
                 depth -= 1
-            if ch == ";" and depth == 0:
+            if ch == sep and depth == 0:
                 out.append(cur)
                 cur = ""
             else:
                 cur += ch
-        if cur.strip():
-            out.append(cur)
+        out.append(cur)
+        return out
+
+    @staticmethod
+    def split_statements(code):
+        out = Checker.split_top(code, ";")
+        if not out[-1].strip():
+            out.pop()
         return out
 
     def instruction(self, fn, args, cmt, local):
@@ -912,19 +919,7 @@ class Checker:
 
     @staticmethod
     def split_args(args):
-        out, depth, cur = [], 0, ""
-        for ch in args:
-            if ch == "(":
-                depth += 1
-            elif ch == ")":
-                depth -= 1
-            if ch == "," and depth == 0:
-                out.append(cur)
-                cur = ""
-            else:
-                cur += ch
-        out.append(cur)
-        return out
+        return Checker.split_top(args, ",")
 
 
 def main(argv):
