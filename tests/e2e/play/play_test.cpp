@@ -41,6 +41,16 @@ void ask(road::Script& s, int walk) {
     s.wait(20);
 }
 
+// The person's gift, from the way in: the question answered yes, then its
+// closing page.
+void take_gift(road::Script& s) {
+    ask(s, 1);
+    s.press("A");
+    s.wait(60);
+    s.press("A");
+    s.wait(120);
+}
+
 // The shopkeeper: Up beside him, his greeting to its end, A: the list;
 // A on its one entry.
 void shop(road::Script& s, const std::string& when) {
@@ -175,11 +185,7 @@ TEST_F(Play, MenuRefusesInsideEquipsOutsideAndDeathKeepsTheEquipment) {
     road::Script s;
     play::new_game(s);
     play::enter_building(s);
-    ask(s, 1);
-    s.press("A");
-    s.wait(60);
-    s.press("A");
-    s.wait(120);
+    take_gift(s);
     shop(s, "shop before the menu");
     s.wait(300);
 
@@ -272,11 +278,7 @@ TEST_F(Play, AStateLoadedInPlayTakesTheGameBackToWhereItWasSaved) {
     road::Script s;
     play::new_game(s);
     play::enter_building(s);
-    ask(s, 1);
-    s.press("A");
-    s.wait(60);
-    s.press("A");
-    s.wait(120);
+    take_gift(s);
     s.line("SAVE_STATE gift.sav");
     s.wait(5);
     shop(s, "shop before the load");
