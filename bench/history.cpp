@@ -298,6 +298,8 @@ void run_authored(benchmark::State& state, Mode mode) {
             return;
         }
         if (mode == Mode::Store) debug_ring_reset_count();
+        // As in the program: the machine's writers mark what they write.
+        g_mem_marks.on = true;
         double rss0 = rss_mib();
         g_turbo = 1;
         host_frame_reset_for_test();

@@ -563,11 +563,20 @@ void BM_ProgramRoadDebugIni(benchmark::State& state) {
     }
     double wall = 0, plain_wall = 0;
     long frames = 0, plain_frames = 0;
+    int round = 0;
     for (auto _ : state) {
         ChildRun r, p;
         std::string why;
-        long f = program_road(game_bin(), debug, dcart, dscript, r, why);
-        long g = f < 0 ? -1 : program_road(game_bin(), plain, cart, script, p, why);
+        // The two runs take turns at going first, so that neither gains by
+        // its place in the round.
+        long f = -1, g = -1;
+        if (round++ % 2 == 0) {
+            f = program_road(game_bin(), debug, dcart, dscript, r, why);
+            g = f < 0 ? -1 : program_road(game_bin(), plain, cart, script, p, why);
+        } else {
+            g = program_road(game_bin(), plain, cart, script, p, why);
+            f = g < 0 ? -1 : program_road(game_bin(), debug, dcart, dscript, r, why);
+        }
         if (f < 0 || g < 0) {
             state.SkipWithError(why.c_str());
             return;

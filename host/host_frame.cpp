@@ -129,11 +129,26 @@ static void zapper_mouse() {
     g_zapper.trigger = (int)(buttons & 1u);
 }
 
-// The debug server's commands, once per frame, before the frame's input is
-// built: a pause holds this frame, and an override set while it holds (or in
-// this poll) is the one the frame sees.
+// The wall clock (milliseconds) and its last reading by the debug poll; a
+// test replaces the clock.
+static uint64_t wall_ms() { return SDL_GetTicks64(); }
+static uint64_t (*s_wall_ms)() = wall_ms;
+static uint64_t s_debug_checked_ms = 0;
+static bool s_debug_checked = false;
+
+// The debug server's commands before the frame's input is built: a pause
+// holds this frame, and an override set while it holds (or in this poll) is
+// the one the frame sees. The server is asked at most once per millisecond of
+// wall time: at normal speed that is every frame, while a turbo frame takes
+// microseconds and a readiness check (a system call) would cost it several
+// per cent; a client then waits at most a millisecond more for its answer.
 static void poll_debug_server() {
-    debug_server_poll();
+    const uint64_t now = s_wall_ms();
+    if (!s_debug_checked || now != s_debug_checked_ms) {
+        s_debug_checked = true;
+        s_debug_checked_ms = now;
+        debug_server_poll();
+    }
     debug_server_wait_if_paused();
     trace("debug_poll");
 }
@@ -259,8 +274,6 @@ static void draw_crosshair() {
 // the picture is the frame that is due then. The renderer's vertical-sync
 // wait is switched off while turbo runs (and back on when it ends) so that a
 // present never waits for the display.
-static uint64_t wall_ms() { return SDL_GetTicks64(); }
-static uint64_t (*s_wall_ms)() = wall_ms;
 static uint64_t s_last_turbo_present_ms = 0;
 static bool s_turbo_presented = false;
 static SDL_Renderer* s_vsync_renderer = nullptr;  // the renderer the two below describe
@@ -290,6 +303,7 @@ static bool turbo_present_due() {
 void host_frame_set_wall_clock_for_test(uint64_t (*ms)()) {
     s_wall_ms = ms ? ms : wall_ms;
     s_turbo_presented = false;
+    s_debug_checked = false;
 }
 
 static void present() {
@@ -421,4 +435,5 @@ void host_frame_reset_for_test() {
     s_vblank_callback_count = 0;
     s_last_frame_tick = 0;
     s_turbo_presented = false;
+    s_debug_checked = false;
 }

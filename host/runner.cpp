@@ -405,6 +405,9 @@ void tarnwick_runner_run(int argc, char** argv) {
 
     runner_install_hooks();
     runtime_init();
+    // Everything the program runs writes the marked memories through their
+    // writers, so the frame history may compare only what they marked.
+    g_mem_marks.on = true;
     keybinds_init(argv[0]);
     file_write_protect(keybinds_ini_path(), "keybinds.ini");
     if (g_script_path) file_write_protect(g_script_path, "the script");

@@ -22,6 +22,7 @@ int g_chr_is_rom;
 uint8_t g_ppu_nt[TK_NT_SIZE];
 uint8_t g_ppu_oam[TK_OAM_SIZE];
 uint8_t g_ppu_pal[TK_PAL_SIZE];
+MemWriteMarks g_mem_marks;
 
 uint64_t g_frame_count;
 uint32_t g_bus_events;
@@ -111,6 +112,7 @@ void nes_write_io(uint16_t addr, uint8_t value) {
     if (addr < 0x6000) return;
     if (addr < 0x8000) {
         g_sram[addr & 0x1FFF] = value;
+        mem_mark_sram(addr & 0x1FFF);
         return;
     }
     mapper_write(addr, value);
@@ -164,6 +166,7 @@ void runtime_init() {
     memset(g_ppu_oam, 0, sizeof g_ppu_oam);
     memset(g_ppu_pal, 0, sizeof g_ppu_pal);
     memset(g_ppu_nt, 0, sizeof g_ppu_nt);
+    mem_mark_all();
     g_cpu.s = 0xFD;
     g_cpu.i = 1;
     apu_init();

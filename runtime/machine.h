@@ -64,6 +64,40 @@ extern uint8_t g_ppu_nt[TK_NT_SIZE];        // nametable memory
 extern uint8_t g_ppu_oam[TK_OAM_SIZE];      // sprite memory: 64 x (Y, tile, attr, X)
 extern uint8_t g_ppu_pal[TK_PAL_SIZE];      // palette memory
 
+// Which 256-byte pages of the cartridge RAM, the pattern memory and the name
+// tables have been written since their reader (the frame history) last took
+// the marks: every writer of those memories marks what it writes, through
+// these. The marks are only trusted while `on` (the program switches them on
+// at start); code that writes the memories directly, as tests do, leaves
+// them off and the reader compares the memories whole. Work RAM, palette and
+// sprite memory are small and not marked.
+struct MemWriteMarks {
+    uint32_t sram = 0;  // bit n: g_sram[n * 256 .. n * 256 + 255]
+    uint32_t chr = 0;   // bit n: g_chr_ram[n * 256 ...]
+    uint32_t nt = 0;    // bit n: g_ppu_nt[n * 256 ...] (16 pages)
+    bool on = false;
+};
+constexpr int TK_MARK_PAGE = 256;
+extern MemWriteMarks g_mem_marks;
+
+inline void mem_mark_sram(unsigned offset) { g_mem_marks.sram |= 1u << ((offset >> 8) & 31); }
+inline void mem_mark_chr(unsigned offset) { g_mem_marks.chr |= 1u << ((offset >> 8) & 31); }
+inline void mem_mark_nt(unsigned offset) { g_mem_marks.nt |= 1u << ((offset >> 8) & 15); }
+// The pages of [offset, offset + len) in a mask of 32 pages.
+inline uint32_t mem_mark_pages(size_t offset, size_t len) {
+    if (len == 0) return 0;
+    const size_t first = offset / TK_MARK_PAGE, last = (offset + len - 1) / TK_MARK_PAGE;
+    if (first > 31) return 0;
+    const uint32_t upto = last >= 31 ? ~0u : (2u << last) - 1;
+    return upto & ~((1u << first) - 1);
+}
+// Every page of every marked memory (a whole-machine load, a reset).
+inline void mem_mark_all() {
+    g_mem_marks.sram = ~0u;
+    g_mem_marks.chr = ~0u;
+    g_mem_marks.nt = 0xFFFFu;
+}
+
 // Host frames completed since start (64-bit; restored by save states).
 // Counted by the host frame; defined here with the rest of the machine state.
 extern uint64_t g_frame_count;

@@ -68,9 +68,18 @@ void machine_state_apply(const MachineState* m, unsigned parts) {
         g_pads.strobe = m->pads.strobe ? 1 : 0;
     }
     if (parts & MS_RAM) memcpy(g_ram, m->ram, sizeof m->ram);
-    if (parts & MS_SRAM) memcpy(g_sram, m->sram, sizeof m->sram);
-    if (parts & MS_CHR) memcpy(g_chr_ram, m->chr, sizeof m->chr);
-    if (parts & MS_NT) memcpy(g_ppu_nt, m->nt, sizeof m->nt);
+    if (parts & MS_SRAM) {
+        memcpy(g_sram, m->sram, sizeof m->sram);
+        g_mem_marks.sram = ~0u;
+    }
+    if (parts & MS_CHR) {
+        memcpy(g_chr_ram, m->chr, sizeof m->chr);
+        g_mem_marks.chr = ~0u;
+    }
+    if (parts & MS_NT) {
+        memcpy(g_ppu_nt, m->nt, sizeof m->nt);
+        g_mem_marks.nt = 0xFFFFu;
+    }
     if (parts & MS_PAL) memcpy(g_ppu_pal, m->pal, sizeof m->pal);
     if (parts & MS_OAM) memcpy(g_ppu_oam, m->oam, sizeof m->oam);
     if (parts & MS_FRAME) g_frame_count = m->frame;

@@ -140,6 +140,7 @@ void handle_write_ram(int id, const char* line) {
         g_ram[addr & 0x7FF] = static_cast<uint8_t>(val);
     } else if (addr >= 0x6000 && addr <= 0x7FFF) {
         g_sram[addr - 0x6000] = static_cast<uint8_t>(val);
+        mem_mark_sram(addr - 0x6000);
     } else {
         debug_send_error(id, "no RAM at addr (write_ram writes $0000-$1FFF and $6000-$7FFF)");
         return;

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/mman.h>
+
+#include <utility>
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -50,7 +52,10 @@ constexpr size_t RUN_HEAD = 4;
 // Runs are split only by RUN_HEAD or more equal bytes, and at the ends of the
 // eight parts a patch is taken in: at most one run per RUN_HEAD + 1 bytes
 // and eight more.
-constexpr size_t MAX_PATCH = PATCH_HEAD + REC + RUN_HEAD * (REC / (RUN_HEAD + 1) + 8);
+// A memory compared by its written pages alone is taken in spans of marked
+// pages: at most one more split per two of its pages.
+constexpr size_t MARKED_PAGES = (TK_SRAM_SIZE + TK_CHR_RAM_SIZE + TK_NT_SIZE) / TK_MARK_PAGE;
+constexpr size_t MAX_PATCH = PATCH_HEAD + REC + RUN_HEAD * (REC / (RUN_HEAD + 1) + 8 + MARKED_PAGES);
 
 // Everything of the history stays within this.
 constexpr size_t STORE_LIMIT = size_t{256} << 20;
@@ -105,6 +110,9 @@ bool s_have_key = false;
 
 // The previous recording's record, as the next patch is taken against it.
 FrameRecord s_shadow;
+// Whether the write marks can be believed: a key that finds an unmarked page
+// changed turns them off for the rest of the run.
+bool s_marks_trusted = true;
 
 // Records handed out to readers.
 FrameRecord s_fill;     // the fields under construction
@@ -175,88 +183,134 @@ void read_slot(uint64_t slot, FrameRecord* out) {
     }
 }
 
-// The offset of the first byte in which a and b differ, n when none does.
-// The comparison of a frame's memories against the previous record is most
-// of the recording's work, and nearly all of it is equal: it is done 128
-// bytes at a time, with AVX-512 or AVX2 where the processor has them.
-size_t first_diff_plain(const uint8_t* a, const uint8_t* b, size_t n) {
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t x, y;
-        memcpy(&x, a + i, 8);
-        memcpy(&y, b + i, 8);
-        if (x != y) break;
-    }
-    while (i < n && a[i] == b[i]) i++;
-    return i;
+// The bytes in which cur and base differ, as bits (bit i of word i / 64 is
+// byte i), for n bytes; the bits past n are 0. The comparison of a frame's
+// memories against the previous record is most of the recording's work, and
+// nearly all of it is equal: it is done 64 bytes a step, with AVX-512 or
+// AVX2 where the processor has them.
+constexpr size_t MAX_SPAN = TK_SRAM_SIZE > TK_CHR_RAM_SIZE ? TK_SRAM_SIZE : TK_CHR_RAM_SIZE;
+constexpr size_t MASK_WORDS = MAX_SPAN / 64 + 1;
+
+void diff_bits_tail(const uint8_t* cur, const uint8_t* base, size_t from, size_t n, uint64_t* bits) {
+    for (size_t i = from; i < n; i++)
+        if (cur[i] != base[i]) bits[i / 64] |= uint64_t{1} << (i % 64);
 }
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-// 128 bytes a step: the exclusive or of the two, or-ed together and tested
-// once (fewer operations a byte than comparing and collecting masks); the
-// step that differs is searched byte by byte.
-__attribute__((target("avx512f,avx512bw"))) size_t first_diff_avx512(const uint8_t* a, const uint8_t* b, size_t n) {
-    size_t i = 0;
-    for (; i + 128 <= n; i += 128) {
-        const __m512i x0 = _mm512_xor_si512(_mm512_loadu_si512(a + i), _mm512_loadu_si512(b + i));
-        const __m512i x1 = _mm512_xor_si512(_mm512_loadu_si512(a + i + 64), _mm512_loadu_si512(b + i + 64));
-        if (_mm512_test_epi64_mask(x0, x0) | _mm512_test_epi64_mask(x1, x1)) break;
-    }
-    return i + first_diff_plain(a + i, b + i, n - i);
+__attribute__((target("avx512f,avx512bw"))) void diff_bits_avx512(const uint8_t* cur, const uint8_t* base, size_t n,
+                                                                  uint64_t* bits) {
+    size_t w = 0;
+    for (; w * 64 + 64 <= n; w++)
+        bits[w] = _mm512_cmpneq_epi8_mask(_mm512_loadu_si512(cur + w * 64), _mm512_loadu_si512(base + w * 64));
+    // The last part in one step too: bytes past n are neither read nor set.
+    const size_t rest = n - w * 64;
+    const __mmask64 keep = rest ? (~uint64_t{0} >> (64 - rest)) : 0;
+    bits[w] = _mm512_cmpneq_epi8_mask(_mm512_maskz_loadu_epi8(keep, cur + w * 64),
+                                      _mm512_maskz_loadu_epi8(keep, base + w * 64));
 }
 
-__attribute__((target("avx2"))) size_t first_diff_avx2(const uint8_t* a, const uint8_t* b, size_t n) {
-    size_t i = 0;
-    for (; i + 128 <= n; i += 128) {
-        __m256i x = _mm256_setzero_si256();
-        for (int k = 0; k < 128; k += 32)
-            x = _mm256_or_si256(x, _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i + k)),
-                                                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i + k))));
-        if (!_mm256_testz_si256(x, x)) break;
+__attribute__((target("avx2"))) void diff_bits_avx2(const uint8_t* cur, const uint8_t* base, size_t n,
+                                                    uint64_t* bits) {
+    size_t w = 0;
+    for (; w * 64 + 64 <= n; w++) {
+        const uint8_t *a = cur + w * 64, *b = base + w * 64;
+        const uint32_t lo = static_cast<uint32_t>(_mm256_movemask_epi8(
+            _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a)),
+                              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b)))));
+        const uint32_t hi = static_cast<uint32_t>(_mm256_movemask_epi8(
+            _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 32)),
+                              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 32)))));
+        bits[w] = ~(uint64_t{hi} << 32 | lo);
     }
-    return i + first_diff_plain(a + i, b + i, n - i);
+    bits[w] = 0;
+    diff_bits_tail(cur, base, w * 64, n, bits);
 }
 
-size_t first_diff_sse2(const uint8_t* a, const uint8_t* b, size_t n) {
-    size_t i = 0;
-    for (; i + 64 <= n; i += 64) {
-        __m128i e = _mm_set1_epi8(-1);
-        for (int k = 0; k < 64; k += 16)
-            e = _mm_and_si128(e, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i + k)),
-                                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i + k))));
-        if (_mm_movemask_epi8(e) != 0xFFFF) break;
+void diff_bits_sse2(const uint8_t* cur, const uint8_t* base, size_t n, uint64_t* bits) {
+    size_t w = 0;
+    for (; w * 64 + 64 <= n; w++) {
+        uint64_t eq = 0;
+        for (int k = 0; k < 4; k++) {
+            const uint32_t m = static_cast<uint32_t>(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cur + w * 64 + k * 16)),
+                                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + w * 64 + k * 16)))));
+            eq |= uint64_t{m} << (16 * k);
+        }
+        bits[w] = ~eq;
     }
-    return i + first_diff_plain(a + i, b + i, n - i);
+    bits[w] = 0;
+    diff_bits_tail(cur, base, w * 64, n, bits);
 }
 
-using FirstDiff = size_t (*)(const uint8_t*, const uint8_t*, size_t);
-const FirstDiff first_diff = __builtin_cpu_supports("avx512bw") ? first_diff_avx512
-                              : __builtin_cpu_supports("avx2")   ? first_diff_avx2
-                                                                 : first_diff_sse2;
+using DiffBits = void (*)(const uint8_t*, const uint8_t*, size_t, uint64_t*);
+const DiffBits diff_bits = __builtin_cpu_supports("avx512bw") ? diff_bits_avx512
+                           : __builtin_cpu_supports("avx2")   ? diff_bits_avx2
+                                                              : diff_bits_sse2;
 #else
-inline size_t first_diff(const uint8_t* a, const uint8_t* b, size_t n) { return first_diff_plain(a, b, n); }
+inline void diff_bits(const uint8_t* cur, const uint8_t* base, size_t n, uint64_t* bits) {
+    memset(bits, 0, (n / 64 + 1) * sizeof *bits);
+    diff_bits_tail(cur, base, 0, n, bits);
+}
 #endif
 
+// The first bit at or after from that is set in bits (flip 0) or clear
+// (flip ~0), or end when there is none before it.
+inline size_t next_bit(const uint64_t* bits, size_t words, size_t from, size_t end, uint64_t flip) {
+    size_t w = from / 64;
+    if (w >= words) return end;
+    uint64_t v = (bits[w] ^ flip) & (~uint64_t{0} << (from % 64));
+    while (!v) {
+        if (++w >= words) return end;
+        v = bits[w] ^ flip;
+    }
+    const size_t at = w * 64 + static_cast<size_t>(__builtin_ctzll(v));
+    return at < end ? at : end;
+}
+
+// Copies a run's bytes: most are a few bytes long, too short for a call.
+inline void copy_run(uint8_t* dst, const uint8_t* src, size_t n) {
+    if (n >= 8 && n <= 16) {
+        memcpy(dst, src, 8);
+        memcpy(dst + n - 8, src + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+        memcpy(dst, src, 4);
+        memcpy(dst + n - 4, src + n - 4, 4);
+    } else if (n < 4) {
+        for (size_t k = 0; k < n; k++) dst[k] = src[k];
+    } else {
+        memcpy(dst, src, n);
+    }
+}
+
 // Appends the runs in which cur differs from base (n bytes at record offset
-// off) at out and returns the end; base takes the new bytes.
+// off) at out and returns the end; base takes the new bytes. A run goes on
+// until RUN_HEAD equal bytes in a row (or the end).
 uint8_t* diff_runs(uint8_t* out, const uint8_t* cur, uint8_t* base, size_t n, size_t off) {
-    size_t i = 0;
-    for (;;) {
-        i += first_diff(cur + i, base + i, n - i);
-        if (i >= n) break;
-        // A run goes on until RUN_HEAD equal bytes in a row (or the end).
-        size_t last = i, j = i + 1;
-        while (j < n && j - last <= RUN_HEAD) {
-            if (cur[j] != base[j]) last = j;
-            j++;
-        }
-        const uint16_t at = static_cast<uint16_t>(off + i), cnt = static_cast<uint16_t>(last + 1 - i);
+    if (n > MAX_SPAN) {
+        // Never asked for (the memories are at most MAX_SPAN), but kept whole.
+        out = diff_runs(out, cur, base, MAX_SPAN, off);
+        return diff_runs(out, cur + MAX_SPAN, base + MAX_SPAN, n - MAX_SPAN, off + MAX_SPAN);
+    }
+    uint64_t diff[MASK_WORDS], busy[MASK_WORDS];
+    diff_bits(cur, base, n, diff);
+    const size_t words = n / 64 + 1;
+    // Bit p of busy: byte p or one of the RUN_HEAD - 1 after it differs
+    // (the bytes past the end count as equal). A run from a differing byte
+    // ends at the first clear bit of busy after it.
+    static_assert(RUN_HEAD == 4, "a run ends at four equal bytes");
+    for (size_t w = 0; w < words; w++) {
+        const uint64_t m = diff[w], next = w + 1 < words ? diff[w + 1] : 0;
+        busy[w] = m | (m >> 1 | next << 63) | (m >> 2 | next << 62) | (m >> 3 | next << 61);
+    }
+    for (size_t i = next_bit(diff, words, 0, n, 0); i < n;) {
+        const size_t end = next_bit(busy, words, i + 1, n, ~uint64_t{0});
+        const uint16_t at = static_cast<uint16_t>(off + i), cnt = static_cast<uint16_t>(end - i);
         memcpy(out, &at, 2);
         memcpy(out + 2, &cnt, 2);
-        memcpy(out + RUN_HEAD, cur + i, cnt);
-        memcpy(base + i, cur + i, cnt);
+        copy_run(out + RUN_HEAD, cur + i, cnt);
+        copy_run(base + i, cur + i, cnt);
         out += RUN_HEAD + cnt;
-        i = last + 1;
+        i = next_bit(diff, words, end, n, 0);
     }
     return out;
 }
@@ -288,9 +342,68 @@ static_assert(sizeof(FrameRecord::ram) == sizeof(MachineState::ram) &&
 constexpr size_t FRONT_LEN = offsetof(FrameRecord, ram);
 constexpr size_t MEM_END = offsetof(FrameRecord, oam) + sizeof(FrameRecord::oam);
 
+// The pages of each memory to compare: every page, or (for the marked
+// memories, while the marks are on) those written since the last recording.
+constexpr uint32_t ALL_PAGES = ~0u;
+struct PageMasks {
+    uint32_t mask[REGION_COUNT];
+};
+constexpr const char* REGION_NAMES[REGION_COUNT] = {"work RAM", "cartridge RAM", "pattern memory",
+                                                    "name tables", "palette", "sprite memory"};
+
+PageMasks whole_memories() {
+    PageMasks m;
+    for (uint32_t& k : m.mask) k = ALL_PAGES;
+    return m;
+}
+
+PageMasks written_pages() {
+    PageMasks m = whole_memories();
+    if (!g_mem_marks.on || !s_marks_trusted) return m;
+    m.mask[1] = g_mem_marks.sram;
+    m.mask[2] = g_mem_marks.chr;
+    m.mask[3] = g_mem_marks.nt;
+    return m;
+}
+
+// Appends the runs of region k's pages in mask (spans of consecutive marked
+// pages, each compared whole).
+uint8_t* diff_pages(uint8_t* out, const uint8_t* cur, uint8_t* base, int k, uint32_t mask) {
+    const Region& r = REGIONS[k];
+    const size_t pages = r.len / TK_MARK_PAGE;
+    if (mask == ALL_PAGES || pages == 0) return diff_runs(out, cur, base + r.rec_off, r.len, r.rec_off);
+    if (pages < 32) mask &= (1u << pages) - 1;
+    while (mask) {
+        const int first = __builtin_ctz(mask);
+        const uint32_t from_first = mask >> first;
+        const int count = ~from_first ? __builtin_ctz(~from_first) : 32 - first;
+        const size_t at = static_cast<size_t>(first) * TK_MARK_PAGE, len = static_cast<size_t>(count) * TK_MARK_PAGE;
+        out = diff_runs(out, cur + at, base + r.rec_off + at, len, r.rec_off + at);
+        mask = count + first >= 32 ? 0 : mask & ~(((1u << count) - 1) << first);
+    }
+    return out;
+}
+
+// The first page left out of masks whose bytes differ from the previous
+// recording (k, page), or {-1, -1}: a writer that did not mark its write.
+std::pair<int, int> unmarked_change(const uint8_t* const* mem, const PageMasks& masks) {
+    const uint8_t* base = reinterpret_cast<const uint8_t*>(&s_shadow);
+    for (int k = 0; k < REGION_COUNT; k++) {
+        if (masks.mask[k] == ALL_PAGES) continue;
+        const size_t pages = REGIONS[k].len / TK_MARK_PAGE;
+        for (size_t p = 0; p < pages; p++) {
+            if (masks.mask[k] & (1u << p)) continue;
+            const size_t at = p * TK_MARK_PAGE;
+            if (memcmp(mem[k] + at, base + REGIONS[k].rec_off + at, TK_MARK_PAGE) != 0)
+                return {k, static_cast<int>(p)};
+        }
+    }
+    return {-1, -1};
+}
+
 // Writes the patch of the record whose fields are in fields and whose
 // memories are mem[0..REGION_COUNT) in record order; returns its log position.
-uint64_t write_patch(const FrameRecord* fields, const uint8_t* const* mem) {
+uint64_t write_patch(const FrameRecord* fields, const uint8_t* const* mem, PageMasks masks) {
     uint64_t pos = s_log_head;
     const size_t room = LOG_BYTES - pos % LOG_BYTES;
     if (room < MAX_PATCH) {
@@ -305,11 +418,26 @@ uint64_t write_patch(const FrameRecord* fields, const uint8_t* const* mem) {
     uint8_t* start = log_at(pos);
     uint8_t* base = reinterpret_cast<uint8_t*>(&s_shadow);
     const uint8_t* f = reinterpret_cast<const uint8_t*>(fields);
-    if (key) memset(&s_shadow, 0, REC);
+    if (key) {
+        // A key stands on its own: everything is compared against zeros. It
+        // is also where the marks are checked: the pages they left out must
+        // still be the previous recording's.
+        if (s_have_key) {
+            const std::pair<int, int> miss = unmarked_change(mem, masks);
+            if (miss.first >= 0) {
+                s_marks_trusted = false;
+                fprintf(stderr,
+                        "[debug] Frame history: a write to %s (page $%02X) was not marked; the memories are compared "
+                        "whole from now on\n",
+                        REGION_NAMES[miss.first], miss.second);
+            }
+        }
+        masks = whole_memories();
+        memset(&s_shadow, 0, REC);
+    }
     uint8_t* out = start + PATCH_HEAD;
     out = diff_runs(out, f, base, FRONT_LEN, 0);
-    for (int k = 0; k < REGION_COUNT; k++)
-        out = diff_runs(out, mem[k], base + REGIONS[k].rec_off, REGIONS[k].len, REGIONS[k].rec_off);
+    for (int k = 0; k < REGION_COUNT; k++) out = diff_pages(out, mem[k], base, k, masks.mask[k]);
     out = diff_runs(out, f + MEM_END, base + MEM_END, REC - MEM_END, MEM_END);
     const uint32_t len = static_cast<uint32_t>(out - start), flags = key ? 1u : 0u;
     memcpy(start, &len, sizeof len);
@@ -365,6 +493,7 @@ void store_clear() {
     s_bytes_since_key = 0;
     s_have_key = false;
     memset(&s_shadow, 0, REC);
+    s_marks_trusted = true;
     s_dropped_below = 0;
 }
 
@@ -562,7 +691,9 @@ void debug_server_record_frame() {
     strncpy(r->last_func, g_last_recomp_func ? g_last_recomp_func : "(none)", sizeof r->last_func - 1);
 
     const uint8_t* const mem[REGION_COUNT] = {g_ram, g_sram, g_chr_ram, g_ppu_nt, g_ppu_pal, g_ppu_oam};
-    const uint64_t pos = write_patch(r, mem);
+    const uint64_t pos = write_patch(r, mem, written_pages());
+    // What was written up to this recording is in it.
+    g_mem_marks.sram = g_mem_marks.chr = g_mem_marks.nt = 0;
     s_ring_place[slot] = place;
     Slot& sl = s_store->slots[slot];
     if (static_cast<int>(slot) >= s_slots_top) s_slots_top = static_cast<int>(slot) + 1;

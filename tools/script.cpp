@@ -456,6 +456,7 @@ void script_tick(uint64_t frame, uint8_t* ram) {
             break;
         case SCRIPT_WRITE_SRAM8:
             g_sram[c.arg & 0x1FFF] = c.value;
+            mem_mark_sram(c.arg & 0x1FFF);
             printf("[Script] WRITE_SRAM8 $%04X=%02X\n", c.arg + 0x6000, c.value);
             break;
         case SCRIPT_DUMP_RAM: {

@@ -287,11 +287,14 @@ static void write_data(uint8_t value) {
         probe_palette0(index, value);
         g_ppu_pal[index] = value;
     } else if (a >= 0x2000) {
-        g_ppu_nt[nametable_offset(a, mapper_get_mirroring())] = value;
+        const int at = nametable_offset(a, mapper_get_mirroring());
+        g_ppu_nt[at] = value;
+        mem_mark_nt((unsigned)at);
     } else if (!g_chr_is_rom) {
         probe_chr_write(a, value);
         if (g_pattern_write_hook) g_pattern_write_hook(a, value);
         g_chr_ram[a] = value;
+        mem_mark_chr(a);
     }
     g_ppu.addr = (uint16_t)(g_ppu.addr + data_step());
 }

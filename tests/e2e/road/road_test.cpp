@@ -24,6 +24,7 @@
 #include "game/ram.h"
 #include "kit/authored_cart.h"
 #include "kit/cartridge.h"
+#include "kit/loopback.h"
 #include "kit/road_picture.h"
 #include "kit/road_script.h"
 
@@ -666,6 +667,29 @@ void make_road() {
     s_road.restart = tk_run_game({cart, "--script", dir + "/restart.txt"}, dir, 240,
                                  {"SDL_VIDEODRIVER=dummy", "SDL_RENDER_DRIVER=software", "SDL_AUDIODRIVER=dummy"});
     parse_output(s_road, s_road.restart.out, dir);
+}
+
+// With debug.ini the debug server records every frame, comparing only the
+// pages of cartridge RAM, pattern memory and name tables that were written:
+// the road plays the same (every checkpoint's work RAM as without it), and
+// no recording ever finds a page changed that its writer did not mark.
+TEST_F(Road, TheDebugServerRecordsTheRoadWithoutChangingIt) {
+    std::string dir = tk_temp_dir();
+    std::string cart = tk_write_file(dir + "/authored.nes", authored_ines());
+    std::string script = road_script(dir);
+    tk_write_file(dir + "/road.txt", std::vector<uint8_t>(script.begin(), script.end()));
+    tk_write_file(dir + "/debug.ini", {});
+    RoadRun with;
+    with.run = tk_run_game({cart, "--script", dir + "/road.txt", "--tcp-port", std::to_string(kit_free_port())}, dir,
+                           240, {"SDL_VIDEODRIVER=dummy", "SDL_RENDER_DRIVER=software", "SDL_AUDIODRIVER=dummy"});
+    parse_output(with, with.run.out, dir);
+    EXPECT_EQ(with.run.exit_code, 0) << with.run.err;
+    EXPECT_NE(with.run.err.find("[debug] Frame history"), std::string::npos) << with.run.err;
+    EXPECT_EQ(with.run.err.find("was not marked"), std::string::npos) << with.run.err;
+    for (const char* name : CHECKPOINTS) {
+        ASSERT_TRUE(with.cp[name].reached) << name;
+        EXPECT_EQ(with.cp[name].ram, s_road.cp[name].ram) << name;
+    }
 }
 
 TEST_F(Road, TheSongsReachTheAudioOutput) {

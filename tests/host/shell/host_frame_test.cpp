@@ -545,6 +545,37 @@ TEST_F(HostFrame, InputPrecedence) {
     EXPECT_EQ(text.find("START"), std::string::npos) << text;  // never the override's value
 }
 
+// The debug server is asked at most once per millisecond of wall time: a
+// request that has arrived waits while the clock stands still, however many
+// frames run, and is taken at the first frame of the next millisecond.
+TEST_F(HostFrame, DebugServerAskedOncePerMillisecond) {
+    g_turbo = 1;
+    host_frame_set_wall_clock_for_test(fake_wall_ms);
+    g_wall_ms = 5000;
+    keyboard()[29] = 1;  // Z: player 1's A
+    const int port = kit_free_port();
+    ::testing::internal::CaptureStderr();
+    debug_server_init(port);
+    const int fd = kit_connect(port);
+    ASSERT_GE(fd, 0);
+    usleep(20000);
+    vblank();  // the first frame asks: the client is taken
+    EXPECT_EQ(debug_server_is_connected(), 1);
+    const char set0[] = "{\"cmd\":\"set_input\",\"id\":1,\"buttons\":\"0\"}\n";
+    ASSERT_EQ(send(fd, set0, strlen(set0), 0), (ssize_t)strlen(set0));
+    usleep(20000);  // the request is there
+    for (int i = 0; i < 20; i++) vblank();
+    EXPECT_EQ(g_pads.buttons1, 0x80) << "taken while the clock stood still";
+    g_wall_ms += 1;
+    vblank();
+    EXPECT_EQ(g_pads.buttons1, 0x00) << "not taken in the next millisecond";
+    close(fd);
+    debug_server_shutdown();
+    ::testing::internal::GetCapturedStderr();
+    host_frame_set_wall_clock_for_test(nullptr);
+    keyboard()[29] = 0;
+}
+
 TEST_F(HostFrame, ScriptScreenshotThenExitCode) {
     TempDir dir;
     const std::string png = dir / "shot.png";

@@ -10,6 +10,7 @@
 #include "runtime/mapper/mapper.h"
 #include "runtime/ppu/ppu.h"
 #include "runtime/ppu/zapper.h"
+#include "runtime/snapshot.h"
 
 namespace {
 
@@ -224,6 +225,50 @@ TEST_F(Bus, ResetState) {
     EXPECT_EQ(g_ppu_nt[4095], 0);
     EXPECT_EQ(g_ppu_pal[31], 0);
     EXPECT_EQ(g_ppu_oam[255], 0);
+}
+
+// Every writer of cartridge RAM, pattern memory and the name tables marks
+// the 256-byte pages it wrote (the frame history compares only those).
+void ppu_write(uint16_t addr, uint8_t value) {
+    nes_read(0x2002);
+    nes_write(0x2006, (uint8_t)(addr >> 8));
+    nes_write(0x2006, (uint8_t)addr);
+    nes_write(0x2007, value);
+}
+
+TEST_F(Bus, WritersMarkThePagesTheyWrite) {
+    static MachineState whole;
+    machine_state_capture(&whole);
+    struct Case {
+        const char* name;
+        void (*write)();
+        uint32_t sram, chr, nt;
+    } const cases[] = {
+        {"cartridge RAM", [] { nes_write(0x6345, 1); }, 1u << 3, 0, 0},
+        {"its last byte", [] { nes_write(0x7FFF, 1); }, 1u << 31, 0, 0},
+        {"work RAM", [] { nes_write(0x0345, 1); }, 0, 0, 0},
+        {"pattern memory", [] { ppu_write(0x1234, 1); }, 0, 1u << 0x12, 0},
+        {"a name table", [] { ppu_write(0x2155, 1); }, 0, 0, 1u << 1},
+        {"the palette", [] { ppu_write(0x3F01, 1); }, 0, 0, 0},
+        {"sprite DMA", [] { nes_write(0x4014, 0x02); }, 0, 0, 0},
+        {"a whole-memory load", [] { machine_state_apply(&whole, MS_SRAM | MS_CHR); }, ~0u, ~0u, 0},
+        {"a reset", [] { runtime_init(); }, ~0u, ~0u, 0xFFFFu},
+    };
+    for (const Case& c : cases) {
+        g_mem_marks = MemWriteMarks{};
+        c.write();
+        EXPECT_EQ(g_mem_marks.sram, c.sram) << c.name;
+        EXPECT_EQ(g_mem_marks.chr, c.chr) << c.name;
+        EXPECT_EQ(g_mem_marks.nt, c.nt) << c.name;
+    }
+    // A range's pages: its first and last bytes and everything between.
+    EXPECT_EQ(mem_mark_pages(0, 0), 0u);
+    EXPECT_EQ(mem_mark_pages(0, 256), 1u);
+    EXPECT_EQ(mem_mark_pages(255, 2), 3u);
+    EXPECT_EQ(mem_mark_pages(4096, 4096), 0xFFFF0000u);
+    EXPECT_EQ(mem_mark_pages(0, 8192), ~0u);
+    EXPECT_EQ(mem_mark_pages(7936, 256), 1u << 31);
+    g_mem_marks = MemWriteMarks{};
 }
 
 TEST(ResetPolicies, ReadFromTheEnvironment) {

@@ -266,9 +266,9 @@ TEST_F(DebugEndToEnd, PressHoldsExactlyItsFrames) {
     }
 }
 
-// With no client the listener is asked whether one waits (one readiness
-// check a frame), never accepted from blindly every frame. Counted with
-// strace where the system has it.
+// With no client the listener is asked whether one waits (a readiness
+// check, at most once per millisecond), never accepted from blindly every
+// frame. Counted with strace where the system has it.
 TEST(DebugListener, NoAcceptWithoutAWaitingClient) {
     std::string bin = tk_game_bin();
     if (bin.empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
@@ -287,7 +287,7 @@ TEST(DebugListener, NoAcceptWithoutAWaitingClient) {
     for (size_t at = 0; (at = calls.find("accept", at)) != std::string::npos; at++) accepts++;
     for (size_t at = 0; (at = calls.find("poll(", at)) != std::string::npos; at++) polls++;
     EXPECT_EQ(accepts, 0u) << calls.substr(0, 2000);
-    EXPECT_GE(polls, 300u) << "one readiness check a frame";
+    EXPECT_GE(polls, 1u) << "the listener is asked";
 }
 
 }  // namespace

@@ -71,13 +71,26 @@ void piece_content(uint8_t* out, size_t len, int k, uint32_t v) {
 
 uint32_t version_of(const Piece& p, uint64_t f) { return p.period ? static_cast<uint32_t>(f / p.period) : 0; }
 
+// Marks the pages of a piece of the marked memories as their writers do.
+void mark_piece(const Piece& p) {
+    auto inside = [&](const uint8_t* mem, size_t len) { return p.mem >= mem && p.mem < mem + len; };
+    if (inside(g_sram, sizeof g_sram)) g_mem_marks.sram |= mem_mark_pages(static_cast<size_t>(p.mem - g_sram), p.len);
+    if (inside(g_chr_ram, sizeof g_chr_ram))
+        g_mem_marks.chr |= mem_mark_pages(static_cast<size_t>(p.mem - g_chr_ram), p.len);
+    if (inside(g_ppu_nt, sizeof g_ppu_nt)) g_mem_marks.nt |= mem_mark_pages(static_cast<size_t>(p.mem - g_ppu_nt), p.len);
+}
+
 // Puts the machine in the state of frame f (pieces whose version changed
-// since frame f - 1 are rewritten) and sets the fields a record keeps.
+// since frame f - 1 are rewritten, and their pages marked) and sets the
+// fields a record keeps.
 void set_machine(const std::vector<Piece>& ps, uint64_t f, bool first) {
     for (size_t k = 0; k < ps.size(); k++) {
         const Piece& p = ps[k];
         uint32_t v = version_of(p, f);
-        if (first || f == 0 || v != version_of(p, f - 1)) piece_content(p.mem, p.len, static_cast<int>(k), v);
+        if (first || f == 0 || v != version_of(p, f - 1)) {
+            piece_content(p.mem, p.len, static_cast<int>(k), v);
+            mark_piece(p);
+        }
     }
     g_cpu.a = static_cast<uint8_t>(f);
     g_cpu.x = static_cast<uint8_t>(f >> 8);
@@ -131,6 +144,7 @@ protected:
         memset(g_ppu_pal, 0, sizeof(FrameRecord::pal));
         memset(g_ppu_oam, 0, sizeof(FrameRecord::oam));
         g_frame_count = 0;
+        g_mem_marks = MemWriteMarks{};
         DebugServerTest::TearDown();
     }
 
@@ -222,6 +236,49 @@ TEST_F(HistoryStoreTest, RewindsLeaveTheHeldFramesIntact) {
     // again; every frame still reads back.
     record_frames(700, 37000);
     EXPECT_EQ(check_frames(ps, 1000, 37000), 0);
+}
+
+// With the write marks on, only the marked pages of cartridge RAM, pattern
+// memory and name tables are compared: the same schedule, rewinds (which
+// load whole memories) among it, reads back frame for frame, and the marks
+// are never found wanting.
+TEST_F(HistoryStoreTest, MarkedPagesAloneRecordEveryFrame) {
+    g_mem_marks = MemWriteMarks{};
+    g_mem_marks.on = true;
+    ::testing::internal::CaptureStderr();
+    record_frames(0, 3000);
+    EXPECT_EQ(check_frames(ps, 0, 3000), 0);
+    request("{\"cmd\":\"restore_frame\",\"frame\":1200}");
+    record_frames(1200, 2600);
+    EXPECT_EQ(check_frames(ps, 0, 2600), 0);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("was not marked"), std::string::npos) << err;
+}
+
+// A writer that does not mark: the next key finds the page changed, says
+// so, and from then on the memories are compared whole, so that later
+// unmarked writes are recorded in their own frame.
+TEST_F(HistoryStoreTest, AnUnmarkedWriteIsFoundAtTheNextKey) {
+    g_mem_marks = MemWriteMarks{};
+    g_mem_marks.on = true;
+    ::testing::internal::CaptureStderr();
+    record_frames(0, 100);
+    g_chr_ram[5 * 256 + 7] ^= 0x5A;  // no mark
+    for (uint64_t f = 100; f < 700; f++) {  // past the next key
+        set_machine(ps, f, false);
+        debug_server_record_frame();
+    }
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("[debug] Frame history: a write to pattern memory (page $05) was not marked"),
+              std::string::npos)
+        << err;
+    g_sram[3 * 256] ^= 0xA5;  // no mark either
+    g_frame_count = 700;
+    debug_server_record_frame();
+    const FrameRecord* r = debug_server_get_frame_record(700);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(memcmp(r->sram, g_sram, sizeof r->sram), 0);
+    EXPECT_EQ(memcmp(r->chr, g_chr_ram, sizeof r->chr), 0);
 }
 
 TEST_F(HistoryStoreTest, EverythingChangingEveryFrameStaysWithinTheBound) {
