@@ -13,7 +13,9 @@
 //    other binary's base_fps and speedup (fps / base_fps).
 //  * BM_ProgramRoadDebugIni: the same with a debug.ini in the working
 //    directory (debug server, verify mode, frame history), every round
-//    also played without it: debug_cost_pct, the extra time a frame.
+//    also played without it (the two take turns at going first):
+//    debug_cost_pct, the extra wall time a frame, and debug_cost_cpu_pct,
+//    the extra CPU time, each the median of the 15 rounds.
 //  * BM_EngineRoad: the engine alone. In process, no window and no process
 //    start-up: the machine started as the runner starts it and the host
 //    frame in its headless smoke form, the smoke step hashing every
@@ -51,6 +53,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <ctime>
@@ -563,6 +566,7 @@ void BM_ProgramRoadDebugIni(benchmark::State& state) {
     }
     double wall = 0, plain_wall = 0;
     long frames = 0, plain_frames = 0;
+    std::vector<double> cost, cpu_cost;  // per round: the extra time a frame, in wall and in CPU time
     int round = 0;
     for (auto _ : state) {
         ChildRun r, p;
@@ -586,16 +590,26 @@ void BM_ProgramRoadDebugIni(benchmark::State& state) {
         frames += f;
         plain_wall += p.wall;
         plain_frames += g;
+        cost.push_back((r.wall / (double)f) / (p.wall / (double)g) - 1.0);
+        cpu_cost.push_back((r.cpu / (double)f) / (p.cpu / (double)g) - 1.0);
     }
     const double us = 1e6 * wall / (double)frames, plain_us = 1e6 * plain_wall / (double)plain_frames;
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        const size_t n = v.size();
+        return n == 0 ? 0.0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    };
     state.counters["fps"] = 1e6 / us;
     state.counters["plain_fps"] = 1e6 / plain_us;
-    state.counters["debug_cost_pct"] = 100.0 * (us / plain_us - 1.0);
+    // The median of the rounds: one round disturbed by the machine moves it
+    // less than it moves the totals.
+    state.counters["debug_cost_pct"] = 100.0 * median(cost);
+    state.counters["debug_cost_cpu_pct"] = 100.0 * median(cpu_cost);
 }
 
 // In the order of the report: the headline first.
 BENCHMARK(BM_ProgramRoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ProgramRoadDebugIni)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ProgramRoadDebugIni)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_EngineRoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FrameLimit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProgramTitleSmoke)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

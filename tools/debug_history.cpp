@@ -49,13 +49,23 @@ constexpr size_t LOG_BYTES = size_t{128} << 20;
 // of a 16-bit offset, a 16-bit length and the bytes.
 constexpr size_t PATCH_HEAD = 8;
 constexpr size_t RUN_HEAD = 4;
-// Runs are split only by RUN_HEAD or more equal bytes, and at the ends of the
-// eight parts a patch is taken in: at most one run per RUN_HEAD + 1 bytes
-// and eight more.
+// A copy run: its offset has COPY_RUN set, and after the header comes the
+// record offset its bytes are copied from (a part of the same record that
+// this patch has already brought up to date). Sprite memory that is a copy
+// of a work-RAM page (the sprite DMA's) is kept so.
+constexpr uint16_t COPY_RUN = 0x8000;
+constexpr size_t COPY_HEAD = RUN_HEAD + 2;
+static_assert(REC <= COPY_RUN, "record offsets leave the copy bit free");
+// Runs are split only by RUN_GAP or more equal bytes (fewer runs to take
+// for a few bytes more; a run of up to RUN_BLOCK bytes costs the same), and
+// at the ends of the eight parts a patch is taken in: at most one run per
+// RUN_GAP + 1 bytes and eight more.
+constexpr size_t RUN_GAP = 8;
 // A memory compared by its written pages alone is taken in spans of marked
 // pages: at most one more split per two of its pages.
 constexpr size_t MARKED_PAGES = (TK_SRAM_SIZE + TK_CHR_RAM_SIZE + TK_NT_SIZE) / TK_MARK_PAGE;
-constexpr size_t MAX_PATCH = PATCH_HEAD + REC + RUN_HEAD * (REC / (RUN_HEAD + 1) + 8 + MARKED_PAGES);
+// The log keeps RUN_BLOCK (32) bytes more after the patch (see diff_runs).
+constexpr size_t MAX_PATCH = PATCH_HEAD + REC + RUN_HEAD * (REC / (RUN_GAP + 1) + 8 + MARKED_PAGES) + 32;
 
 // Everything of the history stays within this.
 constexpr size_t STORE_LIMIT = size_t{256} << 20;
@@ -175,6 +185,13 @@ void read_slot(uint64_t slot, FrameRecord* out) {
             uint16_t off, cnt;
             memcpy(&off, p + at, 2);
             memcpy(&cnt, p + at + 2, 2);
+            if (off & COPY_RUN) {
+                uint16_t from;
+                memcpy(&from, p + at + RUN_HEAD, 2);
+                memmove(o + (off & ~COPY_RUN), o + from, cnt);
+                at += COPY_HEAD;
+                continue;
+            }
             memcpy(o + off, p + at + RUN_HEAD, cnt);
             at += RUN_HEAD + cnt;
         }
@@ -253,64 +270,79 @@ inline void diff_bits(const uint8_t* cur, const uint8_t* base, size_t n, uint64_
 }
 #endif
 
-// The first bit at or after from that is set in bits (flip 0) or clear
-// (flip ~0), or end when there is none before it.
-inline size_t next_bit(const uint64_t* bits, size_t words, size_t from, size_t end, uint64_t flip) {
+// The first set bit of bits at or after from, or end when there is none
+// before it.
+inline size_t next_set(const uint64_t* bits, size_t words, size_t from, size_t end) {
     size_t w = from / 64;
     if (w >= words) return end;
-    uint64_t v = (bits[w] ^ flip) & (~uint64_t{0} << (from % 64));
+    uint64_t v = bits[w] & (~uint64_t{0} << (from % 64));
     while (!v) {
         if (++w >= words) return end;
-        v = bits[w] ^ flip;
+        v = bits[w];
     }
     const size_t at = w * 64 + static_cast<size_t>(__builtin_ctzll(v));
     return at < end ? at : end;
 }
 
-// Copies a run's bytes: most are a few bytes long, too short for a call.
-inline void copy_run(uint8_t* dst, const uint8_t* src, size_t n) {
-    if (n >= 8 && n <= 16) {
-        memcpy(dst, src, 8);
-        memcpy(dst + n - 8, src + n - 8, 8);
-    } else if (n >= 4 && n < 8) {
-        memcpy(dst, src, 4);
-        memcpy(dst + n - 4, src + n - 4, 4);
-    } else if (n < 4) {
-        for (size_t k = 0; k < n; k++) dst[k] = src[k];
-    } else {
-        memcpy(dst, src, n);
-    }
+// The first place at or after from where RUN_GAP equal bytes begin (the
+// bytes past the end count as equal), or end. Bit p of a word's busy mask:
+// byte p or one of the RUN_GAP - 1 after it differs.
+inline uint64_t busy_bits(const uint64_t* bits, size_t words, size_t w) {
+    const uint64_t m = bits[w], next = w + 1 < words ? bits[w + 1] : 0;
+    uint64_t busy = m;
+    for (size_t k = 1; k < RUN_GAP; k++) busy |= m >> k | next << (64 - k);
+    return busy;
 }
+
+inline size_t next_equal_stretch(const uint64_t* bits, size_t words, size_t from, size_t end) {
+    size_t w = from / 64;
+    if (w >= words) return end;
+    uint64_t v = ~busy_bits(bits, words, w) & (~uint64_t{0} << (from % 64));
+    while (!v) {
+        if (++w >= words) return end;
+        v = ~busy_bits(bits, words, w);
+    }
+    const size_t at = w * 64 + static_cast<size_t>(__builtin_ctzll(v));
+    return at < end ? at : end;
+}
+
+// A run's bytes go to the patch and to the previous record. Most runs are a
+// few bytes long: they are copied as one fixed block of RUN_BLOCK bytes, so
+// that no branch or call depends on their length. The block may run past
+// the run: in the previous record that is still inside the span and sets
+// bytes to what they are becoming anyway (every differing byte is in some
+// run); in the patch it is written over by what follows, and the log keeps
+// RUN_BLOCK bytes to spare after every patch.
+constexpr size_t RUN_BLOCK = 32;
 
 // Appends the runs in which cur differs from base (n bytes at record offset
 // off) at out and returns the end; base takes the new bytes. A run goes on
-// until RUN_HEAD equal bytes in a row (or the end).
+// until RUN_GAP equal bytes in a row (or the end).
 uint8_t* diff_runs(uint8_t* out, const uint8_t* cur, uint8_t* base, size_t n, size_t off) {
     if (n > MAX_SPAN) {
         // Never asked for (the memories are at most MAX_SPAN), but kept whole.
         out = diff_runs(out, cur, base, MAX_SPAN, off);
         return diff_runs(out, cur + MAX_SPAN, base + MAX_SPAN, n - MAX_SPAN, off + MAX_SPAN);
     }
-    uint64_t diff[MASK_WORDS], busy[MASK_WORDS];
+    uint64_t diff[MASK_WORDS];
     diff_bits(cur, base, n, diff);
     const size_t words = n / 64 + 1;
-    // Bit p of busy: byte p or one of the RUN_HEAD - 1 after it differs
-    // (the bytes past the end count as equal). A run from a differing byte
-    // ends at the first clear bit of busy after it.
-    static_assert(RUN_HEAD == 4, "a run ends at four equal bytes");
-    for (size_t w = 0; w < words; w++) {
-        const uint64_t m = diff[w], next = w + 1 < words ? diff[w + 1] : 0;
-        busy[w] = m | (m >> 1 | next << 63) | (m >> 2 | next << 62) | (m >> 3 | next << 61);
-    }
-    for (size_t i = next_bit(diff, words, 0, n, 0); i < n;) {
-        const size_t end = next_bit(busy, words, i + 1, n, ~uint64_t{0});
+    for (size_t i = next_set(diff, words, 0, n); i < n;) {
+        const size_t end = next_equal_stretch(diff, words, i + 1, n);
         const uint16_t at = static_cast<uint16_t>(off + i), cnt = static_cast<uint16_t>(end - i);
         memcpy(out, &at, 2);
         memcpy(out + 2, &cnt, 2);
-        copy_run(out + RUN_HEAD, cur + i, cnt);
-        copy_run(base + i, cur + i, cnt);
+        if (cnt <= RUN_BLOCK && i + RUN_BLOCK <= n) {
+            uint8_t block[RUN_BLOCK];
+            memcpy(block, cur + i, RUN_BLOCK);
+            memcpy(out + RUN_HEAD, block, RUN_BLOCK);
+            memcpy(base + i, block, RUN_BLOCK);
+        } else {
+            memcpy(out + RUN_HEAD, cur + i, cnt);
+            memcpy(base + i, cur + i, cnt);
+        }
         out += RUN_HEAD + cnt;
-        i = next_bit(diff, words, end, n, 0);
+        i = next_set(diff, words, end, n);
     }
     return out;
 }
@@ -401,6 +433,47 @@ std::pair<int, int> unmarked_change(const uint8_t* const* mem, const PageMasks& 
     return {-1, -1};
 }
 
+// Sprite memory as one copy run from the work-RAM page it equals, or nothing
+// when it has not changed; false when it is no page's copy (its runs are
+// then taken as for any memory). The page found is tried first the next
+// time; looking through all eight is done at most once per OAM_SEARCH_EVERY
+// recordings, as a game that fills sprite memory otherwise would pay for it
+// in every frame.
+constexpr int RAM_REGION = 0, OAM_REGION = 5;
+constexpr int RAM_PAGES = TK_RAM_SIZE / TK_OAM_SIZE;
+constexpr uint32_t OAM_SEARCH_EVERY = 64;
+int s_oam_page = -1;
+uint32_t s_oam_search_wait = 0;
+
+bool oam_as_copy(uint8_t*& out, const uint8_t* const* mem, uint8_t* base) {
+    const uint8_t* oam = mem[OAM_REGION];
+    uint8_t* shadow = base + REGIONS[OAM_REGION].rec_off;
+    if (memcmp(oam, shadow, TK_OAM_SIZE) == 0) return true;
+    const uint8_t* ram = mem[RAM_REGION];
+    if (s_oam_page < 0 || memcmp(oam, ram + s_oam_page * TK_OAM_SIZE, TK_OAM_SIZE) != 0) {
+        s_oam_page = -1;
+        if (s_oam_search_wait > 0) {
+            s_oam_search_wait--;
+            return false;
+        }
+        for (int page = 0; page < RAM_PAGES && s_oam_page < 0; page++)
+            if (memcmp(oam, ram + page * TK_OAM_SIZE, TK_OAM_SIZE) == 0) s_oam_page = page;
+        if (s_oam_page < 0) {
+            s_oam_search_wait = OAM_SEARCH_EVERY;
+            return false;
+        }
+    }
+    const uint16_t at = static_cast<uint16_t>(REGIONS[OAM_REGION].rec_off | COPY_RUN),
+                   cnt = static_cast<uint16_t>(TK_OAM_SIZE),
+                   from = static_cast<uint16_t>(REGIONS[RAM_REGION].rec_off + s_oam_page * TK_OAM_SIZE);
+    memcpy(out, &at, 2);
+    memcpy(out + 2, &cnt, 2);
+    memcpy(out + RUN_HEAD, &from, 2);
+    out += COPY_HEAD;
+    memcpy(shadow, oam, TK_OAM_SIZE);
+    return true;
+}
+
 // Writes the patch of the record whose fields are in fields and whose
 // memories are mem[0..REGION_COUNT) in record order; returns its log position.
 uint64_t write_patch(const FrameRecord* fields, const uint8_t* const* mem, PageMasks masks) {
@@ -437,7 +510,10 @@ uint64_t write_patch(const FrameRecord* fields, const uint8_t* const* mem, PageM
     }
     uint8_t* out = start + PATCH_HEAD;
     out = diff_runs(out, f, base, FRONT_LEN, 0);
-    for (int k = 0; k < REGION_COUNT; k++) out = diff_pages(out, mem[k], base, k, masks.mask[k]);
+    for (int k = 0; k < REGION_COUNT; k++) {
+        if (k == OAM_REGION && oam_as_copy(out, mem, base)) continue;
+        out = diff_pages(out, mem[k], base, k, masks.mask[k]);
+    }
     out = diff_runs(out, f + MEM_END, base + MEM_END, REC - MEM_END, MEM_END);
     const uint32_t len = static_cast<uint32_t>(out - start), flags = key ? 1u : 0u;
     memcpy(start, &len, sizeof len);
@@ -494,6 +570,8 @@ void store_clear() {
     s_have_key = false;
     memset(&s_shadow, 0, REC);
     s_marks_trusted = true;
+    s_oam_page = -1;
+    s_oam_search_wait = 0;
     s_dropped_below = 0;
 }
 

@@ -281,6 +281,43 @@ TEST_F(HistoryStoreTest, AnUnmarkedWriteIsFoundAtTheNextKey) {
     EXPECT_EQ(memcmp(r->chr, g_chr_ram, sizeof r->chr), 0);
 }
 
+// Sprite memory copied from a work-RAM page (a sprite DMA) is kept as a
+// copy of that page of the record. Every frame must still read back with
+// its own sprite memory: frames with a DMA, frames whose page changed
+// without one, a write over a DMA'd byte, another page, and a rewind.
+TEST_F(HistoryStoreTest, SpriteMemoryCopiedFromWorkRamReadsBack) {
+    std::vector<std::vector<uint8_t>> oam, ram;
+    auto frame = [&](uint64_t f) {
+        const int page = f < 300 ? 2 : 7;
+        for (int k = 0; k < 64; k++) g_ram[page * 256 + k * 4 + (f & 3)] = static_cast<uint8_t>(f * 3 + k);
+        g_ram[0x10] = static_cast<uint8_t>(f);
+        if (f % 5 != 4) memcpy(g_ppu_oam, g_ram + page * 256, 256);  // the DMA, missed every fifth frame
+        if (f % 97 == 50) g_ppu_oam[9] ^= 0xFF;                       // a write after it
+        g_frame_count = f;
+        debug_server_record_frame();
+        oam.emplace_back(g_ppu_oam, g_ppu_oam + 256);
+        ram.emplace_back(g_ram, g_ram + 0x800);
+    };
+    auto check = [&](uint64_t from, uint64_t to) {
+        int bad = 0;
+        for (uint64_t f = from; f < to; f++) {
+            const FrameRecord* r = debug_server_get_frame_record(f);
+            if (!r || memcmp(r->oam, oam[f].data(), 256) != 0 || memcmp(r->ram, ram[f].data(), 0x800) != 0)
+                if (bad++ < 5) ADD_FAILURE() << "frame " << f;
+        }
+        return bad;
+    };
+    for (uint64_t f = 0; f < 1400; f++) frame(f);
+    EXPECT_EQ(check(0, 1400), 0);
+    // Back to frame 700 and on again: the frames after it are recorded anew.
+    request("{\"cmd\":\"restore_frame\",\"frame\":700}");
+    EXPECT_EQ(memcmp(g_ppu_oam, oam[700].data(), 256), 0);
+    oam.resize(700);
+    ram.resize(700);
+    for (uint64_t f = 700; f < 1000; f++) frame(f);
+    EXPECT_EQ(check(0, 1000), 0);
+}
+
 TEST_F(HistoryStoreTest, EverythingChangingEveryFrameStaysWithinTheBound) {
     // Every byte of every memory new in every frame: the store cannot share
     // anything, so the oldest frames give way and the newest stay whole.
