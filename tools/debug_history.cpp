@@ -286,12 +286,14 @@ inline size_t next_set(const uint64_t* bits, size_t words, size_t from, size_t e
 
 // The first place at or after from where RUN_GAP equal bytes begin (the
 // bytes past the end count as equal), or end. Bit p of a word's busy mask:
-// byte p or one of the RUN_GAP - 1 after it differs.
+// byte p or one of the RUN_GAP - 1 after it differs (the bits of the next
+// word continue the word's; three doublings cover eight bytes).
 inline uint64_t busy_bits(const uint64_t* bits, size_t words, size_t w) {
+    static_assert(RUN_GAP == 8, "three doublings make a stretch of eight");
     const uint64_t m = bits[w], next = w + 1 < words ? bits[w + 1] : 0;
-    uint64_t busy = m;
-    for (size_t k = 1; k < RUN_GAP; k++) busy |= m >> k | next << (64 - k);
-    return busy;
+    const uint64_t two = m | (m >> 1 | next << 63), two_next = next | next >> 1;
+    const uint64_t four = two | (two >> 2 | two_next << 62), four_next = two_next | two_next >> 2;
+    return four | (four >> 4 | four_next << 60);
 }
 
 inline size_t next_equal_stretch(const uint64_t* bits, size_t words, size_t from, size_t end) {
@@ -740,6 +742,12 @@ void debug_control_on_disconnect() {
 
 void debug_server_record_frame() {
     if (!s_store) return;
+    // The memories compared whole are on their way into the cache while the
+    // fields are put together.
+    for (size_t at = 0; at < sizeof g_ram; at += 64) {
+        __builtin_prefetch(g_ram + at);
+        __builtin_prefetch(s_shadow.ram + at, 1);
+    }
     const uint64_t slot = g_frame_count % DEBUG_RING_FRAMES;
     FrameRecord* r = &s_fill;
     r->frame = static_cast<uint32_t>(g_frame_count);
