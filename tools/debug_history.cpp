@@ -83,7 +83,7 @@ struct Slot {
 };
 constexpr size_t SLOTS_BYTES = sizeof(Slot) * DEBUG_RING_FRAMES;
 // What the file keeps besides the mapping (shadow, scratch records, places).
-constexpr size_t STATIC_BYTES = 2 * sizeof(MachineState) + 5 * sizeof(FrameRecord) + DEBUG_RING_FRAMES;
+constexpr size_t STATIC_BYTES = 2 * sizeof(MachineState) + 6 * sizeof(FrameRecord) + DEBUG_RING_FRAMES;
 static_assert(SLOTS_BYTES + LOG_BYTES + STATIC_BYTES <= STORE_LIMIT, "the history fits its bound");
 
 }  // namespace
@@ -120,12 +120,20 @@ bool s_have_key = false;
 
 // The previous recording's record, as the next patch is taken against it.
 FrameRecord s_shadow;
+// The record every key is taken against: the first key's (which is taken
+// against zeros). It is kept apart from the log for as long as the history,
+// so that a key holds only what differs from it: cartridge RAM and pattern
+// memory seldom change, and keys holding them whole would be most of the log.
+FrameRecord s_key_base;
+bool s_have_base = false;
 // Whether the write marks can be believed: a key that finds an unmarked page
 // changed turns them off for the rest of the run.
 bool s_marks_trusted = true;
 
 // Records handed out to readers.
 FrameRecord s_fill;     // the fields under construction
+bool s_fill_has_diffs = false;       // its divergences are not all zero
+const char* s_fill_func = nullptr;   // the routine name its last_func holds
 FrameRecord s_read[2];  // whole records, used in turn
 int s_read_next = 0;
 FrameRecord s_fields;  // debug_ring_slot_fields
@@ -174,6 +182,8 @@ void read_slot(uint64_t slot, FrameRecord* out) {
     memset(out, 0, REC);
     const Slot& s = s_store->slots[slot];
     if (!s.patch || slot_lost(s)) return;
+    // The first key's own runs on its record change nothing.
+    memcpy(out, &s_key_base, REC);
     uint8_t* o = reinterpret_cast<uint8_t*>(out);
     uint64_t pos = s.key;
     for (uint32_t n = 0; n <= KEY_EVERY + 1; n++) {
@@ -494,9 +504,10 @@ uint64_t write_patch(const FrameRecord* fields, const uint8_t* const* mem, PageM
     uint8_t* base = reinterpret_cast<uint8_t*>(&s_shadow);
     const uint8_t* f = reinterpret_cast<const uint8_t*>(fields);
     if (key) {
-        // A key stands on its own: everything is compared against zeros. It
-        // is also where the marks are checked: the pages they left out must
-        // still be the previous recording's.
+        // A key stands on the key base alone: everything is compared against
+        // it (the first key, against zeros). It is also where the marks are
+        // checked: the pages they left out must still be the previous
+        // recording's.
         if (s_have_key) {
             const std::pair<int, int> miss = unmarked_change(mem, masks);
             if (miss.first >= 0) {
@@ -508,14 +519,20 @@ uint64_t write_patch(const FrameRecord* fields, const uint8_t* const* mem, PageM
             }
         }
         masks = whole_memories();
-        memset(&s_shadow, 0, REC);
+        if (s_have_base)
+            memcpy(&s_shadow, &s_key_base, REC);
+        else
+            memset(&s_shadow, 0, REC);
     }
+    // The memories first: the fields were stored a moment ago, and reading
+    // them back in wide loads right away waits for those stores. (A reader
+    // applies runs in any order; the sprite copy follows the work RAM.)
     uint8_t* out = start + PATCH_HEAD;
-    out = diff_runs(out, f, base, FRONT_LEN, 0);
     for (int k = 0; k < REGION_COUNT; k++) {
         if (k == OAM_REGION && oam_as_copy(out, mem, base)) continue;
         out = diff_pages(out, mem[k], base, k, masks.mask[k]);
     }
+    out = diff_runs(out, f, base, FRONT_LEN, 0);
     out = diff_runs(out, f + MEM_END, base + MEM_END, REC - MEM_END, MEM_END);
     const uint32_t len = static_cast<uint32_t>(out - start), flags = key ? 1u : 0u;
     memcpy(start, &len, sizeof len);
@@ -525,6 +542,10 @@ uint64_t write_patch(const FrameRecord* fields, const uint8_t* const* mem, PageM
         s_since_key = 0;
         s_bytes_since_key = 0;
         s_have_key = true;
+        if (!s_have_base) {
+            memcpy(&s_key_base, &s_shadow, REC);
+            s_have_base = true;
+        }
     } else {
         s_since_key++;
         s_bytes_since_key += len;
@@ -571,6 +592,8 @@ void store_clear() {
     s_bytes_since_key = 0;
     s_have_key = false;
     memset(&s_shadow, 0, REC);
+    memset(&s_key_base, 0, REC);
+    s_have_base = false;
     s_marks_trusted = true;
     s_oam_page = -1;
     s_oam_search_wait = 0;
@@ -752,11 +775,15 @@ void debug_server_record_frame() {
     FrameRecord* r = &s_fill;
     r->frame = static_cast<uint32_t>(g_frame_count);
 
-    memset(r->diffs, 0, sizeof r->diffs);
+    // The record under construction keeps its divergences until a record
+    // without them clears them once.
+    if (s_fill_has_diffs) memset(r->diffs, 0, sizeof r->diffs);
+    s_fill_has_diffs = false;
     if (s_pending_verify == 1) {
         r->verify_pass = s_pending_verify_pass;
         r->diff_count = s_pending_diff_count;
         memcpy(r->diffs, s_pending_diffs, sizeof(VerifyDiff) * static_cast<size_t>(s_pending_diff_n));
+        s_fill_has_diffs = s_pending_diff_n > 0;
         s_pending_verify = 0;
         s_pending_verify_pass = -1;
         s_pending_diff_count = 0;
@@ -773,8 +800,13 @@ void debug_server_record_frame() {
     memset(r->game_data, 0, sizeof r->game_data);
     tools_fill_frame_record(r);
 
-    memset(r->last_func, 0, sizeof r->last_func);
-    strncpy(r->last_func, g_last_recomp_func ? g_last_recomp_func : "(none)", sizeof r->last_func - 1);
+    // Routine names are fixed strings: the same one is not copied again.
+    const char* name = g_last_recomp_func ? g_last_recomp_func : "(none)";
+    if (name != s_fill_func) {
+        s_fill_func = name;
+        memset(r->last_func, 0, sizeof r->last_func);
+        strncpy(r->last_func, name, sizeof r->last_func - 1);
+    }
 
     const uint8_t* const mem[REGION_COUNT] = {g_ram, g_sram, g_chr_ram, g_ppu_nt, g_ppu_pal, g_ppu_oam};
     const uint64_t pos = write_patch(r, mem, written_pages());
