@@ -21,6 +21,7 @@ void quiet_machine() {
     g_ppu.ctrl = 0;
     runtime_set_vblank_state(0, 0);
     memset(&g_cpu, 0, sizeof g_cpu);
+    cpu_set_flag_z(0);
     g_cpu.s = 0xFD;
 }
 

@@ -169,6 +169,7 @@ void runtime_init() {
     mem_mark_all();
     g_cpu.s = 0xFD;
     g_cpu.i = 1;
+    cpu_set_flag_z(0);  // a zeroed z byte would read as Z set
     apu_init();
     ppu_trace_open(PPU_TRACE_PATH);
     ppu_probes_read_settings();

@@ -14,7 +14,12 @@
 
 #include "runtime/pads.h"
 
-// The 6502 registers as bytes, in this order. Flag bytes hold 0 or 1.
+// The 6502 registers as bytes, in this order. The flag bytes v, d, i and c
+// hold 0 or 1. n and z keep the last result byte the flags came from, and
+// the flags are derived when read: N is bit 7 of n, Z is set when z is 0.
+// Read and set them through cpu_flag_n / cpu_flag_z and cpu_set_flag_n /
+// cpu_set_flag_z below; everything outside the CPU (save states, snapshots,
+// the debugger) sees them as 0 or 1.
 // Translated code keeps the flags in the six flag bytes and never writes p;
 // a status byte is composed from the flags wherever one is pushed or shown.
 // s indexes the stack page: the stack byte it addresses is g_ram[0x100 + s].
@@ -24,11 +29,11 @@ struct CpuState {
     uint8_t y;  // index register Y
     uint8_t s;  // stack pointer (wraps inside page 1)
     uint8_t p;  // status byte: reset to 0, otherwise only copied whole
-    uint8_t n;  // negative
+    uint8_t n;  // negative: bit 7 of the last result (other bits ignored)
     uint8_t v;  // overflow
     uint8_t d;  // decimal (stored, pushed and pulled; no arithmetic uses it)
     uint8_t i;  // interrupt disable
-    uint8_t z;  // zero
+    uint8_t z;  // zero: the last result; 0 means the flag is set
     uint8_t c;  // carry
     uint8_t unused[5];
 };
@@ -36,11 +41,17 @@ static_assert(sizeof(CpuState) == 16, "CpuState is a 16-byte record");
 
 extern CpuState g_cpu;
 
+// N and Z as 0 or 1, and the stored bytes that read back as a given flag.
+inline int cpu_flag_n() { return g_cpu.n >> 7; }
+inline int cpu_flag_z() { return g_cpu.z == 0; }
+inline void cpu_set_flag_n(int on) { g_cpu.n = on ? 0x80 : 0x00; }
+inline void cpu_set_flag_z(int on) { g_cpu.z = on ? 0x00 : 0x01; }
+
 // The status byte the flags make; `fixed` holds bits 4 and 5 ($30 for PHP
 // and BRK, $20 for an interrupt frame and for display).
 inline uint8_t cpu_status_byte(uint8_t fixed) {
-    return (uint8_t)((g_cpu.n & 1) << 7 | (g_cpu.v & 1) << 6 | fixed | (g_cpu.d & 1) << 3 | (g_cpu.i & 1) << 2 |
-                     (g_cpu.z & 1) << 1 | (g_cpu.c & 1));
+    return (uint8_t)((g_cpu.n & 0x80) | (g_cpu.v & 1) << 6 | fixed | (g_cpu.d & 1) << 3 | (g_cpu.i & 1) << 2 |
+                     cpu_flag_z() << 1 | (g_cpu.c & 1));
 }
 
 // Pushes an interrupt frame: return address $0000 (high, then low byte) and

@@ -24,6 +24,9 @@ void machine_state_capture_fields(MachineState* m) {
     if (!m) return;
     static_assert(offsetof(CpuState, c) == 10, "the eleven CPU bytes lead CpuState");
     memcpy(m->cpu, &g_cpu, sizeof m->cpu);
+    // N and Z are held as result bytes; the state keeps them as 0 or 1.
+    m->cpu[offsetof(CpuState, n)] = (uint8_t)cpu_flag_n();
+    m->cpu[offsetof(CpuState, z)] = (uint8_t)cpu_flag_z();
     m->ppu = g_ppu;
     int cycles = 0, depth = 0;
     runtime_get_vblank_state(&cycles, &depth);
@@ -39,7 +42,12 @@ void machine_state_capture_fields(MachineState* m) {
 void machine_state_apply(const MachineState* m, unsigned parts) {
     if (!m) return;
     const PpuRegs& ppu = m->ppu;
-    if (parts & MS_CPU) memcpy(&g_cpu, m->cpu, sizeof m->cpu);
+    if (parts & MS_CPU) {
+        memcpy(&g_cpu, m->cpu, sizeof m->cpu);
+        // Any non-zero flag byte means set, as a branch on it always took it.
+        cpu_set_flag_n(m->cpu[offsetof(CpuState, n)] != 0);
+        cpu_set_flag_z(m->cpu[offsetof(CpuState, z)] != 0);
+    }
     if (parts & MS_PPU_REGS) {
         g_ppu.ctrl = ppu.ctrl;
         g_ppu.mask = ppu.mask;

@@ -144,9 +144,10 @@
 
 // ---- flags, stack, status byte ----
 
+// N and Z are kept as the result byte itself (see CpuState).
 TK_HELPER void tk_set_nz(uint8_t v) {
-    g_cpu.n = (uint8_t)(v >> 7);
-    g_cpu.z = (uint8_t)(v == 0);
+    g_cpu.n = v;
+    g_cpu.z = v;
 }
 
 TK_HELPER void tk_push8(uint8_t v) {
@@ -166,11 +167,11 @@ TK_HELPER uint8_t tk_compose_status(uint8_t fixed) { return cpu_status_byte(fixe
 
 // Splits a pulled status byte into the flags (bits 4 and 5 ignored).
 TK_HELPER void tk_split_status(uint8_t p) {
-    g_cpu.n = (uint8_t)((p >> 7) & 1);
+    g_cpu.n = (uint8_t)(p & 0x80);
     g_cpu.v = (uint8_t)((p >> 6) & 1);
     g_cpu.d = (uint8_t)((p >> 3) & 1);
     g_cpu.i = (uint8_t)((p >> 2) & 1);
-    g_cpu.z = (uint8_t)((p >> 1) & 1);
+    g_cpu.z = (uint8_t)((p & 0x02) ? 0 : 1);
     g_cpu.c = (uint8_t)(p & 1);
 }
 
@@ -211,9 +212,9 @@ TK_HELPER void tk_op_cpx(uint8_t m) { tk_compare(g_cpu.x, m); }
 TK_HELPER void tk_op_cpy(uint8_t m) { tk_compare(g_cpu.y, m); }
 
 TK_HELPER void tk_op_bit(uint8_t m) {
-    g_cpu.n = (uint8_t)(m >> 7);
+    g_cpu.n = m;
     g_cpu.v = (uint8_t)((m >> 6) & 1);
-    g_cpu.z = (uint8_t)((g_cpu.a & m) == 0);
+    g_cpu.z = (uint8_t)(g_cpu.a & m);
 }
 
 TK_HELPER uint8_t tk_op_asl(uint8_t v) { g_cpu.c = (uint8_t)(v >> 7); v = (uint8_t)(v << 1); tk_set_nz(v); return v; }
@@ -426,12 +427,12 @@ TK_HELPER uint16_t tk_pull16() {
         }                                               \
     } while (0)
 
-#define TK_EQ (g_cpu.z != 0)
-#define TK_NE (g_cpu.z == 0)
+#define TK_EQ (g_cpu.z == 0)
+#define TK_NE (g_cpu.z != 0)
 #define TK_CS (g_cpu.c != 0)
 #define TK_CC (g_cpu.c == 0)
-#define TK_MI (g_cpu.n != 0)
-#define TK_PL (g_cpu.n == 0)
+#define TK_MI ((g_cpu.n & 0x80) != 0)
+#define TK_PL ((g_cpu.n & 0x80) == 0)
 #define TK_VS (g_cpu.v != 0)
 #define TK_VC (g_cpu.v == 0)
 

@@ -84,11 +84,11 @@ void handle_get_registers(int id, const char* line) {
     v["Y"] = h2(g_cpu.y);
     v["S"] = h2(g_cpu.s);
     v["P"] = h2(g_cpu.p);
-    v["N"] = g_cpu.n;
+    v["N"] = cpu_flag_n();
     v["V"] = g_cpu.v;
     v["D"] = g_cpu.d;
     v["I"] = g_cpu.i;
-    v["Z"] = g_cpu.z;
+    v["Z"] = cpu_flag_z();
     v["C"] = g_cpu.c;
     v["bank"] = g_current_bank;
     v["frame"] = frame_now();

@@ -64,7 +64,7 @@ TEST_F(CollideTest, ProbesTheBlocksBeyondTheBox) {
         func_E6C8();
         EXPECT_EQ(g_ram[PROBE_RESULT], k.result);
         EXPECT_EQ(g_cpu.a, k.result);
-        EXPECT_EQ(g_cpu.z, k.result == 0);
+        EXPECT_EQ(cpu_flag_z(), k.result == 0);
         EXPECT_EQ(g_ram[PROBE_X], k.probe_x < 0 ? 0x99 : k.probe_x);
         EXPECT_EQ(g_ram[PROBE_Y], k.probe_y < 0 ? 0x99 : k.probe_y);
     }
@@ -78,7 +78,7 @@ TEST_F(CollideTest, NeighbourTest) {
         g_cpu.x = 0x44;
         func_E627();
         EXPECT_EQ(g_cpu.a, v);
-        EXPECT_EQ(g_cpu.z, v == 0xFF);
+        EXPECT_EQ(cpu_flag_z(), v == 0xFF);
         EXPECT_EQ(g_cpu.c, v == 0xFF);
         EXPECT_EQ(g_cpu.x, 0x44);
         EXPECT_EQ(g_cpu.y, 3);

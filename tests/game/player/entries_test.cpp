@@ -58,7 +58,7 @@ TEST_F(EntriesTest, CollisionEntriesTakeTheFlagsAndXAsFound) {
     g_ram[EDGE_LEFT + 2] = 1;
     g_ram[EDGE_RIGHT + 2] = 4;
     //  branches on Z: set, the left probe (edge_left at x 0).
-    g_cpu.z = 1;
+    cpu_set_flag_z(1);
     EXPECT_EQ(call_by_address(0xE6C9), 1);
     EXPECT_EQ(g_ram[PROBE_RESULT], 0x01);
     //  decrements X: 1 gives the right probe.
@@ -132,10 +132,10 @@ TEST_F(EntriesTest, PoseEnteredAtTheFlightBranch) {
     player_start([](TkCart& c) { tk_cart_put(c, 14, 0xB97E, {0x02, 0x00, 0x01, 0x02}); });
     g_ram[PLAYER_STATE] = 0x00;
     g_ram[PAD1_HELD] = 0x80;
-    g_cpu.n = 1;  // as after a negative player_state2
+    cpu_set_flag_n(1);  // as after a negative player_state2
     EXPECT_EQ(call_by_address(0xB960), 1);
     EXPECT_EQ(g_cpu.a, 3);
-    g_cpu.n = 0;
+    cpu_set_flag_n(0);
     EXPECT_EQ(call_by_address(0xB960), 1);
     EXPECT_EQ(g_cpu.a, 2);
 }

@@ -46,8 +46,8 @@ TEST_F(TerrainTest, AttributeAndSolidityOfATile) {
         g_cpu.y = k.tile;
         func_E8C6();
         EXPECT_EQ(g_cpu.a, k.attr);
-        EXPECT_EQ(g_cpu.z, k.attr == 0);
-        EXPECT_EQ(g_cpu.n, 0);
+        EXPECT_EQ(cpu_flag_z(), k.attr == 0);
+        EXPECT_EQ(cpu_flag_n(), 0);
         EXPECT_EQ(g_cpu.y, k.tile >> 1);
         EXPECT_EQ(g_cpu.x, 0x42);
 
@@ -78,7 +78,7 @@ TEST_F(TerrainTest, FloorCountsALadderAsFloor) {
         g_cpu.x = 0x10;
         func_E887();
         EXPECT_EQ(g_cpu.a, k.expect);
-        EXPECT_EQ(g_cpu.z, k.expect == 0);
+        EXPECT_EQ(cpu_flag_z(), k.expect == 0);
         EXPECT_EQ(g_cpu.x, 0x10);
     }
 }
@@ -97,8 +97,8 @@ TEST_F(TerrainTest, LadderResultKeepsTheRegisters) {
         func_E8B2();
         EXPECT_EQ(g_cpu.c, k.carry);
         EXPECT_EQ(g_cpu.a, 0x80);
-        EXPECT_EQ(g_cpu.n, 1);
-        EXPECT_EQ(g_cpu.z, 0);
+        EXPECT_EQ(cpu_flag_n(), 1);
+        EXPECT_EQ(cpu_flag_z(), 0);
         EXPECT_EQ(g_cpu.x, 0x11);
         EXPECT_EQ(g_cpu.y, 0x22);
         EXPECT_EQ(g_cpu.s, s);

@@ -56,8 +56,8 @@ TEST_F(RenderTest, TwoByTwoLandsInInterleavedSlots) {
         EXPECT_EQ(g_cpu.x, 12);
         EXPECT_EQ(g_cpu.y, 7);  // data index after the last cell
         EXPECT_EQ(g_cpu.c, 1);
-        EXPECT_EQ(g_cpu.z, 1);
-        EXPECT_EQ(g_cpu.n, 0);
+        EXPECT_EQ(cpu_flag_z(), 1);
+        EXPECT_EQ(cpu_flag_n(), 0);
         EXPECT_EQ(g_cpu.s, s_before);
         EXPECT_EQ(sp_mapped(), 12);
         EXPECT_EQ(g_ram[0x100], 12);

@@ -97,7 +97,7 @@ TEST_F(SetsTest, ClassScanTailWithoutLoopingBack) {
     func_F006();
     EXPECT_EQ(g_cpu.c, 0);
     EXPECT_EQ(g_cpu.x, 0xFF);
-    g_cpu.z = 1;
+    cpu_set_flag_z(1);
     func_F002();
     EXPECT_EQ(g_cpu.c, 1);
     EXPECT_EQ(g_dispatch_miss_count, mark);  // $EFFA never reached
@@ -115,8 +115,8 @@ TEST_F(SetsTest, OneInstructionEntriesTouchOnlyTheCarry) {
             g_cpu.a = 0x11;
             g_cpu.x = 0x22;
             g_cpu.y = 0x33;
-            g_cpu.n = 1;
-            g_cpu.z = 0;
+            cpu_set_flag_n(1);
+            cpu_set_flag_z(0);
             g_cpu.v = 1;
             g_cpu.c = c0;
             uint8_t s = g_cpu.s;
@@ -126,8 +126,8 @@ TEST_F(SetsTest, OneInstructionEntriesTouchOnlyTheCarry) {
             EXPECT_EQ(g_cpu.a, 0x11);
             EXPECT_EQ(g_cpu.x, 0x22);
             EXPECT_EQ(g_cpu.y, 0x33);
-            EXPECT_EQ(g_cpu.n, 1);
-            EXPECT_EQ(g_cpu.z, 0);
+            EXPECT_EQ(cpu_flag_n(), 1);
+            EXPECT_EQ(cpu_flag_z(), 0);
             EXPECT_EQ(g_cpu.v, 1);
             EXPECT_EQ(g_cpu.s, s);
             EXPECT_EQ(g_recomp_stack_top, top);
@@ -205,7 +205,7 @@ TEST_F(EntryTest, MirrorTestEntriesDecideOnAOrZ) {
         after_setup();
         g_ram[0x29] = 0x00;
         g_cpu.a = k.a;
-        g_cpu.z = k.z;
+        cpu_set_flag_z(k.z);
         call_by_address(k.addr);
         expect_done(mirrored);
     }
@@ -214,7 +214,7 @@ TEST_F(EntryTest, MirrorTestEntriesDecideOnAOrZ) {
     after_setup();
     g_ram[0x29] = 0x00;
     g_cpu.a = 0x00;
-    g_cpu.z = 1;
+    cpu_set_flag_z(1);
     call_by_address(0xF0E7);
     expect_done(plain);
 }

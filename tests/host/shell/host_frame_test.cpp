@@ -121,13 +121,15 @@ TEST_F(HostFrame, NmiFrameOnTheStackAndRegistersKept) {
         g_cpu.y = 0x33;
         g_cpu.s = c.s;
         g_cpu.p = 0x5A;
-        g_cpu.n = c.n, g_cpu.v = c.v, g_cpu.d = c.d, g_cpu.i = c.i, g_cpu.z = c.z, g_cpu.c = c.c;
+        cpu_set_flag_n(c.n), g_cpu.v = c.v, g_cpu.d = c.d, g_cpu.i = c.i, cpu_set_flag_z(c.z), g_cpu.c = c.c;
         for (int k = 0; k < 3; k++) g_ram[0x100 + (uint8_t)(c.s - k)] = 0x77;
         g_inside_nmi = [] {
             g_cpu.a = g_cpu.x = g_cpu.y = 0xEE;
             g_cpu.s = 0x42;
             g_cpu.p = 0x99;
-            g_cpu.n = g_cpu.v = g_cpu.d = g_cpu.i = g_cpu.z = g_cpu.c = 1;
+            g_cpu.v = g_cpu.d = g_cpu.i = g_cpu.c = 1;
+            cpu_set_flag_n(1);
+            cpu_set_flag_z(1);
         };
         vblank();
         ASSERT_EQ(g_nmi.calls, 1);
@@ -141,11 +143,11 @@ TEST_F(HostFrame, NmiFrameOnTheStackAndRegistersKept) {
         EXPECT_EQ(g_cpu.y, 0x33);
         EXPECT_EQ(g_cpu.s, c.s);
         EXPECT_EQ(g_cpu.p, 0x99);  // not the host's to restore
-        EXPECT_EQ(g_cpu.n, c.n);
+        EXPECT_EQ(cpu_flag_n(), c.n);
         EXPECT_EQ(g_cpu.v, c.v);
         EXPECT_EQ(g_cpu.d, c.d);
         EXPECT_EQ(g_cpu.i, c.i);
-        EXPECT_EQ(g_cpu.z, c.z);
+        EXPECT_EQ(cpu_flag_z(), c.z);
         EXPECT_EQ(g_cpu.c, c.c);
         // The host's three bytes stay in the free part of the page.
         EXPECT_EQ(g_ram[0x100 + (uint8_t)(c.s - 2)], c.status);

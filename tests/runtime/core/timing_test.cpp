@@ -234,11 +234,11 @@ TEST_F(Timing, IrqEntryPullsTheInterruptFrame) {
     func_IRQ();
     EXPECT_EQ(g_cpu.s, 0x01);
     EXPECT_EQ(g_rti_target, 0x1234);
-    EXPECT_EQ(g_cpu.n, 1);
+    EXPECT_EQ(cpu_flag_n(), 1);
     EXPECT_EQ(g_cpu.v, 1);
     EXPECT_EQ(g_cpu.d, 0);
     EXPECT_EQ(g_cpu.i, 0);
-    EXPECT_EQ(g_cpu.z, 1);
+    EXPECT_EQ(cpu_flag_z(), 1);
     EXPECT_EQ(g_cpu.c, 1);
     EXPECT_EQ(runtime_pop_cycle_budget_used(), 6u);
     EXPECT_EQ(g_recomp_stack_top, 0);

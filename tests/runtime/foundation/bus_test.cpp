@@ -1,6 +1,7 @@
 // CPU memory map, controller ports, sprite DMA and machine reset.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 
 #include "host/runner.h"
@@ -217,8 +218,13 @@ TEST_F(Bus, ResetState) {
     g_ppu_pal[31] = 1;
     g_ppu_oam[255] = 1;
     runtime_init();
+    // The register bytes with N and Z as flags (0 or 1).
+    uint8_t got[11];
+    memcpy(got, &g_cpu, sizeof got);
+    got[offsetof(CpuState, n)] = (uint8_t)cpu_flag_n();
+    got[offsetof(CpuState, z)] = (uint8_t)cpu_flag_z();
     const uint8_t expect[11] = {0, 0, 0, 0xFD, 0, 0, 0, 0, 1, 0, 0};
-    EXPECT_EQ(memcmp(&g_cpu, expect, 11), 0);
+    EXPECT_EQ(memcmp(got, expect, 11), 0);
     EXPECT_EQ(g_ram[0x123], 0);
     EXPECT_EQ(nes_read(0x6005), 0xFF);
     EXPECT_EQ(g_chr_ram[7], 0);  // pattern RAM cartridge: cleared

@@ -531,7 +531,8 @@ TEST(PpuRender, Mmc3ScanlineIrqPushesAFrameAndRuns) {
     mapper_write(0xC001, 0);    // reload
     mapper_write(0xE001, 0);    // enable
     g_cpu.s = 0xF0;
-    g_cpu.n = 1;
+    cpu_set_flag_n(1);
+    cpu_set_flag_z(0);
     g_cpu.c = 1;
     g_ppu.mask = 0x08;
     Picture p;

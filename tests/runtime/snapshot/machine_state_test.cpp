@@ -23,6 +23,8 @@ void mmc1_load(uint16_t addr, uint8_t v) {
 void scramble(uint8_t seed) {
     uint8_t* cpu = (uint8_t*)&g_cpu;
     for (int i = 0; i < 11; ++i) cpu[i] = (uint8_t)(seed + i);
+    cpu_set_flag_n(seed & 1);
+    cpu_set_flag_z(~seed & 1);
     for (int i = 0; i < TK_RAM_SIZE; ++i) g_ram[i] = (uint8_t)(i * 7 + seed);
     for (int i = 0; i < TK_SRAM_SIZE; ++i) g_sram[i] = (uint8_t)(i * 13 + seed);
     for (int i = 0; i < TK_CHR_RAM_SIZE; ++i) g_chr_ram[i] = (uint8_t)(i * 3 + seed);

@@ -48,7 +48,7 @@ void fake_nmi() {
     int fc, depth;
     runtime_get_vblank_state(&fc, &depth);
     s_run->entries.push_back({runtime_cycle_budget_used() - s_cycles0, g_instrs_ticked - s_instrs0, fc, depth, g_cpu.a,
-                              g_cpu.x, g_cpu.y, g_cpu.s, g_cpu.z});
+                              g_cpu.x, g_cpu.y, g_cpu.s, (uint8_t)cpu_flag_z()});
     g_ram[NMI_READY] = 1;
     g_ram[0x0300] = (uint8_t)(g_ram[0x0300] + 1);
 }

@@ -7,6 +7,7 @@
 
 #include "kit/cartridge.h"
 #include "runtime/ppu/ppu.h"
+#include "runtime/snapshot.h"
 #include "runtime/translate.h"
 
 namespace {
@@ -26,15 +27,16 @@ struct Helpers : ::testing::Test {
 struct Flags { int n, v, z, c; };
 
 void set_flags(Flags f) {
-    g_cpu.n = (uint8_t)f.n;
+    cpu_set_flag_n(f.n);
     g_cpu.v = (uint8_t)f.v;
-    g_cpu.z = (uint8_t)f.z;
+    cpu_set_flag_z(f.z);
     g_cpu.c = (uint8_t)f.c;
 }
 
 ::testing::AssertionResult flags_are(Flags f) {
-    if (g_cpu.n == f.n && g_cpu.v == f.v && g_cpu.z == f.z && g_cpu.c == f.c) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "NVZC=" << int(g_cpu.n) << int(g_cpu.v) << int(g_cpu.z) << int(g_cpu.c)
+    if (cpu_flag_n() == f.n && g_cpu.v == f.v && cpu_flag_z() == f.z && g_cpu.c == f.c)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "NVZC=" << cpu_flag_n() << int(g_cpu.v) << cpu_flag_z() << int(g_cpu.c)
                                          << " expected " << f.n << f.v << f.z << f.c;
 }
 
@@ -191,22 +193,86 @@ TEST_F(Helpers, StackAndStatusByte) {
     pha();
     EXPECT_EQ(g_ram[0x100], 0x99);
     EXPECT_EQ(g_cpu.s, 0xFF);
-    g_cpu.n = 1; g_cpu.v = 0; g_cpu.d = 1; g_cpu.i = 0; g_cpu.z = 1; g_cpu.c = 1;
+    cpu_set_flag_n(1); g_cpu.v = 0; g_cpu.d = 1; g_cpu.i = 0; cpu_set_flag_z(1); g_cpu.c = 1;
     php();
     EXPECT_EQ(g_ram[0x1FF], 0x80 | 0x30 | 0x08 | 0x02 | 0x01);
     g_ram[0x1FF] = 0x44 | 0x30;  // V I, bits 4 and 5 ignored
     plp();
-    EXPECT_EQ(g_cpu.n, 0); EXPECT_EQ(g_cpu.v, 1); EXPECT_EQ(g_cpu.d, 0);
-    EXPECT_EQ(g_cpu.i, 1); EXPECT_EQ(g_cpu.z, 0); EXPECT_EQ(g_cpu.c, 0);
+    EXPECT_EQ(cpu_flag_n(), 0); EXPECT_EQ(g_cpu.v, 1); EXPECT_EQ(g_cpu.d, 0);
+    EXPECT_EQ(g_cpu.i, 1); EXPECT_EQ(cpu_flag_z(), 0); EXPECT_EQ(g_cpu.c, 0);
     pla();
     EXPECT_EQ(g_cpu.a, 0x99);
     EXPECT_EQ(g_cpu.s, 0x00);
-    EXPECT_EQ(g_cpu.n, 1);
+    EXPECT_EQ(cpu_flag_n(), 1);
     g_cpu.x = 0x00;
     txs();
     EXPECT_EQ(g_cpu.s, 0x00);
     tsx();
-    EXPECT_EQ(g_cpu.z, 1);
+    EXPECT_EQ(cpu_flag_z(), 1);
+}
+
+// N and Z are held as result bytes: every way of setting them (a load, BIT,
+// a pulled status byte, the setters, a snapshot applied) must read back the
+// same through the accessors, the branch tests, a pushed status byte and a
+// captured snapshot.
+TEST_F(Helpers, NegativeAndZeroReadTheSameEveryWay) {
+    enum How { LOAD, BIT, PULL, SET, APPLY };
+    struct Case { const char* name; How how; uint8_t a, m; int n, z; };
+    const Case cases[] = {
+        {"LDA #$00", LOAD, 0, 0x00, 0, 1},   {"LDA #$80", LOAD, 0, 0x80, 1, 0},
+        {"LDA #$7F", LOAD, 0, 0x7F, 0, 0},   {"LDA #$FF", LOAD, 0, 0xFF, 1, 0},
+        {"BIT N+Z", BIT, 0x01, 0xC0, 1, 1},  {"BIT none", BIT, 0x41, 0x7F, 0, 0},
+        {"BIT Z", BIT, 0x80, 0x7F, 0, 1},    {"BIT N", BIT, 0x80, 0x80, 1, 0},
+        {"PLP N Z", PULL, 0, 0x82, 1, 1},    {"PLP -", PULL, 0, 0x00, 0, 0},
+        {"PLP Z", PULL, 0, 0x02, 0, 1},      {"PLP N", PULL, 0, 0x80, 1, 0},
+        {"set N Z", SET, 0, 0, 1, 1},        {"set -", SET, 0, 0, 0, 0},
+        {"apply N Z", APPLY, 0, 1, 1, 1},    {"apply -", APPLY, 0, 0, 0, 0},
+        {"apply N", APPLY, 0, 2, 1, 0},      {"apply Z", APPLY, 0, 3, 0, 1},
+    };
+    MachineState m{};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        // The other way round first, so a step that leaves a flag alone shows.
+        set_flags({!k.n, 0, !k.z, 1});
+        g_cpu.v = 1;
+        g_cpu.d = 0;
+        g_cpu.i = 1;
+        switch (k.how) {
+        case LOAD: lda_imm(k.m); break;
+        case BIT: g_cpu.a = k.a; g_ram[0x33] = k.m; bit_zp(0x33); g_cpu.v = 1; break;
+        case PULL:
+            g_cpu.s = 0xF0;
+            g_ram[0x1F1] = (uint8_t)(k.m | 0x75);  // V I C set, bits 4 and 5 ignored
+            plp();
+            break;
+        case SET: cpu_set_flag_n(k.n); cpu_set_flag_z(k.z); break;
+        case APPLY:
+            machine_state_capture_fields(&m);
+            m.cpu[offsetof(CpuState, n)] = (uint8_t)(k.m == 1 || k.m == 2 ? 1 : 0);
+            m.cpu[offsetof(CpuState, z)] = (uint8_t)(k.m == 1 || k.m == 3 ? 1 : 0);
+            machine_state_apply(&m, MS_CPU);
+            break;
+        }
+        EXPECT_EQ(cpu_flag_n(), k.n);
+        EXPECT_EQ(cpu_flag_z(), k.z);
+        EXPECT_EQ(bool(TK_MI), k.n == 1);
+        EXPECT_EQ(bool(TK_PL), k.n == 0);
+        EXPECT_EQ(bool(TK_EQ), k.z == 1);
+        EXPECT_EQ(bool(TK_NE), k.z == 0);
+        // V D I C as set above; bits 4 and 5 as PHP pushes them.
+        const uint8_t status = (uint8_t)(k.n << 7 | 0x40 | 0x30 | 0x04 | k.z << 1 | 0x01);
+        EXPECT_EQ(cpu_status_byte(0x30), status);
+        machine_state_capture_fields(&m);
+        EXPECT_EQ(m.cpu[offsetof(CpuState, n)], k.n);
+        EXPECT_EQ(m.cpu[offsetof(CpuState, z)], k.z);
+        // PHP then PLP gives the same flags back.
+        g_cpu.s = 0xF0;
+        php();
+        EXPECT_EQ(g_ram[0x1F0], status);
+        set_flags({!k.n, 0, !k.z, 0});
+        plp();
+        EXPECT_TRUE(flags_are({k.n, 1, k.z, 1}));
+    }
 }
 
 TEST_F(Helpers, BaseCycleCosts) {
@@ -263,7 +329,7 @@ TEST_F(Helpers, ChargeComesBeforeTheBusAccess) {
     lda_zp(0x77);
     runtime_set_vblank_callback(nullptr);
     EXPECT_EQ(g_cpu.a, 0x42);
-    EXPECT_EQ(g_cpu.z, 0);
+    EXPECT_EQ(cpu_flag_z(), 0);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ int host_frame() {
 TEST_F(DebugServerTest, RecordsAreHeldAndReadBack) {
     EXPECT_EQ(request("history"), "{\"id\":0,\"ok\":true,\"count\":0,\"oldest\":0,\"newest\":0}");
     g_ram[BANK_SWITCH_LOCK] = 0x44;  // one of the game's record bytes
-    g_cpu.n = 1;
+    cpu_set_flag_n(1);
     g_cpu.i = 0;
     g_cpu.c = 1;
     g_pads.buttons1 = 0x90;
@@ -47,6 +47,12 @@ TEST_F(DebugServerTest, RecordsAreHeldAndReadBack) {
     EXPECT_EQ(dbg_field(f0, "game_data"), "44000000000000000000000000000000");
     EXPECT_EQ(dbg_field(f0, "ram_zp").size(), 512u);
     EXPECT_EQ(dbg_field(request("get_registers"), "P"), "0x00");  // the stored byte, never updated
+    // The flags show as 0 or 1, in the record and in the live registers.
+    EXPECT_EQ(dbg_field(f0, "N"), "1");
+    EXPECT_EQ(dbg_field(f0, "Z"), "0");
+    const std::string regs = request("get_registers");
+    EXPECT_EQ(dbg_field(regs, "N"), "1");
+    EXPECT_EQ(dbg_field(regs, "Z"), "0");
 
     EXPECT_EQ(dbg_field(request("{\"cmd\":\"read_frame_ram\",\"frame\":0,\"addr\":\"0x10005\"}"), "hex"), "c5");
     EXPECT_EQ(dbg_field(request("{\"cmd\":\"read_ram\",\"addr\":\"0x10005\"}"), "hex"), "00");

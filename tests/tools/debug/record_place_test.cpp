@@ -29,7 +29,7 @@ TEST_F(DebugServerTest, RecordHoldsTheMachineAsCaptured) {
         g_cpu.x = 0x22;
         g_cpu.y = 0x33;
         g_cpu.s = static_cast<uint8_t>(0xF0 - f);
-        g_cpu.n = 1;
+        cpu_set_flag_n(1);
         g_cpu.c = static_cast<uint8_t>(f & 1);
         g_ppu.ctrl = 0x88;
         g_ppu.mask = static_cast<uint8_t>(0x1E ^ f);

@@ -73,7 +73,7 @@ void expect_same(const MachineImage& a, const MachineImage& b) {
 // A machine with something distinct in every saved field.
 void scramble(uint8_t seed) {
     g_cpu.a = seed; g_cpu.x = seed + 1; g_cpu.y = seed + 2; g_cpu.s = seed + 3; g_cpu.p = seed + 4;
-    g_cpu.n = 1; g_cpu.v = 0; g_cpu.d = 1; g_cpu.i = 0; g_cpu.z = 1; g_cpu.c = seed & 1;
+    cpu_set_flag_n(1); g_cpu.v = 0; g_cpu.d = 1; g_cpu.i = 0; cpu_set_flag_z(1); g_cpu.c = seed & 1;
     for (int i = 0; i < TK_RAM_SIZE; ++i) g_ram[i] = (uint8_t)(i * 7 + seed);
     for (int i = 0; i < TK_CHR_RAM_SIZE; ++i) g_chr_ram[i] = (uint8_t)(i * 3 + seed);
     for (int i = 0; i < TK_OAM_SIZE; ++i) g_ppu_oam[i] = (uint8_t)(i + seed);

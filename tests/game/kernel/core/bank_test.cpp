@@ -77,8 +77,8 @@ TEST_F(BankTest, MainSideSwitchResultsAndCost) {
     EXPECT_EQ(g_cpu.a, 1);
     EXPECT_EQ(g_cpu.x, 7);
     EXPECT_EQ(g_cpu.y, 0x5A);
-    EXPECT_EQ(g_cpu.z, 1);
-    EXPECT_EQ(g_cpu.n, 0);
+    EXPECT_EQ(cpu_flag_z(), 1);
+    EXPECT_EQ(cpu_flag_n(), 0);
     EXPECT_EQ(g_cpu.c, 1);
     EXPECT_EQ(nes_read(0x8002), k_bank_byte(7, 2));
 }

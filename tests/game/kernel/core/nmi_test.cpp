@@ -242,9 +242,9 @@ TEST_F(NmiTest, ExitEntries) {
     func_C9D5();
     EXPECT_EQ(g_rti_target, 0x1234);
     EXPECT_EQ(g_cpu.s, 0xF3);
-    EXPECT_EQ(g_cpu.n, 1);
+    EXPECT_EQ(cpu_flag_n(), 1);
     EXPECT_EQ(g_cpu.v, 1);
-    EXPECT_EQ(g_cpu.z, 1);
+    EXPECT_EQ(cpu_flag_z(), 1);
     EXPECT_EQ(g_cpu.c, 1);
 
     // func_C9D1: A holds the saved Y; X and A are pulled, then the RTI.

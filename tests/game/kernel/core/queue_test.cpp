@@ -65,7 +65,7 @@ TEST_F(QueueTest, RoomTest) {
         func_CFD0();
         EXPECT_EQ(g_cpu.a, c.a);
         EXPECT_EQ(g_cpu.c, c.c);
-        EXPECT_EQ(g_cpu.z, c.z);
+        EXPECT_EQ(cpu_flag_z(), c.z);
     }
 }
 

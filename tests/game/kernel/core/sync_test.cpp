@@ -35,7 +35,7 @@ TEST_F(SyncTest, WaitForFrameAcrossHostFrames) {
         EXPECT_EQ(g_ram[FRAME_COUNTER], (uint8_t)(frames + 1));
         EXPECT_EQ(g_ram[NMI_READY], 1);
         EXPECT_EQ(g_cpu.a, 1);
-        EXPECT_EQ(g_cpu.z, 0);
+        EXPECT_EQ(cpu_flag_z(), 0);
         EXPECT_EQ(g_cpu.x, 0x44);
         EXPECT_EQ(g_cpu.y, 0x55);
         EXPECT_EQ(g_ram[PAD1_HELD], 0x08);
@@ -77,7 +77,7 @@ TEST_F(SyncTest, WaitForTickAfterEveryPath) {
         func_CA2E();
         EXPECT_EQ(kernel_host_frames(), host + 1);
         EXPECT_EQ(g_cpu.a, frames) << "A is the count found at entry";
-        EXPECT_EQ(g_cpu.z, 0);
+        EXPECT_EQ(cpu_flag_z(), 0);
         EXPECT_EQ(g_cpu.x, 0x01);
         EXPECT_EQ(g_cpu.y, 0x02);
     }
@@ -146,8 +146,8 @@ TEST_F(SyncTest, RandomSequenceFromTheMappedBanksFirstPage) {
         const uint8_t want = (uint8_t)(k_bank_byte(14, idx) ^ g_ram[PAD1_HELD]);
         ASSERT_EQ(g_cpu.a, want) << "call " << n;
         ASSERT_EQ(g_cpu.x, idx);
-        ASSERT_EQ(g_cpu.z, (uint8_t)(idx + 1) == 0);
-        ASSERT_EQ(g_cpu.n, (uint8_t)(idx + 1) >> 7);
+        ASSERT_EQ(cpu_flag_z(), (uint8_t)(idx + 1) == 0);
+        ASSERT_EQ(cpu_flag_n(), (uint8_t)(idx + 1) >> 7);
     }
     EXPECT_EQ(g_ram[RANDOM_INDEX], 0xFE) << "a whole cycle";
     // The bytes are those of whatever bank is mapped.

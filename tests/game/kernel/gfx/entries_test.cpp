@@ -38,14 +38,14 @@ TEST_F(Entries, D060BranchesOnTheZeroFlagAsFound) {
     g_ram[PTR2] = 0x20;
     g_ram[0x09] = 0x80;
     g_cpu.y = 0x0F;
-    g_cpu.z = 0;
+    cpu_set_flag_z(0);
     ASSERT_EQ(call_by_address(0xD060), 1);
     for (int i = 0; i < 16; i++) EXPECT_EQ(g_ram[0x293 + i], gfx_cart_byte(cart, 11, (uint16_t)(0x8020 + i)));
     EXPECT_EQ(g_current_bank, GFX_CALLER_BANK);
 
     // Z set: falls into the sprite loader with A = the palette number.
     g_cpu.a = 1;
-    g_cpu.z = 1;
+    cpu_set_flag_z(1);
     ASSERT_EQ(call_by_address(0xD060), 1);
     EXPECT_EQ(g_ram[SPR_PALETTE_NO], 1);
     for (int i = 0; i < 16; i++) EXPECT_EQ(g_ram[0x2A3 + i], gfx_cart_byte(cart, 11, (uint16_t)(0x81D0 + i)));
@@ -61,7 +61,7 @@ TEST_F(Entries, D088LoopsBackThroughTheDispatcher) {
     uint8_t s = g_cpu.s;
     g_cpu.x = 0x10;
     g_cpu.y = 0x00;
-    g_cpu.n = 0;
+    cpu_set_flag_n(0);
     ASSERT_EQ(call_by_address(0xD088), 1);
     EXPECT_EQ(g_ram[0x293 + 0x10], gfx_cart_byte(cart, 11, 0x8040));
     EXPECT_EQ(g_ram[0x293 + 0x0F], 0x3D);

@@ -73,7 +73,7 @@ TEST_F(Sound, PriorityDecidesBetweenPlayingAndHolding) {
         EXPECT_EQ(g_cpu.x, k.n);
         EXPECT_EQ(g_cpu.y, k.held);
         EXPECT_EQ(g_cpu.c, k.c);
-        EXPECT_EQ(g_cpu.z, k.z);
+        EXPECT_EQ(cpu_flag_z(), k.z);
     }
 }
 
@@ -115,8 +115,8 @@ TEST_F(Sound, KernelRequestKeepsXAndY) {
         EXPECT_EQ(g_cpu.x, k.x);
         EXPECT_EQ(g_cpu.y, k.y);
         EXPECT_EQ(g_cpu.a, k.x);
-        EXPECT_EQ(g_cpu.z, k.x == 0);
-        EXPECT_EQ(g_cpu.n, k.x >> 7);
+        EXPECT_EQ(cpu_flag_z(), k.x == 0);
+        EXPECT_EQ(cpu_flag_n(), k.x >> 7);
         EXPECT_EQ(g_cpu.s, s);
     }
 }

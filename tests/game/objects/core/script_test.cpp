@@ -233,8 +233,8 @@ TEST_F(ScriptTest, FlagHelpersReturnTheirByteAndFlags) {
         g_cpu.y = 0x5A;
         EXPECT_EQ(call_by_address(k.entry), 1);
         EXPECT_EQ(g_cpu.a, k.a);
-        EXPECT_EQ(g_cpu.n, k.n);
-        EXPECT_EQ(g_cpu.z, k.z);
+        EXPECT_EQ(cpu_flag_n(), k.n);
+        EXPECT_EQ(cpu_flag_z(), k.z);
         if (k.c >= 0) {
             EXPECT_EQ(g_cpu.c, k.c);
         }

@@ -46,11 +46,11 @@ void arm(uint8_t type) {
     g_ram[ATTACK_BOX + 4] = 8;     // $D2
     g_ram[ATTACK_BOX + 5] = 8;     // $D3
     g_ram[PPUMASK_SHADOW] = 0x1F;
-    g_cpu.z = 1;  // as the skip test leaves it for an object without bit 4
+    cpu_set_flag_z(1);  // as the skip test leaves it for an object without bit 4
 }
 
 void weapon_test() {
-    g_cpu.z = (uint8_t)((g_ram[OBJ_FLAGS + g_cpu.x] & 0x10) == 0);
+    cpu_set_flag_z((uint8_t)((g_ram[OBJ_FLAGS + g_cpu.x] & 0x10) == 0));
     EXPECT_EQ(call_by_address(0x8804), 1);
 }
 

@@ -81,7 +81,7 @@ TEST_F(GateEntriesTest, EntriesRunTheirRoutinesFromTheNamedInstruction) {
         if (k.other) slot(C_TYPE, 6) = 0x2D;
         ram(EVENT_FLAGS + 1) = k.flags2d;
         g_cpu.a = k.a;
-        g_cpu.z = k.z;
+        cpu_set_flag_z(k.z);
         uint8_t sp = g_cpu.s;
         run(k.entry);
         Slot got = read_slot();

@@ -65,17 +65,17 @@ TEST_F(CondTest, ClassZeroScanEntriesRunItsTail) {
     // $A549: the branch on Z as the caller leaves it.
     slots({{2, 0x05}});
     g_cpu.y = 6;
-    g_cpu.z = 1;
+    cpu_set_flag_z(1);
     scan(0xA549);
     EXPECT_EQ(g_cpu.c, 1);
     EXPECT_EQ(g_cpu.y, 6);
     g_cpu.y = 6;
-    g_cpu.z = 0;
+    cpu_set_flag_z(0);
     scan(0xA549);  // not this one: on from slot 5
     EXPECT_EQ(g_cpu.c, 1);
     EXPECT_EQ(g_cpu.y, 2);
     g_cpu.y = 0;
-    g_cpu.z = 0;
+    cpu_set_flag_z(0);
     scan(0xA549);  // slot 0 was the last
     EXPECT_EQ(g_cpu.c, 0);
     EXPECT_EQ(g_cpu.y, 0xFF);
@@ -131,7 +131,7 @@ TEST_F(CondTest, AppearingObjectWakesOnItsFlagAndSettlesInStateTwo) {
     slot(C_FLAGS, S) = 0x00;
     slot(C_STATE, S) = 3;
     ram(EVENT_FLAGS + 1) = 0xFE;  // every flag but its own
-    g_cpu.z = 1;                  // not set up yet
+    cpu_set_flag_z(1);                  // not set up yet
     run(0xA55B);
     EXPECT_EQ(slot(C_STATE, S), 0);
     EXPECT_EQ(slot(C_FLAGS, S), 0x50);  // set up and dormant
@@ -161,7 +161,7 @@ TEST_F(CondTest, AppearingTailEntries) {
     for (uint8_t z : {1, 0}) {
         slot(C_FLAGS, S) = 0x40;
         slot(C_STATE, S) = 0;
-        g_cpu.z = z;
+        cpu_set_flag_z(z);
         run(0xA56A);
         EXPECT_EQ(slot(C_FLAGS, S), z ? 0x50 : 0x40);
         EXPECT_EQ(slot(C_STATE, S), z ? 0 : 1);

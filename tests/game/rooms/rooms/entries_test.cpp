@@ -81,7 +81,7 @@ TEST_F(EntriesTest, ChainSearchLoopsBackThroughTheDispatcher) {
     g_ram[ROOM_MAP + 0x20] = R_CHAIN[2];
     g_cpu.a = R_CHAIN[2];
     g_cpu.x = 0;
-    g_cpu.z = 0;
+    cpu_set_flag_z(0);
     EXPECT_EQ(call_by_address(0xD6D7), 1);
     EXPECT_EQ(g_ram[ROOM_MAP + 0x20], R_CHAIN[3]);
     EXPECT_EQ(g_ram[DRAW_TILE], R_CHAIN[3]);

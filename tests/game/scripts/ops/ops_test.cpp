@@ -250,7 +250,7 @@ TEST_F(ShopTest, PriceLookup) {
     for (const Case& k : cases) {
         g_cpu.a = k.code;
         func_8704_b12();
-        EXPECT_EQ(g_cpu.z, k.found) << std::hex << int(k.code);
+        EXPECT_EQ(cpu_flag_z(), k.found) << std::hex << int(k.code);
         if (k.found) {
             EXPECT_EQ(g_cpu.y, k.y);
             EXPECT_EQ(g_cpu.a, k.code);

@@ -52,7 +52,7 @@ TEST_F(AnswersTest, StepsReportTheAnswerInCarryAndA) {
         EXPECT_EQ(g_cpu.c != 0, k.carry);
         if (k.a >= 0) {
             EXPECT_EQ(g_cpu.a, k.a);
-            EXPECT_EQ(g_cpu.z != 0, k.a == 0);
+            EXPECT_EQ(cpu_flag_z() != 0, k.a == 0);
         }
         if (k.page_turned) {
             EXPECT_EQ(g_ram[TEXT_WAIT], 0);

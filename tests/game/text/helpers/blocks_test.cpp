@@ -69,7 +69,7 @@ TEST_F(BlocksTest, PropertyOfABlock) {
         func_F791();
         EXPECT_EQ(g_cpu.a, h_pal(id(k.index)));
         EXPECT_EQ(g_ram[0xEC], g_cpu.a);
-        EXPECT_EQ(g_cpu.n, g_cpu.a >> 7);
+        EXPECT_EQ(cpu_flag_n(), g_cpu.a >> 7);
         EXPECT_EQ(g_cpu.x, 0x5A);
         EXPECT_EQ(g_cpu.y, 0xA5);
         EXPECT_EQ(g_cpu.c, 1);

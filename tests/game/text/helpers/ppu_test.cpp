@@ -29,7 +29,7 @@ TEST_F(PpuTest, FillWritesYBytes) {
         func_FCB2();
         EXPECT_EQ(g_ppu.addr, 0x2100 + k.n);
         EXPECT_EQ(g_cpu.y, 0);
-        EXPECT_EQ(g_cpu.z, 1);
+        EXPECT_EQ(cpu_flag_z(), 1);
         EXPECT_EQ(g_cpu.a, 0x5C);
         EXPECT_EQ(g_cpu.x, 0x33);
         EXPECT_EQ(h_ppu_peek(0x2100 + k.n - 1), 0x5C);
@@ -47,7 +47,7 @@ TEST_F(PpuTest, ClearNametableZero) {
     EXPECT_EQ(g_cpu.a, 0);
     EXPECT_EQ(g_cpu.x, 0);
     EXPECT_EQ(g_cpu.y, 0);
-    EXPECT_EQ(g_cpu.z, 1);
+    EXPECT_EQ(cpu_flag_z(), 1);
     for (int i = 0; i < 0x400; i++) ASSERT_EQ(h_ppu_peek((uint16_t)(0x2000 + i)), 0) << i;
     EXPECT_EQ(h_ppu_peek(0x2400), 0x11);
 }
@@ -78,7 +78,7 @@ TEST_F(PpuTest, ClearEntries) {
         g_cpu.a = k.a;
         g_cpu.x = k.x;
         g_cpu.y = k.y;
-        g_cpu.z = k.z;
+        cpu_set_flag_z(k.z);
         call_by_address(k.addr);
         EXPECT_EQ(g_ppu.addr, k.start + k.n);
         EXPECT_EQ(g_cpu.x, k.x_out);

@@ -41,8 +41,8 @@ TEST_F(QueueTest, Shifts) {
         call_by_address(k.addr);
         EXPECT_EQ(g_cpu.a, k.out);
         EXPECT_EQ(g_cpu.c, k.c);
-        EXPECT_EQ(g_cpu.n, k.n);
-        EXPECT_EQ(g_cpu.z, k.out == 0);
+        EXPECT_EQ(cpu_flag_n(), k.n);
+        EXPECT_EQ(cpu_flag_z(), k.out == 0);
         EXPECT_EQ(g_cpu.x, 0x12);
         EXPECT_EQ(g_cpu.y, 0x34);
     }
@@ -92,17 +92,17 @@ TEST_F(QueueTest, Adders) {
         SCOPED_TRACE(k.name);
         set_xfer_addr(k.before);
         g_cpu.a = k.a;
-        g_cpu.z = k.z;
+        cpu_set_flag_z(k.z);
         g_cpu.c = k.c;
-        g_cpu.n = 0;
+        cpu_set_flag_n(0);
         g_cpu.x = 0x12;
         g_cpu.y = 0x34;
         call_by_address(k.entry);
         EXPECT_EQ(xfer_addr(), k.after);
         EXPECT_EQ(g_cpu.a, k.a_out);
         EXPECT_EQ(g_cpu.c, k.c_out);
-        EXPECT_EQ(g_cpu.z, k.z_out);
-        EXPECT_EQ(g_cpu.n, k.n_out);
+        EXPECT_EQ(cpu_flag_z(), k.z_out);
+        EXPECT_EQ(cpu_flag_n(), k.n_out);
         EXPECT_EQ(g_cpu.x, 0x12);
         EXPECT_EQ(g_cpu.y, 0x34);
     }
@@ -126,7 +126,7 @@ TEST_F(QueueTest, RepeatAppendsYMinusTwo) {
         }
         EXPECT_EQ(g_cpu.x, (uint8_t)(k.x + k.n));
         EXPECT_EQ(g_cpu.y, 2);
-        EXPECT_EQ(g_cpu.z, 1);
+        EXPECT_EQ(cpu_flag_z(), 1);
         EXPECT_EQ(g_cpu.c, 1);
         EXPECT_EQ(g_ram[0x20], 0x40);  // left to the caller
     }
@@ -151,7 +151,7 @@ TEST_F(QueueTest, SourceAppendersCopyFromThePointer) {
     EXPECT_EQ(g_cpu.x, 0x04);
     EXPECT_EQ(g_cpu.y, 8);
     EXPECT_EQ(g_cpu.a, 0);
-    EXPECT_EQ(g_cpu.z, 1);
+    EXPECT_EQ(cpu_flag_z(), 1);
 }
 
 TEST_F(QueueTest, FillRecordIsQueuedAndCommitted) {
@@ -175,7 +175,7 @@ TEST_F(QueueTest, FillRecordIsQueuedAndCommitted) {
         EXPECT_EQ(g_cpu.x, g_ram[0x20]);
         EXPECT_EQ(g_cpu.a, k.fill);
         EXPECT_EQ(g_cpu.y, 0);
-        EXPECT_EQ(g_cpu.z, 1);
+        EXPECT_EQ(cpu_flag_z(), 1);
         EXPECT_EQ(g_cpu.s, s);
     }
     // After the push: the fill byte is the one above the stack pointer.

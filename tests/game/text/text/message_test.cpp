@@ -348,7 +348,7 @@ TEST_F(Messages, ShowingAtOnceRunsToTheEnd) {
     func_F3E9();
     EXPECT_EQ(g_ram[MSG_ACTIVE], 0);
     EXPECT_EQ(g_cpu.a, 0);
-    EXPECT_EQ(g_cpu.z, 1);
+    EXPECT_EQ(cpu_flag_z(), 1);
     EXPECT_EQ(g_ram[TEXT_COLUMN], 4);
     text_drain();
     // 'C' in column 3 of ring row 0.

@@ -104,7 +104,7 @@ TEST_F(Tiles, NoSetOnlyStoresTheNumber) {
         EXPECT_EQ(g_ram[TILE_SET], a);
         EXPECT_EQ(g_cpu.a, a);
         EXPECT_EQ(g_cpu.x, a);
-        EXPECT_EQ(g_cpu.n, 1);
+        EXPECT_EQ(cpu_flag_n(), 1);
         EXPECT_EQ(g_ram[0x1A], frame) << "no frame waited";
         EXPECT_EQ(g_ram[T_WR], wr);
         EXPECT_EQ(g_ram[SPR_PALETTE_NO], 5);
