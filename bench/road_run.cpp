@@ -154,6 +154,8 @@ long run_road_in_process(int interval) {
         restore_stdout();
         return -1;
     }
+    // As in the program: the machine's writers mark what they write.
+    g_mem_marks.on = true;
     // As `--smoke`: a run that never reaches its end frame here; the script
     // ends it.
     g_smoke_frames = INT_MAX;

@@ -54,7 +54,7 @@ void flush_transfer() {
         if (s_capture_start + n > 0x2000) n = 0x2000 - s_capture_start;
         if (n > 0) {
             memcpy(g_chr_ram + s_capture_start, e->data, (size_t)n);
-            g_mem_marks.chr |= mem_mark_pages((size_t)s_capture_start, (size_t)n);
+            mem_mark_chr_range((size_t)s_capture_start, (size_t)n);
         }
     }
     s_capture_len = 0;
@@ -129,7 +129,7 @@ void chr_rom_callback(uint8_t* data, int len, void* user) {
     if (const ChrOverrideEntry* e = find_match(0, len, crc)) {
         int n = e->data_len > 0x2000 ? 0x2000 : e->data_len;
         memcpy(g_chr_ram, e->data, (size_t)n);
-        g_mem_marks.chr |= mem_mark_pages(0, (size_t)n);
+        mem_mark_chr_range(0, (size_t)n);
     }
 }
 

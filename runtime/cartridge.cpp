@@ -90,7 +90,7 @@ int cartridge_load_image(const uint8_t* data, size_t size) {
             memcpy(s_chr_image, data + off, chr_size);
             printf("[Runner] CHR ROM: loaded %zu bytes (%d banks)\n", chr_size, chr_banks);
             memcpy(g_chr_ram, s_chr_image, CHR_BANK);
-            g_mem_marks.chr = ~0u;
+            mem_mark_chr_range(0, CHR_BANK);
         }
         g_chr_is_rom = 1;
     }

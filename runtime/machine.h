@@ -76,24 +76,31 @@ extern uint8_t g_ppu_oam[TK_OAM_SIZE];      // sprite memory: 64 x (Y, tile, att
 extern uint8_t g_ppu_pal[TK_PAL_SIZE];      // palette memory
 
 // Which 256-byte pages of the cartridge RAM, the pattern memory and the name
-// tables have been written since their reader (the frame history) last took
-// the marks: every writer of those memories marks what it writes, through
-// these. The marks are only trusted while `on` (the program switches them on
-// at start); code that writes the memories directly, as tests do, leaves
-// them off and the reader compares the memories whole. Work RAM, palette and
-// sprite memory are small and not marked.
+// tables have been written since their readers last took the marks: every
+// writer of those memories marks what it writes, through these. Two readers
+// take them, each its own half of a mark word: the frame history (bits
+// 0-31: cartridge RAM, pattern memory and name tables) and the renderer
+// (bits 32-63: pattern memory and name tables); a write sets its page in
+// both halves at once. The marks are only trusted while `on` (the program
+// switches them on at start); code that writes the memories directly, as
+// tests do, leaves them off and the readers compare the memories whole.
+// Work RAM, palette and sprite memory are small and not marked.
 struct MemWriteMarks {
-    uint32_t sram = 0;  // bit n: g_sram[n * 256 .. n * 256 + 255]
-    uint32_t chr = 0;   // bit n: g_chr_ram[n * 256 ...]
-    uint32_t nt = 0;    // bit n: g_ppu_nt[n * 256 ...] (16 pages)
+    uint32_t sram = 0;  // bit n: g_sram[n * 256 .. n * 256 + 255] (the history's)
+    uint64_t chr = 0;   // bit n and 32 + n: g_chr_ram[n * 256 ...]
+    uint64_t nt = 0;    // bit n and 32 + n: g_ppu_nt[n * 256 ...] (16 pages)
     bool on = false;
 };
 constexpr int TK_MARK_PAGE = 256;
+constexpr uint64_t TK_MARKS_HISTORY = 0xFFFFFFFFull;  // the history's half
+constexpr int TK_MARKS_RENDERER_SHIFT = 32;           // where the renderer's half starts
 extern MemWriteMarks g_mem_marks;
 
+// A page mask in both halves.
+inline uint64_t mem_marks_both(uint32_t pages) { return (uint64_t)pages << TK_MARKS_RENDERER_SHIFT | pages; }
 inline void mem_mark_sram(unsigned offset) { g_mem_marks.sram |= 1u << ((offset >> 8) & 31); }
-inline void mem_mark_chr(unsigned offset) { g_mem_marks.chr |= 1u << ((offset >> 8) & 31); }
-inline void mem_mark_nt(unsigned offset) { g_mem_marks.nt |= 1u << ((offset >> 8) & 15); }
+inline void mem_mark_chr(unsigned offset) { g_mem_marks.chr |= 0x100000001ull << ((offset >> 8) & 31); }
+inline void mem_mark_nt(unsigned offset) { g_mem_marks.nt |= 0x100000001ull << ((offset >> 8) & 15); }
 // The pages of [offset, offset + len) in a mask of 32 pages.
 inline uint32_t mem_mark_pages(size_t offset, size_t len) {
     if (len == 0) return 0;
@@ -102,11 +109,18 @@ inline uint32_t mem_mark_pages(size_t offset, size_t len) {
     const uint32_t upto = last >= 31 ? ~0u : (2u << last) - 1;
     return upto & ~((1u << first) - 1);
 }
+inline void mem_mark_chr_range(size_t offset, size_t len) { g_mem_marks.chr |= mem_marks_both(mem_mark_pages(offset, len)); }
 // Every page of every marked memory (a whole-machine load, a reset).
 inline void mem_mark_all() {
     g_mem_marks.sram = ~0u;
-    g_mem_marks.chr = ~0u;
-    g_mem_marks.nt = 0xFFFFu;
+    g_mem_marks.chr = mem_marks_both(~0u);
+    g_mem_marks.nt = mem_marks_both(0xFFFFu);
+}
+// The renderer's pages of a mark word, taken (cleared).
+inline uint32_t mem_marks_take_renderer(uint64_t& word) {
+    const uint32_t pages = (uint32_t)(word >> TK_MARKS_RENDERER_SHIFT);
+    word &= TK_MARKS_HISTORY;
+    return pages;
 }
 
 // Host frames completed since start (64-bit; restored by save states).

@@ -82,11 +82,11 @@ void machine_state_apply(const MachineState* m, unsigned parts) {
     }
     if (parts & MS_CHR) {
         memcpy(g_chr_ram, m->chr, sizeof m->chr);
-        g_mem_marks.chr = ~0u;
+        g_mem_marks.chr = mem_marks_both(~0u);
     }
     if (parts & MS_NT) {
         memcpy(g_ppu_nt, m->nt, sizeof m->nt);
-        g_mem_marks.nt = 0xFFFFu;
+        g_mem_marks.nt = mem_marks_both(0xFFFFu);
     }
     if (parts & MS_PAL) memcpy(g_ppu_pal, m->pal, sizeof m->pal);
     if (parts & MS_OAM) memcpy(g_ppu_oam, m->oam, sizeof m->oam);

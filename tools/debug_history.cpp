@@ -405,8 +405,8 @@ PageMasks written_pages() {
     PageMasks m = whole_memories();
     if (!g_mem_marks.on || !s_marks_trusted) return m;
     m.mask[1] = g_mem_marks.sram;
-    m.mask[2] = g_mem_marks.chr;
-    m.mask[3] = g_mem_marks.nt;
+    m.mask[2] = (uint32_t)(g_mem_marks.chr & TK_MARKS_HISTORY);
+    m.mask[3] = (uint32_t)(g_mem_marks.nt & TK_MARKS_HISTORY);
     return m;
 }
 
@@ -811,7 +811,9 @@ void debug_server_record_frame() {
     const uint8_t* const mem[REGION_COUNT] = {g_ram, g_sram, g_chr_ram, g_ppu_nt, g_ppu_pal, g_ppu_oam};
     const uint64_t pos = write_patch(r, mem, written_pages());
     // What was written up to this recording is in it.
-    g_mem_marks.sram = g_mem_marks.chr = g_mem_marks.nt = 0;
+    g_mem_marks.sram = 0;
+    g_mem_marks.chr &= ~TK_MARKS_HISTORY;
+    g_mem_marks.nt &= ~TK_MARKS_HISTORY;
     s_ring_place[slot] = place;
     Slot& sl = s_store->slots[slot];
     if (static_cast<int>(slot) >= s_slots_top) s_slots_top = static_cast<int>(slot) + 1;

@@ -88,14 +88,14 @@ void trace(const char* fmt, ...) {
 void run_chr_callback() {
     if (!s_chr_callback) return;
     s_chr_callback(g_chr_ram, 8192, s_chr_callback_user);
-    g_mem_marks.chr = ~0u;
+    mem_mark_chr_range(0, 8192);
 }
 
 bool have_chr() { return s_mapper_chr && s_mapper_chr_banks8 >= 1; }
 
 void copy_chr(int dst, int src_offset, int len) {
     memcpy(g_chr_ram + dst, s_mapper_chr + src_offset, (size_t)len);
-    g_mem_marks.chr |= mem_mark_pages((size_t)dst, (size_t)len);
+    mem_mark_chr_range((size_t)dst, (size_t)len);
 }
 
 // ---- MMC1 ----

@@ -204,13 +204,26 @@ void decode_tile(int tile) {
     memcpy(s_dec.src + tile * 16, p, 16);
 }
 
+// While the write marks are on, only the pages written since the last sync
+// can differ from the copy; otherwise the whole of it is compared.
 void sync_decoded_patterns() {
-    if (s_dec.valid && memcmp(s_dec.src, g_chr_ram, sizeof s_dec.src) == 0) return;
-    for (int tile = 0; tile < PATTERN_TILES; tile++)
+    const uint32_t written = mem_marks_take_renderer(g_mem_marks.chr);
+    const bool marked = g_mem_marks.on && s_dec.valid;
+    if (marked ? written == 0 : s_dec.valid && memcmp(s_dec.src, g_chr_ram, sizeof s_dec.src) == 0) return;
+    constexpr int TILES_PER_PAGE = TK_MARK_PAGE / 16;
+    bool any = false;
+    for (int tile = 0; tile < PATTERN_TILES; tile++) {
+        if (marked && !((written >> (tile / TILES_PER_PAGE)) & 1)) {
+            tile += TILES_PER_PAGE - 1;
+            continue;
+        }
         if (!s_dec.valid || memcmp(s_dec.src + tile * 16, g_chr_ram + tile * 16, 16) != 0) {
             decode_tile(tile);
             s_dec.changed[tile >> 6] |= 1ull << (tile & 63);
+            any = true;
         }
+    }
+    if (!any) return;  // marked pages written with what they held
     s_dec.valid = true;
     s_dec.any_changed = true;
     s_dec.gen++;
@@ -461,6 +474,9 @@ struct LastFrame {
     uint32_t probe[PROBES];
 };
 LastFrame s_last;
+// The name-table pages written since the last picture (the renderer's write
+// marks, gathered at each frame).
+uint32_t s_nt_written = 0;
 
 // Row-level reuse. What each line of the last picture was drawn from, the
 // 8-column chunks of each line that its sprites painted, and each such
@@ -923,6 +939,7 @@ bool picture_unchanged(bool same_background, const uint32_t* fb, int stride) {
 }
 
 void remember_inputs(const FrameKey& key) {
+    s_nt_written = 0;
     s_last.key = key;
     memcpy(s_last.pal, g_ppu_pal, sizeof s_last.pal);
     memcpy(s_last.oam, g_ppu_oam, sizeof s_last.oam);
@@ -986,8 +1003,12 @@ void ppu_render_frame(uint32_t* fb) {
         for (int i = 0; i < PPU_LINES; i++) mapper_clock_scanline();
     // The background's inputs as they were for the last picture (the
     // colours are compared where the lines are).
-    const bool same_background = s_last.valid && s_last.key == key && s_last.chr_gen == s_dec.gen &&
-                                 memcmp(s_last.nt, g_ppu_nt, sizeof s_last.nt) == 0;
+    // The name tables: with the write marks on, unchanged unless a page was
+    // written since the last picture.
+    s_nt_written |= mem_marks_take_renderer(g_mem_marks.nt);
+    const bool same_background =
+        s_last.valid && s_last.key == key && s_last.chr_gen == s_dec.gen &&
+        (g_mem_marks.on ? s_nt_written == 0 : memcmp(s_last.nt, g_ppu_nt, sizeof s_last.nt) == 0);
     if (s_reuse_lines && picture_unchanged(same_background, fb, stride)) {
         // The picture would come out the same: only the sprite-0 flag is
         // brought where the drawing leaves it.

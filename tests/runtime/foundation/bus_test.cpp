@@ -248,7 +248,7 @@ TEST_F(Bus, WritersMarkThePagesTheyWrite) {
     struct Case {
         const char* name;
         void (*write)();
-        uint32_t sram, chr, nt;
+        uint32_t sram, chr, nt;  // the pages, marked for both readers
     } const cases[] = {
         {"cartridge RAM", [] { nes_write(0x6345, 1); }, 1u << 3, 0, 0},
         {"its last byte", [] { nes_write(0x7FFF, 1); }, 1u << 31, 0, 0},
@@ -264,8 +264,8 @@ TEST_F(Bus, WritersMarkThePagesTheyWrite) {
         g_mem_marks = MemWriteMarks{};
         c.write();
         EXPECT_EQ(g_mem_marks.sram, c.sram) << c.name;
-        EXPECT_EQ(g_mem_marks.chr, c.chr) << c.name;
-        EXPECT_EQ(g_mem_marks.nt, c.nt) << c.name;
+        EXPECT_EQ(g_mem_marks.chr, mem_marks_both(c.chr)) << c.name;
+        EXPECT_EQ(g_mem_marks.nt, mem_marks_both(c.nt)) << c.name;
     }
     // A range's pages: its first and last bytes and everything between.
     EXPECT_EQ(mem_mark_pages(0, 0), 0u);

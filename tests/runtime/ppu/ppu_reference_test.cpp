@@ -498,13 +498,18 @@ FrameRecord render_and_record(int f, int* kept, int* lines_kept = nullptr) {
 // A run of frames in which the scene mostly stands still: now and then a
 // sprite moves, the scroll steps, a palette entry or a nametable byte
 // changes, the MMC3 IRQ is switched on and off, or sprite 0 meets the
-// background so that the polling reads find its flag.
-std::vector<FrameRecord> run_frames(int skip, int frames, int* kept = nullptr) {
+// background so that the polling reads find its flag. With marks, the
+// write marks are on and the writes here mark their pages, as the
+// machine's writers do.
+std::vector<FrameRecord> run_frames(int skip, int frames, int* kept = nullptr, bool marks = false) {
     Rng r(77);
     mmc3_with_irq(r, MIRROR_VERTICAL, 40);
     mapper_write(0xE000, 0);  // IRQ off to begin with
     random_memories(r);
     random_registers(r);
+    g_mem_marks = MemWriteMarks{};
+    g_mem_marks.on = marks;
+    mem_mark_all();
     g_ppu.mask = 0x1E;
     g_ppu_options.skip_unchanged = skip;
     ppu_render_forget();
@@ -523,10 +528,18 @@ std::vector<FrameRecord> run_frames(int skip, int frames, int* kept = nullptr) {
         if (ev == 0) g_ppu_oam[4 * r.below(64) + 3] += 1;
         if (ev == 1) scroll_x += 8;
         if (ev == 2) g_ppu_pal[r.below(32)] = (uint8_t)r.below(64);
-        if (ev == 3) g_ppu_nt[r.below(2048)] = r.byte();
+        if (ev == 3) {
+            const int at = r.below(2048);
+            g_ppu_nt[at] = r.byte();
+            mem_mark_nt((unsigned)at);
+        }
         if (ev == 4) mapper_write(r.below(2) ? 0xE001 : 0xE000, 0);
         if (ev == 5) set_sprite(0, r.below(2) ? 250 : r.below(200), r.byte(), 0, r.byte());  // hidden or not
-        if (ev == 6) g_chr_ram[r.below(8192)] ^= 0x81;
+        if (ev == 6) {
+            const int at = r.below(8192);
+            g_chr_ram[at] ^= 0x81;
+            mem_mark_chr((unsigned)at);
+        }
         if (ev == 7) mapper_write(0x8000, 2), mapper_write(0x8001, r.byte());
         ppu_write_reg(0x2000, g_ppu.ctrl);
         ppu_write_reg(0x2005, scroll_x);
@@ -536,6 +549,7 @@ std::vector<FrameRecord> run_frames(int skip, int frames, int* kept = nullptr) {
     runtime_set_interrupt_vectors(nullptr, nullptr);
     s_irq_body = nullptr;
     g_cpu.s = 0xFD;
+    g_mem_marks = MemWriteMarks{};
     return out;
 }
 
@@ -559,6 +573,19 @@ TEST_P(PpuReference, UnchangedFramesMatchDrawingEveryFrame) {
     EXPECT_LT(hits, frames - 20);
     EXPECT_GT(irqs, 20);
     EXPECT_LT(irqs, frames - 20);
+}
+
+// With the write marks on, the renderer looks only at the pattern and
+// name-table pages written since the last frame: the pictures and what the
+// frames leave are still those of drawing every frame.
+TEST_P(PpuReference, UnchangedFramesWithWriteMarksMatchDrawingEveryFrame) {
+    const int frames = 400;
+    int kept = 0;
+    const auto drawn = run_frames(0, frames);
+    const auto marked = run_frames(1, frames, &kept, true);
+    EXPECT_GT(kept, frames / 5) << "the shortcut was taken";
+    ASSERT_EQ(drawn.size(), marked.size());
+    for (int f = 0; f < frames; f++) EXPECT_TRUE(drawn[f] == marked[f]) << "frame " << f;
 }
 
 // Frames that each change one small thing the background is drawn from,

@@ -76,8 +76,9 @@ void mark_piece(const Piece& p) {
     auto inside = [&](const uint8_t* mem, size_t len) { return p.mem >= mem && p.mem < mem + len; };
     if (inside(g_sram, sizeof g_sram)) g_mem_marks.sram |= mem_mark_pages(static_cast<size_t>(p.mem - g_sram), p.len);
     if (inside(g_chr_ram, sizeof g_chr_ram))
-        g_mem_marks.chr |= mem_mark_pages(static_cast<size_t>(p.mem - g_chr_ram), p.len);
-    if (inside(g_ppu_nt, sizeof g_ppu_nt)) g_mem_marks.nt |= mem_mark_pages(static_cast<size_t>(p.mem - g_ppu_nt), p.len);
+        g_mem_marks.chr |= mem_marks_both(mem_mark_pages(static_cast<size_t>(p.mem - g_chr_ram), p.len));
+    if (inside(g_ppu_nt, sizeof g_ppu_nt))
+        g_mem_marks.nt |= mem_marks_both(mem_mark_pages(static_cast<size_t>(p.mem - g_ppu_nt), p.len));
 }
 
 // Puts the machine in the state of frame f (pieces whose version changed
