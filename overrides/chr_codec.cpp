@@ -20,8 +20,69 @@
 #include <string>
 
 #include <stb_image.h>
+#include <zlib.h>
 
 namespace {
+
+uint32_t be32(const uint8_t* p) { return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3]; }
+
+// What stb_image would take from the file, checked first, so that no file
+// makes it allocate more than the file and its picture need (its reader
+// grows its buffers to what a chunk declares, and inflates the image data
+// to whatever size it comes to): the PNG signature, every chunk inside the
+// file, and the image data inflating to no more than a picture of the
+// header's size holds (given twice over, for interlacing). Null when the
+// file may be decoded, else why not.
+const char* png_unsafe(const uint8_t* p, size_t len, uint32_t w, uint32_t h) {
+    static const uint8_t SIGNATURE[8] = {137, 'P', 'N', 'G', 13, 10, 26, 10};
+    if (len < 8 || memcmp(p, SIGNATURE, 8) != 0) return "not a PNG file";
+    // The largest picture of this size: 16 bits of four channels a pixel,
+    // a filter byte a line.
+    const uint64_t bound = 2 * ((uint64_t)w * 8 + 1) * h + 1024;
+    z_stream zs{};
+    bool started = false, ended = false, raw = false;
+    const char* why = nullptr;
+    static uint8_t sink[16384];
+    for (size_t pos = 8; !why;) {
+        if (len - pos < 12) {
+            why = pos == len ? "the PNG file has no end chunk" : "a PNG chunk runs past the end of the file";
+            break;
+        }
+        const uint32_t n = be32(p + pos);
+        if (n > len - pos - 12) {
+            why = "a PNG chunk runs past the end of the file";
+            break;
+        }
+        const uint8_t* type = p + pos + 4;
+        const uint8_t* data = p + pos + 8;
+        pos += 12 + (size_t)n;
+        if (memcmp(type, "CgBI", 4) == 0) raw = true;  // image data without its zlib header
+        if (memcmp(type, "IEND", 4) == 0) break;
+        if (memcmp(type, "IDAT", 4) != 0 || ended) continue;
+        if (!started) {
+            if (inflateInit2(&zs, raw ? -15 : 15) != Z_OK) return "out of memory";
+            started = true;
+        }
+        zs.next_in = const_cast<Bytef*>(data);
+        zs.avail_in = n;
+        while (zs.avail_in > 0 && !ended) {
+            zs.next_out = sink;
+            zs.avail_out = sizeof sink;
+            const int rc = inflate(&zs, Z_NO_FLUSH);
+            if (zs.total_out > bound) {
+                why = "its image data inflates to more than the picture holds";
+                break;
+            }
+            if (rc == Z_STREAM_END) ended = true;
+            else if (rc != Z_OK) {
+                why = "its image data is damaged";
+                break;
+            }
+        }
+    }
+    if (started) inflateEnd(&zs);
+    return why;
+}
 
 const uint8_t s_pal[4][3] = {{0, 0, 0}, {0x55, 0x55, 0x55}, {0xAA, 0xAA, 0xAA}, {0xFF, 0xFF, 0xFF}};
 
@@ -81,6 +142,11 @@ int chr_decode_png(const char* path, uint8_t** out, int* out_len) {
     if ((long long)w * h > CHR_PNG_MAX_PIXELS) {
         fprintf(stderr, "[ChrCodec] PNG of %dx%d is larger than pattern memory (at most %d tiles): %s\n", w, h,
                 CHR_PATTERN_BYTES / 16, path);
+        free(file);
+        return -1;
+    }
+    if (const char* why = png_unsafe(bytes, (size_t)file_len, (uint32_t)w, (uint32_t)h)) {
+        fprintf(stderr, "[ChrCodec] Failed to load PNG: %s (%s)\n", path, why);
         free(file);
         return -1;
     }

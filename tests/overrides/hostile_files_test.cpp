@@ -5,7 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <zlib.h>
+
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -140,6 +143,73 @@ TEST_F(HostileFiles, ManifestNamesAreUsedWholeOrRefused) {
     err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(out.find("Loaded -1"), std::string::npos) << out;
     EXPECT_NE(err.find("tiles/manifest.json is not a manifest (it must begin with '{')"), std::string::npos) << err;
+}
+
+// A PNG chunk of type `type` holding data, with its length and CRC.
+void put_chunk(Bytes& png, const char* type, const Bytes& data) {
+    const uint32_t n = (uint32_t)data.size();
+    for (int k = 3; k >= 0; k--) png.push_back((uint8_t)(n >> (8 * k)));
+    const size_t at = png.size();
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    const uint32_t crc = (uint32_t)crc32(0, png.data() + at, (uInt)(4 + n));
+    for (int k = 3; k >= 0; k--) png.push_back((uint8_t)(crc >> (8 * k)));
+}
+
+// An 8 x 8 RGB PNG whose image data is the zlib stream of raw bytes.
+Bytes png_of(const Bytes& raw) {
+    Bytes png = {137, 'P', 'N', 'G', 13, 10, 26, 10};
+    put_chunk(png, "IHDR", {0, 0, 0, 8, 0, 0, 0, 8, 8, 2, 0, 0, 0});
+    uLongf len = compressBound((uLong)raw.size());
+    Bytes z(len);
+    EXPECT_EQ(compress2(z.data(), &len, raw.data(), (uLong)raw.size(), 9), Z_OK);
+    z.resize(len);
+    put_chunk(png, "IDAT", z);
+    put_chunk(png, "IEND", {});
+    return png;
+}
+
+// No PNG makes the decoder take more memory than the file and its picture
+// need: a chunk that declares more bytes than the file has, image data
+// that inflates far past an 8 x 8 picture, a file cut before its end
+// chunk. Each is refused with its reason; the picture made
+// the same way with the right amount of data decodes.
+TEST_F(HostileFiles, PngsCannotMakeTheDecoderTakeMemory) {
+    InDir in(dir.path);
+    const Bytes picture((size_t)8 * (1 + 8 * 3), 0);  // a filter byte and 8 RGB pixels a line
+    Bytes chunk_too_long = png_of(picture);
+    const size_t idat = 8 + 12 + 13;  // the IDAT chunk's length field
+    ASSERT_EQ(memcmp(chunk_too_long.data() + idat + 4, "IDAT", 4), 0);
+    chunk_too_long[idat] = 0x7F;
+    chunk_too_long[idat + 1] = 0xFF;
+    Bytes cut = png_of(picture);
+    cut.resize(cut.size() - 12);
+    struct Case {
+        const char* name;
+        Bytes file;
+        const char* why;
+    } const cases[] = {
+        {"long.png", chunk_too_long, "a PNG chunk runs past the end of the file"},
+        {"bomb.png", png_of(Bytes(size_t{4} << 20, 0)), "its image data inflates to more than the picture holds"},
+        {"cut.png", cut, "the PNG file has no end chunk"},
+    };
+    for (const Case& c : cases) {
+        tk_write_file(c.name, c.file);
+        uint8_t* out = nullptr;
+        int len = 0;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(chr_decode_png(c.name, &out, &len), -1) << c.name;
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(out, nullptr) << c.name;
+        EXPECT_NE(err.find(std::string("Failed to load PNG: ") + c.name), std::string::npos) << err;
+        EXPECT_NE(err.find(c.why), std::string::npos) << c.name << ": " << err;
+    }
+    tk_write_file("good.png", png_of(picture));
+    uint8_t* out = nullptr;
+    int len = 0;
+    ASSERT_EQ(chr_decode_png("good.png", &out, &len), 0);
+    EXPECT_EQ(len, 16);
+    free(out);
 }
 
 // The batch compile counts the PNGs it could not read, each named.
