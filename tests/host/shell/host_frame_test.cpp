@@ -59,6 +59,24 @@ int count(const std::vector<std::string>& v, const char* step) {
     return n;
 }
 
+// The system's temporary directory is dir while this lives.
+struct TmpdirFor {
+    std::string kept;
+    bool had;
+    explicit TmpdirFor(const std::string& dir) {
+        const char* old = getenv("TMPDIR");
+        had = old != nullptr;
+        kept = old ? old : "";
+        setenv("TMPDIR", dir.c_str(), 1);
+    }
+    ~TmpdirFor() {
+        if (had)
+            setenv("TMPDIR", kept.c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+    }
+};
+
 class HostFrame : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -84,6 +102,18 @@ protected:
         memset(keyboard(), 0, SDL_NUM_SCANCODES);
         g_turbo = 0;
         g_smoke_frames = 0;
+    }
+    // A key pressed through SDL's event queue and the frame that takes it;
+    // what that frame said on standard output and error.
+    static std::string press_key(SDL_Keycode sym) {
+        SDL_Event ev{};
+        ev.type = SDL_KEYDOWN;
+        ev.key.keysym.sym = sym;
+        SDL_PushEvent(&ev);
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        vblank();
+        return ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
     }
     // A vertical blank with NMIs enabled, as translated code reaches it.
     static void vblank() {
@@ -356,54 +386,26 @@ TEST_F(HostFrame, QuitEventsExit) {
 // "C:/temp/" and name the real path in their messages.
 TEST_F(HostFrame, QuickSaveGoesToTheTemporaryDirectory) {
     TempDir tmp;
-    const char* old = getenv("TMPDIR");
-    std::string kept = old ? old : "";
-    setenv("TMPDIR", tmp.path.c_str(), 1);
+    TmpdirFor in_tmp(tmp.path);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
-    auto key = [](SDL_Keycode sym) {
-        SDL_Event ev{};
-        ev.type = SDL_KEYDOWN;
-        ev.key.keysym.sym = sym;
-        SDL_PushEvent(&ev);
-        ::testing::internal::CaptureStdout();
-        ::testing::internal::CaptureStderr();
-        vblank();
-        return ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
-    };
     g_ram[0x0123] = 0x5A;
-    std::string out = key(SDLK_F6);
+    std::string out = press_key(SDLK_F6);
     EXPECT_NE(out.find("Saved to " + tmp.path + "/quicksave.sav"), std::string::npos) << out;
     EXPECT_GT(tk_read_file(tmp / "quicksave.sav").size(), 2048u);
     g_ram[0x0123] = 0;
-    out = key(SDLK_F7);
+    out = press_key(SDLK_F7);
     EXPECT_EQ(out.find("C:/temp"), std::string::npos) << out;
     EXPECT_EQ(out.find("Cannot"), std::string::npos) << out;
     EXPECT_EQ(g_ram[0x0123], 0x5A) << out;
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
-    if (old)
-        setenv("TMPDIR", kept.c_str(), 1);
-    else
-        unsetenv("TMPDIR");
 }
 
 // A quick-load that fails changes nothing and leaves no LOAD_STATE line in
 // the recording; one that succeeds is recorded.
 TEST_F(HostFrame, OnlyAQuickLoadThatHappenedIsRecorded) {
     TempDir tmp;
-    const char* old = getenv("TMPDIR");
-    std::string kept = old ? old : "";
-    setenv("TMPDIR", tmp.path.c_str(), 1);
+    TmpdirFor in_tmp(tmp.path);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
-    auto key = [](SDL_Keycode sym) {
-        SDL_Event ev{};
-        ev.type = SDL_KEYDOWN;
-        ev.key.keysym.sym = sym;
-        SDL_PushEvent(&ev);
-        ::testing::internal::CaptureStdout();
-        ::testing::internal::CaptureStderr();
-        vblank();
-        return ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
-    };
     const std::string rec = tmp / "rec.txt";
     const struct {
         const char* name;
@@ -414,11 +416,11 @@ TEST_F(HostFrame, OnlyAQuickLoadThatHappenedIsRecorded) {
         SCOPED_TRACE(c.name);
         unlink((tmp / "quicksave.sav").c_str());
         if (c.quicksave.size() == 1)
-            key(SDLK_F6);
+            press_key(SDLK_F6);
         else if (!c.quicksave.empty())
             tk_write_file(tmp / "quicksave.sav", c.quicksave);
         ASSERT_EQ(record_open(rec.c_str(), g_frame_count), 1);
-        std::string out = key(SDLK_F7);
+        std::string out = press_key(SDLK_F7);
         EXPECT_EQ(out.find("Loaded from") != std::string::npos, c.recorded) << out;
         vblank();
         ASSERT_EQ(record_close(), 1);
@@ -426,10 +428,6 @@ TEST_F(HostFrame, OnlyAQuickLoadThatHappenedIsRecorded) {
         EXPECT_EQ(text.find("LOAD_STATE ") != std::string::npos, c.recorded) << text;
     }
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
-    if (old)
-        setenv("TMPDIR", kept.c_str(), 1);
-    else
-        unsetenv("TMPDIR");
 }
 
 TEST_F(HostFrame, SmokeFrameSkipsInputAndEndsTheRun) {
