@@ -2,7 +2,8 @@
 // (kit/authored_cart.h) from the title screen to the mantra on the sign. The
 // end-to-end test plays it with its checkpoints (a marker, the work RAM and a
 // screenshot each); the benches play the same presses and waits with
-// nothing at the checkpoints but their frames. A WAIT_RAM8 that times out
+// nothing at the checkpoints but their frames, and `./authored` writes them
+// for the program to play (road_text). A WAIT_RAM8 that times out
 // turns the script's EXIT 0 into exit code 1, so a run whose play went
 // astray shows.
 #pragma once
@@ -207,6 +208,17 @@ inline void road_moves(Script& s) {
     s.press("A");
     s.wait(30);
     s.line("EXIT 0");
+}
+
+// The road as a script to play with the program itself: `./authored` writes
+// it as road.txt beside the cartridge. A LOG line names each checkpoint as
+// the run passes it.
+inline std::string road_text() {
+    Script s;
+    s.line("# The authored cartridge's road: ./run authored.nes --script road.txt");
+    s.mark = [](Script& s, const std::string& name) { s.line("LOG " + name); };
+    road_moves(s);
+    return s.text.str();
 }
 
 }  // namespace road
