@@ -104,6 +104,28 @@ bool sram_addr_ok(long long a) { return (a >= 0 && a <= 0x1FFF) || (a >= 0x6000 
 
 void skip_line(int line_no) { fprintf(stderr, "[Script] Skipped line %d\n", line_no); }
 
+// The operand that a command given with too few words lacks (the first one
+// not there), or null when the word is no command that needs operands.
+const char* missing_operand(const std::string& command, int words) {
+    static const struct {
+        const char* name;
+        const char* operands[2];
+    } NEEDS[] = {
+        {"WAIT", {"frame count", nullptr}},     {"HOLD", {"button", nullptr}},
+        {"RELEASE", {"button", nullptr}},       {"TURBO", {"ON or OFF", nullptr}},
+        {"WAIT_RAM8", {"address", "value"}},    {"ASSERT_RAM8", {"address", "value"}},
+        {"WRITE_RAM8", {"address", "value"}},   {"WRITE_SRAM8", {"address", "value"}},
+        {"DUMP_RAM", {"address", "count"}},     {"SAVE_STATE", {"file", nullptr}},
+        {"LOAD_STATE", {"file", nullptr}},
+    };
+    for (const auto& n : NEEDS) {
+        if (command != n.name) continue;
+        const int given = words - 1;
+        return given >= 0 && given < 2 ? n.operands[given] : nullptr;
+    }
+    return nullptr;
+}
+
 // Parses one trimmed, non-empty line; true when a command was stored in c.
 bool parse_line(char* line, int line_no, ScriptCommand* c) {
     std::string w0, w1, w2;
@@ -205,7 +227,11 @@ bool parse_line(char* line, int line_no, ScriptCommand* c) {
         c->kind = SCRIPT_TRIGGER_OFF;
         return true;
     }
-    fprintf(stderr, "[Script] Unknown command: %s\n", w0.c_str());
+    const char* missing = missing_operand(w0, words);
+    if (missing)
+        fprintf(stderr, "[Script] %s: missing %s\n", w0.c_str(), missing);
+    else
+        fprintf(stderr, "[Script] Unknown command: %s\n", w0.c_str());
     skip_line(line_no);
     return false;
 }
@@ -321,8 +347,8 @@ void count_failure() {
 }
 
 // The name a SCREENSHOT command asks for, as the path it is written to: a
-// name that is not absolute goes to C:/temp/, which on this system is the
-// temporary directory.
+// name that is not absolute goes to C:/temp/, which on this system is a
+// directory of the user's own (host_path()).
 std::string screenshot_path(const char* name) {
     bool absolute = name[0] == '/' || name[0] == '\\' || (name[0] && name[1] == ':');
     std::string p = absolute ? std::string(name) : std::string("C:/temp/") + name;

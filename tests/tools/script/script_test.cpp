@@ -117,7 +117,7 @@ TEST(ScriptParse, EveryCommand) {
 TEST(ScriptParse, BadLinesAreReportedWithTheirNumberAndSkipped) {
     std::string text =
         "HOLD\n"                  // 1: too few words
-        "WAIT_RAM8 10\n"          // 2
+        "WAIT_RAM8 10\n"          // 2: its value missing
         "JUMP 3\n"                // 3: unknown
         "HOLD X\n"                // 4: unknown button
         "WRITE_RAM8 2000 1\n"     // 5: beyond work RAM
@@ -133,9 +133,16 @@ TEST(ScriptParse, BadLinesAreReportedWithTheirNumberAndSkipped) {
     for (int line = 1; line <= 8; ++line)
         EXPECT_NE(err.find("[Script] Skipped line " + std::to_string(line) + "\n"), std::string::npos) << line;
     EXPECT_EQ(err.find("Skipped line 9"), std::string::npos);
-    EXPECT_NE(err.find("[Script] Unknown command: HOLD\n"), std::string::npos);
+    // A command short of an operand is named with the operand it lacks.
+    EXPECT_NE(err.find("[Script] HOLD: missing button\n"), std::string::npos);
+    EXPECT_NE(err.find("[Script] WAIT_RAM8: missing value\n"), std::string::npos);
+    EXPECT_EQ(err.find("Unknown command: HOLD"), std::string::npos);
     EXPECT_NE(err.find("[Script] Unknown command: JUMP\n"), std::string::npos);
     EXPECT_NE(err.find("[Script] Unknown button: X\n"), std::string::npos);
+    // The lines skipped leave the run's exit code alone.
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run_to_exit(), 0);
+    testing::internal::GetCapturedStdout();
 }
 
 TEST(ScriptParse, LongScriptsKeepEveryCommandAndTheirExit) {
