@@ -27,8 +27,7 @@
 #include "tools/script.h"
 #include "tools/tool_hooks.h"
 
-// Host frames completed (machine state).
-
+// Turbo mode, switched by F5 and the script command TURBO (host_frame.h).
 int g_turbo = 0;
 
 void host_frame_set_turbo(int on) { g_turbo = on; }
@@ -37,7 +36,8 @@ namespace {
 
 constexpr int AUDIO_SAMPLES = 735;            // one frame at 44.1 kHz
 constexpr uint32_t AUDIO_QUEUE_LIMIT = 8820;  // bytes; 6 frames
-// On a system without drive letters: the system's temporary directory.
+// On a system without drive letters: a directory of the user's own
+// (host_path()).
 constexpr const char* QUICKSAVE_PATH = "C:/temp/quicksave.sav";
 constexpr uint32_t FRAME_MS = 16;
 constexpr uint64_t TURBO_PRESENT_MS = 16;

@@ -132,7 +132,7 @@ static void opt_help(const char*, long long) {
 
 static const Option RUNNER_OPTIONS[] = {
     {"--script", OptionValue::Text, 0, 0, "FILE", "play an input script", opt_script},
-    {"--record", OptionValue::Text, 0, 0, "FILE", "record player 1's input as a script (written when the run ends)",
+    {"--record", OptionValue::Text, 0, 0, "FILE", "record player 1's input as a script (each change written as it happens)",
      opt_record},
     {"--loadstate", OptionValue::Text, 0, 0, "FILE", "start from a save state", opt_loadstate},
     {"--debug", OptionValue::None, 0, 0, "", "OAM and RAM-watch windows, change log", opt_debug},
@@ -427,7 +427,7 @@ void tarnwick_runner_run(int argc, char** argv) {
         exit(1);
     }
     if (g_record_path) {
-        // A recording replaces its file when it ends: it must not be the
+        // A recording writes its file from the start on: it must not be the
         // script that this run reads.
         if (g_script_path && record_same_file(g_record_path, g_script_path)) {
             fprintf(stderr, "[Runner] --record and --script name the same file (%s): refused\n", g_record_path);

@@ -1,6 +1,6 @@
 // Screenshots of the picture as RGB PNG files (written by base/png.h).
-// A path is taken as host_path() means it ("C:/temp/..." is the system's
-// temporary directory); a screenshot that cannot be written is said on
+// A path is taken as host_path() means it ("C:/temp/..." is a directory of
+// the user's own); a screenshot that cannot be written is said on
 // standard error with the real path and the reason, and leaves no file.
 #pragma once
 

@@ -4,17 +4,18 @@
 
 #include <cstdint>
 
-// Starts a recording towards path; the file appears when it is closed.
-// first_frame is the frame counter of the recording's first host frame (the
+// Starts a recording into path, written from its start: each change is in
+// the file as soon as the tick that made it ends. first_frame is the frame counter of the recording's first host frame (the
 // frame a start-up state load left). 1 when recording, 0 with a message when
 // the file cannot be written there.
 int record_open(const char* path, uint64_t first_frame = 0);
 void record_tick(uint64_t frame, uint8_t buttons, int turbo);
 void record_loadstate(uint64_t frame, const char* path);
 void record_sync_frame(uint64_t frame);
-// Ends the recording and puts the file in place. 1 when written (or when no
-// recording was open), 0 with a message when the file could not be written
-// (no partial file is left).
+// Ends the recording: the closing WAIT and EXIT are written and the file
+// closed. 1 when written (or when no recording was open), 0 with a message
+// when a write failed (the file then ends with the last whole change
+// written).
 int record_close();
 // record_close for the process's exit: a recording that cannot be written
 // ends the process with a non-zero code (the script's failure code when it

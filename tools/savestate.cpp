@@ -395,7 +395,7 @@ int save_now(const char* path, int place) {
 // s_file, its length in *len.
 int read_checked(const char* path, size_t* len) {
     // Only a regular file is read: a FIFO or device planted under the name
-    // (the quick-save's is in the shared temporary directory) never waits.
+    // never waits.
     std::string why;
     FILE* f = path ? file_open_read(path, &why) : nullptr;
     if (!f) {

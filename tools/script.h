@@ -60,7 +60,7 @@ int script_get_buttons();
 int script_check_exit();
 // 1 and the file name in buf when a screenshot is pending, else 0. The name
 // is the path the file goes to on this system (a relative name is placed in
-// the temporary directory). A path that does not fit in size bytes is
+// the "C:/temp" directory, a directory of the user's own: host_path()). A path that does not fit in size bytes is
 // reported, dropped and counted as a failure of the script (0).
 int script_wants_screenshot(char* buf, size_t size);
 // The host could not write the screenshot handed out by

@@ -12,7 +12,7 @@ void func_C5EB();
 void func_C59D();
 void func_C89B();
 void func_C8B4();
-// Called from other subsystems before their owner lands.
+// Called from other subsystems.
 void func_C07B();
 void func_C08E();
 void func_C0C3();

@@ -11,7 +11,7 @@ void func_EF4B();
 void func_E02B();
 void func_ED45();
 void func_ED12();
-// Called from other subsystems before their owner lands.
+// Called from other subsystems.
 void func_EFF8();
 void func_EFFA();
 void func_EDEC();

@@ -4,7 +4,7 @@
 
 void func_8242_b12();
 void func_95B1_b12();
-// Called from other subsystems before their owner lands.
+// Called from other subsystems.
 void func_8A93_b12();
 void func_9570_b12();
 

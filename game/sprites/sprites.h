@@ -2,7 +2,7 @@
 // Declares every entry for the dispatcher and for calls from other subsystems.
 #pragma once
 
-// Called from other subsystems before their owner lands.
+// Called from other subsystems.
 void func_F000();
 void func_F00B();
 void func_F039();
@@ -77,7 +77,5 @@ void func_F1C9();
 void func_F1D0();
 void func_F1F1();
 void func_F228();
-
-// Called here before their owner lands.
 
 // ---- end of declarations ----

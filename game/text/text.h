@@ -6,7 +6,7 @@ void func_F36F();  // sound-effect priority request (A = effect number)
 void func_FC65();
 void func_F8EB();
 void func_F3D6();
-// Called from other subsystems before their owner lands.
+// Called from other subsystems.
 void func_F957();
 void func_F9E7();
 
@@ -46,8 +46,6 @@ void func_FCC0();
 void func_FCC6();
 void func_FCC9();
 void func_FCCA();
-
-// Called here before their owner lands.
 
 // ---- tile sets, portraits, font, icons, status-bar set-up, messages, numbers, meters ----
 

@@ -307,8 +307,8 @@ void mapper_init(const uint8_t* prg, int prg_banks16, int mapper_number, int ver
         mmc3_recompute_prg();
     }
     if (s_mapper_trace) fclose(s_mapper_trace);
-    // "C:/temp/..." is the system's temporary directory here, which is always
-    // there: the trace runs only when its file has been made.
+    // "C:/temp/..." means a directory of the user's own (host_path()): the
+    // trace runs only when its file has been made there.
     s_mapper_trace = file_open_trace(MAPPER_TRACE_PATH, "EVENT,bank,PC,FRAME\n", "[Mapper] No bank trace: ");
     printf("[Mapper] Init: %d PRG banks, Mapper %d\n", prg_banks16, mapper_number);
 }

@@ -131,8 +131,8 @@ void runtime_record_irq_scanline(uint32_t line);
 void runtime_get_irq_scanlines(uint32_t* dst, int* count, uint64_t* frame);
 
 // Register-write trace CSV. ppu_trace_open opens (truncating) the file at
-// the place host_path() means ("C:/temp/..." is the system's temporary
-// directory) when a file of that name is there, writes the header line and
+// the place host_path() means ("C:/temp/..." is a directory of the user's
+// own) when a file of that name is there, writes the header line and
 // keeps it open; 0 when there is none or it cannot be opened (then there is
 // no trace and no message). A name that is there but
 // is no regular file (a symbolic link, a device node, a FIFO) is not opened:

@@ -270,8 +270,8 @@ int ppu_trace_open(const char* path) {
     }
     s_ppu_trace_lines = 0;
     if (!path) return 0;
-    // "C:/temp/..." is the system's temporary directory here, which is always
-    // there: the trace runs only when its file has been made.
+    // "C:/temp/..." means a directory of the user's own (host_path()): the
+    // trace runs only when its file has been made there.
     s_ppu_trace_file = file_open_trace(path, "DIR,ADDR,VALUE,PC,FRAME\n", "[PPU] No register trace: ");
     if (!s_ppu_trace_file) return 0;
     return 1;
