@@ -132,6 +132,30 @@ int check_frames(const std::vector<Piece>& ps, uint64_t from, uint64_t to) {
     return bad;
 }
 
+// The memories of frame f when every byte of every one is new in every
+// frame: a pseudo-random image of all of them in record order.
+void everything_new(uint64_t f, uint8_t* out, size_t n) {
+    uint64_t x = f * 0x9E3779B97F4A7C15ull + 1;
+    for (size_t i = 0; i < n; i += 8) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        memcpy(out + i, &x, n - i < 8 ? n - i : 8);
+    }
+}
+
+// Puts that image of frame f into the machine's memories.
+void set_everything_new(const std::vector<Piece>& ps, uint64_t f) {
+    static uint8_t image[MEM_LEN];
+    everything_new(f, image, MEM_LEN);
+    size_t at = 0;
+    for (const Piece& p : ps) {
+        memcpy(p.mem, image + at, p.len);
+        at += p.len;
+    }
+    g_frame_count = f;
+}
+
 class HistoryStoreTest : public DebugServerTest {
 protected:
     std::vector<Piece> ps = pieces();
@@ -322,26 +346,11 @@ TEST_F(HistoryStoreTest, SpriteMemoryCopiedFromWorkRamReadsBack) {
 TEST_F(HistoryStoreTest, EverythingChangingEveryFrameStaysWithinTheBound) {
     // Every byte of every memory new in every frame: the store cannot share
     // anything, so the oldest frames give way and the newest stay whole.
-    auto fill_frame = [](uint64_t f, uint8_t* out, size_t n) {
-        uint64_t x = f * 0x9E3779B97F4A7C15ull + 1;
-        for (size_t i = 0; i < n; i += 8) {
-            x ^= x << 13;
-            x ^= x >> 7;
-            x ^= x << 17;
-            memcpy(out + i, &x, n - i < 8 ? n - i : 8);
-        }
-    };
     static uint8_t image[MEM_LEN];
     const uint64_t total = 12000;
     ::testing::internal::CaptureStderr();
     for (uint64_t f = 0; f < total; f++) {
-        fill_frame(f, image, MEM_LEN);
-        size_t at = 0;
-        for (const Piece& p : ps) {
-            memcpy(p.mem, image + at, p.len);
-            at += p.len;
-        }
-        g_frame_count = f;
+        set_everything_new(ps, f);
         debug_server_record_frame();
         debug_server_record_frame();
     }
@@ -358,7 +367,7 @@ TEST_F(HistoryStoreTest, EverythingChangingEveryFrameStaysWithinTheBound) {
               "frame not in buffer");
     int bad = 0;
     for (uint64_t f = oldest; f < total; f++) {
-        fill_frame(f, image, MEM_LEN);
+        everything_new(f, image, MEM_LEN);
         const FrameRecord* r = debug_server_get_frame_record(f);
         if (!r || memcmp(reinterpret_cast<const uint8_t*>(r) + MEM_OFF, image, MEM_LEN) != 0) bad++;
     }
@@ -368,6 +377,25 @@ TEST_F(HistoryStoreTest, EverythingChangingEveryFrameStaysWithinTheBound) {
     debug_ring_reset_count();
     EXPECT_EQ(request("history"), "{\"id\":0,\"ok\":true,\"count\":0,\"oldest\":0,\"newest\":0}");
     EXPECT_LT(debug_ring_memory(), size_t{2} << 20);
+}
+
+// The worst case of the history's length: every byte new in every frame,
+// one recording a frame as the program makes them. The frames then held
+// are printed (the README gives the figure); the log's size must keep more
+// than a minute and a half of them.
+TEST_F(HistoryStoreTest, FramesHeldWhenEverythingChanges) {
+    const uint64_t total = 12000;
+    ::testing::internal::CaptureStderr();
+    for (uint64_t f = 0; f < total; f++) {
+        set_everything_new(ps, f);
+        debug_server_record_frame();
+    }
+    g_frame_count = total;
+    ::testing::internal::GetCapturedStderr();
+    const unsigned long long held = total - debug_ring_oldest();
+    printf("[history] every byte new in every frame: the last %llu frames held\n", held);
+    EXPECT_LT(held, total) << "the log never filled";
+    EXPECT_GE(held, 5500u);
 }
 
 // The process's resident memory in bytes.
