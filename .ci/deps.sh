@@ -1,5 +1,5 @@
 # Installs the Debian packages the build and the tests need, when missing.
-# Sourced by ./run and ./test.
+# Sourced by ./test and .ci/release_build.sh (./run, ./authored).
 tk_ensure_packages() {
   local missing=()
   local p
