@@ -18,10 +18,8 @@
 # Includes: cmake/include_check.cmake, run whenever a file of a layer
 # changes.
 #
-# tests/runtime/foundation/layer/ holds the deliberate breaches that must be
-# refused: calls from the tools upwards (into the per-game layer, into a
-# translated routine), each linked as the tools' check is, and a small tree
-# in which a tools file climbs into the game by a relative include.
+# tests/layers/ holds the deliberate breaches that must be refused, and the
+# tests that show they are.
 if(NOT TARNWICK_FUZZ)
   set(TK_LAYER_FOLDERS base runtime game overrides tools host)
   set(TK_LAYER_FILES "")
@@ -63,37 +61,4 @@ if(NOT TARNWICK_FUZZ)
   tk_layer_check(tk_layer_check_game tk_base tk_runtime tk_game)
   tk_layer_check(tk_layer_check_overrides ${TK_LAYER_BELOW_RUNTIME} tk_overrides)
   tk_layer_check(tk_layer_check_tools ${TK_LAYER_BELOW_RUNTIME} tk_tools)
-
-  if(TARNWICK_TESTS)
-    enable_testing()
-    # Calls from the tools into the per-game layer and into a translated
-    # routine: the probes are compiled with the build, and each test builds
-    # its link, which must fail on the undefined call.
-    set(TK_LAYER_PROBES ${CMAKE_SOURCE_DIR}/tests/runtime/foundation/layer)
-    add_library(tk_layer_climb_objs OBJECT ${TK_LAYER_PROBES}/climbing_call.cpp)
-    add_library(tk_layer_climb_game_objs OBJECT ${TK_LAYER_PROBES}/climbing_game_call.cpp)
-    target_include_directories(tk_layer_climb_objs PRIVATE ${CMAKE_SOURCE_DIR})
-    target_include_directories(tk_layer_climb_game_objs PRIVATE ${CMAKE_SOURCE_DIR})
-    tk_layer_check(tk_layer_check_climb EXCLUDE_FROM_ALL ${TK_LAYER_BELOW_RUNTIME} tk_tools tk_layer_climb_objs)
-    tk_layer_check(tk_layer_check_climb_game EXCLUDE_FROM_ALL ${TK_LAYER_BELOW_RUNTIME} tk_tools
-                   tk_layer_climb_game_objs)
-    add_test(NAME layer_check_climb_fails
-      COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DTARGET=tk_layer_check_climb
-              -DSYMBOL=game_get_name -P ${CMAKE_SOURCE_DIR}/cmake/expect_link_failure.cmake)
-    add_test(NAME layer_check_climb_into_game_fails
-      COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DTARGET=tk_layer_check_climb_game
-              -DSYMBOL=func_CA25 -P ${CMAKE_SOURCE_DIR}/cmake/expect_link_failure.cmake)
-    # Two builds in one tree at once would share its logs: the probes take
-    # turns, beside the other tests.
-    set_tests_properties(layer_check_climb_fails layer_check_climb_into_game_fails
-      PROPERTIES RESOURCE_LOCK tk_build_tree)
-    # A tools file that includes "../game/ram.h" is refused, one that
-    # includes "../runtime/machine.h" is not.
-    add_test(NAME layer_includes_relative_climb_refused
-      COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${TK_LAYER_PROBES}/relative_include
-              -P ${CMAKE_SOURCE_DIR}/cmake/include_check.cmake)
-    set_tests_properties(layer_includes_relative_climb_refused PROPERTIES
-      PASS_REGULAR_EXPRESSION "tools/relative_climb.cpp: #include \"\\.\\./game/ram.h\" \\(game/ram.h\\)"
-      FAIL_REGULAR_EXPRESSION "beneath.cpp")
-  endif()
 endif()
