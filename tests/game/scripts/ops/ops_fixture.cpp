@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "kit/screen_machine.h"
+#include "kit/kernel_machine.h"
 #include "game/ram.h"
 #include "host/host_frame.h"
 #include "runtime/nes.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <deque>
 
-#include "kit/screen_machine.h"
+#include "kit/kernel_machine.h"
 #include "game/ram.h"
 #include "host/game_layer/mantra.h"
 #include "host/host_frame.h"

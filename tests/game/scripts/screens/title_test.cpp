@@ -9,7 +9,7 @@
 #include "game/scripts/scripts.h"
 #include "host/host_frame.h"
 #include "kit/cartridge.h"
-#include "kit/screen_machine.h"
+#include "kit/kernel_machine.h"
 #include "runtime/nes.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "kit/screen_machine.h"
+#include "kit/kernel_machine.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include "host/host_frame.h"
 #include "runtime/nes.h"
 
-void tk_screen_machine_start(const TkCart& c, bool display_on) {
+void tk_kernel_machine_start(const TkCart& c) {
     ASSERT_TRUE(tk_machine_start(c));
     g_turbo = 1;
     host_frame_set_trace(nullptr);
@@ -16,8 +16,16 @@ void tk_screen_machine_start(const TkCart& c, bool display_on) {
     runtime_set_vblank_state(0, 0);
     func_CBBF();
     runtime_set_vblank_state(0, 0);
+}
+
+void tk_bank12_machine_start(const TkCart& c) {
+    tk_kernel_machine_start(c);
     g_cpu.x = 12;
     func_CC1A();
+}
+
+void tk_screen_machine_start(const TkCart& c, bool display_on) {
+    tk_bank12_machine_start(c);
     if (display_on) g_ram[NMI_DISPLAY_ON] = 1;
     g_ram[PPUCTRL_SHADOW] = 0x80;
     nes_write(0x2000, 0x80);
