@@ -8,7 +8,8 @@
 // walking right and left with A and B. FRAMES frames (default 3,000).
 // Counters: query_ns (the question, asked once a frame; the clock's own
 // reads included), clock_ns (two clock reads alone), at_place_pct
-// (frames that waited at a resume point), frame_us (the whole frame).
+// (frames that waited at a resume point), frame_us (the whole frame; the
+// machine start and the run's end included).
 // Run the Release build (-DTARNWICK_BENCH=ON): bench_place
 #include <benchmark/benchmark.h>
 
@@ -17,14 +18,9 @@
 #include <cstring>
 #include <vector>
 
-#include "game/kernel/kernel.h"
-#include "host/host_frame.h"
-#include "host/runner.h"
-#include "runtime/game_stack.h"
 #include "runtime/nes.h"
-#include "runtime/recomp_stack.h"
 #include "tests/kit/authored_cart.h"
-#include "tests/kit/quiet_stdout.h"
+#include "tests/kit/play.h"
 #include "tools/savestate.h"
 
 namespace {
@@ -44,7 +40,6 @@ struct PlaceRun {
     int at_place = 0;
 };
 PlaceRun* s_run;
-struct RunStop {};
 
 // Start once on the title; after the opening, right and left with A and B.
 uint8_t pad(int frame) {
@@ -69,14 +64,7 @@ void trace(const char* step) {
         r.clock_ns += std::chrono::duration<double, std::nano>(t2 - t1).count();
         if (place >= 0) r.at_place++;
     } else if (!strcmp(step, "frame_count")) {
-        if (++r.counted >= r.frames) throw RunStop{};
-    }
-}
-
-void play() {
-    try {
-        func_RESET();
-    } catch (RunStop&) {
+        if (++r.counted >= r.frames) throw TkPlayStop{};
     }
 }
 
@@ -86,27 +74,15 @@ void BM_PlaceQuery(benchmark::State& state) {
     double query_ns = 0, clock_ns = 0, frame_s = 0;
     int at_place = 0, runs = 0;
     for (auto _ : state) {
-        if (!runner_start_machine(image.data(), image.size())) {
-            state.SkipWithError("the authored cartridge did not start");
-            return;
-        }
         PlaceRun run;
         run.frames = frames;
         s_run = &run;
-        g_turbo = 1;
-        host_frame_reset_for_test();
-        savestate_reset_pending();
-        host_frame_set_trace(trace);
-        quiet_stdout();
         const Clock::time_point t0 = Clock::now();
-        runtime_run_on_game_stack(play);
+        if (!tk_play_from_power_on(image, trace)) {
+            state.SkipWithError("the authored cartridge did not start");
+            return;
+        }
         const Clock::time_point t1 = Clock::now();
-        restore_stdout();
-        host_frame_set_trace(nullptr);
-        runtime_reset_vblank_depth();
-        g_recomp_stack_top = 0;
-        savestate_reset_pending();
-        g_turbo = 0;
         query_ns += run.query_ns / run.counted;
         clock_ns += run.clock_ns / run.counted;
         frame_s += std::chrono::duration<double>(t1 - t0).count() / run.counted;

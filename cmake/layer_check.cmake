@@ -1,70 +1,64 @@
-# Layer checks (built by the layer_check test): each lower layer linked with
-# only the layers beneath it as a shared object with no undefined symbols, so
-# that a call that climbs or crosses the diamond fails to link:
-#   base       alone (libc, zlib)
+# Layer checks, steps of every build but the fuzz build: a call or an include
+# that climbs or crosses the diamond fails the build.
+#
+# Links: each lower layer's objects, every one of them, linked with only the
+# layers beneath it (and the C++ library, zlib, threads) into a program that
+# does nothing, so that any reference to a symbol above it is an undefined
+# reference:
+#   base       alone
 #   runtime    on the base, with an empty dispatcher (the game provides the
 #              real one)
 #   game       on the runtime and the base
 #   overrides  on the runtime and the base, with the empty dispatcher: no
 #              translated routine, no host, no SDL
 #   tools      the same for the tools
-# Each folder is compiled once more, position-independent, for all the
-# checks. cmake/include_check.cmake checks the includes the same way. tests/runtime/foundation/layer/ holds deliberate calls from the
-# tools upwards (into the per-game layer, into a translated routine) that
-# must not link.
+# The programs take the objects the layer libraries are built from: a check
+# compiles nothing again and costs one link per layer.
+#
+# Includes: cmake/include_check.cmake, run whenever a file of a layer
+# changes.
+#
+# tests/layers/ holds the deliberate breaches that must be refused, and the
+# tests that show they are.
 if(NOT TARNWICK_FUZZ)
-  set(TK_GAME_DISPATCH ${TK_DISPATCH_OUTPUTS})
-  function(tk_layer_objects name)
-    add_library(${name} OBJECT EXCLUDE_FROM_ALL ${ARGN})
-    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
-    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
-    target_include_directories(${name} SYSTEM PRIVATE ${STB_INCLUDE_DIR})
-  endfunction()
-  tk_layer_objects(tk_layer_base_objs ${TK_BASE_SOURCES})
-  tk_layer_objects(tk_layer_runtime_objs ${TK_RUNTIME_SOURCES})
-  tk_layer_objects(tk_layer_game_objs ${TK_GAME_LIB_SOURCES} ${TK_GAME_DISPATCH})
-  tk_layer_objects(tk_layer_overrides_objs ${TK_OVERRIDES_SOURCES})
-  tk_layer_objects(tk_layer_tools_objs ${TK_TOOLS_SOURCES})
+  set(TK_LAYER_FOLDERS base runtime game overrides tools host)
+  set(TK_LAYER_FILES "")
+  foreach(folder ${TK_LAYER_FOLDERS})
+    file(GLOB_RECURSE files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.h)
+    list(APPEND TK_LAYER_FILES ${files})
+  endforeach()
+  set(TK_LAYER_INCLUDES_STAMP ${CMAKE_BINARY_DIR}/layer_includes.stamp)
+  add_custom_command(OUTPUT ${TK_LAYER_INCLUDES_STAMP}
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DSTAMP=${TK_LAYER_INCLUDES_STAMP}
+            -P ${CMAKE_SOURCE_DIR}/cmake/include_check.cmake
+    DEPENDS ${CMAKE_SOURCE_DIR}/cmake/include_check.cmake ${TK_LAYER_FILES}
+    COMMENT "Checking the layers' includes"
+    VERBATIM)
+  add_custom_target(tk_layer_includes ALL DEPENDS ${TK_LAYER_INCLUDES_STAMP})
+
   tk_generate_dispatch(${CMAKE_BINARY_DIR}/generated_runtime_check runtime_check "" HEADERS SOURCES)
-  tk_layer_objects(tk_layer_empty_dispatch_objs ${TK_DISPATCH_OUTPUTS})
+  add_library(tk_layer_empty_dispatch OBJECT ${TK_DISPATCH_OUTPUTS})
+  target_include_directories(tk_layer_empty_dispatch PRIVATE ${CMAKE_SOURCE_DIR})
+  set(TK_LAYER_CHECK_MAIN ${CMAKE_BINARY_DIR}/layer_check_main.cpp)
+  file(CONFIGURE OUTPUT ${TK_LAYER_CHECK_MAIN} CONTENT "int main() { return 0; }\n")
+  # tk_layer_check(<name> [EXCLUDE_FROM_ALL] <library or object library>...)
   function(tk_layer_check name)
+    set(exclude "")
     set(objs "")
     foreach(lib ${ARGN})
-      list(APPEND objs $<TARGET_OBJECTS:${lib}>)
+      if(lib STREQUAL "EXCLUDE_FROM_ALL")
+        set(exclude EXCLUDE_FROM_ALL)
+      else()
+        list(APPEND objs $<TARGET_OBJECTS:${lib}>)
+      endif()
     endforeach()
-    add_library(${name} SHARED EXCLUDE_FROM_ALL ${objs})
+    add_executable(${name} ${exclude} ${TK_LAYER_CHECK_MAIN} ${objs})
     target_link_libraries(${name} PRIVATE ZLIB::ZLIB Threads::Threads m)
-    target_link_options(${name} PRIVATE -Wl,--no-undefined)
   endfunction()
-  set(TK_LAYER_BELOW_RUNTIME tk_layer_base_objs tk_layer_runtime_objs tk_layer_empty_dispatch_objs)
-  tk_layer_check(tk_layer_check_base tk_layer_base_objs)
+  set(TK_LAYER_BELOW_RUNTIME tk_base tk_runtime tk_layer_empty_dispatch)
+  tk_layer_check(tk_layer_check_base tk_base)
   tk_layer_check(tk_layer_check_runtime ${TK_LAYER_BELOW_RUNTIME})
-  tk_layer_check(tk_layer_check_game tk_layer_base_objs tk_layer_runtime_objs tk_layer_game_objs)
-  tk_layer_check(tk_layer_check_overrides ${TK_LAYER_BELOW_RUNTIME} tk_layer_overrides_objs)
-  tk_layer_check(tk_layer_check_tools ${TK_LAYER_BELOW_RUNTIME} tk_layer_tools_objs)
-  # Calls from the tools into the per-game layer and into a translated
-  # routine: each must fail to link.
-  tk_layer_objects(tk_layer_climb_objs ${CMAKE_SOURCE_DIR}/tests/runtime/foundation/layer/climbing_call.cpp)
-  tk_layer_check(tk_layer_check_climb ${TK_LAYER_BELOW_RUNTIME} tk_layer_tools_objs tk_layer_climb_objs)
-  tk_layer_objects(tk_layer_climb_game_objs
-    ${CMAKE_SOURCE_DIR}/tests/runtime/foundation/layer/climbing_game_call.cpp)
-  tk_layer_check(tk_layer_check_climb_game ${TK_LAYER_BELOW_RUNTIME} tk_layer_tools_objs tk_layer_climb_game_objs)
-  if(TARNWICK_TESTS)
-    enable_testing()
-    add_test(NAME layer_check
-      COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR}
-              --target tk_layer_check_base tk_layer_check_runtime tk_layer_check_game tk_layer_check_overrides
-                       tk_layer_check_tools)
-    set_tests_properties(layer_check PROPERTIES RUN_SERIAL TRUE)
-    add_test(NAME layer_includes
-      COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/include_check.cmake)
-    add_test(NAME layer_check_climb_fails
-      COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DTARGET=tk_layer_check_climb
-              -DSYMBOL=game_get_name -P ${CMAKE_SOURCE_DIR}/cmake/expect_link_failure.cmake)
-    set_tests_properties(layer_check_climb_fails PROPERTIES RUN_SERIAL TRUE)
-    add_test(NAME layer_check_climb_into_game_fails
-      COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DTARGET=tk_layer_check_climb_game
-              -DSYMBOL=func_CA25 -P ${CMAKE_SOURCE_DIR}/cmake/expect_link_failure.cmake)
-    set_tests_properties(layer_check_climb_into_game_fails PROPERTIES RUN_SERIAL TRUE)
-  endif()
+  tk_layer_check(tk_layer_check_game tk_base tk_runtime tk_game)
+  tk_layer_check(tk_layer_check_overrides ${TK_LAYER_BELOW_RUNTIME} tk_overrides)
+  tk_layer_check(tk_layer_check_tools ${TK_LAYER_BELOW_RUNTIME} tk_tools)
 endif()

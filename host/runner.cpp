@@ -1,6 +1,5 @@
 #include "host/runner.h"
 
-#include "game/kernel/kernel.h"
 #include "runtime/hooks.h"
 
 #include <SDL.h>
@@ -85,7 +84,7 @@ void runner_install_hooks() {
     runtime.dispatch_override = game_dispatch_override;
     runtime.nested_vblank = game_nested_vblank;
     runtime_set_hooks(runtime);
-    kernel_register_vectors();
+    game_register_vectors();
 
     ToolHooks tools;
     game_tool_hooks(&tools);

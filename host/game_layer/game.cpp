@@ -244,6 +244,8 @@ void game_set_main_entry(void (*entry)()) { s_main_entry = entry; }
 // must not run out of room.
 void game_run_main() { runtime_run_on_game_stack(s_main_entry ? s_main_entry : func_RESET); }
 
+void game_register_vectors() { kernel_register_vectors(); }
+
 int game_dispatch_override(uint16_t addr) {
     (void)addr;
     return 0;

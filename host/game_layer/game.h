@@ -45,6 +45,9 @@ void game_post_nmi(uint64_t frame);
 void game_post_render(uint32_t* framebuf);
 // Enters the game through its reset entry.
 void game_run_main();
+// Hands the game's NMI and IRQ entries to the runtime (the kernel's
+// registration; the runner calls it when it installs the hooks).
+void game_register_vectors();
 // Dispatch misses handled by the game: none (always 0).
 int game_dispatch_override(uint16_t addr);
 // Returns value unchanged.

@@ -6,6 +6,7 @@
 #include "game/kernel/kernel.h"
 #include "host/host_frame.h"
 #include "kit/dispatch_check.h"
+#include "kit/kernel_machine.h"
 #include "runtime/machine.h"
 #include "runtime/nes.h"
 #include "runtime/recomp_stack.h"
@@ -145,14 +146,7 @@ void ItemsTest::TearDown() {
 }
 
 void ItemsTest::start(const TkCart& c) {
-    ASSERT_TRUE(tk_machine_start(c));
-    g_turbo = 1;
-    host_frame_set_trace(nullptr);
-    host_frame_set_nmi_runner(nullptr);
-    host_frame_reset_for_test();
-    runtime_set_vblank_state(0, 0);
-    func_CBBF();  // mapper set-up, bank 14
-    runtime_set_vblank_state(0, 0);
+    tk_kernel_machine_start(c);  // the mapper set up, bank 14
     map_bank(14);
     g_cpu.s = 0xFF;
     records.clear();

@@ -7,6 +7,7 @@
 #include "game/ram.h"
 #include "host/host_frame.h"
 #include "kit/dispatch_check.h"
+#include "kit/kernel_machine.h"
 #include "runtime/machine.h"
 #include "runtime/nes.h"
 #include "runtime/recomp_stack.h"
@@ -55,14 +56,7 @@ void player_start(const std::function<void(TkCart&)>& extra) {
     tk_cart_set_vectors(c, 0xC999, 0xC913, 0xC9D5);
     player_cart_terrain(c);
     if (extra) extra(c);
-    ASSERT_TRUE(tk_machine_start(c));
-    g_turbo = 1;
-    host_frame_set_trace(nullptr);
-    host_frame_set_nmi_runner(nullptr);
-    host_frame_reset_for_test();
-    runtime_set_vblank_state(0, 0);
-    func_CBBF();
-    runtime_set_vblank_state(0, 0);
+    tk_kernel_machine_start(c);
     g_cpu.x = 14;
     func_CC1A();
     g_cpu.s = 0xFF;

@@ -4,6 +4,7 @@
 
 #include "game/kernel/kernel.h"
 #include "host/host_frame.h"
+#include "kit/kernel_machine.h"
 #include "runtime/nes.h"
 #include "runtime/translate.h"
 
@@ -37,14 +38,7 @@ void sp_put_record(TkCart& c, int set, int number, uint16_t addr, const std::vec
 }
 
 void sp_start(const TkCart& c) {
-    ASSERT_TRUE(tk_machine_start(c));
-    g_turbo = 1;
-    host_frame_set_trace(nullptr);
-    host_frame_set_nmi_runner(nullptr);
-    host_frame_reset_for_test();
-    runtime_set_vblank_state(0, 0);
-    func_CBBF();
-    runtime_set_vblank_state(0, 0);
+    tk_kernel_machine_start(c);
     for (int k = 0; k < 64; k++) {
         g_ram[0x700 + 4 * k] = 0xF0;
         g_ram[0x701 + 4 * k] = g_ram[0x702 + 4 * k] = g_ram[0x703 + 4 * k] = 0;

@@ -6,14 +6,10 @@
 #include <vector>
 
 #include "fixture.h"
-#include "game/kernel/kernel.h"
 #include "host/host_frame.h"
-#include "host/runner.h"
 #include "kit/authored_cart.h"
-#include "kit/quiet_stdout.h"
-#include "runtime/game_stack.h"
+#include "kit/play.h"
 #include "runtime/wait_place.h"
-#include "runtime/recomp_stack.h"
 #include "runtime/snapshot.h"
 #include "tools/debug_internal.h"
 #include "tools/savestate.h"
@@ -83,7 +79,6 @@ struct PlaceRun {
     std::string restore_err;
 };
 PlaceRun* s_run;
-struct RunStop {};
 
 // The title for a while, Start now and then; then right and left with A and B.
 uint8_t pad(int frame) {
@@ -120,14 +115,8 @@ void place_trace(const char* step) {
             g_cpu.s = r.saved_s;
         }
     } else if (!strcmp(step, "frame_count")) {
-        if (++r.counted >= r.frames) throw RunStop{};
+        if (++r.counted >= r.frames) throw TkPlayStop{};
     }
-}
-
-void play() {
-    try {
-        func_RESET();
-    } catch (RunStop&) {}
 }
 
 // Through the title and play: the frames wait at the title's and the main
@@ -135,7 +124,6 @@ void play() {
 // machine does not fit the loop's records no place, and its rewind says so.
 TEST(RecordPlace, RecordsThePlaceTheGameNamesWhenItsMachineFits) {
     static std::vector<uint8_t> image = authored_ines();
-    ASSERT_TRUE(runner_start_machine(image.data(), image.size()));
     ASSERT_TRUE(debug_ring_alloc());
     debug_ring_reset_count();
     PlaceRun run;
@@ -143,18 +131,7 @@ TEST(RecordPlace, RecordsThePlaceTheGameNamesWhenItsMachineFits) {
     run.spoil_from = 480;
     run.restore_after = 20;
     s_run = &run;
-    g_turbo = 1;
-    host_frame_reset_for_test();
-    savestate_reset_pending();
-    host_frame_set_trace(place_trace);
-    quiet_stdout();
-    runtime_run_on_game_stack(play);
-    restore_stdout();
-    host_frame_set_trace(nullptr);
-    runtime_reset_vblank_depth();
-    g_recomp_stack_top = 0;
-    savestate_reset_pending();
-    g_turbo = 0;
+    ASSERT_TRUE(tk_play_from_power_on(image, place_trace));
 
     ASSERT_EQ(run.counted, run.frames);
     EXPECT_GT(run.seen[0], 100) << "the title";

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "game/kernel/kernel.h"
+#include "kit/kernel_machine.h"
 #include "game/ram.h"
 #include "host/host_frame.h"
 #include "runtime/nes.h"
@@ -17,21 +17,7 @@ void OpsCart::handler(uint8_t op, uint16_t target) {
     tk_cart_put(cart, 12, (uint16_t)(0x8293 + op), {(uint8_t)(w >> 8)});
 }
 
-void ops_start(const OpsCart& c) {
-    ASSERT_TRUE(tk_machine_start(c.cart));
-    g_turbo = 1;
-    host_frame_set_trace(nullptr);
-    host_frame_set_nmi_runner(nullptr);
-    host_frame_reset_for_test();
-    runtime_set_vblank_state(0, 0);
-    func_CBBF();
-    runtime_set_vblank_state(0, 0);
-    g_cpu.x = 12;
-    func_CC1A();
-    g_ram[NMI_DISPLAY_ON] = 1;
-    g_ram[PPUCTRL_SHADOW] = 0x80;
-    nes_write(0x2000, 0x80);
-}
+void ops_start(const OpsCart& c) { tk_screen_machine_start(c.cart, true); }
 
 void ops_script(OpsCart& c, uint16_t addr, const std::vector<uint8_t>& bytes) {
     c.put(addr, bytes);

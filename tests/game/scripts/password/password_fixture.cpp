@@ -3,7 +3,7 @@
 #include <cstring>
 #include <deque>
 
-#include "game/kernel/kernel.h"
+#include "kit/kernel_machine.h"
 #include "game/ram.h"
 #include "host/game_layer/mantra.h"
 #include "host/host_frame.h"
@@ -59,20 +59,7 @@ PwCart::PwCart() {
 
 void PwCart::put(uint16_t addr, const std::vector<uint8_t>& bytes) { tk_cart_put_bytes(cart, 12, addr, bytes.data(), bytes.size()); }
 
-void pw_start(const PwCart& c) {
-    ASSERT_TRUE(tk_machine_start(c.cart));
-    g_turbo = 1;
-    host_frame_set_trace(nullptr);
-    host_frame_set_nmi_runner(nullptr);
-    host_frame_reset_for_test();
-    runtime_set_vblank_state(0, 0);
-    func_CBBF();
-    runtime_set_vblank_state(0, 0);
-    g_cpu.x = 12;
-    func_CC1A();
-    g_ram[PPUCTRL_SHADOW] = 0x80;
-    nes_write(0x2000, 0x80);
-}
+void pw_start(const PwCart& c) { tk_screen_machine_start(c.cart, false); }
 
 void pw_entry(const std::vector<uint8_t>& chars, int pos) {
     for (int i = 0; i < 32; i++) g_ram[MANTRA_ENTRY + i] = i < (int)chars.size() ? chars[i] : 0xFF;

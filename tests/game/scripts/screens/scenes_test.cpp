@@ -11,27 +11,12 @@
 #include "game/scripts/scripts.h"
 #include "host/host_frame.h"
 #include "kit/cartridge.h"
+#include "kit/kernel_machine.h"
 #include "runtime/nes.h"
 
 namespace {
 
 void put(TkCart& c, uint16_t addr, const std::vector<uint8_t>& bytes) { tk_cart_put_bytes(c, 12, addr, bytes.data(), bytes.size()); }
-
-void start(const TkCart& c) {
-    ASSERT_TRUE(tk_machine_start(c));
-    g_turbo = 1;
-    host_frame_set_trace(nullptr);
-    host_frame_set_nmi_runner(nullptr);
-    host_frame_reset_for_test();
-    runtime_set_vblank_state(0, 0);
-    func_CBBF();
-    runtime_set_vblank_state(0, 0);
-    g_cpu.x = 12;
-    func_CC1A();
-    g_ram[NMI_DISPLAY_ON] = 1;
-    g_ram[PPUCTRL_SHADOW] = 0x80;
-    nes_write(0x2000, 0x80);
-}
 
 std::function<void(int)> s_each;
 int s_frames;
@@ -70,7 +55,7 @@ TEST_F(ScenesTest, PositionStepMovesVelocityOver128) {
     } cases[] = {{0x80, 0x10, 0x00, 0x0F, 0x00}, {0x7F, 0x10, 0x00, 0x10, 0xFE}, {0x7F, 0x10, 0xFE, 0x11, 0xFC},
                  {0xE0, 0xFF, 0x00, 0xFE, 0xC0}, {0x20, 0xFF, 0xC0, 0x00, 0x00}, {0x00, 0x42, 0x17, 0x42, 0x17}};
     TkCart c = tk_cart_new(16);
-    start(c);
+    tk_screen_machine_start(c, true);
     for (const Case& k : cases) {
         g_ram[Y_VEL] = k.vel;
         g_ram[Y_WHOLE] = k.whole;
@@ -95,7 +80,7 @@ TEST_F(ScenesTest, DrawerWritesCellsSkipsEmptyOnesAndStopsAtTheBottom) {
     put(c, 0xAB37 + 5, {0xB0});
     // x offset 4, y offset 8, two cells per row, two rows: T1, empty / T2, T3.
     put(c, 0xB000, {0x04, 0x08, 0x02, 0x02, 0x11, 0x01, 0xFF, 0x12, 0x02, 0x13, 0x03});
-    start(c);
+    tk_screen_machine_start(c, true);
     struct Case {
         uint8_t y;
         std::vector<std::vector<uint8_t>> sprites;
@@ -122,7 +107,7 @@ TEST_F(ScenesTest, DrawerWritesCellsSkipsEmptyOnesAndStopsAtTheBottom) {
 
 TEST_F(ScenesTest, FadeDarkensOnEveryEighthCall) {
     TkCart c = tk_cart_new(16);
-    start(c);
+    tk_screen_machine_start(c, true);
     const uint8_t before[4] = {0x30, 0x05, 0x0F, 0x10};
     for (int i = 0; i < 4; i++) g_ram[PALETTE_BUF + i] = before[i];
     g_ram[FADE_STEP] = 6;
@@ -140,7 +125,7 @@ TEST_F(ScenesTest, OpeningReturns32FramesIntoSegmentFour) {
     put(c, 0xAB17, std::vector<uint8_t>(32, 0x00));
     put(c, 0xAB37, std::vector<uint8_t>(32, 0xB0));
     put(c, 0xB000, {0x00, 0x00, 0x01, 0x01, 0xFF});
-    start(c);
+    tk_screen_machine_start(c, true);
     int seg4 = 0;
     each_frame([&](int f) {
         if (!seg4 && g_ram[SEQ_MOTION + 1] == 4) seg4 = f;
@@ -160,7 +145,7 @@ TEST_F(ScenesTest, EndingWaitsForTheSongThen240Frames) {
     put(c, 0xAB17, std::vector<uint8_t>(32, 0x00));
     put(c, 0xAB37, std::vector<uint8_t>(32, 0xB0));
     put(c, 0xB000, {0x00, 0x00, 0x01, 0x01, 0xFF});
-    start(c);
+    tk_screen_machine_start(c, true);
     int left = 0, song_end = 0;
     each_frame([&](int f) {
         if (!left && g_ram[SEQ_MOTION + 3] >= 0xFA) left = f;

@@ -9,28 +9,12 @@
 #include "game/scripts/scripts.h"
 #include "host/host_frame.h"
 #include "kit/cartridge.h"
+#include "kit/kernel_machine.h"
 #include "runtime/nes.h"
 
 namespace {
 
 void put(TkCart& c, uint16_t addr, const std::vector<uint8_t>& bytes) { tk_cart_put_bytes(c, 12, addr, bytes.data(), bytes.size()); }
-
-// Fresh machine on the cartridge, bank 12 mapped, NMIs on.
-void start(const TkCart& c) {
-    ASSERT_TRUE(tk_machine_start(c));
-    g_turbo = 1;
-    host_frame_set_trace(nullptr);
-    host_frame_set_nmi_runner(nullptr);
-    host_frame_reset_for_test();
-    runtime_set_vblank_state(0, 0);
-    func_CBBF();
-    runtime_set_vblank_state(0, 0);
-    g_cpu.x = 12;
-    func_CC1A();
-    g_ram[NMI_DISPLAY_ON] = 1;
-    g_ram[PPUCTRL_SHADOW] = 0x80;
-    nes_write(0x2000, 0x80);
-}
 
 uint8_t ppu_peek(uint16_t addr) {
     nes_read(0x2002);
@@ -66,7 +50,7 @@ TEST_F(TitleTest, SetUpDrawsThePictureAndStringsAndStartsSongOne) {
     put(c, 0x9DCC, {'D', 'E', 0});
     put(c, 0x9DDF, {' ', 'F', 0});
     put(c, 0x9DF9, {'G', 0});
-    start(c);
+    tk_screen_machine_start(c, true);
     g_ram[TITLE_CURSOR] = 1;
     func_9E21_b12();
     int wrong = 0;
@@ -96,7 +80,7 @@ TEST_F(TitleTest, StringWriterStopsAtZeroOrAfter256Bytes) {
     std::vector<uint8_t> longer(300, 0x41);
     put(c, 0xA000, longer);
     put(c, 0xA200, {0x42, 0x20, 0x43, 0x00, 0x44});
-    start(c);
+    tk_screen_machine_start(c, true);
     func_CAF7();  // rendering off: PPU data writes go straight to memory
     struct Case {
         uint16_t src, ppu;
@@ -120,7 +104,7 @@ TEST_F(TitleTest, StringWriterStopsAtZeroOrAfter256Bytes) {
 TEST_F(TitleTest, MenuStepTogglesOnSelectAndPlacesTheCursor) {
     TkCart c = tk_cart_new(16);
     put(c, 0x9F69, {0x48, 0x90});
-    start(c);
+    tk_screen_machine_start(c, true);
     struct Case {
         uint8_t cursor, pressed, after, x;
         bool sound;

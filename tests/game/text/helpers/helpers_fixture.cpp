@@ -2,6 +2,7 @@
 
 #include "game/kernel/kernel.h"
 #include "host/host_frame.h"
+#include "kit/kernel_machine.h"
 #include "runtime/nes.h"
 #include "kit/ppu_peek.h"
 
@@ -31,14 +32,7 @@ TkCart helpers_cart() {
 }
 
 void helpers_start() {
-    ASSERT_TRUE(tk_machine_start(helpers_cart()));
-    g_turbo = 1;
-    host_frame_set_trace(nullptr);
-    host_frame_set_nmi_runner(nullptr);
-    host_frame_reset_for_test();
-    runtime_set_vblank_state(0, 0);
-    func_CBBF();
-    runtime_set_vblank_state(0, 0);
+    tk_kernel_machine_start(helpers_cart());
     const uint16_t ptrs[][2] = {{0x7E, H_PAL}, {0x80, H_TL}, {0x82, H_TR}, {0x84, H_BL}, {0x86, H_BR}};
     for (const auto& p : ptrs) {
         g_ram[p[0]] = (uint8_t)p[1];

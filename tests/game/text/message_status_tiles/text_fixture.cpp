@@ -4,6 +4,7 @@
 #include "game/text/text.h"
 #include "host/host_frame.h"
 #include "kit/dispatch_check.h"
+#include "kit/kernel_machine.h"
 
 #include <cstring>
 #include <string>
@@ -22,14 +23,7 @@ TkCart text_cart() {
 }
 
 void text_start(const TkCart& c) {
-    ASSERT_TRUE(tk_machine_start(c));
-    g_turbo = 1;
-    host_frame_set_trace(nullptr);
-    host_frame_set_nmi_runner(nullptr);
-    host_frame_reset_for_test();
-    runtime_set_vblank_state(0, 0);
-    func_CBBF();
-    runtime_set_vblank_state(0, 0);
+    tk_kernel_machine_start(c);
     g_ram[0x5A] = 0xFF;  // status_split off
     g_ram[0x54] = 0xFF;  // no room scroll
     g_cpu.s = 0xF0;

@@ -3,6 +3,7 @@
 #include "game/kernel/kernel.h"
 #include "game/ram.h"
 #include "host/host_frame.h"
+#include "kit/kernel_machine.h"
 #include "runtime/nes.h"
 #include "kit/ppu_peek.h"
 
@@ -32,16 +33,7 @@ void ScriptsCart::script(int n, uint16_t addr, const std::vector<uint8_t>& bytes
 }
 
 void scripts_start(const ScriptsCart& c) {
-    ASSERT_TRUE(tk_machine_start(c.cart));
-    g_turbo = 1;
-    host_frame_set_trace(nullptr);
-    host_frame_set_nmi_runner(nullptr);
-    host_frame_reset_for_test();
-    runtime_set_vblank_state(0, 0);
-    func_CBBF();
-    runtime_set_vblank_state(0, 0);
-    g_cpu.x = 12;
-    func_CC1A();
+    tk_bank12_machine_start(c.cart);
 }
 
 void scripts_nmi_on() {

@@ -1,0 +1,1 @@
+// Stands for the machine beneath the tools.
