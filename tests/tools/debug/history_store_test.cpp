@@ -398,14 +398,29 @@ TEST_F(HistoryStoreTest, FramesHeldWhenEverythingChanges) {
     EXPECT_GE(held, 5500u);
 }
 
-// The process's resident memory in bytes.
+// The process's resident memory in bytes, less AddressSanitizer's shadow: the
+// sanitizer maps in shadow pages as it first checks each stretch of the log,
+// an eighth of the log's size that the program itself never holds.
 size_t resident_bytes() {
-    FILE* f = fopen("/proc/self/statm", "r");
+    FILE* f = fopen("/proc/self/smaps", "r");
     if (!f) return 0;
-    unsigned long long size = 0, resident = 0;
-    const int got = fscanf(f, "%llu %llu", &size, &resident);
+#if defined(__SANITIZE_ADDRESS__)
+    const unsigned long long shadow_lo = 0x7fff8000ull, shadow_hi = 0x10007fff8000ull;
+#else
+    const unsigned long long shadow_lo = 0, shadow_hi = 0;
+#endif
+    unsigned long long total_kb = 0, start = 0, end = 0, kb = 0;
+    bool counted = true;
+    char line[512];
+    while (fgets(line, sizeof line, f)) {
+        if (sscanf(line, "%llx-%llx ", &start, &end) == 2) {
+            counted = !(start >= shadow_lo && end <= shadow_hi);
+        } else if (counted && sscanf(line, "Rss: %llu kB", &kb) == 1) {
+            total_kb += kb;
+        }
+    }
     fclose(f);
-    return got == 2 ? static_cast<size_t>(resident) * static_cast<size_t>(sysconf(_SC_PAGESIZE)) : 0;
+    return static_cast<size_t>(total_kb) * 1024;
 }
 
 // Ordinary play changes a hundred bytes or two a frame: far from filling the
