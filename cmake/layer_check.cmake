@@ -55,16 +55,18 @@ if(NOT TARNWICK_FUZZ)
       COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR}
               --target tk_layer_check_base tk_layer_check_runtime tk_layer_check_game tk_layer_check_overrides
                        tk_layer_check_tools)
-    set_tests_properties(layer_check PROPERTIES RUN_SERIAL TRUE)
+    # It compiles every layer's objects once more: minutes on a loaded machine.
+    set_tests_properties(layer_check PROPERTIES RUN_SERIAL TRUE TIMEOUT 480)
     add_test(NAME layer_includes
       COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/include_check.cmake)
+    set_tests_properties(layer_includes PROPERTIES TIMEOUT 120)
     add_test(NAME layer_check_climb_fails
       COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DTARGET=tk_layer_check_climb
               -DSYMBOL=game_get_name -P ${CMAKE_SOURCE_DIR}/cmake/expect_link_failure.cmake)
-    set_tests_properties(layer_check_climb_fails PROPERTIES RUN_SERIAL TRUE)
+    set_tests_properties(layer_check_climb_fails PROPERTIES RUN_SERIAL TRUE TIMEOUT 120)
     add_test(NAME layer_check_climb_into_game_fails
       COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DTARGET=tk_layer_check_climb_game
               -DSYMBOL=func_CA25 -P ${CMAKE_SOURCE_DIR}/cmake/expect_link_failure.cmake)
-    set_tests_properties(layer_check_climb_into_game_fails PROPERTIES RUN_SERIAL TRUE)
+    set_tests_properties(layer_check_climb_into_game_fails PROPERTIES RUN_SERIAL TRUE TIMEOUT 120)
   endif()
 endif()

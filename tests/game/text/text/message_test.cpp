@@ -79,7 +79,6 @@ TEST_F(Messages, OpeningFindsTheMessageByItsTerminators) {
 
 TEST_F(Messages, OpeningClearsTheWindowTilesAcrossFrames) {
     text_start(message_cart({text("A")}));
-    TEXT_NEED_HELPERS();
     text_ppu_fill(0x1400, 0x400, 0x55);
     text_ppu_fill(0x1800, 1, 0x66);
     text_nmi_flushing();
@@ -144,7 +143,6 @@ TEST_F(Messages, CharacterGoesIntoTheCursorTileOfItsRingRow) {
         EXPECT_EQ(text_bank(), 14);
         EXPECT_EQ(g_cpu.x, 14);
         EXPECT_EQ(g_cpu.s, s);
-        if (!text_helpers_live()) continue;
         std::vector<uint8_t> bytes;
         for (int p = 0; p < 2; p++)
             for (int i = 0; i < 8; i++)
@@ -158,7 +156,6 @@ TEST_F(Messages, CharacterGoesIntoTheCursorTileOfItsRingRow) {
 
 TEST_F(Messages, WindowRowRecordsNameSixteenTiles) {
     text_start(message_cart({}));
-    TEXT_NEED_HELPERS();
     struct Case {
         void (*fn)();
         uint8_t a, x, y;
@@ -342,7 +339,6 @@ TEST_F(Messages, TitleInsertionDrawsTheTitleOneCharacterPerStep) {
 
 TEST_F(Messages, ShowingAtOnceRunsToTheEnd) {
     text_start(message_cart({text("X"), text("AB\xFD" "C")}));
-    TEXT_NEED_HELPERS();
     text_nmi_flushing();
     g_cpu.a = 2;
     func_F3E9();
@@ -357,7 +353,6 @@ TEST_F(Messages, ShowingAtOnceRunsToTheEnd) {
 
 TEST_F(Messages, ScrollMovesTheRingRowsUpAndClearsTheNewBottomRow) {
     text_start(message_cart({text("AB")}));
-    TEXT_NEED_HELPERS();
     text_nmi_flushing();
     g_ram[WINDOW_POS] = 4;
     g_ram[WINDOW_POS + 1] = 20;  // text area from cell (6, 22)
