@@ -367,7 +367,12 @@ static void host_frame() {
 
         nmi_step();
     }
-    if (runtime_get_vblank_depth() > 1) return;
+    if (runtime_get_vblank_depth() > 1) {
+        // A nested frame ends here, but an ended script ends the program in
+        // it too: a game wedged inside a frame runs nothing else.
+        script_exit();
+        return;
+    }
 
     game_post_nmi(g_frame_count);
     trace("game_post_nmi");

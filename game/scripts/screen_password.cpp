@@ -603,7 +603,9 @@ void func_9545_b12() {
 }
 
 // $954F: the grid cursor sprite, metasprite $E4 at x $20 + 16 x column
-// (32 x column in row 5), y $55 + 16 x row.
+// (32 x column in row 5), y $55 + 16 x row. Row 5 is told by its y ($A5);
+// the carry is cleared before the x's ADC, because the last shift of a row
+// 5 column from 8 on carries out of the byte. $956E-$956F stay unused.
 void func_954F_b12() {
     ENTER(func_954F_b12);
     lda_abs(PW_GRID_ROW);               // 954F  LDA $0663
@@ -614,17 +616,17 @@ void func_954F_b12() {
     adc_imm(0x55);                      // 9556  ADC #$55
     tay();                              // 9558  TAY
     lda_abs(PW_GRID_COL);               // 9559  LDA $0662
-    ldx_abs(PW_GRID_ROW);               // 955C  LDX $0663
-    cpx_imm(0x05);                      // 955F  CPX #$05
-    BNE(L_9564);                        // 9561  BNE $9564
+    cpy_imm(0x55 + 16 * 5);             // 955C  CPY #$A5
+    BNE(L_9561);                        // 955E  BNE $9561
+    asl_acc();                          // 9560  ASL A
+L_9561:
+    asl_acc();                          // 9561  ASL A
+    asl_acc();                          // 9562  ASL A
     asl_acc();                          // 9563  ASL A
-L_9564:
     asl_acc();                          // 9564  ASL A
-    asl_acc();                          // 9565  ASL A
-    asl_acc();                          // 9566  ASL A
-    asl_acc();                          // 9567  ASL A
-    adc_imm(0x20);                      // 9568  ADC #$20
-    tax();                              // 956A  TAX
-    lda_imm(0xE4);                      // 956B  LDA #$E4
-    JMP(func_FCA7);                     // 956D  JMP $FCA7
+    clc();                              // 9565  CLC
+    adc_imm(0x20);                      // 9566  ADC #$20
+    tax();                              // 9568  TAX
+    lda_imm(0xE4);                      // 9569  LDA #$E4
+    JMP(func_FCA7);                     // 956B  JMP $FCA7
 }

@@ -165,6 +165,11 @@ std::string tk_game_bin() {
     return b && *b ? std::string(b) : std::string();
 }
 
+bool tk_strict() {
+    const char* s = getenv("TARNWICK_STRICT");
+    return s && strcmp(s, "1") == 0;
+}
+
 TkRun tk_run_game(const std::vector<std::string>& args, const std::string& cwd, int timeout_s,
                   const std::vector<std::string>& env) {
     std::string bin = tk_game_bin();

@@ -111,5 +111,24 @@ TkRun tk_run_game(const std::vector<std::string>& args, const std::string& cwd, 
 // slash). Same rules as tk_run_game.
 TkRun tk_run_program(const std::vector<std::string>& argv, const std::string& cwd, int timeout_s = 60,
                      const std::vector<std::string>& env = {});
-// Path of the built program, or "" (then end-to-end tests should GTEST_SKIP).
+// Path of the built program, or "" (see TK_REQUIRE_GAME_BIN).
 std::string tk_game_bin();
+
+// True when the tests run as the build runs them (ctest sets
+// TARNWICK_STRICT=1): what the build always provides must then be there.
+bool tk_strict();
+// Ends the current test when something the build provides is missing: a
+// failure saying so when tk_strict(), else a skip saying so (a test program
+// run by hand, without the build's environment or working directory).
+#define TK_REQUIRE_BUILT(ok, what)                                      \
+    do {                                                                \
+        if (!(ok)) {                                                    \
+            if (tk_strict()) FAIL() << what << " (the build provides it)"; \
+            GTEST_SKIP() << what;                                       \
+        }                                                               \
+    } while (0)
+#define TK_REQUIRE_GAME_BIN() TK_REQUIRE_BUILT(!tk_game_bin().empty(), "TARNWICK_GAME_BIN not set")
+// The generated dispatch table's text, read from generated/ in the working
+// directory (the build directory).
+#define TK_REQUIRE_DISPATCH_TABLE(table) \
+    TK_REQUIRE_BUILT(!(table).empty(), "generated/dispatch_table.cpp not found in the working directory")

@@ -50,18 +50,6 @@ void core_start(const CoreCart& cart) {
     g_cpu.s = 0xFD;
 }
 
-bool core_built(uint16_t addr) {
-    uint8_t a = g_cpu.a, x = g_cpu.x, y = g_cpu.y, s = g_cpu.s;
-    uint8_t t0 = ram(0);
-    int ran = call_by_address(addr);
-    g_cpu.a = a;
-    g_cpu.x = x;
-    g_cpu.y = y;
-    g_cpu.s = s;
-    ram(0) = t0;
-    return ran == 1;
-}
-
 void core_room(std::initializer_list<std::pair<int, uint8_t>> blocks) {
     for (int i = 0; i < 256; i++) ram((uint16_t)(0x0600 + i)) = 0;
     for (const auto& b : blocks) ram((uint16_t)(0x0600 + b.first)) = b.second;

@@ -46,17 +46,6 @@ void core_start(const CoreCart& cart);
 inline uint8_t& ram(uint16_t a) { return g_ram[a & 0x7FF]; }
 inline uint8_t& slot(uint16_t base, int s) { return ram((uint16_t)(base + s)); }
 
-// True once the routine at a fixed-bank address has a definition (the
-// terrain queries and other services come with other parts of the game).
-bool core_built(uint16_t addr);
-// Skips the current test unless the terrain queries are built.
-#define CORE_NEEDS_TERRAIN()                                                            \
-    do {                                                                                \
-        if (!core_built(0xE86C) || !core_built(0xE87C) || !core_built(0xE887) ||       \
-            !core_built(0xE8C3))                                                        \
-            GTEST_SKIP() << "the terrain queries are not built yet";                    \
-    } while (0)
-
 // A room map of free tiles with the given blocks set to tile id t.
 void core_room(std::initializer_list<std::pair<int, uint8_t>> blocks);
 

@@ -1,5 +1,6 @@
 // The built program against hostile input: game data that makes the game
-// loop for ever, outputs aimed at the run's own inputs, a report through
+// loop for ever (and the script's exit and the debug server's quit that
+// still end it), outputs aimed at the run's own inputs, a report through
 // /dev/stdout behind ">>", a path that is no cartridge, and the tile
 // compile's failures.
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 
 #include "kit/authored_cart.h"
 #include "kit/cartridge.h"
+#include "kit/loopback.h"
 #include "kit/temp_dir.h"
 #include "overrides/chr_codec.h"
 
@@ -25,65 +27,163 @@ const std::vector<std::string> kHeadless = {"SDL_VIDEODRIVER=dummy", "SDL_RENDER
 
 std::vector<uint8_t> bytes_of(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 
+// The program started on the authored cartridge in dir with the options
+// after the cartridge, headless, its output in dir's out.txt and err.txt;
+// it runs on while the test goes on.
+struct Started {
+    pid_t pid = -1;
+    std::string out, err;
+    // Waits at most ms milliseconds for the end: true when it ended, with
+    // its wait status.
+    bool ended_within(int ms, int& status) const {
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        do {
+            if (waitpid(pid, &status, WNOHANG) == pid) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        } while (std::chrono::steady_clock::now() < until);
+        return false;
+    }
+    // Waits at most ms milliseconds for the wedge report; false when it did
+    // not come (ended tells whether the program ended meanwhile).
+    bool wedged_within(int ms, bool& ended, int& status) const {
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        ended = false;
+        do {
+            if (tk_read_text(err).find("The game is wedged") != std::string::npos) return true;
+            ended = waitpid(pid, &status, WNOHANG) == pid;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        } while (!ended && std::chrono::steady_clock::now() < until);
+        return false;
+    }
+};
+
+Started start_program(const TempDir& dir, const std::vector<std::string>& options) {
+    Started s;
+    s.out = dir / "out.txt";
+    s.err = dir / "err.txt";
+    const std::string rom = tk_write_file(dir / "game.nes", authored_ines());
+    std::vector<std::string> args = {tk_game_bin(), rom};
+    args.insert(args.end(), options.begin(), options.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    fflush(stdout);
+    fflush(stderr);
+    s.pid = fork();
+    if (s.pid == 0) {
+        setpgid(0, 0);
+        if (chdir(dir.path.c_str()) != 0) _exit(126);
+        FILE* o = freopen(s.out.c_str(), "w", stdout);
+        FILE* e = freopen(s.err.c_str(), "w", stderr);
+        if (!o || !e) _exit(126);
+        for (const std::string& kv : kHeadless) putenv(strdup(kv.c_str()));
+        if (!getenv("ASAN_OPTIONS")) putenv(strdup("ASAN_OPTIONS=detect_leaks=0"));
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return s;
+}
+
+// Ends a program the test has given up on.
+void kill_program(const Started& s) {
+    kill(-s.pid, SIGKILL);
+    waitpid(s.pid, nullptr, 0);
+}
+
 // RAM $0150 = $CD (the repeat pointer of the first music channel) makes the
 // sound driver's "go to the repeat point" and its stream reader jump to each
 // other for ever inside the NMI. The program stops the chain, says so, and
 // stays wedged (as the console would) until a signal ends it.
 TEST(HostileProgram, EndlessJumpChainFromGameDataWedgesWithoutACrash) {
-    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    TK_REQUIRE_GAME_BIN();
     TempDir dir;
-    std::string rom = tk_write_file(dir / "game.nes", authored_ines());
     tk_write_file(dir / "s.txt", bytes_of("WAIT 60\nWRITE_RAM8 0150 CD\nWAIT 1000000\n"));
-    std::string out = dir / "out.txt", err = dir / "err.txt";
-    fflush(stdout);
-    fflush(stderr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        setpgid(0, 0);
-        if (chdir(dir.path.c_str()) != 0) _exit(126);
-        FILE* o = freopen(out.c_str(), "w", stdout);
-        FILE* e = freopen(err.c_str(), "w", stderr);
-        if (!o || !e) _exit(126);
-        for (const std::string& kv : kHeadless) putenv(strdup(kv.c_str()));
-        if (!getenv("ASAN_OPTIONS")) putenv(strdup("ASAN_OPTIONS=detect_leaks=0"));
-        execl(tk_game_bin().c_str(), tk_game_bin().c_str(), rom.c_str(), "--script", "s.txt", (char*)nullptr);
-        _exit(127);
-    }
-    bool reported = false;
+    const Started p = start_program(dir, {"--script", "s.txt"});
+    ASSERT_GT(p.pid, 0);
     int status = 0;
     bool ended = false;
-    for (int i = 0; i < 3000 && !reported && !ended; i++) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        reported = tk_read_text(err).find("The game is wedged") != std::string::npos;
-        ended = waitpid(pid, &status, WNOHANG) == pid;
-    }
-    ASSERT_FALSE(ended) << "ended on its own: " << status << "\n" << tk_read_text(err).substr(0, 4000);
-    ASSERT_TRUE(reported) << tk_read_text(err).substr(0, 4000);
+    bool reported = p.wedged_within(60000, ended, status);
+    ASSERT_FALSE(ended) << "ended on its own: " << status << "\n" << tk_read_text(p.err).substr(0, 4000);
+    if (!reported) kill_program(p);
+    ASSERT_TRUE(reported) << "no wedge report within 60 s\n" << tk_read_text(p.err).substr(0, 4000);
     // Wedged, not ended: still running a moment later.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_NE(waitpid(pid, &status, WNOHANG), pid);
-    kill(pid, SIGTERM);
-    for (int i = 0; i < 500 && !ended; i++) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ended = waitpid(pid, &status, WNOHANG) == pid;
-    }
-    if (!ended) {
-        kill(-pid, SIGKILL);
-        waitpid(pid, &status, 0);
-    }
-    ASSERT_TRUE(ended);
+    ASSERT_NE(waitpid(p.pid, &status, WNOHANG), p.pid);
+    kill(p.pid, SIGTERM);
+    ended = p.ended_within(5000, status);
+    if (!ended) kill_program(p);
+    ASSERT_TRUE(ended) << "still running 5 s after SIGTERM";
     ASSERT_TRUE(WIFEXITED(status)) << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
-    std::string e = tk_read_text(err);
+    std::string e = tk_read_text(p.err);
     EXPECT_NE(e.find("=== STACK: Frame "), std::string::npos) << e.substr(0, 4000);
     EXPECT_EQ(e.find("AddressSanitizer"), std::string::npos) << e.substr(0, 4000);
+}
+
+// The endless chain runs inside the NMI: the frames that fall due meanwhile
+// are nested ones (the frame count stands still), and the script's WAIT
+// runs out in them, within the chain (300 frames) or once the stack guard
+// has stopped it and the game is wedged (2000 frames). Its EXIT ends the
+// program there, with its code, as in any frame.
+TEST(HostileProgram, ScriptEndsTheProgramInsideAnEndlessChainAndWedged) {
+    TK_REQUIRE_GAME_BIN();
+    const struct {
+        int wait;
+        bool wedged;
+    } cases[] = {{300, false}, {2000, true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE("WAIT " + std::to_string(k.wait));
+        TempDir dir;
+        tk_write_file(dir / "s.txt", bytes_of("TURBO ON\nWAIT 20\nWRITE_RAM8 150 CD\nWAIT " + std::to_string(k.wait) +
+                                              "\nLOG survived\nEXIT 7\n"));
+        TkRun r = tk_run_game({tk_write_file(dir / "game.nes", authored_ines()), "--script", "s.txt"}, dir.path, 40,
+                              kHeadless);
+        ASSERT_FALSE(r.timed_out) << "still running after 40 s\n" << r.out.substr(0, 4000) << r.err.substr(0, 4000);
+        EXPECT_EQ(r.exit_code, 7) << r.err.substr(0, 4000);
+        EXPECT_NE(r.out.find("[Script] WRITE_RAM8 $150=CD\n[Script] survived\n[Script] EXIT 7 at frame "),
+                  std::string::npos)
+            << r.out;
+        if (k.wedged) {
+            EXPECT_NE(r.err.find("The game is wedged"), std::string::npos) << r.err.substr(0, 4000);
+        }
+    }
+}
+
+// The debug server's quit ends a wedged game's program too.
+TEST(HostileProgram, WedgedRunEndsAtTheDebugServersQuit) {
+    TK_REQUIRE_GAME_BIN();
+    TempDir dir;
+    tk_write_file(dir / "debug.ini", {});
+    tk_write_file(dir / "s.txt", bytes_of("TURBO ON\nWAIT 20\nWRITE_RAM8 150 CD\nWAIT 1000000\n"));
+    const int port = kit_free_port();
+    ASSERT_GT(port, 0);
+    const Started p = start_program(dir, {"--script", "s.txt", "--tcp-port", std::to_string(port)});
+    ASSERT_GT(p.pid, 0);
+    int status = 0;
+    bool ended = false;
+    bool wedged = p.wedged_within(60000, ended, status);
+    ASSERT_FALSE(ended) << "ended on its own: " << status << "\n" << tk_read_text(p.err).substr(0, 4000);
+    if (!wedged) kill_program(p);
+    ASSERT_TRUE(wedged) << "no wedge report within 60 s\n" << tk_read_text(p.err).substr(0, 4000);
+    int fd = kit_connect(port);
+    if (fd < 0) kill_program(p);
+    ASSERT_GE(fd, 0) << "could not connect to the debug server";
+    const std::string quit = "{\"cmd\":\"quit\",\"id\":1}\n";
+    bool sent = write(fd, quit.data(), quit.size()) == (ssize_t)quit.size();
+    ended = sent && p.ended_within(10000, status);
+    close(fd);
+    if (!ended) kill_program(p);
+    ASSERT_TRUE(sent) << "the request could not be sent";
+    ASSERT_TRUE(ended) << "still running 10 s after quit\n" << tk_read_text(p.err).substr(0, 4000);
+    ASSERT_TRUE(WIFEXITED(status)) << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << tk_read_text(p.err).substr(0, 4000);
 }
 
 // Every output aimed at an input of the run is refused and the input kept:
 // the report and the recording end the start with code 1, the script's
 // SAVE_STATE and SCREENSHOT fail as commands (exit code 1 at the end).
 TEST(HostileProgram, OutputsAimedAtTheInputsAreRefused) {
-    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    TK_REQUIRE_GAME_BIN();
     TempDir dir;
     const std::vector<uint8_t> cart = authored_ines();
     std::string rom = tk_write_file(dir / "game.nes", cart);
@@ -113,7 +213,7 @@ TEST(HostileProgram, OutputsAimedAtTheInputsAreRefused) {
 // `--smoke-output /dev/stdout >> log.txt` appends the report to the log
 // (which is not replaced), with the logs on standard error.
 TEST(HostileProgram, ReportThroughDevStdoutAppends) {
-    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    TK_REQUIRE_GAME_BIN();
     TempDir dir;
     std::string rom = tk_write_file(dir / "game.nes", authored_ines());
     tk_write_file(dir / "log.txt", bytes_of("earlier line\n"));
@@ -133,7 +233,7 @@ TEST(HostileProgram, ReportThroughDevStdoutAppends) {
 
 // A path that is no cartridge leaves rom.cfg as it was.
 TEST(HostileProgram, PathThatIsNoCartridgeIsNotRemembered) {
-    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    TK_REQUIRE_GAME_BIN();
     TempDir dir;
     tk_write_file(dir / "rom.cfg", bytes_of("good.nes\n"));
     tk_write_file(dir / "empty.nes", {});
@@ -145,7 +245,7 @@ TEST(HostileProgram, PathThatIsNoCartridgeIsNotRemembered) {
 // A smoke report on standard output is all that standard output holds,
 // whichever way the cartridge was given (the logs go to standard error).
 TEST(HostileProgram, SmokeReportIsAloneOnStandardOutput) {
-    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    TK_REQUIRE_GAME_BIN();
     TempDir dir;
     tk_write_file(dir / "game.nes", authored_ines());
     tk_write_file(dir / "rom.cfg", bytes_of("game.nes\n"));
@@ -162,7 +262,7 @@ TEST(HostileProgram, SmokeReportIsAloneOnStandardOutput) {
 // --tile-compile needs no cartridge, and fails with code 1 when the
 // directory or a PNG in it cannot be read.
 TEST(HostileProgram, TileCompileExitCodes) {
-    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    TK_REQUIRE_GAME_BIN();
     TempDir dir;
     ASSERT_EQ(mkdir((dir / "good").c_str(), 0755), 0);
     ASSERT_EQ(mkdir((dir / "bad").c_str(), 0755), 0);

@@ -81,7 +81,7 @@ std::string script(const Mantra& m) {
 }
 
 TEST(MantraProgram, PasswordAndSavesFileFillTheScreenAndTheGameTakesTheMantra) {
-    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    TK_REQUIRE_GAME_BIN();
     Mantra m = encode();
     ASSERT_GE(m.codes.size(), 10u);
     const struct {

@@ -24,7 +24,7 @@ constexpr uint16_t WEAPON_LIST = INV_LISTS, ARMOUR_LIST = INV_LISTS + 4;
 class Play : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+        TK_REQUIRE_GAME_BIN();
     }
 };
 

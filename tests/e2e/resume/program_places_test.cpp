@@ -38,7 +38,7 @@ uint64_t frame_of(const std::vector<uint8_t>& f) {
 struct ProgramPlaces : ::testing::Test {
     std::string dir, cart;
     void SetUp() override {
-        if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+        TK_REQUIRE_GAME_BIN();
         dir = tk_temp_dir();
         cart = tk_write_file(dir + "/authored.nes", authored_ines());
     }
@@ -67,7 +67,7 @@ struct ProgramPlaces : ::testing::Test {
 TEST_F(ProgramPlaces, StrippedProgramSavesAndResumesAsThePlainOne) {
     const std::string plain = tk_game_bin(), stripped = dir + "/TarnwickGame.stripped";
     TkRun s = tk_run_program({"objcopy", "--strip-all", plain, stripped}, dir, 120);
-    if (s.exit_code != 0) GTEST_SKIP() << "objcopy --strip-all failed: " << s.err;
+    ASSERT_EQ(s.exit_code, 0) << "objcopy --strip-all failed: " << s.err;
     TkRun syms = tk_run_program({"nm", stripped}, dir, 60);
     EXPECT_EQ(syms.out.find("func_CA25"), std::string::npos) << "the copy still has its symbols";
 

@@ -21,7 +21,7 @@ constexpr uint64_t SAVED = 150;
 constexpr int RUN_TO = 260;
 
 TEST_F(ResumeTest, ProgramLoadStateAtStartUpGoesOnAsTheSavingRun) {
-    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    TK_REQUIRE_GAME_BIN();
     // Run A in this process, without input (a smoke run reads none): the
     // picture's checksum of every frame, as the smoke run takes it.
     std::string state = dir + "/play.sav";

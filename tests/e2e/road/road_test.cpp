@@ -125,7 +125,7 @@ protected:
     static void SetUpTestSuite() { make_road(); }
 
     void SetUp() override {
-        if (!s_road.ran) GTEST_SKIP() << s_road.why;
+        TK_REQUIRE_BUILT(s_road.ran, s_road.why);
     }
 
     // The checkpoint, or a skip when the road never got there.

@@ -68,7 +68,7 @@ std::string patrol_script() {
 }
 
 TEST(RoadEnemy, PatrolsTheFloorByItsMotionScript) {
-    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    TK_REQUIRE_GAME_BIN();
     std::string dir = tk_temp_dir();
     std::string cart = tk_write_file(dir + "/authored.nes", authored_ines());
     std::string script = patrol_script();

@@ -17,7 +17,7 @@ std::string write_game(const std::string& dir) {
 }
 
 TEST(SmokeProgram, TwoRunsGiveTheSameReport) {
-    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    TK_REQUIRE_GAME_BIN();
     std::string dir = tk_temp_dir();
     std::string rom = write_game(dir);
     std::string reports[2], outs[2];
@@ -40,7 +40,7 @@ TEST(SmokeProgram, TwoRunsGiveTheSameReport) {
 }
 
 TEST(SmokeProgram, ReportGoesToStandardOutputWithoutOutputOption) {
-    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    TK_REQUIRE_GAME_BIN();
     std::string dir = tk_temp_dir();
     TkRun r = tk_run_game({write_game(dir), "--smoke", "5"}, dir, 120);
     ASSERT_EQ(r.exit_code, 0) << r.err;
@@ -49,7 +49,7 @@ TEST(SmokeProgram, ReportGoesToStandardOutputWithoutOutputOption) {
 }
 
 TEST(SmokeProgram, UnwritableReportIsSaidAndFailsTheRun) {
-    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    TK_REQUIRE_GAME_BIN();
     std::string dir = tk_temp_dir();
     std::string out = dir + "/no/such/dir/r.json";
     TkRun r = tk_run_game({write_game(dir), "--smoke", "5", "--smoke-output", out}, dir, 120);
@@ -60,7 +60,7 @@ TEST(SmokeProgram, UnwritableReportIsSaidAndFailsTheRun) {
 }
 
 TEST(WindowedProgram, OpensTheWindowAndTakesAScriptScreenshot) {
-    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    TK_REQUIRE_GAME_BIN();
     struct stat st;
     if (stat("/usr/bin/xvfb-run", &st) != 0) GTEST_SKIP() << "xvfb-run not installed";
     std::string dir = tk_temp_dir();

@@ -24,7 +24,7 @@ TEST(SoundDispatcher, EveryEntryIsABank5Case) {
     // Tests run in the build directory, which holds the generated dispatcher.
     const std::string table = tk_read_text("generated/dispatch_table.cpp");
     const std::string missing = tk_read_text("generated/dispatch_missing.cpp");
-    if (table.empty()) GTEST_SKIP() << "generated/dispatch_table.cpp not found in the working directory";
+    TK_REQUIRE_DISPATCH_TABLE(table);
     for (uint16_t a : ENTRIES) {
         char call[40], body[40];
         snprintf(call, sizeof call, "func_%04X_b5(); return 1;", a);

@@ -283,7 +283,7 @@ TEST(SpritesDispatcher, EveryEntryIsACase) {
     EXPECT_EQ(sizeof ENTRIES / sizeof ENTRIES[0], 72u);
     std::string table = tk_read_text("generated/dispatch_table.cpp");
     std::string missing = tk_read_text("generated/dispatch_missing.cpp");
-    if (table.empty()) GTEST_SKIP() << "generated/dispatch_table.cpp not found in the working directory";
+    TK_REQUIRE_DISPATCH_TABLE(table);
     tk_expect_dispatch_cases(table, missing, ENTRIES, sizeof ENTRIES / sizeof ENTRIES[0]);
 }
 

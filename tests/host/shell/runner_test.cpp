@@ -328,7 +328,7 @@ TEST_F(RunnerLoad, OnlyRegularFilesAreOpened) {
 }
 
 TEST(RunnerProgram, BadCartridgesExitWithOne) {
-    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    TK_REQUIRE_GAME_BIN();
     std::string dir = tk_temp_dir();
     std::vector<uint8_t> good = tk_cart_bytes(tk_cart_new(2));
     std::vector<uint8_t> nomagic = good;
@@ -352,7 +352,7 @@ TEST(RunnerProgram, BadCartridgesExitWithOne) {
 }
 
 TEST(RunnerProgram, FailedSdlStartExitsWithOne) {
-    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    TK_REQUIRE_GAME_BIN();
     std::string dir = tk_temp_dir();
     std::string rom = tk_cart_write(tk_cart_new(8), dir + "/game.nes");
     TkRun r = tk_run_game({rom}, dir, 60, {"SDL_VIDEODRIVER=none-such", "SDL_AUDIODRIVER=dummy"});
@@ -365,7 +365,7 @@ TEST(RunnerProgram, FailedSdlStartExitsWithOne) {
 // the debug windows draw with the software renderer, so that a scripted run
 // needs no display.
 TEST(RunnerProgram, ScriptedRunOnTheDummyVideoDriver) {
-    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    TK_REQUIRE_GAME_BIN();
     TempDir dir;
     std::string rom = tk_write_file(dir / "game.nes", authored_ines());
     std::string script = "WAIT 20\nSCREENSHOT " + (dir / "shot.png") + "\nWAIT 2\nEXIT 7\n";
@@ -385,7 +385,7 @@ TEST(RunnerProgram, ScriptedRunOnTheDummyVideoDriver) {
 // A FIFO given as the cartridge ends the program at once instead of
 // waiting for a writer.
 TEST(RunnerProgram, FifoCartridgeIsRefused) {
-    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    TK_REQUIRE_GAME_BIN();
     TempDir dir;
     ASSERT_EQ(mkfifo((dir / "game.nes").c_str(), 0600), 0);
     TkRun r = tk_run_game({dir / "game.nes", "--smoke", "1"}, dir.path, 20);
@@ -398,7 +398,7 @@ TEST(RunnerProgram, FifoCartridgeIsRefused) {
 // range, or an option without its value, with code 1 before it starts; it
 // names a mistyped option and goes on.
 TEST(RunnerProgram, OptionMistakesAreReported) {
-    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    TK_REQUIRE_GAME_BIN();
     TempDir dir;
     std::string rom = tk_cart_write(tk_cart_new(8), dir / "game.nes");
     struct Case {
@@ -431,7 +431,7 @@ TEST(RunnerProgram, OptionMistakesAreReported) {
 // --help prints the usage text and ends with 0, without a cartridge and
 // wherever it stands among the options.
 TEST(RunnerProgram, HelpPrintsTheUsageText) {
-    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    TK_REQUIRE_GAME_BIN();
     TempDir dir;
     std::string rom = tk_cart_write(tk_cart_new(8), dir / "game.nes");
     for (const std::vector<std::string>& args :
@@ -450,7 +450,7 @@ TEST(RunnerProgram, HelpPrintsTheUsageText) {
 // No word is dropped however many there are, and a cartridge path is used
 // whole however long.
 TEST(RunnerProgram, EveryWordAndTheWholePathAreUsed) {
-    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    TK_REQUIRE_GAME_BIN();
     TempDir dir;
     std::string rom = tk_cart_write(tk_cart_new(8), dir / "game.nes");
     std::vector<std::string> args{rom};
@@ -480,7 +480,7 @@ TEST(RunnerProgram, EveryWordAndTheWholePathAreUsed) {
 
 // Without a path and without rom.cfg the program says how to give one.
 TEST(RunnerProgram, NoCartridgeSaysHowToGiveOne) {
-    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    TK_REQUIRE_GAME_BIN();
     TempDir dir;
     TkRun r = tk_run_game({"--smoke", "1"}, dir.path, 30);
     EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
@@ -491,7 +491,7 @@ TEST(RunnerProgram, NoCartridgeSaysHowToGiveOne) {
 }
 
 TEST(RunnerProgram, SmokeRunPrintsVectorsAndRunsHeadless) {
-    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    TK_REQUIRE_GAME_BIN();
     std::string dir = tk_temp_dir();
     TkCart c = tk_cart_new(8);
     tk_cart_set_vectors(c, 0xC999, 0xC913, 0xFFF0);

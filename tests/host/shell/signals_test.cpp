@@ -97,7 +97,7 @@ const std::vector<std::string> kHeadless = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIOD
 
 // The host frame's end: an exit with 128 + the signal's number.
 TEST(QuitSignals, PlayingGameEndsAtTheNextFrame) {
-    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    TK_REQUIRE_GAME_BIN();
     for (int sig : {SIGTERM, SIGINT}) {
         TempDir dir;
         std::string rom = tk_write_file(dir / "game.nes", authored_ines());
@@ -116,7 +116,7 @@ TEST(QuitSignals, PlayingGameEndsAtTheNextFrame) {
 // The debug server's pause holds the game inside one host frame; its wait
 // looks at the signal and ends the program as a frame would, through exit().
 TEST(QuitSignals, GameHeldByTheDebuggersPauseEndsThroughExit) {
-    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    TK_REQUIRE_GAME_BIN();
     for (int sig : {SIGTERM, SIGINT}) {
         TempDir dir;
         std::string rom = tk_write_file(dir / "game.nes", authored_ines());
@@ -280,7 +280,7 @@ std::vector<std::string> leftovers(const std::string& dir) {
 // far (where --smoke-output says, else on standard output) and ends with
 // 128 + the signal; SIGHUP is one of them.
 TEST(QuitSignals, SmokeRunWritesItsReportOnTheSignal) {
-    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    TK_REQUIRE_GAME_BIN();
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
         TempDir dir;
         std::string rom = tk_write_file(dir / "game.nes", authored_ines());
@@ -313,7 +313,7 @@ TEST(QuitSignals, SmokeRunWritesItsReportOnTheSignal) {
 // A reader of the output gone (`| head`): SIGPIPE ends the program as a quit
 // signal does, with 141 and its exit handlers (the recording is kept).
 TEST(QuitSignals, ClosedOutputPipeEndsTheRunThroughExit) {
-    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    TK_REQUIRE_GAME_BIN();
     TempDir dir;
     std::string rom = tk_write_file(dir / "game.nes", authored_ines());
     std::string script = "WAIT 20\nLOG ping\n";
@@ -334,7 +334,7 @@ TEST(QuitSignals, ClosedOutputPipeEndsTheRunThroughExit) {
 // Under a file-size limit a save state that does not fit fails as a write
 // (no file, no temporary left) and SIGXFSZ ends the run through exit().
 TEST(QuitSignals, FileSizeLimitFailsTheWriteAndEndsTheRun) {
-    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    TK_REQUIRE_GAME_BIN();
     TempDir dir;
     std::string rom = tk_write_file(dir / "game.nes", authored_ines());
     std::string script = "WAIT 200\nSAVE_STATE " + (dir / "big.sav") + "\nWAIT 100000\n";

@@ -130,7 +130,7 @@ TEST_F(MapperTest, Mmc1ChrRegistersWithoutChrRomChangeOnlyRegisters) {
 }
 
 TEST_F(MapperTest, Mmc1ChrRomBanksAndCallback) {
-    std::vector<uint8_t> chr = chr_image(2);  // 1 KB banks 0-15
+    std::vector<uint8_t> chr = chr_image(4);  // 1 KB banks 0-31
     static int calls;
     calls = 0;
     mapper_set_chr_callback([](uint8_t* data, int len, void*) {
@@ -139,7 +139,7 @@ TEST_F(MapperTest, Mmc1ChrRomBanksAndCallback) {
         ++calls;
     }, nullptr);
     mapper_init(prg.data(), 16, 1, 0);
-    mapper_init_chr(chr.data(), 2);
+    mapper_init_chr(chr.data(), 4);
     EXPECT_EQ(calls, 1);
     // Reset control $1C: 4 KB mode, both halves show the first 4 KB.
     EXPECT_EQ(g_chr_ram[0x0000], 0);
@@ -147,10 +147,17 @@ TEST_F(MapperTest, Mmc1ChrRomBanksAndCallback) {
     mmc1_load(0xC000, 3);  // 4 KB bank 3 = 1 KB banks 12-15 at $1000
     EXPECT_EQ(g_chr_ram[0x1000], 12);
     mmc1_load(0x8000, 0x0C);  // 8 KB mode: bank chr0 >> 1
-    mmc1_load(0xA000, 3);     // 8 KB bank 1
-    EXPECT_EQ(g_chr_ram[0x0000], 8);
-    EXPECT_EQ(g_chr_ram[0x1FFF], 15);
-    EXPECT_EQ(calls, 4);
+    // CHR0 values whose half is not their remainder by the 4 banks.
+    const struct {
+        uint8_t chr0;
+        int bank8;
+    } cases[] = {{2, 1}, {6, 3}};
+    for (const auto& k : cases) {
+        mmc1_load(0xA000, k.chr0);
+        EXPECT_EQ(g_chr_ram[0x0000], 8 * k.bank8) << "CHR0 " << (int)k.chr0;
+        EXPECT_EQ(g_chr_ram[0x1FFF], 8 * k.bank8 + 7) << "CHR0 " << (int)k.chr0;
+    }
+    EXPECT_EQ(calls, 5);
 }
 
 TEST_F(MapperTest, Mmc3PrgModesSwapWindows) {

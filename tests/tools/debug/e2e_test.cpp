@@ -23,8 +23,8 @@ protected:
     std::string pending;
 
     void SetUp() override {
+        TK_REQUIRE_GAME_BIN();
         std::string bin = tk_game_bin();
-        if (bin.empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
         dir = tk_temp_dir();
         tk_cart_write(tk_cart_new(8), dir + "/game.nes");
         tk_write_file(dir + "/debug.ini", {});
@@ -50,8 +50,7 @@ protected:
             int status;
             if (waitpid(pid, &status, WNOHANG) == pid) {
                 pid = -1;
-                GTEST_SKIP() << "the program ended before serving a client (no game loop running yet): "
-                             << tk_read_text(dir + "/err.txt");
+                FAIL() << "the program ended before serving a client: " << tk_read_text(dir + "/err.txt");
             }
             fd = kit_connect(port);
             if (fd >= 0) break;
@@ -65,7 +64,7 @@ protected:
             int status;
             if (waitpid(pid, &status, WNOHANG) == pid) {
                 pid = -1;
-                GTEST_SKIP() << "the program ended before answering";
+                FAIL() << "the program ended before answering: " << tk_read_text(dir + "/err.txt");
             }
         }
         ASSERT_EQ(reply.rfind("{\"id\":1,\"ok\":true,\"frame\":", 0), 0u) << reply;
@@ -107,7 +106,7 @@ protected:
             fd = kit_connect(port);
             if (fd < 0) usleep(10000);
         }
-        ASSERT_GE(fd, 0);
+        ASSERT_GE(fd, 0) << "could not connect again within two seconds";
     }
 };
 
@@ -270,8 +269,8 @@ TEST_F(DebugEndToEnd, PressHoldsExactlyItsFrames) {
 // check, at most once per millisecond), never accepted from blindly every
 // frame. Counted with strace where the system has it.
 TEST(DebugListener, NoAcceptWithoutAWaitingClient) {
+    TK_REQUIRE_GAME_BIN();
     std::string bin = tk_game_bin();
-    if (bin.empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
     if (system("strace -V > /dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
     std::string dir = tk_temp_dir();
     tk_cart_write(tk_cart_new(8), dir + "/game.nes");

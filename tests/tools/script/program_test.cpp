@@ -21,7 +21,7 @@ protected:
     std::string cart;
 
     void SetUp() override {
-        if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+        TK_REQUIRE_GAME_BIN();
         cart = tk_write_file(dir / "game.nes", authored_ines());
     }
     std::string write(const std::string& name, const std::string& text) {

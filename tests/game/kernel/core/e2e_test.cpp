@@ -20,7 +20,7 @@ TEST(KernelEndToEnd, HeadlessRunReachesTheGameFlow) {
     char cwd[4096];
     if (tk_game_bin().empty() && access("TarnwickGame", X_OK) == 0 && getcwd(cwd, sizeof cwd))
         setenv("TARNWICK_GAME_BIN", (std::string(cwd) + "/TarnwickGame").c_str(), 1);
-    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    TK_REQUIRE_GAME_BIN();
     const std::string dir = tk_temp_dir();
     const std::string rom = tk_cart_write(kernel_cart(), dir + "/game.nes");
     TkRun r = tk_run_game({rom, "--smoke", "3"}, dir, 60);

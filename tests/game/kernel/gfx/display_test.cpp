@@ -53,8 +53,7 @@ protected:
     }
 };
 
-#define NEED_NMI() \
-    if (!start_frames()) GTEST_SKIP() << "waits on the game's NMI handler func_C999 counting frames"
+#define NEED_NMI() ASSERT_TRUE(start_frames()) << "the game's NMI handler func_C999 does not count frames"
 
 TEST_F(Display, ScreenOffWithEmptyQueueTakesExactlyTwoDisplayOffFrames) {
     NEED_NMI();

@@ -146,7 +146,7 @@ TEST(Dispatcher, EveryEntryOfTheseRoutinesIsACase) {
     // Tests run in the build directory, which holds the generated dispatcher.
     std::string table = tk_read_text("generated/dispatch_table.cpp");
     std::string missing = tk_read_text("generated/dispatch_missing.cpp");
-    if (table.empty()) GTEST_SKIP() << "generated/dispatch_table.cpp not found in the working directory";
+    TK_REQUIRE_DISPATCH_TABLE(table);
     tk_expect_dispatch_cases(table, missing, ENTRIES, sizeof ENTRIES / sizeof ENTRIES[0]);
 
     // The whole kernel, $C913-$D0F5: 211 entries, every one a case, none a

@@ -180,7 +180,7 @@ TEST_F(Palette, TimesSixteenSplitsIntoLowAndHighPart) {
 
 TEST_F(Palette, QueuedPaletteReachesPaletteMemoryInTheNmi) {
     gfx_set_ppuctrl(0x80);
-    if (!gfx_nmi_counts_frames()) GTEST_SKIP() << "waits on the game's NMI handler func_C999 counting frames";
+    ASSERT_TRUE(gfx_nmi_counts_frames()) << "the game's NMI handler func_C999 does not count frames";
     g_ram[NMI_DISPLAY_ON] = 1;
     g_ram[NMI_READY] = 1;
     g_ram[STATUS_SPLIT] = 0xFF;

@@ -93,7 +93,6 @@ TEST_F(FrameTest, EachSlotRunsOneModeAndIsThenDispatched) {
     // Type 5's hitbox: 1, 2 from the object, 3 x 4.
     cart.put((uint16_t)(0xB273 + 4 * 0x05), {0x01, 0x02, 0x03, 0x04});
     start();
-    CORE_NEEDS_TERRAIN();
     core_room({});
     // What each mode leaves: the full logic steps the motion script (the
     // end marker clears the fetch bit: $FF -> $7F) and builds the hitbox;
@@ -150,7 +149,6 @@ TEST_F(FrameTest, EachSlotRunsOneModeAndIsThenDispatched) {
 
 TEST_F(FrameTest, HurtObjectSlidesTwoPixelsAndStopsAtAWall) {
     start();
-    CORE_NEEDS_TERRAIN();
     slot(C_TYPE, 2) = 0x05;
     slot(C_SIZE, 2) = 0;
     for (int dir : {1, 0}) {
@@ -270,7 +268,6 @@ TEST_F(FrameTest, DispatchUsesTheDoubledTypeIndex) {
 
 TEST_F(FrameTest, PriorityMaskFromTheTwoProbePoints) {
     start();
-    CORE_NEEDS_TERRAIN();
     // Object at (x $28, y $40): the probes at x $2C and $34 read blocks $42
     // and $43.
     const struct {

@@ -205,7 +205,6 @@ TEST_F(MoveTest, AimSetsFacingTheLongAxisAndTheDivision) {
         {0x40, 0x40, 0x60, 0x50, 0x81, true, 0x10, 0x11},
         {0x40, 0x40, 0x5F, 0x50, 0x81, false, 0x10, 0x10},  // equal gaps: 1.00 on both axes
     };
-    bool div_built = core_built(0xC0EC);
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << "object " << int(k.ox) << "," << int(k.oy));
         obj(k.ox, k.oy, 0x40, 0);
@@ -221,22 +220,16 @@ TEST_F(MoveTest, AimSetsFacingTheLongAxisAndTheDivision) {
         EXPECT_EQ(slot((uint16_t)(one + 0x10), 2), 0);
         EXPECT_EQ(ram(0x04BE), k.large);
         EXPECT_EQ(ram(0x04BF), 0);
-        if (div_built) {
-            uint16_t q = (uint16_t)((k.small << 8) / k.large);
-            EXPECT_EQ(slot(other, 2), q >> 8);
-            EXPECT_EQ(slot((uint16_t)(other + 0x10), 2), q & 0xFF);
-        } else {
-            EXPECT_EQ(core_miss_addrs(mark), (std::vector<uint16_t>{0xC0EC}));
-            EXPECT_EQ(ram(0x04BD), k.small);
-            EXPECT_EQ(ram(0x04BC), 0);
-        }
+        uint16_t q = (uint16_t)((k.small << 8) / k.large);
+        EXPECT_EQ(slot(other, 2), q >> 8);
+        EXPECT_EQ(slot((uint16_t)(other + 0x10), 2), q & 0xFF);
+        EXPECT_TRUE(core_miss_addrs(mark).empty());
     }
 }
 
 // ---- terrain ----
 
 TEST_F(MoveTest, TerrainCheckWalksTheEdgeToTheFirstSolidBlock) {
-    CORE_NEEDS_TERRAIN();
     struct Case {
         const char* name;
         uint8_t dir, x, y, size;
@@ -279,7 +272,6 @@ TEST_F(MoveTest, TerrainCheckWalksTheEdgeToTheFirstSolidBlock) {
 }
 
 TEST_F(MoveTest, WallChecksSnapOntoTheGrid) {
-    CORE_NEEDS_TERRAIN();
     // A wall column at block column 4 and 2 (rows 3-4).
     core_room({{0x34, 0x01}, {0x44, 0x01}, {0x32, 0x01}, {0x42, 0x01}});
     const struct {
@@ -311,7 +303,6 @@ TEST_F(MoveTest, WallChecksSnapOntoTheGrid) {
 }
 
 TEST_F(MoveTest, LedgeStopWaitsAtTheEdgeAndTurnsOneFrameInSixtyFour) {
-    CORE_NEEDS_TERRAIN();
     const struct {
         uint8_t x, flags, frame, floor_tile, x_after, flags_after;
     } cases[] = {
@@ -337,7 +328,6 @@ TEST_F(MoveTest, LedgeStopWaitsAtTheEdgeAndTurnsOneFrameInSixtyFour) {
 }
 
 TEST_F(MoveTest, LedgeFlagAndFall) {
-    CORE_NEEDS_TERRAIN();
     core_room({});
     obj(0x40, 0x30, 0x02, 0);  // bit 1: never probes
     run(0x861F);

@@ -141,16 +141,10 @@ TEST_F(DecodeTest, StartOfCommandSixEndsInTheMultipartSetUp) {
     slot(C_SIZE, EX_SLOT) = 0x02;
     uint64_t mark = ex_mark();
     step();
-    if (ex_built(0x9917)) {
-        EXPECT_EQ(slot(C_SIZE, EX_SLOT), 0x00);
-        EXPECT_EQ(ram(0x037C), 0x70);
-        EXPECT_EQ(ram(0x037E), 0x50);
-    } else {
-        std::vector<uint16_t> misses = ex_miss_addrs(mark);
-        ASSERT_FALSE(misses.empty());
-        EXPECT_EQ(misses[0], 0x9917);
-        for (uint16_t m : misses) EXPECT_EQ(m, 0x9917);
-    }
+    EXPECT_EQ(slot(C_SIZE, EX_SLOT), 0x00);
+    EXPECT_EQ(ram(0x037C), 0x70);
+    EXPECT_EQ(ram(0x037E), 0x50);
+    EXPECT_TRUE(ex_miss_addrs(mark).empty());
     EXPECT_EQ(slot(C_OP, EX_SLOT), 0x06);
     EXPECT_EQ(ptr(), EX_SCRIPT + 3);
 }

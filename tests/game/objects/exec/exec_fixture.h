@@ -15,8 +15,6 @@ using ExTest = CoreTest;
 
 inline uint8_t ex_solidity(int attr) { return core_solidity(attr); }
 inline void ex_start(const ExCart& cart) { core_start(cart); }
-inline bool ex_built(uint16_t addr) { return core_built(addr); }
-#define EX_NEEDS_TERRAIN() CORE_NEEDS_TERRAIN()
 inline void ex_room(std::initializer_list<std::pair<int, uint8_t>> blocks) { core_room(blocks); }
 inline uint64_t ex_mark() { return core_mark(); }
 inline std::vector<ExMiss> ex_misses(uint64_t mark) { return core_misses(mark); }

@@ -8,7 +8,6 @@ namespace {
 using FloatTest = ExecTest;
 
 TEST_F(FloatTest, LifetimeFallerIsFreedOnTheFrameItsCounterWraps) {
-    EX_NEEDS_TERRAIN();
     begin(0x40, 0x10, 0x07);
     run(0x8D0A);
     EXPECT_EQ(slot(C_FLAGS, EX_SLOT), 0xC0);  // moving down, other bits gone
@@ -26,7 +25,6 @@ TEST_F(FloatTest, LifetimeFallerIsFreedOnTheFrameItsCounterWraps) {
 }
 
 TEST_F(FloatTest, LifetimeFallerLandsTurnsUpAndBobs) {
-    EX_NEEDS_TERRAIN();
     begin(0x40, 0x38, 0x00);
     ex_room({{0x54, 0x01}});
     int frames = 0;
@@ -50,7 +48,6 @@ TEST_F(FloatTest, LifetimeFallerLandsTurnsUpAndBobs) {
 TEST_F(FloatTest, TableFlierChangesItsVerticalSpeedEveryEightFrames) {
     cart.put(0x8EB0, {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80});
     cart.put(0x8EB8, {0x00, 0x01, 0x02, 0x03, 0x00, 0x01, 0x02, 0x03});
-    EX_NEEDS_TERRAIN();
     begin(0x40, 0x40, 0x02);
     for (int f = 0; f < 64; f++) {
         SCOPED_TRACE(f);
@@ -68,7 +65,6 @@ TEST_F(FloatTest, WaveFliersMaskOnlyThePixelByteOfTheirSpeeds) {
     // phase << 3.
     cart.put(0x83F8, {0xFF, 0xFF});
     cart.put(0x8400, {0x00, 0x00});
-    EX_NEEDS_TERRAIN();
     const struct {
         uint16_t entry;
         uint8_t t2_start;
@@ -102,7 +98,6 @@ TEST_F(FloatTest, EndAtOnceMakesTheNextCommandDue) {
 using ParamTest = ExecTest;
 
 TEST_F(ParamTest, FirstFrameReadsTheParametersAndAdvancesOverThem) {
-    EX_NEEDS_TERRAIN();
     const struct {
         uint16_t entry;
         int length;
@@ -134,7 +129,6 @@ TEST_F(ParamTest, FirstFrameReadsTheParametersAndAdvancesOverThem) {
 }
 
 TEST_F(ParamTest, ScriptTimerEndsTimedCommandsAndZeroNeverDoes) {
-    EX_NEEDS_TERRAIN();
     cart.put(0x9D00, {0x00, 0x00, 0x00, 0x00});
     cart.put(0xAAF2, {0x03});
     cart.put(0xAAF6, {0x00});
@@ -160,7 +154,6 @@ TEST_F(ParamTest, ScriptTimerEndsTimedCommandsAndZeroNeverDoes) {
 }
 
 TEST_F(ParamTest, WalksFallOffLedgesOnlyWithoutTheEdgeFlag) {
-    EX_NEEDS_TERRAIN();
     cart.put(0x9D00, {0x00, 0x01});  // 1 px a frame
     for (uint16_t entry : {0xA8D7, 0xA8FC}) {
         SCOPED_TRACE(entry);
@@ -178,7 +171,6 @@ TEST_F(ParamTest, WalksFallOffLedgesOnlyWithoutTheEdgeFlag) {
 }
 
 TEST_F(ParamTest, JumpTurnsAtTheApexHoldsItsFallAtTheCapAndEndsOnLanding) {
-    EX_NEEDS_TERRAIN();
     // Kind 1: start step $10, curve 3 (period $10), shift 4, cap $30.
     cart.put(0xAA72, {0x00, 0x10});
     cart.put(0xAA77, {0x00, 0x03});
@@ -209,7 +201,6 @@ TEST_F(ParamTest, JumpTurnsAtTheApexHoldsItsFallAtTheCapAndEndsOnLanding) {
 }
 
 TEST_F(ParamTest, BounceFlipsAtEveryPeriodEndWithoutSteppingTheTimer) {
-    EX_NEEDS_TERRAIN();
     cart.put(0xAAF2, {0x03});  // curve 3: period mask $83F7[2] = 7
     cart.put(0xAAF6, {0x02});
     cart.put(0x9D00, {0x00, 0x00, 0x00});

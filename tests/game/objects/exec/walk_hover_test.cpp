@@ -26,7 +26,6 @@ protected:
 };
 
 TEST_F(WalkTest, ClimberReversesAtTheLadderEndAndOnItsCountsAndTwoReversalsCancel) {
-    EX_NEEDS_TERRAIN();
     const struct {
         bool ladder;
         uint8_t count;
@@ -44,7 +43,6 @@ TEST_F(WalkTest, ClimberReversesAtTheLadderEndAndOnItsCountsAndTwoReversalsCance
 }
 
 TEST_F(WalkTest, ThrowerCountsItsOwnXAsNearAndThrowsOnceAtFourteen) {
-    EX_NEEDS_TERRAIN();
     begin(0x60, 0x80, 0x40);
     ex_room({{0x96, 0x01}});
     ram(0x009E) = 0x60;  // d = 0
@@ -63,7 +61,6 @@ TEST_F(WalkTest, ThrowerCountsItsOwnXAsNearAndThrowsOnceAtFourteen) {
 }
 
 TEST_F(WalkTest, GapKeeperStandsStillAtExactlyItsGap) {
-    EX_NEEDS_TERRAIN();
     const struct {
         uint8_t x;
         uint8_t x_after, flags_after;
@@ -127,7 +124,6 @@ TEST_F(WalkTest, SwoopEndsAtOnceWithinEightPixelsOfThePlayersHeight) {
 }
 
 TEST_F(WalkTest, FloatingChaserSpendsOneFrameEachInStatesTwoAndThree) {
-    EX_NEEDS_TERRAIN();
     begin(0x80, 0x40, 0x40);
     ram(0x009E) = 0x80;
     ram(0x00A1) = 0x48;  // level with the player
@@ -141,7 +137,6 @@ TEST_F(WalkTest, FloatingChaserSpendsOneFrameEachInStatesTwoAndThree) {
 }
 
 TEST_F(WalkTest, HoverBesideThePlayerSteersToThePointHisFacingChooses) {
-    EX_NEEDS_TERRAIN();
     cart.put(0x9851, {0xE0, 0x20});  // $20 px behind him or ahead of him
     const struct {
         const char* what;
@@ -165,7 +160,6 @@ TEST_F(WalkTest, HoverBesideThePlayerSteersToThePointHisFacingChooses) {
 }
 
 TEST_F(WalkTest, RiseAndFallHandsEachStateToItsStep) {
-    EX_NEEDS_TERRAIN();
     // State 1 above y $30: the rise ends (state 2, timers 0 and $FF).
     begin(0x80, 0x20, 0xC0);
     slot(C_STATE, EX_SLOT) = 0x01;
@@ -193,7 +187,6 @@ TEST_F(WalkTest, RiseAndFallHandsEachStateToItsStep) {
 }
 
 TEST_F(WalkTest, FollowerRestoresItsFlagsAfterTheStepTowardThePlayer) {
-    EX_NEEDS_TERRAIN();
     begin(0x80, 0x40, 0x40);  // wave moving up
     ram(0x009E) = 0xC0;        // to the right
     ram(0x00A1) = 0x90;        // far below
@@ -212,8 +205,6 @@ TEST_F(WalkTest, FollowerRestoresItsFlagsAfterTheStepTowardThePlayer) {
 // Ramp, walk, ramp, 64 frames each, and again: the second cycle starts
 // from a cleared timer, so its first ramp is as long as the first one's.
 TEST_F(WalkTest, PacingWalkRunsThreePhasesOfSixtyFourFrames) {
-    EX_NEEDS_TERRAIN();
-    if (!ex_built(0x9593)) GTEST_SKIP() << "the ramp step is not built yet";
     begin(0x80, 0x80, 0x00);
     int changes[6] = {};
     uint8_t states[6] = {};
@@ -235,12 +226,14 @@ TEST_F(WalkTest, PacingWalkRunsThreePhasesOfSixtyFourFrames) {
 }
 
 TEST_F(WalkTest, BlinkingPresenceRunsItsPhases) {
-    // The phase timer belongs to the type code; it may not be built yet.
+    // The phase timer: a timed-out phase moves to the next state and loads
+    // the count in A.
     begin(0x80, 0x80, 0x40);
     slot(C_T1, EX_SLOT) = 1;
     g_cpu.a = 0x3C;
     run(0x98A7);
-    if (slot(C_STATE, EX_SLOT) != 1 || slot(C_T1, EX_SLOT) != 0x3C) GTEST_SKIP() << "the phase timer is not built yet";
+    ASSERT_EQ(slot(C_STATE, EX_SLOT), 1) << "the phase timer $98A7 did not advance the state";
+    ASSERT_EQ(slot(C_T1, EX_SLOT), 0x3C) << "the phase timer $98A7 did not load the count";
     begin(0x80, 0x80, 0x00);
     const struct {
         int frames;
@@ -261,11 +254,9 @@ TEST_F(WalkTest, SpawnersStopAtTheirLimits) {
         uint16_t entry;
         uint8_t type;
         int limit;
-        uint16_t counter;  // routine the limit needs
-    } cases[] = {{0x9DA9, 0x03, 4, 0x9DF7}, {0x9CF2, 0x09, 3, 0x9D78}};
+    } cases[] = {{0x9DA9, 0x03, 4}, {0x9CF2, 0x09, 3}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.entry);
-        if (!ex_built(k.counter)) continue;
         for (int have : {k.limit - 1, k.limit}) {
             SCOPED_TRACE(have);
             begin(0x80, 0x40, 0x00);

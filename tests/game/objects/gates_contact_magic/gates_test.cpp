@@ -58,7 +58,6 @@ TEST_F(GatesTest, NotFoundSetsUpAndSleepsWhileTheWatchedTypeLives) {
         for (int count = 0; count < 2; count++) {
             SCOPED_TRACE(testing::Message() << std::hex << k.entry << " count " << count);
             core_start(CoreCart{});
-            if (k.entry != 0xA384 && !core_built(0xA51B)) GTEST_SKIP() << "needs $A51B";
             ram(k.sel) = 2;
             ram(k.count) = (uint8_t)count;  // 0: the first decrement gives $FF
             ram(k.list) = 1;
@@ -109,7 +108,6 @@ TEST_F(GatesTest, RemovalGatesReadTheirFlagOnTheFirstFrameOnly) {
         EXPECT_EQ(slot(C_FLAGS, 1), SET_UP);
 
         core_start(CoreCart{});
-        if (!core_built(0xA523)) continue;
         ram(k.flags) = k.mask;
         slot(C_TYPE, 1) = 0x40;
         run(k.entry, 1);
@@ -125,7 +123,6 @@ TEST_F(GatesTest, FlagRemovalKeepsTheObjectUntilBitTwoIsSet) {
     run(0xA47F, 3);
     EXPECT_EQ(slot(C_TYPE, 3), 0x40);
     EXPECT_EQ(slot(C_FLAGS, 3), SET_UP);
-    if (!core_built(0xA523)) GTEST_SKIP() << "needs $A523";
     ram(EVENT_FLAGS) = 0x04;
     run(0xA47F, 3);
     EXPECT_EQ(slot(C_TYPE, 3), 0xFF);
@@ -186,7 +183,6 @@ TEST_F(GatesTest, TransitionWaitsForItsFlagThenChangesForSixteenFrames) {
 
 TEST_F(GatesTest, TransitionsFirstFrameWithTheFlagAlreadySetIsStateOne) {
     core_start(CoreCart{});
-    if (!core_built(0xA51B)) GTEST_SKIP() << "needs $A51B";
     slot(C_TYPE, 4) = 0x40;
     slot(C_FLAGS, 4) = 0;
     slot(C_STATE, 4) = 7;
@@ -209,8 +205,6 @@ TEST_F(GatesTest, ReturnInsideTheTransitionsTailTouchesNothing) {
 
 TEST_F(GatesTest, CountedObjectsShareOneCounter) {
     core_start(CoreCart{});
-    for (uint16_t a : {0xA51B, 0xA523, 0xA529, 0xA510})
-        if (!core_built(a)) GTEST_SKIP() << "needs the shared steps of the conditional objects";
     const uint16_t entries[] = {0xA48A, 0xA49D, 0xA4B0, 0xA4C3, 0xA4D6, 0xA4E9, 0xA4FC};
     const struct {
         uint8_t before;

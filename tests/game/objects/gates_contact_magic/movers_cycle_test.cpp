@@ -46,7 +46,6 @@ TEST_F(MoversCycleTest, GliderSinksHoversRisesAndHoversAgain) {
     CoreCart c = sized_cart();
     c.put(0x9F9C, {0xF8, 0x0C});  // the child's x offset by facing
     core_start(c);
-    CORE_NEEDS_TERRAIN();
     core_room({});
     const int s = 0;
     slot(C_TYPE, s) = 0x40;
@@ -136,7 +135,6 @@ TEST_F(MoversCycleTest, PacerPausesThirtyFramesFacingThePlayer) {
     CoreCart c = sized_cart();
     c.put(0xA064, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
     core_start(c);
-    CORE_NEEDS_TERRAIN();
     core_room({});
     const int s = 1;
     slot(C_TYPE, s) = 0x40;
@@ -197,7 +195,6 @@ TEST_F(MoversCycleTest, SecondDropperReadsEffectTimerTwoOnTheFirstFrameOnly) {
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << (int)k.timer);
         core_start(CoreCart{});
-        CORE_NEEDS_TERRAIN();
         core_room({{cell(0x40, 0x80), 0x01}, {cell(0x48, 0x80), 0x01}, {cell(0x38, 0x80), 0x01}});
         slot(C_TYPE, 3) = 0x40;
         slot(C_X, 3) = 0x40;
@@ -232,7 +229,6 @@ TEST_F(MoversCycleTest, SecondDropperReadsEffectTimerTwoOnTheFirstFrameOnly) {
 
 TEST_F(MoversCycleTest, AimedShotIsFreedWhenItsVerticalMoveIsBlocked) {
     core_start(sized_cart());
-    CORE_NEEDS_TERRAIN();
     core_room({{cell(0x40, 0x30), 0x01}});
     slot(C_TYPE, 1) = 0x40;
     slot(C_X, 1) = 0x40;
@@ -251,7 +247,6 @@ TEST_F(MoversCycleTest, MoverEntriesRunFromTheirInstruction) {
     CoreCart c = sized_cart();
     c.put(0xA064, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
     core_start(c);
-    CORE_NEEDS_TERRAIN();
     core_room({});
     auto fresh = [](uint8_t flags, uint8_t state) {
         for (int i = 0; i < 8; i++) slot(C_TYPE, i) = 0xFF;

@@ -20,7 +20,6 @@ int cell(int x, int y) { return (y >> 4) * 16 + (x >> 4); }
 
 TEST_F(MoversTest, FallingBlockBumpsBouncesAndVanishes) {
     core_start(CoreCart{});
-    CORE_NEEDS_TERRAIN();
     core_room({{cell(0x40, 0x90), 0x01}});
     slot(C_TYPE, 2) = 0x40;
     slot(C_X, 2) = 0x40;
@@ -58,7 +57,6 @@ TEST_F(MoversTest, FallingBlockBumpsBouncesAndVanishes) {
 
 TEST_F(MoversTest, FallingIndexStopsAtEightPixels) {
     core_start(CoreCart{});
-    CORE_NEEDS_TERRAIN();
     core_room({});
     slot(C_TYPE, 2) = 0x40;
     slot(C_X, 2) = 0x40;
@@ -74,7 +72,6 @@ TEST_F(MoversTest, FallingIndexStopsAtEightPixels) {
 // of state 3 when its speed index borrows or the ceiling stops it.
 TEST_F(MoversTest, GliderStateTwoRisesUntilTheIndexRunsOut) {
     core_start(CoreCart{});
-    CORE_NEEDS_TERRAIN();
     core_room({});
     slot(C_TYPE, 2) = 0x40;
     slot(C_X, 2) = 0x40;
@@ -104,7 +101,6 @@ TEST_F(MoversTest, GliderStateTwoRisesUntilTheIndexRunsOut) {
 
 TEST_F(MoversTest, PacerRequestsMusicOnceAndDropsChildrenInPhasesThreeAndEight) {
     core_start(CoreCart{});
-    CORE_NEEDS_TERRAIN();
     core_room({});
     slot(C_TYPE, 0) = 0x40;
     slot(C_X, 0) = 0x40;
@@ -138,7 +134,6 @@ TEST_F(MoversTest, PacerRequestsMusicOnceAndDropsChildrenInPhasesThreeAndEight) 
 
 TEST_F(MoversTest, AimedShotKeepsItsHorizontalDirectionAndDoublesItsCourse) {
     core_start(CoreCart{});
-    CORE_NEEDS_TERRAIN();
     core_room({});
     slot(C_TYPE, 1) = 0x40;
     slot(C_X, 1) = 0x40;
@@ -168,7 +163,6 @@ TEST_F(MoversTest, DropperStaysOnlyWhenItsEffectTimerWasOff) {
     } cases[] = {{0x00, false}, {0x7F, false}, {0x80, true}, {0xFF, true}};
     for (const auto& k : cases) {
         core_start(CoreCart{});
-        CORE_NEEDS_TERRAIN();
         core_room({{cell(0x40, 0x50), 0x01}, {cell(0x48, 0x50), 0x01}, {cell(0x38, 0x50), 0x01}});
         slot(C_TYPE, 3) = 0x40;
         slot(C_X, 3) = 0x40;

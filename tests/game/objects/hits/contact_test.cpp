@@ -98,15 +98,11 @@ TEST_F(ContactTest, ChipDamageIsHalvedPerShieldLevelAndZeroMeansNoRecoil) {
         EXPECT_EQ(g_ram[MATH_REGS], 0);
         EXPECT_EQ(g_ram[HURT_TIMER], k.chip ? 0x3C : 0);
         EXPECT_EQ(g_ram[PLAYER_STATE2], k.chip ? 0x02 : 0);
-        if (!hits_landed(0xC08E)) {
-            std::vector<uint16_t> m = hits_misses_since(mark);
-            EXPECT_EQ(std::count(m.begin(), m.end(), 0xC08E), k.chip ? 1 : 0);
-        }
+        EXPECT_TRUE(hits_misses_since(mark).empty());
     }
 }
 
 TEST_F(ContactTest, ShieldDoesNotBlockInPosesFourToSix) {
-    HITS_NEED(0xB927);
     arm(T_SHOT);
     g_cpu.x = 3;
     call_by_address(0xB927);
@@ -117,7 +113,6 @@ TEST_F(ContactTest, ShieldDoesNotBlockInPosesFourToSix) {
 }
 
 TEST_F(ContactTest, ContactAreaIsTheHitboxWidenedLeftAndUp) {
-    HITS_NEED(0xA8C8);
     struct Case {
         const char* what;
         uint8_t type, flags, px, py;
@@ -192,9 +187,7 @@ TEST_F(ContactTest, MoneyAddsTwentyFourBitsAndWrapsLifeGoesToLifeAdd) {
     EXPECT_EQ(call_by_address(0x8BC0), 1);
     EXPECT_EQ(g_ram[SFX_NUMBER], 0x1B);
     EXPECT_EQ(g_cpu.x, 3);
-    if (!hits_landed(0xC07B)) {
-        EXPECT_TRUE(hits_missed_with_a(mark, 0xC07B, 0x21));
-    }
+    EXPECT_TRUE(hits_misses_since(mark).empty());
 }
 
 }  // namespace

@@ -30,25 +30,12 @@ void hits_map_bank(int bank) {
     func_CC1A();
 }
 
-bool hits_landed(uint16_t addr) {
-    static std::string table = tk_read_text("generated/dispatch_table.cpp");
-    char c[32];
-    snprintf(c, sizeof c, "case 0x%04X:", addr);
-    return table.find(c) != std::string::npos;
-}
-
 uint64_t hits_miss_mark() { return g_dispatch_miss_count; }
 
 std::vector<uint16_t> hits_misses_since(uint64_t mark) {
     std::vector<uint16_t> out;
     for (const DispatchMissEntry& e : tk_misses_since(mark)) out.push_back(e.address);
     return out;
-}
-
-bool hits_missed_with_a(uint64_t mark, uint16_t addr, uint8_t a) {
-    for (const DispatchMissEntry& e : tk_misses_since(mark))
-        if (e.address == addr && e.a == a) return true;
-    return false;
 }
 
 namespace {

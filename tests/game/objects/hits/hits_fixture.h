@@ -17,19 +17,10 @@ TkCart hits_cart();
 void hits_start(const TkCart& c);
 void hits_map_bank(int bank);
 
-// The dispatcher has a case for addr (the routine exists in this build).
-bool hits_landed(uint16_t addr);
-// Skips the test unless every routine named exists.
-#define HITS_NEED(...)                                                                 \
-    do {                                                                               \
-        for (uint16_t a_ : {__VA_ARGS__})                                              \
-            if (!hits_landed(a_)) GTEST_SKIP() << "needs the routine at $" << std::hex << a_; \
-    } while (0)
 
 // Misses reported since the mark (oldest first), as addresses and with A.
 uint64_t hits_miss_mark();
 std::vector<uint16_t> hits_misses_since(uint64_t mark);
-bool hits_missed_with_a(uint64_t mark, uint16_t addr, uint8_t a);
 
 // Runs fn with NMIs on; the first vertical blank ends the run (for routines
 // that wait for frames or never return). Returns 1 when it was stopped.

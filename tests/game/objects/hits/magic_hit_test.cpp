@@ -176,7 +176,6 @@ TEST_F(MagicHitTest, KnockBackKindsZeroAndOneCountTheirTimeOthersEnd) {
 }
 
 TEST_F(MagicHitTest, KnockBackKindTwoEndsOnlyWhenBlocked) {
-    HITS_NEED(0x8494);
     arm(T_PLAIN, 0xFF);
     g_ram[OBJ_KNOCK_KIND] = 2;
     g_ram[OBJ_KNOCK_TIME] = 1;

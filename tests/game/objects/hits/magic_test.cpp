@@ -84,7 +84,6 @@ TEST_F(MagicTest, LaunchPlacesTheProjectileAndFliesItsFirstStep) {
         g_ram[MX_FRAC] = g_ram[MY_FRAC] = g_ram[WAVE] = 0x77;
         g_cpu.c = 0;
         uint8_t s = g_cpu.s;
-        uint64_t mark = hits_miss_mark();
         EXPECT_EQ(call_by_address(0xBA5B), 1);
         EXPECT_EQ(g_cpu.s, s);
         EXPECT_EQ(g_ram[MAGIC_KIND], sel);
@@ -97,15 +96,10 @@ TEST_F(MagicTest, LaunchPlacesTheProjectileAndFliesItsFirstStep) {
         // The first step (2 pixels to the right) is flown at once.
         EXPECT_EQ(g_ram[MX], 0x50 + 0x08 + sel + 2);
         EXPECT_EQ(g_ram[MX_FRAC], 0);
-        if (!hits_landed(0xC2E9)) {
-            std::vector<uint16_t> m = hits_misses_since(mark);
-            EXPECT_NE(std::find(m.begin(), m.end(), 0xC2E9), m.end());  // then drawn
-        }
     }
 }
 
 TEST_F(MagicTest, TooFewMagicPointsLaunchNothing) {
-    HITS_NEED(0xC0C3, 0xECF6);
     TkCart c = projectile_cart();
     put14(c, 0xB7A9, {0x08, 0x08, 0x08, 0x08, 0x08});  // costs
     hits_start(c);
@@ -223,7 +217,6 @@ void walls(std::initializer_list<int> solid) {
 }
 
 TEST_F(MagicTest, ProbeChecksOneTwoOrThreeRowsAtTheLeadingEdge) {
-    HITS_NEED(0xE86C, 0xE87C);
     // Moving left from x $48 at 2 pixels: column 4; moving right from $38
     // at 2 pixels plus the right edge 8: column 4 as well.
     struct Case {
@@ -256,7 +249,6 @@ TEST_F(MagicTest, ProbeChecksOneTwoOrThreeRowsAtTheLeadingEdge) {
 }
 
 TEST_F(MagicTest, AWallEndsTheWallAndFastFlightsButNotThePiercingOne) {
-    HITS_NEED(0xE86C, 0xE87C);
     struct Case {
         uint16_t routine;
         bool ends;
@@ -273,7 +265,6 @@ TEST_F(MagicTest, AWallEndsTheWallAndFastFlightsButNotThePiercingOne) {
 }
 
 TEST_F(MagicTest, AWallSetsTheSpreadAndTurnsTheFastFlightRound) {
-    HITS_NEED(0xE86C, 0xE87C);
     // The wall in column 4 either way; $02BB starts at $55. The fast flight
     // turns (bit 7 cleared, bit 6 reversed) and moves 16 px on when it flew
     // right; the wall flight keeps its direction and sets the spread to 4.

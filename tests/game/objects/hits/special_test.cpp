@@ -105,7 +105,6 @@ TEST_F(SpecialTest, StateOneStartsOnceAndEndsWhenNoClassSevenObjectIsLeft) {
 }
 
 TEST_F(SpecialTest, StateTwoWaitsForEverySlotToBeFreeThenWarps) {
-    HITS_NEED(0xF00B);
     clear_slots();
     g_ram[OBJ_TYPE + 0] = 0x80;  // negative, but in use
     g_ram[SPECIAL_STATE] = 0x02;

@@ -71,9 +71,7 @@ TEST_F(TransformTest, TransformKeepsTheOldTypeAndLeavesPositionHitPointsAndSize)
         EXPECT_EQ(g_ram[OBJ_SCRIPT_OP + 4], 0xFF);
         EXPECT_EQ(g_ram[OBJ_KNOCK_KIND + 4], 0xFF);
         EXPECT_EQ(g_ram[OBJ_TIMER1 + 4], 0);
-        if (hits_landed(0xA88B)) {
-            EXPECT_EQ(g_ram[OBJ_FLAGS + 4], 0x81);
-        }
+        EXPECT_EQ(g_ram[OBJ_FLAGS + 4], 0x81);
         EXPECT_EQ(g_ram[OBJ_X + 4], 0x44);
         EXPECT_EQ(g_ram[OBJ_Y + 4], 0x64);
         EXPECT_EQ(g_ram[OBJ_HP + 4], 0x33);
@@ -134,7 +132,6 @@ TEST_F(TransformTest, DropSpawnWithEverySlotTakenDoesNothing) {
 }
 
 TEST_F(TransformTest, DropSpawnFillsTheHighestFreeSlot) {
-    HITS_NEED(0xA236);
     restart_with_drop(0x05);
     for (int x = 0; x < 8; x++) slot(x, 0x20);
     slot(1, 0xFF);

@@ -39,7 +39,6 @@ protected:
 };
 
 TEST_F(MovingTest, FallingBlockEntryChoosesItsStepByY) {
-    CORE_NEEDS_TERRAIN();
     const struct {
         uint8_t y_reg, t1;
         uint8_t y_after, t1_after, state_after, type_after;
@@ -71,7 +70,6 @@ TEST_F(MovingTest, FallingBlockEntryChoosesItsStepByY) {
 }
 
 TEST_F(MovingTest, WalkerWalksInJerksPausesAndDropsDebrisTwicePerCycle) {
-    CORE_NEEDS_TERRAIN();
     ram(MUSIC_REQUEST) = 0;
     slot(C_FLAGS, S) = 0x01;
     types_run(0x9FE3);
@@ -115,7 +113,6 @@ TEST_F(MovingTest, WalkerWalksInJerksPausesAndDropsDebrisTwicePerCycle) {
 }
 
 TEST_F(MovingTest, WalkerEntriesRunTheTailFromTheirInstruction) {
-    CORE_NEEDS_TERRAIN();
     // $A000 sets the flag and requests the song, $A003 only the song.
     for (uint16_t entry : {0xA000, 0xA003}) {
         place(0x80, 0x80, 0x01);
@@ -156,7 +153,6 @@ TEST_F(MovingTest, WalkerEntriesRunTheTailFromTheirInstruction) {
 }
 
 TEST_F(MovingTest, AimedShotTailMovesDownOrIsFreedWhenBlocked) {
-    CORE_NEEDS_TERRAIN();
     const struct {
         bool floor;
         uint8_t counter, t3;
@@ -214,7 +210,6 @@ TEST_F(MovingTest, FlyingShotLeavesAtTheScreenEdge) {
 }
 
 TEST_F(MovingTest, LedgeFallerEntries) {
-    CORE_NEEDS_TERRAIN();
     place(0x80, 0x40, 0x00);
     types_run(0xA250);
     EXPECT_EQ(slot(C_TYPE, S), 0xFF);

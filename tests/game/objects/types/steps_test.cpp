@@ -42,7 +42,6 @@ TEST_F(StepsTest, CountdownReloadsWithTheCallersPeriod) {
 
 TEST_F(StepsTest, WalkAndDropAdvancesOnLandingOrWhenTheSpeedRunsOut) {
     start();
-    CORE_NEEDS_TERRAIN();
     const struct {
         uint8_t t2;
         bool floor;
@@ -82,7 +81,6 @@ TEST_F(StepsTest, WalkAndDropAdvancesOnLandingOrWhenTheSpeedRunsOut) {
 
 TEST_F(StepsTest, HomingSweepTurnsEverySixteenAndRestartsEveryHundredTwentyEight) {
     start();
-    CORE_NEEDS_TERRAIN();
     core_room({});
     slot(C_STATE, S) = 5;
     slot(C_T2, S) = 0;
@@ -191,7 +189,6 @@ TEST_F(StepsTest, CountOfTypeNineStopsAtThree) {
 
 TEST_F(StepsTest, SteeringSettlesAboveThePointOverThePlayer) {
     start();
-    CORE_NEEDS_TERRAIN();
     core_room({});
     // Target height: player_y $80 - $18 = $68.
     const struct {
@@ -210,7 +207,6 @@ TEST_F(StepsTest, SteeringSettlesAboveThePointOverThePlayer) {
 
 TEST_F(StepsTest, SteeringMovesTowardTheTargetSideWithTheFacingKept) {
     start();
-    CORE_NEEDS_TERRAIN();
     core_room({});
     const struct {
         uint16_t entry;
@@ -255,7 +251,6 @@ TEST_F(StepsTest, SmallTailsOfTheExecutors) {
 
 TEST_F(StepsTest, RiseClimbsToThirtyThenHandsOver) {
     start();
-    CORE_NEEDS_TERRAIN();
     core_room({});
     const struct {
         uint8_t y, t2, y_after, t2_after, state_after;
@@ -289,7 +284,6 @@ TEST_F(StepsTest, RiseClimbsToThirtyThenHandsOver) {
 
 TEST_F(StepsTest, FloatTurnsTowardThePlayerEverySixtyFourAndAlmostEveryCallVertically) {
     start();
-    CORE_NEEDS_TERRAIN();
     core_room({});
     ram(PLAYER_X) = 0x40;  // left of the object
     ram(PLAYER_Y) = 0x80;  // below it
@@ -321,7 +315,6 @@ TEST_F(StepsTest, FloatTurnsTowardThePlayerEverySixtyFourAndAlmostEveryCallVerti
 
 TEST_F(StepsTest, WaveWalkCountsItsTimerAndMovesUnderTwoPixels) {
     start();
-    CORE_NEEDS_TERRAIN();
     core_room({});
     for (int t1 = 0; t1 < 256; t1 += 5) {
         slot(C_X, S) = 0x80;

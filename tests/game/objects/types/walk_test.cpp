@@ -50,7 +50,6 @@ void floor_room(bool wall) {
 }
 
 TEST_F(WalkTest, TurningWalkAtALedgeFlipsAndFallsWithoutMovingOrCounting) {
-    CORE_NEEDS_TERRAIN();
     // Nothing below: it falls 8 px; standing on its own block at the
     // ledge: the fall lands back on the grid at once.
     const struct {
@@ -74,7 +73,6 @@ TEST_F(WalkTest, TurningWalkAtALedgeFlipsAndFallsWithoutMovingOrCounting) {
 }
 
 TEST_F(WalkTest, TurningWalkAgainstAWallFlipsAndCounts) {
-    CORE_NEEDS_TERRAIN();
     const struct {
         bool wall;
         uint8_t t2, dir_after, x_after;
@@ -96,7 +94,6 @@ TEST_F(WalkTest, TurningWalkAgainstAWallFlipsAndCounts) {
 }
 
 TEST_F(WalkTest, TurningWalkReadsItsSpeedAndMovesOnTheSetUpFrame) {
-    CORE_NEEDS_TERRAIN();
     floor_room(false);
     place(0x80, 0x40, 0x01);
     types_run(0xA941);
@@ -109,7 +106,6 @@ TEST_F(WalkTest, TurningWalkReadsItsSpeedAndMovesOnTheSetUpFrame) {
 }
 
 TEST_F(WalkTest, WalkStepFallsOffLedgesOnlyWithBitOneClear) {
-    CORE_NEEDS_TERRAIN();
     for (uint8_t bit1 : {0x02, 0x00}) {
         SCOPED_TRACE(testing::Message() << "bit 1 " << int(bit1));
         core_room({});
@@ -122,7 +118,6 @@ TEST_F(WalkTest, WalkStepFallsOffLedgesOnlyWithBitOneClear) {
 }
 
 TEST_F(WalkTest, WalkStepEntriesAfterTheLedgeTest) {
-    CORE_NEEDS_TERRAIN();
     floor_room(false);
     // $A929 tests bit 1 of A as the caller leaves it.
     for (uint8_t a : {0x02, 0xFD}) {
@@ -143,7 +138,6 @@ TEST_F(WalkTest, WalkStepEntriesAfterTheLedgeTest) {
 // Set-up tails entered with A and Y from the caller: what each stores and
 // how far it moves the script pointer. Script bytes $11 $22 $02 $44.
 TEST_F(WalkTest, SetUpTailsReadTheOperandsFromTheCallersOffset) {
-    CORE_NEEDS_TERRAIN();
     constexpr uint16_t WX = 0x030C, WY = 0x0314, WXF = 0x031C, WYF = 0x0324;
     const struct {
         uint16_t entry;

@@ -45,7 +45,7 @@ Report smoke(const std::string& dir, const std::string& cart, const std::string&
 }  // namespace
 
 TEST(FlowProgram, SmokeRunOfSixHundredFramesIsRepeatableAndMissesOnlyOtherSubsystems) {
-    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    TK_REQUIRE_GAME_BIN();
     std::string dir = tk_temp_dir();
     std::string cart = tk_write_file(dir + "/synthetic.nes", flow_ines(flow_image()));
     Report a = smoke(dir, cart, dir + "/a.json");

@@ -316,7 +316,8 @@ TEST_F(EditingTest, HeldDirectionRepeatsAfter42FramesThenEvery6) {
 TEST_F(EditingTest, CursorSpriteStandsOnTheCell) {
     struct Case {
         int row, col, x, y;
-    } cases[] = {{0, 0, 0x20, 0x55}, {2, 5, 0x70, 0x75}, {4, 12, 0xE0, 0x95}, {5, 0, 0x20, 0xA5}, {5, 3, 0x80, 0xA5}};
+    } cases[] = {{0, 0, 0x20, 0x55}, {2, 5, 0x70, 0x75}, {4, 12, 0xE0, 0x95}, {5, 0, 0x20, 0xA5},
+                 {5, 3, 0x80, 0xA5}, {5, 8, 0x20, 0xA5},  {5, 12, 0xA0, 0xA5}};  // $120 and $1A0 in the byte
     for (const Case& k : cases) {
         g_ram[PW_GRID_ROW] = (uint8_t)k.row;
         g_ram[PW_GRID_COL] = (uint8_t)k.col;

@@ -79,7 +79,6 @@ TEST_F(Messages, OpeningFindsTheMessageByItsTerminators) {
 
 TEST_F(Messages, OpeningClearsTheWindowTilesAcrossFrames) {
     text_start(message_cart({text("A")}));
-    TEXT_NEED_HELPERS();
     text_ppu_fill(0x1400, 0x400, 0x55);
     text_ppu_fill(0x1800, 1, 0x66);
     text_nmi_flushing();
@@ -144,7 +143,6 @@ TEST_F(Messages, CharacterGoesIntoTheCursorTileOfItsRingRow) {
         EXPECT_EQ(text_bank(), 14);
         EXPECT_EQ(g_cpu.x, 14);
         EXPECT_EQ(g_cpu.s, s);
-        if (!text_helpers_live()) continue;
         std::vector<uint8_t> bytes;
         for (int p = 0; p < 2; p++)
             for (int i = 0; i < 8; i++)
@@ -158,7 +156,6 @@ TEST_F(Messages, CharacterGoesIntoTheCursorTileOfItsRingRow) {
 
 TEST_F(Messages, WindowRowRecordsNameSixteenTiles) {
     text_start(message_cart({}));
-    TEXT_NEED_HELPERS();
     struct Case {
         void (*fn)();
         uint8_t a, x, y;
@@ -307,6 +304,32 @@ TEST_F(Messages, RowFullBeforeAWaitKeepsTheCursorUntilTheLineIsFinished) {
     EXPECT_EQ(g_ram[TEXT_COLUMN], 1);
 }
 
+// The read index wraps at 256: the message goes on at the start of the next
+// page, not of its own.
+TEST_F(Messages, MessageBytesRunOnIntoTheNextPage) {
+    TkCart c = message_cart({text("Z")});  // $8300, where a read kept on its page would go
+    tk_cart_put(c, 13, 0x83FE, {'A', 'B'});
+    tk_cart_put(c, 13, 0x8400, {'C', 0xFF});
+    text_start(c);
+    text_nmi_flushing();
+    run_message();
+    g_ram[TEXT_INDEX] = 0xFE;
+    for (int i = 0; i < 3; i++) func_F47D();
+    EXPECT_EQ(word(TEXT_PTR), 0x8400);
+    EXPECT_EQ(g_ram[TEXT_INDEX], 1);
+    EXPECT_EQ(g_ram[TEXT_COLUMN], 3);
+    EXPECT_EQ(g_ram[MSG_ACTIVE], 1);
+    text_drain();
+    // 'A', 'B' and, past the page, 'C' in columns 0-2 of ring row 0.
+    const char drawn[] = {'A', 'B', 'C'};
+    for (int col = 0; col < 3; col++)
+        for (int i = 0; i < 8; i++)
+            EXPECT_EQ(text_ppu((uint16_t)(0x1400 + 16 * col + i)), glyph_byte(drawn[col] - 0x20, i))
+                << "column " << col << " byte " << i;
+    func_F47D();
+    EXPECT_EQ(g_ram[MSG_ACTIVE], 0) << "the end byte at $8401";
+}
+
 TEST_F(Messages, TitleInsertionDrawsTheTitleOneCharacterPerStep) {
     struct Case {
         const char* title;
@@ -342,7 +365,6 @@ TEST_F(Messages, TitleInsertionDrawsTheTitleOneCharacterPerStep) {
 
 TEST_F(Messages, ShowingAtOnceRunsToTheEnd) {
     text_start(message_cart({text("X"), text("AB\xFD" "C")}));
-    TEXT_NEED_HELPERS();
     text_nmi_flushing();
     g_cpu.a = 2;
     func_F3E9();
@@ -357,7 +379,6 @@ TEST_F(Messages, ShowingAtOnceRunsToTheEnd) {
 
 TEST_F(Messages, ScrollMovesTheRingRowsUpAndClearsTheNewBottomRow) {
     text_start(message_cart({text("AB")}));
-    TEXT_NEED_HELPERS();
     text_nmi_flushing();
     g_ram[WINDOW_POS] = 4;
     g_ram[WINDOW_POS + 1] = 20;  // text area from cell (6, 22)

@@ -46,7 +46,6 @@ TkCart numbers_cart() {
 void expect_record(uint8_t at, uint16_t addr, const char* shown) {
     std::vector<uint8_t> d = digits(shown);
     EXPECT_EQ(text_queue(at, 3), (std::vector<uint8_t>{(uint8_t)d.size(), (uint8_t)(addr >> 8), (uint8_t)addr}));
-    if (!text_helpers_live()) return;
     EXPECT_EQ(text_queue((uint8_t)(at + 3), (int)d.size()), d);
     EXPECT_EQ(g_ram[T_WR], (uint8_t)(at + 3 + d.size()));
 }
@@ -151,7 +150,6 @@ TEST_F(Numbers, CellPrintersWithAndWithoutBlanks) {
         SCOPED_TRACE("number " + std::to_string(k.number));
         EXPECT_EQ(digit_buf(), digits(k.buf));
         EXPECT_EQ(g_ram[T_RING + wr], k.count);
-        if (!text_helpers_live()) continue;
         expect_record(wr, 0x2130, k.shown);  // row 9, column 16
         EXPECT_EQ(g_cpu.y, 7);
         EXPECT_EQ(g_ram[ARGS], k.count);
@@ -231,7 +229,6 @@ TEST_F(Meters, ValueIsClampedStoredAndDrawnCellByCell) {
         EXPECT_EQ(g_ram[k.meter ? PLAYER_LIFE : MAGIC_POINTS], 0x33) << "the other meter's value";
         EXPECT_EQ(g_ram[ARGS + 2], k.drawn);
         EXPECT_EQ(text_queue(wr, 3), (std::vector<uint8_t>{(uint8_t)(k.cells + 1), 0x20, (uint8_t)(k.meter ? 0x72 : 0x62)}));
-        if (!text_helpers_live()) continue;
         std::vector<uint8_t> row = meter_row(k.meter, k.drawn, k.cells);
         EXPECT_EQ(text_queue((uint8_t)(wr + 3), (int)row.size()), row);
         uint8_t at = (uint8_t)(wr + 3 + row.size());
@@ -259,7 +256,7 @@ TEST(TextDispatcher, EveryEntryIsACase) {
     EXPECT_EQ(sizeof ENTRIES / sizeof ENTRIES[0], 95u);
     std::string table = tk_read_text("generated/dispatch_table.cpp");
     std::string missing = tk_read_text("generated/dispatch_missing.cpp");
-    if (table.empty()) GTEST_SKIP() << "generated/dispatch_table.cpp not found in the working directory";
+    TK_REQUIRE_DISPATCH_TABLE(table);
     tk_expect_dispatch_cases(table, missing, ENTRIES, sizeof ENTRIES / sizeof ENTRIES[0]);
 }
 
@@ -286,7 +283,7 @@ TEST_F(Entries, LoopEntriesLeaveThroughTheDispatcher) {
     g_ram[ARGS + 1] = 0x84;
     g_cpu.x = 3;
     g_cpu.y = 0;
-    if (text_helpers_live()) text_nmi_flushing();
+    text_nmi_flushing();
     EXPECT_EQ(call_by_address(0xF411), 1);
     EXPECT_EQ(g_ram[TEXT_INDEX], 4);
     EXPECT_EQ(g_ram[TEXT_PTR + 1], 0x84);

@@ -56,6 +56,7 @@ void text_nmi_off() {
 
 void text_drain() {
     for (int i = 0; i < 200 && g_ram[T_RD] != g_ram[T_WR]; i++) maybe_trigger_vblank(TK_FRAME_CYCLES);
+    EXPECT_EQ(g_ram[T_RD], g_ram[T_WR]) << "the transfer queue was not emptied within 200 frames";
 }
 
 std::vector<uint8_t> text_queue(uint8_t from, int n) {
@@ -109,20 +110,6 @@ void text_ppu_fill(uint16_t addr, int n, uint8_t v) {
         else
             g_ppu_nt[a & 0x03FF] = v;
     }
-}
-
-bool text_is_miss(const char* name) {
-    static std::string missing = tk_read_text("generated/dispatch_missing.cpp");
-    if (missing.empty()) return true;
-    return missing.find(std::string("void ") + name + "()") != std::string::npos;
-}
-
-bool text_helpers_live() {
-    static const char* const HELPERS[] = {"func_F63E", "func_F785", "func_F78C", "func_F804", "func_F81E",
-                                          "func_F826", "func_F842", "func_F845", "func_F84A", "func_FCB2"};
-    for (const char* h : HELPERS)
-        if (text_is_miss(h)) return false;
-    return true;
 }
 
 void TextTest::TearDown() {

@@ -3,12 +3,6 @@
 // it with the mapper set up (bank 14 mapped) and the vertical blank pushed
 // away, NMI modes for the routines that wait for frames, and views of the
 // transfer queue and of PPU memory.
-//
-// Some routines here append their queue bytes through the small queue and
-// nametable helpers of $F785-$F84A and $F63E, and $FCB2's PPU fill. Where
-// those still report themselves as dispatch misses, the tests check what
-// does not depend on them (RAM, the record headers, the registers, the
-// bank) and skip the checks of the bytes they append.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -35,7 +29,8 @@ void text_nmi_counting();
 // NMIs on through the full path: the queue is flushed into PPU memory.
 void text_nmi_flushing();
 void text_nmi_off();
-// Runs frames until the queue is empty (NMIs must flush).
+// Runs frames until the queue is empty (NMIs must flush); a failure when it
+// is not within 200 frames.
 void text_drain();
 
 // The queue bytes from index `from`, n of them (wrapping).
@@ -52,16 +47,6 @@ void text_queue_discard();
 // Nametable addresses are taken as nametable 0.
 uint8_t text_ppu(uint16_t addr);
 void text_ppu_fill(uint16_t addr, int n, uint8_t v);
-
-// True when the queue appenders ($F845 and friends) and the fill $FCB2 are
-// real routines, not miss-reporting bodies.
-bool text_helpers_live();
-// True when the generated dispatcher holds a miss-reporting body for the
-// routine of that name (or cannot be read).
-bool text_is_miss(const char* name);
-
-#define TEXT_NEED_HELPERS() \
-    if (!text_helpers_live()) GTEST_SKIP() << "the queue helpers are not built yet"
 
 class TextTest : public ::testing::Test {
 protected:

@@ -317,14 +317,12 @@ TEST_F(Tiles, StatusBarSetUpLaysOutLabelsIconAndTiles) {
         for (int j = 0; j < 16; j++)
             ASSERT_EQ(text_ppu((uint16_t)(0x13C0 + 16 * t + j)), bank10_byte((uint16_t)(0x8500 + 16 * icon[t] + j)));
     for (int i = 0; i < 960; i++) ASSERT_EQ(text_ppu((uint16_t)(0x1000 + i)), bank10_byte((uint16_t)(0x8140 + i)));
-    TEXT_NEED_HELPERS();
     for (int i = 0; i < 0x80; i++) ASSERT_EQ(text_ppu((uint16_t)(0x2000 + i)), expect[i]) << "cell " << i;
 }
 
 TEST_F(Tiles, NoSelectedItemGivesABlankIcon) {
     text_start(statusbar_cart());
     text_map_bank(3);
-    TEXT_NEED_HELPERS();
     text_ppu_fill(0x13C0, 0x40, 0xAA);
     g_ram[SEL_ITEM] = 0xFF;
     func_FBAF();
@@ -377,7 +375,6 @@ std::vector<uint8_t> ppu_bytes(uint16_t addr, int n) {
 
 TEST_F(Tiles, SelectingAnItemQueuesTheSameIconTheStatusBarShows) {
     text_start(icon_cart());
-    TEXT_NEED_HELPERS();
     text_nmi_flushing();
     text_map_bank(3);
     g_cpu.a = 3;
@@ -399,7 +396,6 @@ TEST_F(Tiles, SelectingAnItemQueuesTheSameIconTheStatusBarShows) {
 
 TEST_F(Tiles, AnyIconCodeQueuesItsTableEntryAtTheAddress) {
     text_start(icon_cart());
-    TEXT_NEED_HELPERS();
     text_nmi_flushing();
     g_ram[XFER_ADDR] = 0x00;
     g_ram[XFER_ADDR + 1] = 0x15;
