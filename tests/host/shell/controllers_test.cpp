@@ -178,7 +178,9 @@ TEST_F(Controllers, HotPlugKeepsPlayerSlots) {
 TEST_F(Controllers, PlainJoystickIsIgnored) {
     int idx = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 2, 3, 0);
     ASSERT_GE(idx, 0);
-    if (SDL_IsGameController(idx)) GTEST_SKIP() << "SDL maps this joystick";
+    // A virtual joystick of unknown type has no mapping of SDL's own: the
+    // case under test must be the one that is built.
+    ASSERT_FALSE(SDL_IsGameController(idx)) << "SDL gave the plain virtual joystick a mapping";
     SDL_Event added{};
     added.type = SDL_CONTROLLERDEVICEADDED;
     added.cdevice.which = idx;
