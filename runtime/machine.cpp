@@ -157,9 +157,17 @@ static void read_policies() {
     read_policy("TARNWICK_BRK", BRK_MODES, nes_set_brk_policy);
 }
 
+void cpu_reset() {
+    g_cpu = CpuState{};
+    g_cpu.s = 0xFD;
+    g_cpu.i = 1;
+    cpu_set_flag_z(0);  // a zeroed z byte would read as Z set
+}
+
 void runtime_init() {
     g_bus_events += 1;
-    memset(&g_cpu, 0, sizeof g_cpu);
+    cpu_reset();
+    timing_reset();
     memset(g_ram, 0, sizeof g_ram);
     memset(g_sram, 0xFF, sizeof g_sram);
     if (!g_chr_is_rom) memset(g_chr_ram, 0, sizeof g_chr_ram);
@@ -167,9 +175,6 @@ void runtime_init() {
     memset(g_ppu_pal, 0, sizeof g_ppu_pal);
     memset(g_ppu_nt, 0, sizeof g_ppu_nt);
     mem_mark_all();
-    g_cpu.s = 0xFD;
-    g_cpu.i = 1;
-    cpu_set_flag_z(0);  // a zeroed z byte would read as Z set
     apu_init();
     ppu_trace_open(PPU_TRACE_PATH);
     ppu_probes_read_settings();
@@ -181,14 +186,14 @@ void runtime_init() {
 // ---------------------------------------------------------------------------
 
 void runtime_get_vblank_state(int* cycles, int* depth) {
-    if (cycles) *cycles = g_frame_cycles;
-    if (depth) *depth = g_vblank_depth;
+    if (cycles) *cycles = g_timing.frame_cycles;
+    if (depth) *depth = g_timing.vblank_depth;
 }
 
 void runtime_set_vblank_state(int cycles, int depth) {
     g_bus_events += 1;
     timing_set_frame_cycles(cycles);
-    g_vblank_depth = depth;
+    g_timing.vblank_depth = depth;
 }
 
 void cpu_push_interrupt_frame() {

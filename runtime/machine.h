@@ -41,6 +41,9 @@ static_assert(sizeof(CpuState) == 16, "CpuState is a 16-byte record");
 
 extern CpuState g_cpu;
 
+// Power-on registers: S $FD, I set, every other byte 0 (Z clear).
+void cpu_reset();
+
 // N and Z as 0 or 1, and the stored bytes that read back as a given flag.
 inline int cpu_flag_n() { return g_cpu.n >> 7; }
 inline int cpu_flag_z() { return g_cpu.z == 0; }
@@ -177,7 +180,9 @@ uint16_t nes_read16_jmpbug(uint16_t addr);
 // Little-endian word through the bus (addr + 1 wraps at $FFFF).
 uint16_t nes_read16(uint16_t addr);
 
-// Machine reset; called once by the runner after the mapper is set up.
+// Machine reset: the CPU and the timing through their own resets, the
+// memories cleared (cartridge RAM $FF), the APU; then the diagnostics'
+// settings. Called once by the runner after the mapper is set up.
 void runtime_init();
 
 // The frame-cycle counter and the vertical-blank depth of the timing model

@@ -100,7 +100,7 @@ static void capture_hud_set() {
 static uint8_t read_status() {
     uint8_t b = g_ppu.status;
     if (g_ppu_options.spr0_predict_disable == 0 && g_ppu_render.predicted_spr0_scanline <= 239) {
-        int line = (int)((long long)g_frame_cycles * 3 / 341);
+        int line = (int)((long long)g_timing.frame_cycles * 3 / 341);
         if (g_ppu_render.predicted_spr0_scanline <= line) {
             if (!(b & 0x40)) capture_hud_set();
             b |= 0x40;
@@ -176,7 +176,7 @@ static void probe_ppu2006(uint8_t value) {
     fprintf(stderr,
             "[PPU2006] f=%llu val=$%02X ppuaddr=$%04X latch=%d vblank=%d bank=%d ram1D=$%02X "
             "ram1C=$%02X ram1B=$%02X\n",
-            (unsigned long long)g_frame_count, value, g_ppu.addr, g_ppu.latch, g_vblank_depth, g_current_bank,
+            (unsigned long long)g_frame_count, value, g_ppu.addr, g_ppu.latch, g_timing.vblank_depth, g_current_bank,
             g_ram[0x1D], g_ram[0x1C], g_ram[0x1B]);
     fflush(stderr);
     s_ppu2006_reports++;
@@ -208,7 +208,7 @@ static void probe_chr_write(uint16_t a, uint8_t value) {
     fprintf(stderr, "\n=== CHR WRITE TRAP ===\n");
     fprintf(stderr, "frame=%llu ppuaddr=$%04X mapped_a=$%04X val=$%02X\n", (unsigned long long)g_frame_count,
             g_ppu.addr, a, value);
-    fprintf(stderr, "ctrl=$%02X latch=%d vblank_depth=%d\n", g_ppu.ctrl, g_ppu.latch, g_vblank_depth);
+    fprintf(stderr, "ctrl=$%02X latch=%d vblank_depth=%d\n", g_ppu.ctrl, g_ppu.latch, g_timing.vblank_depth);
     fprintf(stderr, "bank=%d\n", g_current_bank);
     fprintf(stderr, "ZP $00-$0F:");
     for (int k = 0; k < 16; k++) fprintf(stderr, " %02X", g_ram[k]);
@@ -302,7 +302,7 @@ static void write_data(uint8_t value) {
 void ppu_write_reg(uint16_t addr, uint8_t value) {
     uint16_t reg = (uint16_t)(0x2000 + (addr & 7));
     trace_write(reg, value);
-    if (!(g_zapper.enabled && g_vblank_depth >= 2)) g_ppu.spr0_reads = 0;
+    if (!(g_zapper.enabled && g_timing.vblank_depth >= 2)) g_ppu.spr0_reads = 0;
 
     switch (reg) {
     case 0x2000:

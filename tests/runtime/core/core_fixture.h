@@ -28,7 +28,7 @@ inline TkCart core_test_cart() {
 // do not see each other's records.
 inline void core_reset_state() {
     runtime_set_vblank_state(0, 0);
-    g_vblank_pending = 0;
+    g_timing.vblank_pending = 0;
     runtime_pop_nmi_fires();
     runtime_pop_cycle_budget_used();
     runtime_pop_instrs_ticked();
