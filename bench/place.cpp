@@ -94,7 +94,7 @@ void BM_PlaceQuery(benchmark::State& state) {
         run.frames = frames;
         s_run = &run;
         g_turbo = 1;
-        host_frame_reset_for_test();
+        host_frame_reset();
         savestate_reset_pending();
         host_frame_set_trace(trace);
         quiet_stdout();

@@ -12,6 +12,7 @@
 #include "runtime/pads.h"
 #include "runtime/ppu/ppu.h"
 #include "runtime/ppu/zapper.h"
+#include "runtime/recomp_stack.h"
 #include "runtime/timing.h"
 
 CpuState g_cpu;
@@ -170,12 +171,16 @@ void runtime_init() {
     timing_reset();
     memset(g_ram, 0, sizeof g_ram);
     memset(g_sram, 0xFF, sizeof g_sram);
-    if (!g_chr_is_rom) memset(g_chr_ram, 0, sizeof g_chr_ram);
-    memset(g_ppu_oam, 0, sizeof g_ppu_oam);
-    memset(g_ppu_pal, 0, sizeof g_ppu_pal);
-    memset(g_ppu_nt, 0, sizeof g_ppu_nt);
     mem_mark_all();
+    ppu_reset();
+    mapper_reset();
     apu_init();
+    pads_reset();
+    zapper_reset();
+    watchdog_reset();
+    recomp_stack_reset();
+    dispatch_diagnostics_reset();
+    g_frame_count = 0;
     ppu_trace_open(PPU_TRACE_PATH);
     ppu_probes_read_settings();
     read_policies();

@@ -180,9 +180,12 @@ uint16_t nes_read16_jmpbug(uint16_t addr);
 // Little-endian word through the bus (addr + 1 wraps at $FFFF).
 uint16_t nes_read16(uint16_t addr);
 
-// Machine reset: the CPU and the timing through their own resets, the
-// memories cleared (cartridge RAM $FF), the APU; then the diagnostics'
-// settings. Called once by the runner after the mapper is set up.
+// Machine reset: every unit through its own reset (CPU, timing, PPU with its
+// memories, mapper, APU, controllers, light gun, watchdog, shadow stack,
+// the dispatch diagnostics), work RAM cleared, cartridge RAM $FF, the frame
+// count 0; then the diagnostics' settings (the PPU trace file, the probe
+// windows, the miss and BRK policies). Called by the runner once the
+// cartridge is loaded (the mapper's reset keeps the image).
 void runtime_init();
 
 // The frame-cycle counter and the vertical-blank depth of the timing model

@@ -137,6 +137,11 @@ void mapper_layout(IO& io, Mapper& m) {
     io.i32(m.mmc3_irq_enabled);                 // 40
 }
 
+// The records the block names field by field (the mapper's is pinned in
+// runtime/mapper/mapper.h): a field added to one stops the build here until
+// the block says where it goes, or that it has no place in the file.
+static_assert(sizeof(PpuRegs) == 36, "PpuRegs changed: place the new field in block_layout (or say why it has none)");
+
 // The block after magic and version (file offsets on the right): the saved
 // parts of the machine state (MS_SAVESTATE) in file order.
 template <class IO, class State>

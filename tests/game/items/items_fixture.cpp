@@ -149,8 +149,6 @@ void ItemsTest::start(const TkCart& c) {
     g_turbo = 1;
     host_frame_set_trace(nullptr);
     host_frame_set_nmi_runner(nullptr);
-    host_frame_reset_for_test();
-    runtime_set_vblank_state(0, 0);
     func_CBBF();  // mapper set-up, bank 14
     runtime_set_vblank_state(0, 0);
     map_bank(14);
@@ -175,7 +173,7 @@ void ItemsTest::map_bank(int bank) {
     func_CC1A();
 }
 
-void ItemsTest::mark() { m_mark = g_dispatch_miss_count; }
+void ItemsTest::mark() { m_mark = g_dispatch_diag.dispatch_miss_count; }
 
 std::vector<ItCall> ItemsTest::calls() {
     std::vector<ItCall> out;

@@ -59,8 +59,6 @@ void player_start(const std::function<void(TkCart&)>& extra) {
     g_turbo = 1;
     host_frame_set_trace(nullptr);
     host_frame_set_nmi_runner(nullptr);
-    host_frame_reset_for_test();
-    runtime_set_vblank_state(0, 0);
     func_CBBF();
     runtime_set_vblank_state(0, 0);
     g_cpu.x = 14;
@@ -102,7 +100,7 @@ void player_frames_on(int limit) {
 
 int player_frames_run() { return s_frames; }
 
-uint64_t player_miss_mark() { return g_dispatch_miss_count; }
+uint64_t player_miss_mark() { return g_dispatch_diag.dispatch_miss_count; }
 
 std::vector<DispatchMissEntry> player_misses_since(uint64_t mark, uint16_t addr) {
     std::vector<DispatchMissEntry> out;

@@ -41,8 +41,6 @@ void sp_start(const TkCart& c) {
     g_turbo = 1;
     host_frame_set_trace(nullptr);
     host_frame_set_nmi_runner(nullptr);
-    host_frame_reset_for_test();
-    runtime_set_vblank_state(0, 0);
     func_CBBF();
     runtime_set_vblank_state(0, 0);
     for (int k = 0; k < 64; k++) {

@@ -84,7 +84,7 @@ std::vector<Frame> run_game(bool shortcut, uint64_t* skipped) {
     std::vector<Frame> frames;
     EXPECT_TRUE(runner_start_machine(image.data(), image.size()));
     g_turbo = 1;
-    host_frame_reset_for_test();
+    host_frame_reset();
     runtime_set_spin_shortcut(shortcut);
     runtime_set_instruction_count(1);
     runtime_pop_spin_skipped_passes();

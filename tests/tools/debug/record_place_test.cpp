@@ -144,7 +144,7 @@ TEST(RecordPlace, RecordsThePlaceTheGameNamesWhenItsMachineFits) {
     run.restore_after = 20;
     s_run = &run;
     g_turbo = 1;
-    host_frame_reset_for_test();
+    host_frame_reset();
     savestate_reset_pending();
     host_frame_set_trace(place_trace);
     quiet_stdout();

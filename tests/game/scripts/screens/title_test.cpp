@@ -21,8 +21,6 @@ void start(const TkCart& c) {
     g_turbo = 1;
     host_frame_set_trace(nullptr);
     host_frame_set_nmi_runner(nullptr);
-    host_frame_reset_for_test();
-    runtime_set_vblank_state(0, 0);
     func_CBBF();
     runtime_set_vblank_state(0, 0);
     g_cpu.x = 12;

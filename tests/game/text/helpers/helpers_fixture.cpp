@@ -35,8 +35,6 @@ void helpers_start() {
     g_turbo = 1;
     host_frame_set_trace(nullptr);
     host_frame_set_nmi_runner(nullptr);
-    host_frame_reset_for_test();
-    runtime_set_vblank_state(0, 0);
     func_CBBF();
     runtime_set_vblank_state(0, 0);
     const uint16_t ptrs[][2] = {{0x7E, H_PAL}, {0x80, H_TL}, {0x82, H_TR}, {0x84, H_BL}, {0x86, H_BR}};
