@@ -125,7 +125,7 @@ long play_road(const std::vector<uint8_t>& image) {
         return -1;
     }
     g_turbo = 1;
-    host_frame_reset_for_test();
+    host_frame_reset();
     const std::string text = bench_road::road_script();
     script_load_text(text.data(), text.size(), "road");
     s_exit_code = -1;

@@ -302,7 +302,7 @@ void run_authored(benchmark::State& state, Mode mode) {
         g_mem_marks.on = true;
         double rss0 = rss_mib();
         g_turbo = 1;
-        host_frame_reset_for_test();
+        host_frame_reset();
         s_stable = s_counted = s_waiting = 0;
         s_timing = false;
         s_record = 0;

@@ -164,7 +164,7 @@ long run_road_in_process(int interval) {
     // hashes, to compare two builds frame for frame (SMOKE_INTERVAL=1).
     g_smoke_output = getenv("ROAD_HASHES");
     smoke_reset();
-    host_frame_reset_for_test();
+    host_frame_reset();
     memset(g_framebuf, 0, sizeof g_framebuf);
     s_exit_code = -1;
     s_frames_at_end = 0;

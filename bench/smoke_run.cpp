@@ -38,7 +38,7 @@ bool start_machine() {
     static std::vector<uint8_t> image = flow_ines(flow_image());
     if (!runner_start_machine(image.data(), image.size())) return false;
     g_turbo = 1;
-    host_frame_reset_for_test();
+    host_frame_reset();
     return true;
 }
 

@@ -436,7 +436,7 @@ void host_frame_set_trace(host_frame_trace_fn fn) { s_trace = fn; }
 
 void host_frame_set_nmi_runner(host_frame_nmi_fn fn) { s_nmi_runner = fn; }
 
-void host_frame_reset_for_test() {
+void host_frame_reset() {
     s_vblank_callback_count = 0;
     s_last_frame_tick = 0;
     s_turbo_presented = false;

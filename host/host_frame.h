@@ -41,8 +41,10 @@ typedef void (*host_frame_trace_fn)(const char* step);
 typedef void (*host_frame_nmi_fn)();
 void host_frame_set_trace(host_frame_trace_fn fn);
 void host_frame_set_nmi_runner(host_frame_nmi_fn fn);
-// Resets the frame's private counters (callback count, pacing tick).
-void host_frame_reset_for_test();
+// The host frame's counters as a start leaves them (callback count, pacing
+// tick, the turbo frame's present, the debug.ini check); runner_start_machine
+// calls it. The switches and test seams (turbo, trace, NMI runner) stay.
+void host_frame_reset();
 // The wall clock, in milliseconds, that turbo's presentation reads (null:
 // SDL's tick count); the next turbo frame presents.
 void host_frame_set_wall_clock_for_test(uint64_t (*ms)());

@@ -96,18 +96,7 @@ void runner_install_hooks() {
 int runner_start_machine(const uint8_t* data, size_t size) {
     runner_install_hooks();
     runner_reset();
-    g_ppu.ctrl = g_ppu.mask = g_ppu.status = g_ppu.oamaddr = 0;
-    g_ppu.scroll_x = g_ppu.scroll_y = 0;
-    g_ppu.scroll_x_hud = g_ppu.scroll_y_hud = g_ppu.ctrl_hud = 0;
-    g_ppu.split_active = 0;
-    g_ppu.spr0_reads = 0;
-    g_ppu.latch = 0;
-    g_ppu.data_buf = 0;
-    g_ppu.addr = 0;
-    g_pads.shift1 = g_pads.shift2 = g_pads.strobe = 0;
-    runtime_set_vblank_state(0, 0);
-    g_pads.buttons1 = g_pads.buttons2 = 0;
-    g_frame_count = 0;
+    host_frame_reset();
     if (!cartridge_load_image(data, size)) return 0;
     runtime_init();
     return 1;

@@ -90,8 +90,7 @@ void runner_install_hooks();
 // Frees the images and puts every option back to its start value (tests).
 void runner_reset();
 // A fresh machine on an image in memory, in the state the runner leaves it
-// in just before the game starts: runner_reset, PPU registers and scroll
-// state, controller ports, timing counters and frame count zeroed, the image
-// loaded (mapper set up), then runtime_init. 0 when the image is refused
-// (tests and benchmarks).
+// in just before the game starts: runner_reset and host_frame_reset, the
+// image loaded (mapper set up), then runtime_init (every unit's reset). 0
+// when the image is refused (tests and benchmarks).
 int runner_start_machine(const uint8_t* data, size_t size);

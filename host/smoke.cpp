@@ -68,12 +68,12 @@ static std::string report_text() {
     std::string r;
     r += "{\n";
     appendf(&r, "  \"frames_run\": %llu,\n", (unsigned long long)g_frame_count);
-    appendf(&r, "  \"dispatch_miss_count\": %u,\n", (unsigned)g_miss_count_any);
-    appendf(&r, "  \"dispatch_miss_unique\": %d,\n", g_miss_unique_count);
+    appendf(&r, "  \"dispatch_miss_count\": %u,\n", (unsigned)g_dispatch_diag.miss_count_any);
+    appendf(&r, "  \"dispatch_miss_unique\": %d,\n", g_dispatch_diag.unique_count);
     r += "  \"dispatch_misses\": [";
-    int n = g_miss_unique_count;
+    int n = g_dispatch_diag.unique_count;
     if (n > DISPATCH_MISS_UNIQUE) n = DISPATCH_MISS_UNIQUE;
-    for (int i = 0; i < n; i++) appendf(&r, "%s\"$%04X\"", i ? ", " : "", (unsigned)g_miss_unique_addrs[i]);
+    for (int i = 0; i < n; i++) appendf(&r, "%s\"$%04X\"", i ? ", " : "", (unsigned)g_dispatch_diag.unique_addrs[i]);
     r += "],\n";
     r += "  \"frame_hashes\": {\n";
     for (int i = 0; i < g_smoke_hash_count; i++)

@@ -15,22 +15,7 @@
 
 int g_dispatch_miss_policy;
 int g_brk_policy;
-uint64_t g_brk_count;
-uint32_t g_miss_count_any;
-uint64_t g_dispatch_miss_count;
-uint64_t g_inline_dispatch_miss_count;
-uint16_t g_miss_last_addr;
-uint64_t g_miss_last_frame;
-int g_miss_last_bank;
-uint8_t g_miss_last_sp;
-char g_miss_last_caller[64] = "(none)";
-char g_miss_last_stack2[64] = "(none)";
-uint8_t g_miss_last_stack_bytes[16];
-DispatchMissEntry g_miss_ring[DISPATCH_MISS_RING];
-int g_miss_ring_head;
-int g_miss_ring_count;
-uint16_t g_miss_unique_addrs[DISPATCH_MISS_UNIQUE];
-int g_miss_unique_count;
+DispatchDiagnostics g_dispatch_diag;
 const char* g_exe_dir = ".";
 
 // Last site printed, -1 so that the first event always prints.
@@ -40,11 +25,16 @@ static long long s_inline_last_key = -1;
 
 static const char* const CLASS_NAMES[3] = {"ZERO_FILLED", "RTS_STUB", "CODE"};
 
+void dispatch_diagnostics_reset() {
+    g_dispatch_diag = DispatchDiagnostics{};
+    s_brk_last_key = s_miss_last_key = s_inline_last_key = -1;
+}
+
 void nes_set_dispatch_miss_policy(int p) { g_dispatch_miss_policy = p; }
 void nes_set_brk_policy(int p) { g_brk_policy = p; }
 
 void nes_brk_executed(uint16_t pc) {
-    g_brk_count += 1;
+    g_dispatch_diag.brk_count += 1;
     int bank = g_current_bank;
     long long key = (long long)bank << 16 | pc;
     if (key != s_brk_last_key) {
@@ -120,18 +110,18 @@ int nes_log_dispatch_miss(uint16_t addr) {
         s_miss_last_key = key;
     }
 
-    g_miss_count_any += 1;
-    g_miss_last_addr = addr;
-    g_miss_last_frame = g_frame_count;
-    g_miss_last_bank = bank;
+    g_dispatch_diag.miss_count_any += 1;
+    g_dispatch_diag.last_addr = addr;
+    g_dispatch_diag.last_frame = g_frame_count;
+    g_dispatch_diag.last_bank = bank;
     const char* caller = g_recomp_stack_top > 0 ? g_recomp_stack[g_recomp_stack_top - 1] : g_last_recomp_func;
     const char* caller2 = g_recomp_stack_top >= 2 ? g_recomp_stack[g_recomp_stack_top - 2] : "(none)";
-    copy_name(g_miss_last_caller, caller);
-    copy_name(g_miss_last_stack2, caller2);
-    g_miss_last_sp = s;
-    for (int i = 0; i < 16; ++i) g_miss_last_stack_bytes[i] = g_ram[0x100 + (uint8_t)(s + 1 + i)];
+    copy_name(g_dispatch_diag.last_caller, caller);
+    copy_name(g_dispatch_diag.last_stack2, caller2);
+    g_dispatch_diag.last_sp = s;
+    for (int i = 0; i < 16; ++i) g_dispatch_diag.last_stack_bytes[i] = g_ram[0x100 + (uint8_t)(s + 1 + i)];
 
-    DispatchMissEntry& e = g_miss_ring[g_miss_ring_head];
+    DispatchMissEntry& e = g_dispatch_diag.ring[g_dispatch_diag.ring_head];
     e.address = addr;
     e.bank = bank;
     e.frame = g_frame_count;
@@ -145,15 +135,15 @@ int nes_log_dispatch_miss(uint16_t addr) {
     e.cls = cls;
     copy_name(e.caller, caller);
     copy_name(e.caller2, caller2);
-    memcpy(e.stack_bytes, g_miss_last_stack_bytes, sizeof e.stack_bytes);
-    g_miss_ring_head = (g_miss_ring_head + 1) % DISPATCH_MISS_RING;
-    if (g_miss_ring_count < DISPATCH_MISS_RING) g_miss_ring_count += 1;
+    memcpy(e.stack_bytes, g_dispatch_diag.last_stack_bytes, sizeof e.stack_bytes);
+    g_dispatch_diag.ring_head = (g_dispatch_diag.ring_head + 1) % DISPATCH_MISS_RING;
+    if (g_dispatch_diag.ring_count < DISPATCH_MISS_RING) g_dispatch_diag.ring_count += 1;
 
     bool known = false;
-    for (int i = 0; i < g_miss_unique_count; ++i)
-        if (g_miss_unique_addrs[i] == addr) known = true;
-    if (!known && g_miss_unique_count < DISPATCH_MISS_UNIQUE) {
-        g_miss_unique_addrs[g_miss_unique_count++] = addr;
+    for (int i = 0; i < g_dispatch_diag.unique_count; ++i)
+        if (g_dispatch_diag.unique_addrs[i] == addr) known = true;
+    if (!known && g_dispatch_diag.unique_count < DISPATCH_MISS_UNIQUE) {
+        g_dispatch_diag.unique_addrs[g_dispatch_diag.unique_count++] = addr;
         char path[512];
         snprintf(path, sizeof path, "%sdispatch_misses.log", g_exe_dir);
         // Appended only to a regular file (or a new one): a FIFO there
@@ -171,7 +161,7 @@ int nes_log_dispatch_miss(uint16_t addr) {
         fflush(stdout);
     }
 
-    g_dispatch_miss_count += 1;
+    g_dispatch_diag.dispatch_miss_count += 1;
     return apply_dispatch_miss_policy("dispatch", addr, bank, cls_name, call_site);
 }
 
@@ -181,7 +171,7 @@ int nes_log_inline_miss(uint16_t addr, uint8_t a) {
         printf("[Dispatch] INLINE MISS @$%04X A=%d (0x%02X)\n", addr, a, a);
         s_inline_last_key = key;
     }
-    g_miss_count_any += 1;
-    g_inline_dispatch_miss_count += 1;
+    g_dispatch_diag.miss_count_any += 1;
+    g_dispatch_diag.inline_miss_count += 1;
     return apply_dispatch_miss_policy("inline_dispatch", addr, g_current_bank, "INLINE", a);
 }

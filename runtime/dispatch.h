@@ -44,23 +44,30 @@ struct DispatchMissEntry {
 constexpr int DISPATCH_MISS_RING = 16;
 constexpr int DISPATCH_MISS_UNIQUE = 12;
 
-extern uint64_t g_brk_count;
-extern uint32_t g_miss_count_any;
-extern uint64_t g_dispatch_miss_count;
-extern uint64_t g_inline_dispatch_miss_count;
-extern uint16_t g_miss_last_addr;
-extern uint64_t g_miss_last_frame;
-extern int g_miss_last_bank;
-extern uint8_t g_miss_last_sp;
-extern char g_miss_last_caller[64];
-extern char g_miss_last_stack2[64];
-extern uint8_t g_miss_last_stack_bytes[16];
-
-extern DispatchMissEntry g_miss_ring[DISPATCH_MISS_RING];
-extern int g_miss_ring_head;
-extern int g_miss_ring_count;
-extern uint16_t g_miss_unique_addrs[DISPATCH_MISS_UNIQUE];
-extern int g_miss_unique_count;
+// The dispatch-miss and BRK diagnostics, apart from the machine's state:
+// counts, the last miss, the last misses in a ring and the distinct miss
+// addresses met (the first DISPATCH_MISS_UNIQUE). dispatch_diagnostics_reset
+// puts the record as declared.
+struct DispatchDiagnostics {
+    uint64_t brk_count = 0;
+    uint32_t miss_count_any = 0;       // misses of either kind
+    uint64_t dispatch_miss_count = 0;  // call_by_address misses
+    uint64_t inline_miss_count = 0;    // inline (computed-jump) misses
+    uint16_t last_addr = 0;
+    uint64_t last_frame = 0;
+    int last_bank = 0;
+    uint8_t last_sp = 0;
+    char last_caller[64] = "(none)";
+    char last_stack2[64] = "(none)";
+    uint8_t last_stack_bytes[16] = {};
+    DispatchMissEntry ring[DISPATCH_MISS_RING] = {};
+    int ring_head = 0;
+    int ring_count = 0;
+    uint16_t unique_addrs[DISPATCH_MISS_UNIQUE] = {};
+    int unique_count = 0;
+};
+extern DispatchDiagnostics g_dispatch_diag;
+void dispatch_diagnostics_reset();
 
 // Directory prefix of the miss log file ("." : the file is
 // ".dispatch_misses.log" in the working directory).

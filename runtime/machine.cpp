@@ -12,6 +12,7 @@
 #include "runtime/pads.h"
 #include "runtime/ppu/ppu.h"
 #include "runtime/ppu/zapper.h"
+#include "runtime/recomp_stack.h"
 #include "runtime/timing.h"
 
 CpuState g_cpu;
@@ -157,20 +158,29 @@ static void read_policies() {
     read_policy("TARNWICK_BRK", BRK_MODES, nes_set_brk_policy);
 }
 
-void runtime_init() {
-    g_bus_events += 1;
-    memset(&g_cpu, 0, sizeof g_cpu);
-    memset(g_ram, 0, sizeof g_ram);
-    memset(g_sram, 0xFF, sizeof g_sram);
-    if (!g_chr_is_rom) memset(g_chr_ram, 0, sizeof g_chr_ram);
-    memset(g_ppu_oam, 0, sizeof g_ppu_oam);
-    memset(g_ppu_pal, 0, sizeof g_ppu_pal);
-    memset(g_ppu_nt, 0, sizeof g_ppu_nt);
-    mem_mark_all();
+void cpu_reset() {
+    g_cpu = CpuState{};
     g_cpu.s = 0xFD;
     g_cpu.i = 1;
     cpu_set_flag_z(0);  // a zeroed z byte would read as Z set
+}
+
+void runtime_init() {
+    g_bus_events += 1;
+    cpu_reset();
+    timing_reset();
+    memset(g_ram, 0, sizeof g_ram);
+    memset(g_sram, 0xFF, sizeof g_sram);
+    mem_mark_all();
+    ppu_reset();
+    mapper_reset();
     apu_init();
+    pads_reset();
+    zapper_reset();
+    watchdog_reset();
+    recomp_stack_reset();
+    dispatch_diagnostics_reset();
+    g_frame_count = 0;
     ppu_trace_open(PPU_TRACE_PATH);
     ppu_probes_read_settings();
     read_policies();
@@ -181,14 +191,14 @@ void runtime_init() {
 // ---------------------------------------------------------------------------
 
 void runtime_get_vblank_state(int* cycles, int* depth) {
-    if (cycles) *cycles = g_frame_cycles;
-    if (depth) *depth = g_vblank_depth;
+    if (cycles) *cycles = g_timing.frame_cycles;
+    if (depth) *depth = g_timing.vblank_depth;
 }
 
 void runtime_set_vblank_state(int cycles, int depth) {
     g_bus_events += 1;
     timing_set_frame_cycles(cycles);
-    g_vblank_depth = depth;
+    g_timing.vblank_depth = depth;
 }
 
 void cpu_push_interrupt_frame() {

@@ -41,6 +41,9 @@ static_assert(sizeof(CpuState) == 16, "CpuState is a 16-byte record");
 
 extern CpuState g_cpu;
 
+// Power-on registers: S $FD, I set, every other byte 0 (Z clear).
+void cpu_reset();
+
 // N and Z as 0 or 1, and the stored bytes that read back as a given flag.
 inline int cpu_flag_n() { return g_cpu.n >> 7; }
 inline int cpu_flag_z() { return g_cpu.z == 0; }
@@ -177,7 +180,12 @@ uint16_t nes_read16_jmpbug(uint16_t addr);
 // Little-endian word through the bus (addr + 1 wraps at $FFFF).
 uint16_t nes_read16(uint16_t addr);
 
-// Machine reset; called once by the runner after the mapper is set up.
+// Machine reset: every unit through its own reset (CPU, timing, PPU with its
+// memories, mapper, APU, controllers, light gun, watchdog, shadow stack,
+// the dispatch diagnostics), work RAM cleared, cartridge RAM $FF, the frame
+// count 0; then the diagnostics' settings (the PPU trace file, the probe
+// windows, the miss and BRK policies). Called by the runner once the
+// cartridge is loaded (the mapper's reset keeps the image).
 void runtime_init();
 
 // The frame-cycle counter and the vertical-blank depth of the timing model

@@ -2,3 +2,5 @@
 #include "runtime/pads.h"
 
 PadState g_pads;
+
+void pads_reset() { g_pads = PadState{}; }

@@ -16,6 +16,8 @@ struct PadState {
     uint8_t strobe;    // 1 while the strobe bit is high
 };
 extern PadState g_pads;
+// Power-on controllers: nothing held, nothing latched, the strobe low.
+void pads_reset();
 
 // A $4016 write: bit 0 high holds the strobe; falling, it latches the buttons.
 inline void pads_write_strobe(uint8_t value) {

@@ -14,9 +14,23 @@
 
 constexpr int RECOMP_STACK_DEPTH = 16;
 
-extern const char* g_recomp_stack[RECOMP_STACK_DEPTH];
-extern int g_recomp_stack_top;
-extern const char* g_last_recomp_func;
+// The shadow stack's state, one record: the names (the innermost
+// RECOMP_STACK_DEPTH kept), how many routines are open (it may exceed the
+// names kept) and the routine last entered or returned to. The record as
+// declared is its power-on value (recomp_stack_reset).
+struct ShadowStack {
+    const char* names[RECOMP_STACK_DEPTH] = {};
+    int top = 0;
+    const char* last = "(none)";
+};
+extern ShadowStack g_shadow_stack;
+// The names translated code, the tools and the tests use for its members
+// (references bound to the one global: reached as the global is).
+inline const char* (&g_recomp_stack)[RECOMP_STACK_DEPTH] = g_shadow_stack.names;
+inline int& g_recomp_stack_top = g_shadow_stack.top;
+inline const char*& g_last_recomp_func = g_shadow_stack.last;
+
+void recomp_stack_reset();
 
 // Inline: run on every routine entry and return.
 __attribute__((always_inline)) inline void recomp_stack_push(const char* name) {
@@ -35,9 +49,14 @@ __attribute__((always_inline)) inline void recomp_stack_pop() {
 }
 
 // ---- watchdog ----
-extern int g_watchdog_triggered;
-extern uint32_t g_watchdog_frame;
-extern const char* g_watchdog_stack_dump;
+// What the watchdog reported last (debug command, tests): apart from its
+// own state, which is file-internal but for the countdown below.
+struct WatchdogReport {
+    int triggered = 0;            // 1 once a frame was reported
+    uint32_t frame = 0;           // the frame last reported
+    const char* stack_dump = "";  // its shadow stack, innermost first
+};
+extern WatchdogReport g_watchdog_report;
 
 // The watchdog's tick at every loop back-edge of translated code (after the
 // back-edge's own 2-cycle charge): charges one cycle and counts down; when
@@ -55,6 +74,10 @@ __attribute__((always_inline)) inline void watchdog_tick() {
 // Restarts the watchdog's reference time; the host frame calls it at the
 // start of every frame.
 void watchdog_frame_start();
+// Power-on watchdog: nothing reported, the countdown full, and the reference
+// time taken at the next clock reading (no frame measured yet). The clock
+// and period set by watchdog_set_clock stay.
+void watchdog_reset();
 // Test seam: the process CPU clock the watchdog reads (null: clock(), read
 // on every 4096th tick) and how often a set clock is read: on every
 // `period`-th tick (1: every tick).

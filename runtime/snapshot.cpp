@@ -39,6 +39,14 @@ void machine_state_capture_fields(MachineState* m) {
     m->frame = g_frame_count;
 }
 
+// The records this file copies field by field: a field added to one changes
+// what these see and stops the build until the parts below (and the save
+// file's block in tools/savestate.cpp, the frame record in
+// tools/debug_history.cpp) say what becomes of it.
+static_assert(sizeof(PpuRegs) == 36, "PpuRegs changed: give the new field its part in machine_state_apply");
+static_assert(offsetof(CpuState, unused) == sizeof(MachineState::cpu),
+              "CpuState changed: the machine state carries its first bytes");
+
 void machine_state_apply(const MachineState* m, unsigned parts) {
     if (!m) return;
     const PpuRegs& ppu = m->ppu;

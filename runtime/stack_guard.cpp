@@ -62,8 +62,8 @@ static void report() {
             "\n=== STACK: Frame %llu: a chain of jumps between routines does not return (native stack nearly full) "
             "===\n",
             (unsigned long long)g_frame_count);
-    g_watchdog_triggered = 1;
-    g_watchdog_frame = (uint32_t)g_frame_count;
+    g_watchdog_report.triggered = 1;
+    g_watchdog_report.frame = (uint32_t)g_frame_count;
     fprintf(stderr, "Call stack (most recent first):\n");
     for (int i = g_recomp_stack_top - 1; i >= 0; --i) {
         const char* name = g_recomp_stack[i] ? g_recomp_stack[i] : "(null)";

@@ -22,27 +22,51 @@ constexpr int TK_FRAME_CYCLES = 29780;
 // Cycle count at which a vertical blank that came due while nested is forced.
 constexpr int TK_NESTED_VBLANK_CAP = 44672;
 
-// Counters of the timing model. They are exported only so that the common
-// path of maybe_trigger_vblank can be inline; nothing outside the runtime's
-// timing code writes them (use the accessors and pop functions below).
-extern int g_frame_cycles;
-// The count above which a charge takes the rare path: the frame length, or
-// below any count while the instruction count is on.
-extern int g_charge_limit;
-extern int g_vblank_depth;
-extern uint8_t g_vblank_pending;
-extern int g_saved_vblank_depth;
-extern uint32_t g_nmi_fires;
-// The cycles counted by earlier frames, minus what the pop took: all cycles
-// counted are this plus g_frame_cycles (runtime_cycle_budget_used).
-extern uint32_t g_cycle_budget_base;
-extern uint32_t g_instrs_ticked;
-extern uint32_t g_forced_caps;
-extern uint32_t g_deep_skips;
-extern uint32_t g_forced_nmi_off;
+// The loop-spin shortcut's record of the last taken back-edge (see "loop
+// spins" below).
+struct SpinEdge {
+    const void* site;     // the back-edge last taken
+    int cycles;           // g_timing.frame_cycles then (a pass with the same events
+                          // saw no vertical blank, so the count ran on)
+    uint32_t instrs;      // g_timing.instrs_ticked then (while it is counted)
+    uint8_t regs_kept;    // 1: regs holds g_cpu then
+    uint8_t regs[sizeof(CpuState)];  // the register and flag bytes then
+};
 
-// Return address pulled by the last translated RTI (0 when it pulled $0000).
-extern uint16_t g_rti_target;
+// The timing unit's state, one record: the CPU's cycle count and what the
+// vertical blank's nesting and the last RTI leave between instructions. It
+// is a global so that the common path of maybe_trigger_vblank can be
+// inline; nothing outside the runtime's timing code writes it (use the
+// accessors and pop functions below). timing_reset puts it as power-on
+// leaves it. The machine state (runtime/snapshot.h) carries frame_cycles and
+// vblank_depth; the others live only as long as the host frame they belong
+// to.
+struct TimingState {
+    int frame_cycles = 0;        // cycles since the last vertical blank
+    int vblank_depth = 0;        // vertical blanks running (3: the post-NMI step)
+    uint8_t vblank_pending = 0;  // 1: one came due while nested (postponed)
+    int saved_vblank_depth = 0;  // the depth the post-NMI step put aside
+    // The cycles counted by earlier frames, minus what the pop took: all
+    // cycles counted are this plus frame_cycles (runtime_cycle_budget_used).
+    uint32_t cycle_budget_base = 0;
+    uint32_t instrs_ticked = 0;  // while the instruction count is on
+    uint16_t rti_target = 0;     // return address pulled by the last translated RTI (0: $0000)
+    SpinEdge spin_edge = {};
+};
+extern TimingState g_timing;
+
+// The timing unit's switches (kept by a reset): the count above which a
+// charge takes the rare path (the frame length, or below any count while
+// the instruction count is on) and the loop-spin shortcut.
+struct TimingSwitches {
+    int charge_limit = TK_FRAME_CYCLES;
+    uint8_t spin_shortcut = 1;  // 1 (default): skip the repeated passes
+};
+extern TimingSwitches g_timing_switches;
+
+// Power-on timing: the record as declared, and the counters of the pops
+// below at 0. The switches stay as they are.
+void timing_reset();
 
 // Rare path: the count passed the charge limit.
 void timing_charge_rare();
@@ -51,15 +75,15 @@ void timing_charge_rare();
 // the whole host frame before it returns.
 __attribute__((always_inline)) inline void maybe_trigger_vblank(int cycles) {
     int n = cycles > 1 ? cycles : 1;
-    g_frame_cycles += n;
-    if (__builtin_expect(g_frame_cycles > g_charge_limit, 0)) timing_charge_rare();
+    g_timing.frame_cycles += n;
+    if (__builtin_expect(g_timing.frame_cycles > g_timing_switches.charge_limit, 0)) timing_charge_rare();
 }
 
 // Sets the frame's count; the cycles counted so far stay in the budget.
 void timing_set_frame_cycles(int cycles);
 
 // All cycles counted since the last pop (the frame's count included).
-inline uint32_t runtime_cycle_budget_used() { return g_cycle_budget_base + (uint32_t)g_frame_cycles; }
+inline uint32_t runtime_cycle_budget_used() { return g_timing.cycle_budget_base + (uint32_t)g_timing.frame_cycles; }
 
 // The instruction count (calls of maybe_trigger_vblank): off by default, as
 // it costs every charge a call. Switching it on or off leaves the count as
@@ -83,16 +107,6 @@ int runtime_instruction_count_on();
 // The charges are the only per-cycle effect of the runtime: the frame-cycle
 // count (and with it the cycle budget), the instruction count when it is on
 // and the watchdog's countdown advance by exactly the skipped passes' totals.
-struct SpinEdge {
-    const void* site;     // the back-edge last taken
-    int cycles;           // g_frame_cycles then (a pass with the same events
-                          // saw no vertical blank, so the count ran on)
-    uint32_t instrs;      // g_instrs_ticked then (while it is counted)
-    uint8_t regs_kept;    // 1: regs holds g_cpu then
-    uint8_t regs[sizeof(CpuState)];  // the register and flag bytes then
-};
-extern SpinEdge g_spin_edge;
-extern uint8_t g_spin_shortcut;  // 1 (default): skip the repeated passes
 
 // The shortcut's switch (on by default) and the number of passes it has
 // skipped since the last call (for tests and tools).
@@ -116,24 +130,24 @@ void timing_spin_repeat();
 // The back-edge taken now, without the registers: the pass that ends here
 // had a bus event, so nothing can repeat until a pass without one.
 __attribute__((always_inline)) inline void timing_spin_mark(const void* site) {
-    g_spin_edge.site = site;
-    g_spin_edge.cycles = g_frame_cycles;
-    g_spin_edge.instrs = g_instrs_ticked;
-    g_spin_edge.regs_kept = 0;
+    g_timing.spin_edge.site = site;
+    g_timing.spin_edge.cycles = g_timing.frame_cycles;
+    g_timing.spin_edge.instrs = g_timing.instrs_ticked;
+    g_timing.spin_edge.regs_kept = 0;
 }
 
 __attribute__((always_inline)) inline void timing_spin_record(const void* site) {
     timing_spin_mark(site);
-#define TK_SPIN_COPY(f) g_spin_edge.regs[offsetof(CpuState, f)] = TK_SPIN_CPU(f);
+#define TK_SPIN_COPY(f) g_timing.spin_edge.regs[offsetof(CpuState, f)] = TK_SPIN_CPU(f);
     TK_SPIN_REGS(TK_SPIN_COPY)
 #undef TK_SPIN_COPY
-    g_spin_edge.regs_kept = 1;
+    g_timing.spin_edge.regs_kept = 1;
 }
 
 // 1 when the registers and flags are as the last record of the back-edge
 // left them. A loop that counts changes X, Y or A: those come first.
 __attribute__((always_inline)) inline bool timing_spin_regs_same() {
-#define TK_SPIN_SAME(f) if (TK_SPIN_CPU(f) != g_spin_edge.regs[offsetof(CpuState, f)]) return false;
+#define TK_SPIN_SAME(f) if (TK_SPIN_CPU(f) != g_timing.spin_edge.regs[offsetof(CpuState, f)]) return false;
     TK_SPIN_REGS(TK_SPIN_SAME)
 #undef TK_SPIN_SAME
     return true;
@@ -151,12 +165,12 @@ __attribute__((always_inline)) inline bool timing_spin_regs_same() {
 __attribute__((always_inline)) inline void timing_back_edge(const void* site) {
     const bool clean = g_bus_events == 0;
     g_bus_events = 0;
-    if (__builtin_expect(site == g_spin_edge.site && clean, 0)) {
-        if (!g_spin_edge.regs_kept) {
+    if (__builtin_expect(site == g_timing.spin_edge.site && clean, 0)) {
+        if (!g_timing.spin_edge.regs_kept) {
             timing_spin_record(site);
             return;
         }
-        if (g_spin_shortcut && timing_spin_regs_same()) {
+        if (g_timing_switches.spin_shortcut && timing_spin_regs_same()) {
             timing_spin_repeat();
             return;
         }

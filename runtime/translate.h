@@ -59,7 +59,7 @@
 //   JMP_IND, the _OUT branches, RTS_TABLE, the _PUSHED_RET forms) first
 //   checks the native stack (TK_STACK_GUARD, runtime/stack_guard.h): a
 //   chain of them that never returns is stopped before the stack overflows.
-//     RTI()                   6 cycles, pull flags and g_rti_target, pop,
+//     RTI()                   6 cycles, pull flags and g_timing.rti_target, pop,
 //                             return
 //     BRK(0xC0F3)             7 cycles, nes_brk_executed(own address), leave
 //                             the routine as by a return (no pop)
@@ -562,7 +562,7 @@ TK_HELPER uint16_t tk_pull16() {
     do {                                        \
         maybe_trigger_vblank(6);                \
         tk_split_status(tk_pull8());            \
-        g_rti_target = tk_pull16();             \
+        g_timing.rti_target = tk_pull16();             \
         recomp_stack_pop();                     \
         return;                                 \
     } while (0)

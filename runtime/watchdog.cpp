@@ -8,9 +8,7 @@
 #include "runtime/recomp_stack.h"
 #include "runtime/timing.h"
 
-int g_watchdog_triggered;
-uint32_t g_watchdog_frame;
-const char* g_watchdog_stack_dump = "";
+WatchdogReport g_watchdog_report;
 
 static clock_t s_watchdog_start;
 static uint64_t s_last_reported_frame = ~(uint64_t)0;
@@ -49,6 +47,14 @@ void watchdog_frame_start() {
     if (!s_start_pending) s_watchdog_start = s_clock();
 }
 
+void watchdog_reset() {
+    g_watchdog_report = WatchdogReport{};
+    s_last_reported_frame = ~(uint64_t)0;
+    s_watchdog_dump[0] = '\0';
+    g_watchdog_countdown = s_period;
+    s_start_pending = true;
+}
+
 void watchdog_clock_check() {
     g_watchdog_countdown = s_period;
     if (s_start_pending) {
@@ -61,8 +67,8 @@ void watchdog_clock_check() {
     if (g_frame_count == s_last_reported_frame) return;
     s_last_reported_frame = g_frame_count;
     fprintf(stderr, "\n=== WATCHDOG: Frame %llu exceeded %.1fs ===\n", (unsigned long long)g_frame_count, elapsed);
-    g_watchdog_triggered = 1;
-    g_watchdog_frame = (uint32_t)g_frame_count;
+    g_watchdog_report.triggered = 1;
+    g_watchdog_report.frame = (uint32_t)g_frame_count;
 
     fprintf(stderr, "Call stack (most recent first):\n");
     size_t used = 0;
@@ -75,7 +81,7 @@ void watchdog_clock_check() {
             if (used > sizeof s_watchdog_dump - 1) used = sizeof s_watchdog_dump - 1;
         }
     }
-    g_watchdog_stack_dump = s_watchdog_dump;
+    g_watchdog_report.stack_dump = s_watchdog_dump;
     fprintf(stderr, "CPU: A=%02X X=%02X Y=%02X S=%02X bank=%d\n", g_cpu.a, g_cpu.x, g_cpu.y, g_cpu.s, g_current_bank);
     fprintf(stderr, "=== Continuing (forced VBlank trigger) ===\n\n");
     s_watchdog_start = s_clock();

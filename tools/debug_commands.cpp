@@ -193,9 +193,9 @@ void handle_ppu_state(int id, const char* line) {
 
 void handle_watchdog_status(int id, const char* line) {
     JsonValue v = debug_reply(id);
-    v["triggered"] = g_watchdog_triggered;
-    v["frame"] = g_watchdog_frame;
-    v["stack_dump"] = g_watchdog_stack_dump ? g_watchdog_stack_dump : "";
+    v["triggered"] = g_watchdog_report.triggered;
+    v["frame"] = g_watchdog_report.frame;
+    v["stack_dump"] = g_watchdog_report.stack_dump ? g_watchdog_report.stack_dump : "";
     debug_send_json(v);
 }
 
@@ -378,15 +378,15 @@ std::string field_name(const char* s, size_t cap) { return std::string(s, strnle
 
 void handle_dispatch_miss_info(int id, const char* line) {
     JsonValue unique = JsonValue::array();
-    int ucount = static_cast<int>(limit(g_miss_unique_count, 0, DISPATCH_MISS_UNIQUE));
-    for (int k = 0; k < ucount; k++) unique.push_back(debug_hex_num(g_miss_unique_addrs[k], 4, "$"));
+    int ucount = static_cast<int>(limit(g_dispatch_diag.unique_count, 0, DISPATCH_MISS_UNIQUE));
+    for (int k = 0; k < ucount; k++) unique.push_back(debug_hex_num(g_dispatch_diag.unique_addrs[k], 4, "$"));
 
     JsonValue ring = JsonValue::array();
-    int count = static_cast<int>(limit(g_miss_ring_count, 0, DISPATCH_MISS_RING));
-    int head = static_cast<int>(limit(g_miss_ring_head, 0, DISPATCH_MISS_RING - 1));
+    int count = static_cast<int>(limit(g_dispatch_diag.ring_count, 0, DISPATCH_MISS_RING));
+    int head = static_cast<int>(limit(g_dispatch_diag.ring_head, 0, DISPATCH_MISS_RING - 1));
     int start = (head - count + DISPATCH_MISS_RING) % DISPATCH_MISS_RING;
     for (int k = 0; k < count; k++) {
-        const DispatchMissEntry& e = g_miss_ring[(start + k) % DISPATCH_MISS_RING];
+        const DispatchMissEntry& e = g_dispatch_diag.ring[(start + k) % DISPATCH_MISS_RING];
         JsonValue m = JsonValue::object();
         m["addr"] = debug_hex_num(e.address, 4, "$");
         m["bank"] = e.bank;
@@ -406,14 +406,14 @@ void handle_dispatch_miss_info(int id, const char* line) {
     }
 
     JsonValue v = debug_reply(id);
-    v["total_misses"] = g_miss_count_any;
-    v["last_addr"] = debug_hex_num(g_miss_last_addr, 4, "$");
-    v["last_bank"] = g_miss_last_bank;
-    v["last_frame"] = static_cast<unsigned long long>(g_miss_last_frame);
-    v["last_caller"] = field_name(g_miss_last_caller, sizeof g_miss_last_caller);
-    v["last_stack2"] = field_name(g_miss_last_stack2, sizeof g_miss_last_stack2);
-    v["last_sp"] = debug_hex_num(g_miss_last_sp, 2, "$");
-    v["stack_bytes"] = spaced_hex(g_miss_last_stack_bytes, 16);
+    v["total_misses"] = g_dispatch_diag.miss_count_any;
+    v["last_addr"] = debug_hex_num(g_dispatch_diag.last_addr, 4, "$");
+    v["last_bank"] = g_dispatch_diag.last_bank;
+    v["last_frame"] = static_cast<unsigned long long>(g_dispatch_diag.last_frame);
+    v["last_caller"] = field_name(g_dispatch_diag.last_caller, sizeof g_dispatch_diag.last_caller);
+    v["last_stack2"] = field_name(g_dispatch_diag.last_stack2, sizeof g_dispatch_diag.last_stack2);
+    v["last_sp"] = debug_hex_num(g_dispatch_diag.last_sp, 2, "$");
+    v["stack_bytes"] = spaced_hex(g_dispatch_diag.last_stack_bytes, 16);
     v["unique_misses"] = std::move(unique);
     v["ring"] = std::move(ring);
     debug_send_json(v);

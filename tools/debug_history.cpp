@@ -600,6 +600,10 @@ void store_clear() {
     s_dropped_below = 0;
 }
 
+// The frame record names the PPU's registers one by one: a field added to
+// them stops the build here until the record carries it (or says why not).
+static_assert(sizeof(PpuRegs) == 36, "PpuRegs changed: carry the new field in FrameRecord");
+
 void machine_from_record(MachineState* m, const FrameRecord* r) {
     const uint8_t cpu[11] = {r->a, r->x, r->y, r->s, r->p, r->n, r->v, r->d, r->i, r->z, r->c};
     memcpy(m->cpu, cpu, sizeof cpu);

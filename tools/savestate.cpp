@@ -2,8 +2,8 @@
 // state (runtime/snapshot.h) and the place the game waited at. A load
 // checks the whole file before it changes anything; a save goes through a
 // temporary file renamed over the target (base/file_write.h). Paths are
-// taken as host_path() means them: "C:/temp/..." is the system's temporary
-// directory where there are no drive letters.
+// taken as host_path() means them: "C:/temp/..." is a directory of the
+// user's own.
 //
 // Taking up a state in a running game: the state is applied at once and
 // the rest of the host frame runs on it, as the frame it was saved in ran.
@@ -136,6 +136,11 @@ void mapper_layout(IO& io, Mapper& m) {
     io.i32(m.mmc3_irq_reload);                  // 36
     io.i32(m.mmc3_irq_enabled);                 // 40
 }
+
+// The records the block names field by field (the mapper's is pinned in
+// runtime/mapper/mapper.h): a field added to one stops the build here until
+// the block says where it goes, or that it has no place in the file.
+static_assert(sizeof(PpuRegs) == 36, "PpuRegs changed: place the new field in block_layout (or say why it has none)");
 
 // The block after magic and version (file offsets on the right): the saved
 // parts of the machine state (MS_SAVESTATE) in file order.

@@ -11,11 +11,11 @@ void func_RESET() { func_C913(); }
 
 void func_NMI() {
     cpu_push_interrupt_frame();
-    g_rti_target = 0;
+    g_timing.rti_target = 0;
     func_C999();
-    if (g_rti_target != 0) {
+    if (g_timing.rti_target != 0) {
         runtime_begin_post_nmi();
-        call_by_address(g_rti_target);
+        call_by_address(g_timing.rti_target);
         runtime_end_post_nmi();
     }
 }
@@ -25,7 +25,7 @@ void func_IRQ() {
     recomp_stack_push("func_C9D5");
     maybe_trigger_vblank(6);
     tk_split_status(tk_pull8());
-    g_rti_target = tk_pull16();
+    g_timing.rti_target = tk_pull16();
     recomp_stack_pop();
 }
 

@@ -113,16 +113,10 @@ inline int pulse_base(const PulseChannel& p) {
 }  // namespace
 
 void apu_init() {
-    memset(&s_apu.pulse1, 0, sizeof s_apu.pulse1);
-    memset(&s_apu.pulse2, 0, sizeof s_apu.pulse2);
-    memset(&s_apu.triangle, 0, sizeof s_apu.triangle);
-    memset(&s_apu.noise, 0, sizeof s_apu.noise);
+    s_apu = ApuState{};
     s_apu.pulse1.channel = 1;
     s_apu.pulse2.channel = 2;
     s_apu.noise.shift = 1;
-    s_apu.dmc_level = 0;
-    s_apu.dmc_active = 0;
-    memset(s_apu.owed, 0, sizeof s_apu.owed);
 }
 
 void apu_write(uint16_t addr, uint8_t v) {

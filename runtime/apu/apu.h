@@ -73,6 +73,8 @@ struct ApuState {
     uint64_t owed[4];
 };
 
+// Power-on sound unit: every byte of the record 0 but the pulse channels'
+// numbers and the noise feedback register (1).
 void apu_init();
 // A register write for $4000-$401F except $4014 and $4016.
 void apu_write(uint16_t addr, uint8_t value);

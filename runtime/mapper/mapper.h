@@ -20,7 +20,9 @@ extern int g_current_bank;
 // g_current_bank, the reserved bytes zero); mapper_set_state takes one,
 // ignoring the reserved bytes.
 // Every field sits at its natural alignment, so no packing is needed; the
-// asserts below pin the layout.
+// asserts below pin the layout (save states lay it out field by field: a
+// field added changes the size and stops the build until the file's layout
+// says where it goes).
 struct MapperState {
     int32_t mapper_number;     // 0
     uint8_t mmc1_shift;        // 4
@@ -83,6 +85,10 @@ typedef void (*MapperChrCallback)(uint8_t* data, int len, void* user);
 void mapper_init(const uint8_t* prg, int prg_banks16, int mapper_number, int vertical);
 // Keeps the CHR-ROM image and copies the initial CHR banks into pattern memory.
 void mapper_init_chr(const uint8_t* chr, int chr_banks8);
+// Power-on registers for the image kept (its mapper number and mirroring),
+// the bank and windows they select, the initial CHR banks copied again;
+// the traces and debug records start afresh.
+void mapper_reset();
 
 // ---- bus, PPU, renderer ----
 void mapper_write(uint16_t addr, uint8_t value);

@@ -15,6 +15,7 @@
 // with the internal latch and the sprite-0 heuristic), the renderer's state
 // carried between frames with its diagnostics, and the switches tests, tools
 // and the host set. Plain globals: a member is reached as fast as a global.
+// Each record's power-on value is the record as declared (ppu_reset).
 // ---------------------------------------------------------------------------
 struct PpuRegs {
     uint8_t ctrl;      // $2000
@@ -52,31 +53,31 @@ struct PpuScrollMark {
 };
 
 struct PpuRenderState {
-    int predicted_spr0_scanline;  // set by the host frame before each render (240: none)
+    int predicted_spr0_scanline = 240;  // set by the host frame before each render (240: none)
     // Split memory carried between frames.
-    int last_valid_split_y;  // initial 240
-    int split_holdoff;       // frames the last split line is kept
+    int last_valid_split_y = 240;
+    int split_holdoff = 0;  // frames the last split line is kept
     // Background lines the last ppu_render_frame kept from the last picture
     // (0 when it kept the whole picture, drew every line or drew no
     // background).
-    int lines_kept;
+    int lines_kept = 0;
     // Scroll-model marks (runtime_record_frame_start_scroll,
     // runtime_sync_scroll_from_t).
-    PpuScrollMark frame_start;
-    PpuScrollMark last_sync;
+    PpuScrollMark frame_start = {};
+    PpuScrollMark last_sync = {};
     // Render-IRQ diagnostics (debug command ppu_state).
-    int irq_fired;
-    int irq_scanline;
-    uint8_t irq_ppuctrl_before;
-    uint8_t irq_ppuctrl_after;
-    uint8_t irq_scrollx_after;
-    uint8_t irq_scrolly_after;
-    uint8_t post_irq_ppuctrl_row;
-    int post_irq_chr_base;
-    int post_irq_origin_y;
-    int post_irq_phys_nt;
-    int post_irq_use_hud;
-    int post_irq_split_y;
+    int irq_fired = 0;
+    int irq_scanline = -1;
+    uint8_t irq_ppuctrl_before = 0;
+    uint8_t irq_ppuctrl_after = 0;
+    uint8_t irq_scrollx_after = 0;
+    uint8_t irq_scrolly_after = 0;
+    uint8_t post_irq_ppuctrl_row = 0;
+    int post_irq_chr_base = 0;
+    int post_irq_origin_y = 0;
+    int post_irq_phys_nt = -1;
+    int post_irq_use_hud = -1;
+    int post_irq_split_y = -1;
 };
 extern PpuRenderState g_ppu_render;
 
@@ -100,6 +101,14 @@ extern PpuOptions g_ppu_options;
 // ---------------------------------------------------------------------------
 uint8_t ppu_read_reg(uint16_t addr);
 void ppu_write_reg(uint16_t addr, uint8_t value);
+
+// Power-on PPU: the three state records as declared (the switches stay),
+// the vertical-blank nesting and HUD capture forgotten, the renderer's last
+// picture forgotten; name tables, palette and sprite memory cleared, and
+// pattern memory too unless it holds CHR-ROM banks (g_chr_is_rom), every
+// page marked written. The diagnostics (traces, IRQ lines, probe reports)
+// start afresh.
+void ppu_reset();
 
 // PPU side of a vertical-blank entry: PPUSTATUS bit 7 set and bit 6 cleared,
 // split flag and read counter saved and cleared, live and HUD scroll zeroed,

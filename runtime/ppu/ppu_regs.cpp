@@ -33,40 +33,47 @@ constexpr int IRQ_LINES_MAX = 8;
 
 }  // namespace
 
-static ScrollTraceEntry s_scroll_trace[PPU_SCROLL_TRACE_LEN];
-static int s_scroll_trace_head = 0;
-static int s_scroll_trace_count = 0;
+// The diagnostics: the scroll-write trace, the render IRQs' lines of the
+// last frame that had one, the register-write trace file and the reports
+// the probes made (the probes' frame windows are settings, below).
+struct PpuDiagnostics {
+    ScrollTraceEntry scroll_trace[PPU_SCROLL_TRACE_LEN] = {};
+    int scroll_trace_head = 0;
+    int scroll_trace_count = 0;
+    uint32_t irq_lines[IRQ_LINES_MAX] = {};
+    int irq_line_count = 0;
+    uint64_t irq_frame = 0;
+    FILE* trace_file = nullptr;
+    int trace_lines = 0;
+    int ppu2006_reports = 0;
+    int chr_trap_fired = 0;
+};
+static PpuDiagnostics s_diag;
 
-static uint32_t s_irq_lines[IRQ_LINES_MAX];
-static int s_irq_line_count = 0;
-static uint64_t s_irq_frame = 0;
-
-static FILE* s_ppu_trace_file = nullptr;
-static int s_ppu_trace_lines = 0;
-
-// The three register probes: reports made, and the frame windows they watch
-// (inclusive; settings read by ppu_probes_read_settings).
+// The probes' frame windows (inclusive; settings read by
+// ppu_probes_read_settings).
 constexpr int PPU2006_MAX_REPORTS = 30;
-static int s_ppu2006_reports = 0;
-static int s_chr_trap_fired = 0;
 static uint64_t s_ppu2006_first = PPU_PROBE_2006_FIRST;
 static uint64_t s_ppu2006_last = PPU_PROBE_2006_LAST;
 static uint64_t s_chr_trap_first = PPU_PROBE_CHR_FIRST;
 static uint64_t s_chr_trap_last = PPU_PROBE_CHR_LAST;
 
-// Split flag and read counter as each vertical blank found them (put back
-// at its closing while the Zapper is on). Vertical blanks nest (a forced one
-// inside a host frame), so each entry keeps its own pair.
-constexpr int VBLANK_NEST_MAX = 8;
-static int s_vblank_saved_split[VBLANK_NEST_MAX];
-static int s_vblank_saved_ctr[VBLANK_NEST_MAX];
-static int s_vblank_nest = 0;
-
-// HUD capture by the status-read heuristic: set by the capturing read,
+// What a vertical blank keeps of the registers' side, apart from g_ppu: the
+// split flag and read counter as each vertical blank found them (put back
+// at its closing while the Zapper is on; vertical blanks nest, a forced one
+// inside a host frame, so each entry keeps its own pair), and the HUD
+// capture by the status-read heuristic (set by the capturing read,
 // forgotten at the next vertical blank, and only honoured in the host frame
-// whose frame number it carries.
-static int s_hud_captured = 0;
-static uint64_t s_hud_capture_frame = 0;
+// whose frame number it carries).
+constexpr int VBLANK_NEST_MAX = 8;
+struct PpuVblankState {
+    int saved_split[VBLANK_NEST_MAX] = {};
+    int saved_ctr[VBLANK_NEST_MAX] = {};
+    int nest = 0;
+    int hud_captured = 0;
+    uint64_t hud_capture_frame = 0;
+};
+static PpuVblankState s_vblank;
 
 // ---------------------------------------------------------------------------
 // PPU address space
@@ -93,14 +100,14 @@ static void capture_hud_set() {
     g_ppu.scroll_x_hud = g_ppu.scroll_x;
     g_ppu.scroll_y_hud = g_ppu.scroll_y;
     g_ppu.ctrl_hud = g_ppu.ctrl & 0x38;
-    s_hud_captured = 1;
-    s_hud_capture_frame = g_frame_count;
+    s_vblank.hud_captured = 1;
+    s_vblank.hud_capture_frame = g_frame_count;
 }
 
 static uint8_t read_status() {
     uint8_t b = g_ppu.status;
     if (g_ppu_options.spr0_predict_disable == 0 && g_ppu_render.predicted_spr0_scanline <= 239) {
-        int line = (int)((long long)g_frame_cycles * 3 / 341);
+        int line = (int)((long long)g_timing.frame_cycles * 3 / 341);
         if (g_ppu_render.predicted_spr0_scanline <= line) {
             if (!(b & 0x40)) capture_hud_set();
             b |= 0x40;
@@ -154,16 +161,16 @@ static const char* stack_name(int slot) {
 }
 
 static void trace_write(uint16_t reg, uint8_t value) {
-    if (!s_ppu_trace_file || s_ppu_trace_lines >= TRACE_MAX_LINES) return;
+    if (!s_diag.trace_file || s_diag.trace_lines >= TRACE_MAX_LINES) return;
     if (reg == 0x2000 && g_recomp_stack_top >= 1) {
         int top = g_recomp_stack_top > RECOMP_STACK_DEPTH ? RECOMP_STACK_DEPTH : g_recomp_stack_top;
-        fprintf(s_ppu_trace_file, "W,$%04X,$%02X,%s,F=%llu\n", reg, value, stack_name(top - 1),
+        fprintf(s_diag.trace_file, "W,$%04X,$%02X,%s,F=%llu\n", reg, value, stack_name(top - 1),
                 (unsigned long long)g_frame_count);
     } else {
-        fprintf(s_ppu_trace_file, "W,$%04X,$%02X,PC=?,F=%llu\n", reg, value, (unsigned long long)g_frame_count);
+        fprintf(s_diag.trace_file, "W,$%04X,$%02X,PC=?,F=%llu\n", reg, value, (unsigned long long)g_frame_count);
     }
-    fflush(s_ppu_trace_file);
-    s_ppu_trace_lines++;
+    fflush(s_diag.trace_file);
+    s_diag.trace_lines++;
 }
 
 // ---------------------------------------------------------------------------
@@ -171,15 +178,15 @@ static void trace_write(uint16_t reg, uint8_t value) {
 // A write outside their windows and values costs a comparison or two.
 // ---------------------------------------------------------------------------
 static void probe_ppu2006(uint8_t value) {
-    if (s_ppu2006_reports >= PPU2006_MAX_REPORTS) return;
+    if (s_diag.ppu2006_reports >= PPU2006_MAX_REPORTS) return;
     if (g_frame_count < s_ppu2006_first || g_frame_count > s_ppu2006_last) return;
     fprintf(stderr,
             "[PPU2006] f=%llu val=$%02X ppuaddr=$%04X latch=%d vblank=%d bank=%d ram1D=$%02X "
             "ram1C=$%02X ram1B=$%02X\n",
-            (unsigned long long)g_frame_count, value, g_ppu.addr, g_ppu.latch, g_vblank_depth, g_current_bank,
+            (unsigned long long)g_frame_count, value, g_ppu.addr, g_ppu.latch, g_timing.vblank_depth, g_current_bank,
             g_ram[0x1D], g_ram[0x1C], g_ram[0x1B]);
     fflush(stderr);
-    s_ppu2006_reports++;
+    s_diag.ppu2006_reports++;
 }
 
 static void probe_palette0(int index, uint8_t value) {
@@ -203,12 +210,12 @@ static uint8_t trap_peek(uint16_t addr) {
 }
 
 static void probe_chr_write(uint16_t a, uint8_t value) {
-    if (s_chr_trap_fired || g_frame_count < s_chr_trap_first || g_frame_count > s_chr_trap_last) return;
-    s_chr_trap_fired = 1;
+    if (s_diag.chr_trap_fired || g_frame_count < s_chr_trap_first || g_frame_count > s_chr_trap_last) return;
+    s_diag.chr_trap_fired = 1;
     fprintf(stderr, "\n=== CHR WRITE TRAP ===\n");
     fprintf(stderr, "frame=%llu ppuaddr=$%04X mapped_a=$%04X val=$%02X\n", (unsigned long long)g_frame_count,
             g_ppu.addr, a, value);
-    fprintf(stderr, "ctrl=$%02X latch=%d vblank_depth=%d\n", g_ppu.ctrl, g_ppu.latch, g_vblank_depth);
+    fprintf(stderr, "ctrl=$%02X latch=%d vblank_depth=%d\n", g_ppu.ctrl, g_ppu.latch, g_timing.vblank_depth);
     fprintf(stderr, "bank=%d\n", g_current_bank);
     fprintf(stderr, "ZP $00-$0F:");
     for (int k = 0; k < 16; k++) fprintf(stderr, " %02X", g_ram[k]);
@@ -259,21 +266,21 @@ void ppu_probes_read_settings() {
 }
 
 void ppu_probes_reset() {
-    s_ppu2006_reports = 0;
-    s_chr_trap_fired = 0;
+    s_diag.ppu2006_reports = 0;
+    s_diag.chr_trap_fired = 0;
 }
 
 int ppu_trace_open(const char* path) {
-    if (s_ppu_trace_file) {
-        fclose(s_ppu_trace_file);
-        s_ppu_trace_file = nullptr;
+    if (s_diag.trace_file) {
+        fclose(s_diag.trace_file);
+        s_diag.trace_file = nullptr;
     }
-    s_ppu_trace_lines = 0;
+    s_diag.trace_lines = 0;
     if (!path) return 0;
     // "C:/temp/..." means a directory of the user's own (host_path()): the
     // trace runs only when its file has been made there.
-    s_ppu_trace_file = file_open_trace(path, "DIR,ADDR,VALUE,PC,FRAME\n", "[PPU] No register trace: ");
-    if (!s_ppu_trace_file) return 0;
+    s_diag.trace_file = file_open_trace(path, "DIR,ADDR,VALUE,PC,FRAME\n", "[PPU] No register trace: ");
+    if (!s_diag.trace_file) return 0;
     return 1;
 }
 
@@ -302,7 +309,7 @@ static void write_data(uint8_t value) {
 void ppu_write_reg(uint16_t addr, uint8_t value) {
     uint16_t reg = (uint16_t)(0x2000 + (addr & 7));
     trace_write(reg, value);
-    if (!(g_zapper.enabled && g_vblank_depth >= 2)) g_ppu.spr0_reads = 0;
+    if (!(g_zapper.enabled && g_timing.vblank_depth >= 2)) g_ppu.spr0_reads = 0;
 
     switch (reg) {
     case 0x2000:
@@ -317,12 +324,12 @@ void ppu_write_reg(uint16_t addr, uint8_t value) {
         g_ppu.oamaddr = (uint8_t)(g_ppu.oamaddr + 1);
         break;
     case 0x2005: {
-        ScrollTraceEntry& e = s_scroll_trace[s_scroll_trace_head];
+        ScrollTraceEntry& e = s_diag.scroll_trace[s_diag.scroll_trace_head];
         e.frame = g_frame_count;
         e.value = value;
         e.latch = (uint8_t)g_ppu.latch;
-        s_scroll_trace_head = (s_scroll_trace_head + 1) % PPU_SCROLL_TRACE_LEN;
-        if (s_scroll_trace_count < PPU_SCROLL_TRACE_LEN) s_scroll_trace_count++;
+        s_diag.scroll_trace_head = (s_diag.scroll_trace_head + 1) % PPU_SCROLL_TRACE_LEN;
+        if (s_diag.scroll_trace_count < PPU_SCROLL_TRACE_LEN) s_diag.scroll_trace_count++;
         if (g_ppu.latch == 0) {
             g_ppu.fine_x = value & 7;
             g_ppu.scroll_x = value;
@@ -359,11 +366,11 @@ void ppu_write_reg(uint16_t addr, uint8_t value) {
 // ---------------------------------------------------------------------------
 void ppu_vblank_begin() {
     g_ppu.status = (uint8_t)(0x80 | (g_ppu.status & 0x3F));
-    if (s_vblank_nest < VBLANK_NEST_MAX) {
-        s_vblank_saved_split[s_vblank_nest] = g_ppu.split_active;
-        s_vblank_saved_ctr[s_vblank_nest] = g_ppu.spr0_reads;
+    if (s_vblank.nest < VBLANK_NEST_MAX) {
+        s_vblank.saved_split[s_vblank.nest] = g_ppu.split_active;
+        s_vblank.saved_ctr[s_vblank.nest] = g_ppu.spr0_reads;
     }
-    s_vblank_nest++;
+    s_vblank.nest++;
     g_ppu.split_active = 0;
     g_ppu.spr0_reads = 0;
     g_ppu.scroll_x = 0;
@@ -371,18 +378,36 @@ void ppu_vblank_begin() {
     g_ppu.scroll_x_hud = 0;
     g_ppu.scroll_y_hud = 0;
     g_ppu.ctrl_hud = g_ppu.ctrl & 0x38;
-    s_hud_captured = 0;
+    s_vblank.hud_captured = 0;
 }
 
 void ppu_vblank_end() {
-    if (s_vblank_nest <= 0) return;
-    s_vblank_nest--;
-    if (!g_zapper.enabled || s_vblank_nest >= VBLANK_NEST_MAX) return;
-    g_ppu.split_active = s_vblank_saved_split[s_vblank_nest];
-    g_ppu.spr0_reads = s_vblank_saved_ctr[s_vblank_nest];
+    if (s_vblank.nest <= 0) return;
+    s_vblank.nest--;
+    if (!g_zapper.enabled || s_vblank.nest >= VBLANK_NEST_MAX) return;
+    g_ppu.split_active = s_vblank.saved_split[s_vblank.nest];
+    g_ppu.spr0_reads = s_vblank.saved_ctr[s_vblank.nest];
 }
 
-int ppu_hud_captured_this_frame() { return s_hud_captured && s_hud_capture_frame == g_frame_count; }
+void ppu_reset() {
+    g_ppu = PpuRegs{};
+    g_ppu_render = PpuRenderState{};
+    s_vblank = PpuVblankState{};
+    ppu_render_forget();
+    memset(g_ppu_nt, 0, sizeof g_ppu_nt);
+    memset(g_ppu_pal, 0, sizeof g_ppu_pal);
+    memset(g_ppu_oam, 0, sizeof g_ppu_oam);
+    if (!g_chr_is_rom) memset(g_chr_ram, 0, sizeof g_chr_ram);
+    mem_mark_all();
+    // The trace file stays open (ppu_trace_open starts it afresh).
+    FILE* trace = s_diag.trace_file;
+    const int lines = s_diag.trace_lines;
+    s_diag = PpuDiagnostics{};
+    s_diag.trace_file = trace;
+    s_diag.trace_lines = lines;
+}
+
+int ppu_hud_captured_this_frame() { return s_vblank.hud_captured && s_vblank.hud_capture_frame == g_frame_count; }
 
 // ---------------------------------------------------------------------------
 // Scroll model
@@ -404,28 +429,28 @@ void runtime_record_frame_start_scroll() {
 }
 
 void runtime_get_scroll_trace(int* count, int* head) {
-    if (count) *count = s_scroll_trace_count;
-    if (head) *head = s_scroll_trace_head;
+    if (count) *count = s_diag.scroll_trace_count;
+    if (head) *head = s_diag.scroll_trace_head;
 }
 
-const ScrollTraceEntry* runtime_get_scroll_trace_buf() { return s_scroll_trace; }
+const ScrollTraceEntry* runtime_get_scroll_trace_buf() { return s_diag.scroll_trace; }
 
 // ---------------------------------------------------------------------------
 // IRQ scanline record
 // ---------------------------------------------------------------------------
 void runtime_record_irq_scanline(uint32_t line) {
-    if (g_frame_count != s_irq_frame) {
-        s_irq_frame = g_frame_count;
-        s_irq_line_count = 0;
+    if (g_frame_count != s_diag.irq_frame) {
+        s_diag.irq_frame = g_frame_count;
+        s_diag.irq_line_count = 0;
     }
-    if (s_irq_line_count < IRQ_LINES_MAX) s_irq_lines[s_irq_line_count++] = line;
+    if (s_diag.irq_line_count < IRQ_LINES_MAX) s_diag.irq_lines[s_diag.irq_line_count++] = line;
 }
 
 void runtime_get_irq_scanlines(uint32_t* dst, int* count, uint64_t* frame) {
-    if (dst && s_irq_line_count > 0) {
-        int n = s_irq_line_count < IRQ_LINES_MAX ? s_irq_line_count : IRQ_LINES_MAX;
-        for (int k = 0; k < n; k++) dst[k] = s_irq_lines[k];
+    if (dst && s_diag.irq_line_count > 0) {
+        int n = s_diag.irq_line_count < IRQ_LINES_MAX ? s_diag.irq_line_count : IRQ_LINES_MAX;
+        for (int k = 0; k < n; k++) dst[k] = s_diag.irq_lines[k];
     }
-    if (count) *count = s_irq_line_count;
-    if (frame) *frame = s_irq_frame;
+    if (count) *count = s_diag.irq_line_count;
+    if (frame) *frame = s_diag.irq_frame;
 }

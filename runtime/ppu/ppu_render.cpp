@@ -59,26 +59,7 @@ static int cpu_has_avx2() {
 static int cpu_has_avx2() { return 0; }
 #endif
 
-PpuRenderState g_ppu_render = {
-    .predicted_spr0_scanline = 240,
-    .last_valid_split_y = 240,
-    .split_holdoff = 0,
-    .lines_kept = 0,
-    .frame_start = {},
-    .last_sync = {},
-    .irq_fired = 0,
-    .irq_scanline = -1,
-    .irq_ppuctrl_before = 0,
-    .irq_ppuctrl_after = 0,
-    .irq_scrollx_after = 0,
-    .irq_scrolly_after = 0,
-    .post_irq_ppuctrl_row = 0,
-    .post_irq_chr_base = 0,
-    .post_irq_origin_y = 0,
-    .post_irq_phys_nt = -1,
-    .post_irq_use_hud = -1,
-    .post_irq_split_y = -1,
-};
+PpuRenderState g_ppu_render;
 
 PpuOptions g_ppu_options = {
     .spr0_predict_disable = 1,

@@ -8,6 +8,12 @@ extern uint64_t g_frame_count;
 
 ZapperState g_zapper = {};
 
+void zapper_reset() {
+    const int enabled = g_zapper.enabled;
+    g_zapper = ZapperState{};
+    g_zapper.enabled = enabled;
+}
+
 static const uint32_t* s_zapper_framebuf = nullptr;
 static uint8_t s_zapper_framebuf_mask = 0;
 static void (*s_zapper_render_callback)() = nullptr;

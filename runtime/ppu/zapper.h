@@ -15,6 +15,9 @@ struct ZapperState {
     uint8_t prev_trigger;  // the trigger at the last $4017 read (a press is an edge)
 };
 extern ZapperState g_zapper;
+// Power-on light gun: aim at 0, 0 and the trigger released. Whether it is
+// plugged in (enabled) is the host's and stays.
+void zapper_reset();
 
 // Registers the picture to sample (g_render_width pixels per line) and keeps
 // PPUMASK as it is now.

@@ -102,7 +102,7 @@ bool start_machine() {
     if (!runner_start_machine(s_image.data(), s_image.size())) return false;
     g_turbo = 1;
     g_smoke_frames = 1 << 30;  // headless frames, no SDL
-    host_frame_reset_for_test();
+    host_frame_reset();
     return true;
 }
 

@@ -29,12 +29,12 @@ void tk_expect_banked_dispatch_cases(const std::string& table, const std::string
 }
 
 std::vector<DispatchMissEntry> tk_misses_since(uint64_t mark) {
-    uint64_t n = g_dispatch_miss_count - mark;
+    uint64_t n = g_dispatch_diag.dispatch_miss_count - mark;
     if (n > (uint64_t)DISPATCH_MISS_RING) n = DISPATCH_MISS_RING;
     std::vector<DispatchMissEntry> out;
     for (uint64_t k = n; k > 0; k--) {
-        int idx = (int)((g_miss_ring_head - (int)k + DISPATCH_MISS_RING * 2) % DISPATCH_MISS_RING);
-        out.push_back(g_miss_ring[idx]);
+        int idx = (int)((g_dispatch_diag.ring_head - (int)k + DISPATCH_MISS_RING * 2) % DISPATCH_MISS_RING);
+        out.push_back(g_dispatch_diag.ring[idx]);
     }
     return out;
 }

@@ -19,6 +19,6 @@ void tk_expect_dispatch_cases(const std::string& table, const std::string& missi
 void tk_expect_banked_dispatch_cases(const std::string& table, const std::string& missing, const uint16_t* entries,
                                      size_t count, int bank);
 
-// The misses recorded since g_dispatch_miss_count stood at mark, oldest
+// The misses recorded since g_dispatch_diag.dispatch_miss_count stood at mark, oldest
 // first (at most the ring's capacity: the newest ones).
 std::vector<DispatchMissEntry> tk_misses_since(uint64_t mark);

@@ -36,8 +36,6 @@ void core_start(const CoreCart& cart) {
     g_turbo = 1;
     host_frame_set_trace(nullptr);
     host_frame_set_nmi_runner(nullptr);
-    host_frame_reset_for_test();
-    runtime_set_vblank_state(0, 0);
     func_CBBF();
     runtime_set_vblank_state(0, 0);
     for (int s = 0; s < 8; s++) slot(C_TYPE, s) = 0xFF;
@@ -55,7 +53,7 @@ void core_room(std::initializer_list<std::pair<int, uint8_t>> blocks) {
     for (const auto& b : blocks) ram((uint16_t)(0x0600 + b.first)) = b.second;
 }
 
-uint64_t core_mark() { return g_dispatch_miss_count; }
+uint64_t core_mark() { return g_dispatch_diag.dispatch_miss_count; }
 
 std::vector<CoreMiss> core_misses(uint64_t mark) {
     std::vector<CoreMiss> out;

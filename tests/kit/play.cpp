@@ -21,7 +21,6 @@ void play() {
 bool tk_play_from_power_on(const std::vector<uint8_t>& image, void (*trace)(const char* step)) {
     if (!runner_start_machine(image.data(), image.size())) return false;
     g_turbo = 1;
-    host_frame_reset_for_test();
     savestate_reset_pending();
     host_frame_set_trace(trace);
     quiet_stdout();

@@ -62,7 +62,7 @@ void resume_machine_start(const FlowImage& im) {
     g_turbo = 1;
     host_frame_set_trace(nullptr);
     host_frame_set_nmi_runner(nullptr);
-    host_frame_reset_for_test();
+    host_frame_reset();
     savestate_reset_pending();
 }
 

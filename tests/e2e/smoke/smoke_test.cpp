@@ -53,17 +53,17 @@ protected:
         out = dir + "/report.json";
         runner_reset();
         smoke_reset();
-        saved_any = g_miss_count_any;
-        saved_unique = g_miss_unique_count;
-        g_miss_count_any = 0;
-        g_miss_unique_count = 0;
+        saved_any = g_dispatch_diag.miss_count_any;
+        saved_unique = g_dispatch_diag.unique_count;
+        g_dispatch_diag.miss_count_any = 0;
+        g_dispatch_diag.unique_count = 0;
         g_frame_count = 0;
         for (int i = 0; i < g_render_width * 240; i++) g_framebuf[i] = 0xFF000000u | (uint32_t)i * 40503u;
         g_smoke_output = out.c_str();
     }
     void TearDown() override {
-        g_miss_count_any = saved_any;
-        g_miss_unique_count = saved_unique;
+        g_dispatch_diag.miss_count_any = saved_any;
+        g_dispatch_diag.unique_count = saved_unique;
         runner_reset();
         smoke_reset();
         memset(g_framebuf, 0, sizeof g_framebuf);
@@ -131,14 +131,14 @@ TEST_F(SmokeReport, IntervalOneAndZero) {
 
 TEST_F(SmokeReport, MissesAreListedInOrder) {
     g_smoke_frames = 1;
-    g_miss_count_any = 5;
-    g_miss_unique_count = 2;
-    uint16_t saved[2] = {g_miss_unique_addrs[0], g_miss_unique_addrs[1]};
-    g_miss_unique_addrs[0] = 0x8123;
-    g_miss_unique_addrs[1] = 0xC456;
+    g_dispatch_diag.miss_count_any = 5;
+    g_dispatch_diag.unique_count = 2;
+    uint16_t saved[2] = {g_dispatch_diag.unique_addrs[0], g_dispatch_diag.unique_addrs[1]};
+    g_dispatch_diag.unique_addrs[0] = 0x8123;
+    g_dispatch_diag.unique_addrs[1] = 0xC456;
     auto h = run({0});
-    g_miss_unique_addrs[0] = saved[0];
-    g_miss_unique_addrs[1] = saved[1];
+    g_dispatch_diag.unique_addrs[0] = saved[0];
+    g_dispatch_diag.unique_addrs[1] = saved[1];
     EXPECT_EQ(report(), expected_report(1, 5, "\"$8123\", \"$C456\"", 2, entries({{0, h[0]}})));
 }
 

@@ -54,7 +54,7 @@ clock_t stepping_clock() {
     s_ticks += CLOCK_STEP;
     // The watchdog has reported a frame that never ended: the run is over.
     // (Thrown from the clock read of a loop back-edge, inside the game.)
-    if (g_watchdog_triggered && s_run) {
+    if (g_watchdog_report.triggered && s_run) {
         s_run->end = End::Watchdog;
         throw SoakStop{};
     }
@@ -101,9 +101,9 @@ End soak(const std::vector<uint8_t>& image, uint32_t seed, int* frames, void (*b
     run.rng.seed(seed);
     EXPECT_TRUE(runner_start_machine(image.data(), image.size()));
     g_turbo = 1;
-    host_frame_reset_for_test();
+    host_frame_reset();
     nes_set_dispatch_miss_policy(0);  // log and return
-    g_watchdog_triggered = 0;
+    g_watchdog_report.triggered = 0;
     s_ticks = 0;
     watchdog_set_clock(stepping_clock);
     s_run = &run;
@@ -170,7 +170,7 @@ TEST(Soak, DegenerateAndDamagedCartridgesRunOrAreCaughtByTheWatchdog) {
         // reset routine that returns would mean the game ran off its end.
         EXPECT_NE(e, End::Returned);
         if (e == End::Watchdog) {
-            EXPECT_EQ(g_watchdog_triggered, 1);
+            EXPECT_EQ(g_watchdog_report.triggered, 1);
         }
     }
 }
@@ -190,7 +190,7 @@ TEST(Soak, AWaitWithNMIsOffIsReportedByTheWatchdogAndEnds) {
     EXPECT_EQ(e, End::Watchdog);
     EXPECT_EQ(frames, 0);
     EXPECT_NE(err.find("=== WATCHDOG: Frame"), std::string::npos);
-    EXPECT_NE(std::string(g_watchdog_stack_dump).find("func_CA25"), std::string::npos);
+    EXPECT_NE(std::string(g_watchdog_report.stack_dump).find("func_CA25"), std::string::npos);
 }
 
 TEST(Soak, TheIntactFlowCartridgeNeverTripsTheWatchdog) {

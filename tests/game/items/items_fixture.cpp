@@ -169,7 +169,7 @@ void ItemsTest::map_bank(int bank) {
     func_CC1A();
 }
 
-void ItemsTest::mark() { m_mark = g_dispatch_miss_count; }
+void ItemsTest::mark() { m_mark = g_dispatch_diag.dispatch_miss_count; }
 
 std::vector<ItCall> ItemsTest::calls() {
     std::vector<ItCall> out;

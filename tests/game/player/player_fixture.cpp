@@ -96,7 +96,7 @@ void player_frames_on(int limit) {
 
 int player_frames_run() { return s_frames; }
 
-uint64_t player_miss_mark() { return g_dispatch_miss_count; }
+uint64_t player_miss_mark() { return g_dispatch_diag.dispatch_miss_count; }
 
 std::vector<DispatchMissEntry> player_misses_since(uint64_t mark, uint16_t addr) {
     std::vector<DispatchMissEntry> out;

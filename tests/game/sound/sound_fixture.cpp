@@ -98,8 +98,6 @@ void SoundTest::start() {
     g_turbo = 1;
     host_frame_set_trace(nullptr);
     host_frame_set_nmi_runner(nullptr);
-    host_frame_reset_for_test();
-    runtime_set_vblank_state(0, 0);
     func_CBBF();
     g_cpu.x = 5;
     func_CC1A();

@@ -82,7 +82,7 @@ TEST_F(SetsTest, HighestLiveSlot) {
 
 TEST_F(SetsTest, ClassScanTailWithoutLoopingBack) {
     sp_start(sp_cart());
-    uint64_t mark = g_dispatch_miss_count;
+    uint64_t mark = g_dispatch_diag.dispatch_miss_count;
     g_cpu.a = 7;
     g_cpu.x = 3;
     func_F000();
@@ -100,7 +100,7 @@ TEST_F(SetsTest, ClassScanTailWithoutLoopingBack) {
     cpu_set_flag_z(1);
     func_F002();
     EXPECT_EQ(g_cpu.c, 1);
-    EXPECT_EQ(g_dispatch_miss_count, mark);  // $EFFA never reached
+    EXPECT_EQ(g_dispatch_diag.dispatch_miss_count, mark);  // $EFFA never reached
 }
 
 TEST_F(SetsTest, OneInstructionEntriesTouchOnlyTheCarry) {

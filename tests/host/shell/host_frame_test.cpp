@@ -85,7 +85,7 @@ protected:
         ASSERT_TRUE(tk_machine_start(c));
         ::testing::internal::GetCapturedStdout();
         keybinds_reset_defaults();
-        host_frame_reset_for_test();
+        host_frame_reset();
         host_frame_set_trace(record_step);
         host_frame_set_nmi_runner(fake_nmi);
         g_turbo = 0;

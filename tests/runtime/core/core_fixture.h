@@ -27,19 +27,10 @@ inline TkCart core_test_cart() {
 // Clears what the core keeps for the whole run, so that tests in one process
 // do not see each other's records.
 inline void core_reset_state() {
-    runtime_set_vblank_state(0, 0);
-    g_vblank_pending = 0;
-    runtime_pop_nmi_fires();
-    runtime_pop_cycle_budget_used();
-    runtime_pop_instrs_ticked();
-    runtime_pop_forced_caps();
+    timing_reset();
     runtime_set_vblank_callback(nullptr);
-    g_recomp_stack_top = 0;
-    g_last_recomp_func = "(none)";
-    g_miss_ring_head = g_miss_ring_count = 0;
-    g_miss_unique_count = 0;
-    g_miss_count_any = 0;
-    g_dispatch_miss_count = g_inline_dispatch_miss_count = g_brk_count = 0;
+    recomp_stack_reset();
+    dispatch_diagnostics_reset();
     g_dispatch_miss_policy = g_brk_policy = 0;
     g_frame_count = 0;
 }

@@ -32,14 +32,14 @@ TEST_F(Dispatch, LookupByAddressAndBank) {
     for (const Row& r : rows) {
         g_ram[0x40] = 0;
         g_current_bank = r.bank;
-        uint64_t misses = g_dispatch_miss_count;
+        uint64_t misses = g_dispatch_diag.dispatch_miss_count;
         int ran = call_by_address(r.addr);
         EXPECT_EQ(ran, r.marker ? 1 : 0) << std::hex << r.addr << " bank " << std::dec << r.bank;
         EXPECT_EQ(g_ram[0x40], r.marker) << std::hex << r.addr << " bank " << std::dec << r.bank;
-        EXPECT_EQ(g_dispatch_miss_count - misses, r.marker ? 0u : 1u);
+        EXPECT_EQ(g_dispatch_diag.dispatch_miss_count - misses, r.marker ? 0u : 1u);
         if (!r.marker) {
-            EXPECT_EQ(g_miss_last_addr, r.addr);
-            EXPECT_EQ(g_miss_last_bank, r.bank);
+            EXPECT_EQ(g_dispatch_diag.last_addr, r.addr);
+            EXPECT_EQ(g_dispatch_diag.last_bank, r.bank);
         }
     }
 }
@@ -59,8 +59,8 @@ TEST_F(Dispatch, DispatcherItselfChargesNothingAndKeepsRegisters) {
 
 TEST_F(Dispatch, MissBodyReportsItself) {
     tst::func_C044();
-    EXPECT_EQ(g_dispatch_miss_count, 1u);
-    EXPECT_EQ(g_miss_last_addr, 0xC044);
+    EXPECT_EQ(g_dispatch_diag.dispatch_miss_count, 1u);
+    EXPECT_EQ(g_dispatch_diag.last_addr, 0xC044);
 }
 
 TEST_F(Dispatch, AlternateEntryLeavesThroughTheDispatcherForAnEarlierTarget) {
@@ -214,7 +214,7 @@ TEST_F(Dispatch, FarCallMapsTheBankAndBringsTheCallersBankBack) {
 }
 
 TEST_F(Dispatch, VblankInsideARoutineRunsTheHostFrame) {
-    host_frame_reset_for_test();
+    host_frame_reset();
     host_frame_set_nmi_runner([] { tst::func_C9D0(); });
     g_ppu.ctrl = 0x80;
     g_cpu.s = 0xF0;
@@ -230,7 +230,7 @@ TEST_F(Dispatch, VblankInsideARoutineRunsTheHostFrame) {
 }
 
 TEST_F(Dispatch, NmiSpinningPastTheCapGetsANestedHostFrame) {
-    host_frame_reset_for_test();
+    host_frame_reset();
     host_frame_set_nmi_runner([] {
         for (int i = 0; i < 5000; ++i) nop();  // 10,000 cycles per pass
         for (int i = 0; i < 20000; ++i) nop();

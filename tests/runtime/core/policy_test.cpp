@@ -40,7 +40,7 @@ TEST_F(Policy, BrkReportsOncePerSiteAndLeavesTheRoutine) {
     g_current_bank = 12;
     tst::func_C0F0();
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(g_brk_count, 3u);
+    EXPECT_EQ(g_dispatch_diag.brk_count, 3u);
     EXPECT_EQ(count_of(out, "[BRK] executed at $C0F0 bank=14 (frame 0)"), 1);
     EXPECT_EQ(count_of(out, "[BRK] executed at $C0F0 bank=12 (frame 0)"), 1);
     EXPECT_EQ(g_recomp_stack_top, 3);  // BRK leaves without a pop
@@ -64,7 +64,7 @@ TEST_F(Policy, MissClassesAndCallSite) {
                  c.addr, c.cls);
         EXPECT_NE(out.find(want), std::string::npos) << out;
     }
-    const DispatchMissEntry& e = g_miss_ring[0];
+    const DispatchMissEntry& e = g_dispatch_diag.ring[0];
     EXPECT_EQ(e.address, 0x8100);
     EXPECT_EQ(e.cls, 1);
     EXPECT_EQ(e.target_bytes[0], 0x60);
@@ -84,8 +84,8 @@ TEST_F(Policy, UniqueListLogFileAndRing) {
     g_current_bank = 14;
     call_by_address(0x9000);
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(g_miss_unique_count, 12);
-    EXPECT_EQ(g_miss_count_any, 16u);
+    EXPECT_EQ(g_dispatch_diag.unique_count, 12);
+    EXPECT_EQ(g_dispatch_diag.miss_count_any, 16u);
     EXPECT_EQ(count_of(out, "NEW miss logged"), 12);
     EXPECT_EQ(count_of(out, "no func for $9000 bank=12"), 1);
     EXPECT_EQ(count_of(out, "no func for $9000 bank=14"), 2);
@@ -97,27 +97,27 @@ TEST_F(Policy, UniqueListLogFileAndRing) {
 
     // 17 misses: the ring keeps the last 16, its head at the oldest.
     call_by_address(0x9100);
-    EXPECT_EQ(g_miss_ring_count, 16);
-    EXPECT_EQ(g_miss_ring_head, 1);
-    EXPECT_EQ(g_miss_ring[0].address, 0x9100);
-    EXPECT_EQ(g_miss_ring[1].address, 0x9001);
+    EXPECT_EQ(g_dispatch_diag.ring_count, 16);
+    EXPECT_EQ(g_dispatch_diag.ring_head, 1);
+    EXPECT_EQ(g_dispatch_diag.ring[0].address, 0x9100);
+    EXPECT_EQ(g_dispatch_diag.ring[1].address, 0x9001);
 }
 
 TEST_F(Policy, CallerNames) {
     recomp_stack_push("func_C111");
     recomp_stack_pop();  // nothing held, last name recorded
     call_by_address(0x9200);
-    EXPECT_STREQ(g_miss_last_caller, "(none)");
+    EXPECT_STREQ(g_dispatch_diag.last_caller, "(none)");
     recomp_stack_push("func_C111");
     recomp_stack_push("func_C222");
     call_by_address(0x9201);
-    EXPECT_STREQ(g_miss_last_caller, "func_C222");
-    EXPECT_STREQ(g_miss_last_stack2, "func_C111");
+    EXPECT_STREQ(g_dispatch_diag.last_caller, "func_C222");
+    EXPECT_STREQ(g_dispatch_diag.last_stack2, "func_C111");
     g_recomp_stack_top = 0;
     g_last_recomp_func = "func_C333";
     call_by_address(0x9202);
-    EXPECT_STREQ(g_miss_last_caller, "func_C333");
-    EXPECT_STREQ(g_miss_last_stack2, "(none)");
+    EXPECT_STREQ(g_dispatch_diag.last_caller, "func_C333");
+    EXPECT_STREQ(g_dispatch_diag.last_stack2, "(none)");
 }
 
 TEST_F(Policy, EnvironmentVariables) {
@@ -154,8 +154,8 @@ TEST_F(Policy, TrapPolicyGoesOn) {
     g_brk_policy = 2;
     EXPECT_EQ(call_by_address(0x9300), 0);
     tst::func_C0F0();
-    EXPECT_EQ(g_brk_count, 1u);
-    EXPECT_EQ(g_dispatch_miss_count, 1u);
+    EXPECT_EQ(g_dispatch_diag.brk_count, 1u);
+    EXPECT_EQ(g_dispatch_diag.dispatch_miss_count, 1u);
 }
 
 using PolicyDeathTest = Policy;

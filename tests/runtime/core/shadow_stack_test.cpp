@@ -60,8 +60,8 @@ TEST_F(Core, WatchdogReportsOncePerFrameNumber) {
               std::string::npos) << err;
     EXPECT_NE(err.find("CPU: A=12 X=00 Y=00 S=FD bank=14\n=== Continuing (forced VBlank trigger) ===\n\n"),
               std::string::npos) << err;
-    EXPECT_EQ(g_watchdog_triggered, 1);
-    EXPECT_STREQ(g_watchdog_stack_dump, "[2] func_C300\\n[1] func_C200\\n[0] func_C100\\n");
+    EXPECT_EQ(g_watchdog_report.triggered, 1);
+    EXPECT_STREQ(g_watchdog_report.stack_dump, "[2] func_C300\\n[1] func_C200\\n[0] func_C100\\n");
 
     // Same frame number, however long: no second report.
     s_now += (clock_t)(CLOCKS_PER_SEC * 30);
@@ -75,7 +75,7 @@ TEST_F(Core, WatchdogReportsOncePerFrameNumber) {
     watchdog_tick();
     err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("Frame 5 exceeded 30.0s"), std::string::npos) << err;
-    EXPECT_EQ(g_watchdog_frame, 5u);
+    EXPECT_EQ(g_watchdog_report.frame, 5u);
 
     // A regular host frame restarts the reference.
     g_frame_count = 6;
@@ -112,7 +112,7 @@ TEST_F(Core, WatchdogReadsASetClockOnEveryPeriodthTick) {
         for (int t = 0; t < k.ticks; t++) watchdog_tick();
         EXPECT_EQ(s_reads, k.reads) << "period " << k.period << ", " << k.ticks << " ticks, next frame";
     }
-    EXPECT_EQ(g_watchdog_triggered, 0);
+    EXPECT_EQ(g_watchdog_report.triggered, 0);
 }
 
 TEST_F(Core, CoroutineHooksWithoutAScheduler) {

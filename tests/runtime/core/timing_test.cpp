@@ -155,7 +155,7 @@ TEST_F(Timing, LongNmiPostponesTheNextVblank) {
     runtime_set_vblank_state(29780, 0);
     maybe_trigger_vblank(1);
     EXPECT_EQ(s_calls, 1);
-    EXPECT_EQ(g_vblank_pending, 1);
+    EXPECT_EQ(g_timing.vblank_pending, 1);
     EXPECT_EQ(runtime_get_vblank_depth(), 0);
     maybe_trigger_vblank(2);  // first game instruction afterwards
     EXPECT_EQ(s_calls, 2);
@@ -171,7 +171,7 @@ TEST_F(Timing, NmiSpinningToTheCapForcesANestedVblank) {
     maybe_trigger_vblank(1);
     EXPECT_EQ(s_calls, 2);
     EXPECT_EQ(s_depth_seen[1], 3);
-    EXPECT_EQ(g_vblank_pending, 0);
+    EXPECT_EQ(g_timing.vblank_pending, 0);
     EXPECT_EQ(runtime_get_vblank_depth(), 0);
     EXPECT_EQ(runtime_pop_forced_caps(), 1u);
 
@@ -209,10 +209,10 @@ TEST_F(Timing, DepthBookkeeping) {
     runtime_set_vblank_firing(1);
     runtime_set_vblank_firing(1);
     EXPECT_EQ(runtime_get_vblank_depth(), 2);
-    g_vblank_pending = 1;
+    g_timing.vblank_pending = 1;
     runtime_reset_vblank_depth();
     EXPECT_EQ(runtime_get_vblank_depth(), 0);
-    EXPECT_EQ(g_vblank_pending, 0);
+    EXPECT_EQ(g_timing.vblank_pending, 0);
 }
 
 TEST_F(Timing, ForcedCapsSaturateAndReset) {
@@ -233,7 +233,7 @@ TEST_F(Timing, IrqEntryPullsTheInterruptFrame) {
     runtime_pop_cycle_budget_used();
     func_IRQ();
     EXPECT_EQ(g_cpu.s, 0x01);
-    EXPECT_EQ(g_rti_target, 0x1234);
+    EXPECT_EQ(g_timing.rti_target, 0x1234);
     EXPECT_EQ(cpu_flag_n(), 1);
     EXPECT_EQ(g_cpu.v, 1);
     EXPECT_EQ(g_cpu.d, 0);

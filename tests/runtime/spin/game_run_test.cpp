@@ -55,7 +55,7 @@ void trace(const char* step) {
         int fc;
         runtime_get_vblank_state(&fc, nullptr);
         s_cur.nmi_cycles = runtime_cycle_budget_used() - s_cycles0;
-        s_cur.nmi_instrs = g_instrs_ticked - s_instrs0;
+        s_cur.nmi_instrs = g_timing.instrs_ticked - s_instrs0;
         s_cur.nmi_frame_cycles = fc;
         s_cur.s = g_cpu.s;
     } else if (!strcmp(step, "record_frame")) {
@@ -84,7 +84,7 @@ std::vector<Frame> run_game(bool shortcut, uint64_t* skipped) {
     std::vector<Frame> frames;
     EXPECT_TRUE(runner_start_machine(image.data(), image.size()));
     g_turbo = 1;
-    host_frame_reset_for_test();
+    host_frame_reset();
     runtime_set_spin_shortcut(shortcut);
     runtime_set_instruction_count(1);
     runtime_pop_spin_skipped_passes();
@@ -92,7 +92,7 @@ std::vector<Frame> run_game(bool shortcut, uint64_t* skipped) {
     s_frames = &frames;
     s_cur = Frame{};
     s_cycles0 = runtime_cycle_budget_used();
-    s_instrs0 = g_instrs_ticked;
+    s_instrs0 = g_timing.instrs_ticked;
     host_frame_set_trace(trace);
     quiet_stdout();
     runtime_run_on_game_stack(play);

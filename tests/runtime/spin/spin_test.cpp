@@ -47,14 +47,14 @@ uint32_t s_cycles0, s_instrs0;
 void fake_nmi() {
     int fc, depth;
     runtime_get_vblank_state(&fc, &depth);
-    s_run->entries.push_back({runtime_cycle_budget_used() - s_cycles0, g_instrs_ticked - s_instrs0, fc, depth, g_cpu.a,
+    s_run->entries.push_back({runtime_cycle_budget_used() - s_cycles0, g_timing.instrs_ticked - s_instrs0, fc, depth, g_cpu.a,
                               g_cpu.x, g_cpu.y, g_cpu.s, (uint8_t)cpu_flag_z()});
     g_ram[NMI_READY] = 1;
     g_ram[0x0300] = (uint8_t)(g_ram[0x0300] + 1);
 }
 
 clock_t counting_clock() {
-    if (s_run) s_run->clock_reads.push_back(g_instrs_ticked - s_instrs0);
+    if (s_run) s_run->clock_reads.push_back(g_timing.instrs_ticked - s_instrs0);
     return 0;
 }
 
@@ -75,7 +75,7 @@ SpinRun run_once(void (*body)(), bool shortcut, int start = 0, int depth = 0, in
     g_ppu.ctrl = 0x80;
     runtime_set_vblank_state(start, depth);
     s_cycles0 = runtime_cycle_budget_used();
-    s_instrs0 = g_instrs_ticked;
+    s_instrs0 = g_timing.instrs_ticked;
     watchdog_frame_start();
     body();
     r.skipped = runtime_pop_spin_skipped_passes();
@@ -302,7 +302,7 @@ void wait_with_nmis_off() {
     }
     int fc;
     runtime_get_vblank_state(&fc, nullptr);
-    s_run->entries.push_back({runtime_cycle_budget_used() - s_cycles0, g_instrs_ticked - s_instrs0, fc, 0, 0, 0, 0, 0, 0});
+    s_run->entries.push_back({runtime_cycle_budget_used() - s_cycles0, g_timing.instrs_ticked - s_instrs0, fc, 0, 0, 0, 0, 0, 0});
 }
 
 TEST(Spin, AWaitWithNmisOffRunsThroughVblanksAlike) {

@@ -64,7 +64,7 @@ TEST_F(DebugServerTest, RepliesAreJsonWhateverTheTextsHold) {
     g_recomp_stack[0] = "quote\"and\\back\tslash\xff";
     g_recomp_stack_top = 1;
     g_last_recomp_func = "\xc3\x28 bad";
-    strcpy(g_miss_last_caller, "caller\"\\\t\xfe");
+    strcpy(g_dispatch_diag.last_caller, "caller\"\\\t\xfe");
     record_host_frame();
     for (const char* req : {"call_stack", "frame", "dispatch_miss_info", "watchdog_status",
                             "{\"cmd\":\"get_frame\",\"frame\":0}", "{\"cmd\":\"frame_diff\",\"frame\":0}"}) {
@@ -74,7 +74,7 @@ TEST_F(DebugServerTest, RepliesAreJsonWhateverTheTextsHold) {
     }
     g_recomp_stack_top = 0;
     g_last_recomp_func = nullptr;
-    g_miss_last_caller[0] = '\0';
+    g_dispatch_diag.last_caller[0] = '\0';
 }
 
 // Requests holding quotes, backslashes, tabs and bytes that are not UTF-8,

@@ -70,7 +70,7 @@ protected:
         ASSERT_TRUE(tk_machine_start(tk_cart_new()));
         ::testing::internal::GetCapturedStdout();
         keybinds_reset_defaults();
-        host_frame_reset_for_test();
+        host_frame_reset();
         host_frame_set_nmi_runner(fake_nmi);
         host_frame_set_trace(on_step);
         g_smoke_frames = 0;
@@ -132,7 +132,7 @@ protected:
             {
                 s_seen = fopen(seen.c_str(), "w");
                 g_frame_count = 0;
-                host_frame_reset_for_test();
+                host_frame_reset();
                 g_turbo = 1;
                 if (script_load(rec.c_str()) != 1) exit(9);
                 for (int i = 0; i < 100000; ++i) vblank();

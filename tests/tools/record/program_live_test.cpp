@@ -90,7 +90,7 @@ void on_step(const char* step) {
     s_log = fopen(log.c_str(), "w");
     if (!s_log) exit(21);
     s_live = live;
-    host_frame_reset_for_test();  // frames are counted from this run's first
+    host_frame_reset();  // frames are counted from this run's first
     g_frame_count = 0;
     host_frame_set_trace(on_step);
     std::string prog = dir + "/TarnwickGame", cart = dir + "/game.nes";

@@ -127,6 +127,22 @@ TEST_F(SaveStateTest, FileLayoutAtItsOffsets) {
     EXPECT_EQ(frame, g_frame_count);
 }
 
+// The whole file of one fixed machine, byte for byte: a state file written
+// by an earlier build must stay one this build writes (and so reads back
+// the same way). The figure is the file's 64-bit FNV-1a hash.
+TEST_F(SaveStateTest, FileOfAFixedMachineIsByteForByteTheKnownOne) {
+    for (uint8_t seed : {3, 200}) {
+        SCOPED_TRACE((int)seed);
+        mapper_init(prg.data(), 8, 1, 0);
+        scramble(seed);
+        std::vector<uint8_t> f(SAVESTATE_FILE_SIZE);
+        savestate_serialize(f.data());
+        uint64_t h = 0xCBF29CE484222325ull;
+        for (uint8_t b : f) h = (h ^ b) * 0x100000001B3ull;
+        EXPECT_EQ(h, seed == 3 ? 0xE97D8227D59CB63Bull : 0xBB9FBCC19EB44BD5ull) << std::hex << h;
+    }
+}
+
 TEST_F(SaveStateTest, RoundTripRestoresEverySavedByteAndLeavesTheRest) {
     scramble(5);
     auto saved = take_image();

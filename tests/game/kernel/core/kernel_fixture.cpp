@@ -33,7 +33,7 @@ void kernel_machine_start() {
     g_turbo = 1;
     host_frame_set_trace(nullptr);
     host_frame_set_nmi_runner(nullptr);
-    host_frame_reset_for_test();
+    host_frame_reset();
 }
 
 void kernel_vblank_far() { runtime_set_vblank_state(0, 0); }
@@ -54,7 +54,7 @@ void kernel_nmi_on() {
 KCycles::KCycles() : start(runtime_cycle_budget_used()) {}
 uint32_t KCycles::elapsed() const { return runtime_cycle_budget_used() - start; }
 
-uint64_t kernel_miss_mark() { return g_dispatch_miss_count; }
+uint64_t kernel_miss_mark() { return g_dispatch_diag.dispatch_miss_count; }
 
 std::vector<KMiss> kernel_misses_since(uint64_t mark) {
     std::vector<KMiss> out;

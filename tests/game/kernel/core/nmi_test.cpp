@@ -109,7 +109,7 @@ TEST_F(NmiTest, DisplayOffPathCountsAndTicksSoundOnly) {
     // pulled the $0000 of func_NMI's frame.
     EXPECT_EQ(below_s(7), 0x11);
     EXPECT_EQ(below_s(8), 0x22);
-    EXPECT_EQ(g_rti_target, 0x0000);
+    EXPECT_EQ(g_timing.rti_target, 0x0000);
 }
 
 TEST_F(NmiTest, LagPathServesThePpuButNotThePads) {
@@ -167,7 +167,7 @@ TEST_F(NmiTest, FullPathHandshakeSpritesPpuSoundPads) {
     EXPECT_EQ(below_s(7), 0x11);
     EXPECT_EQ(below_s(8), 0x22);
     EXPECT_EQ(below_s(9), 12);
-    EXPECT_EQ(g_rti_target, 0x0000);
+    EXPECT_EQ(g_timing.rti_target, 0x0000);
 
     // The next NMI before another wait is a lag frame.
     g_ram[PAD1_HELD] = 0;
@@ -240,7 +240,7 @@ TEST_F(NmiTest, ExitEntries) {
     g_ram[0x1F2] = 0x34;
     g_ram[0x1F3] = 0x12;
     func_C9D5();
-    EXPECT_EQ(g_rti_target, 0x1234);
+    EXPECT_EQ(g_timing.rti_target, 0x1234);
     EXPECT_EQ(g_cpu.s, 0xF3);
     EXPECT_EQ(cpu_flag_n(), 1);
     EXPECT_EQ(g_cpu.v, 1);
@@ -260,7 +260,7 @@ TEST_F(NmiTest, ExitEntries) {
     EXPECT_EQ(g_cpu.x, 0x88);
     EXPECT_EQ(g_cpu.a, 0x99);
     EXPECT_EQ(g_cpu.s, 0xF5);
-    EXPECT_EQ(g_rti_target, 0x0000);
+    EXPECT_EQ(g_timing.rti_target, 0x0000);
 }
 
 namespace {

@@ -75,7 +75,7 @@ void expect_handed_over(bool soft) {
     const Snap& s = s_snap;
     // The game flow's start may already have written its inventory bytes in
     // page 3 when it runs before the first frame.
-    const bool flow_ran = s.stopped && g_miss_last_addr != 0xDA6A;
+    const bool flow_ran = s.stopped && g_dispatch_diag.last_addr != 0xDA6A;
     for (int a = 0; a < 0xFC; a++) EXPECT_EQ(s.ram[a], zp_after_setup(a)) << "RAM $" << std::hex << a;
     for (int a = 0xFC; a < 0x100; a++) EXPECT_EQ(s.ram[a], filled(a)) << "kept: RAM $" << std::hex << a;
     for (int a = 0x200; a < 0x800; a++) {

@@ -28,7 +28,7 @@ bool gfx_boot(const TkCart& c, int bank) {
     gfx_map_bank(bank);
     g_cpu.s = 0xFF;
     g_turbo = 1;
-    host_frame_reset_for_test();
+    host_frame_reset();
     return true;
 }
 

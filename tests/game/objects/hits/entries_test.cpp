@@ -54,7 +54,7 @@ TEST_F(EntriesTest, ReturnEntriesReturnAtOnce) {
         EXPECT_EQ(call_by_address(rts), 1);
         EXPECT_EQ(g_recomp_stack_top, top);
         EXPECT_EQ(g_cpu.s, s);
-        EXPECT_EQ(g_dispatch_miss_count, mark);
+        EXPECT_EQ(g_dispatch_diag.dispatch_miss_count, mark);
     }
     EXPECT_EQ(0, memcmp(before.data(), g_ram, 0x800));
 }

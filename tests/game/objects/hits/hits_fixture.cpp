@@ -17,8 +17,6 @@ void hits_start(const TkCart& c) {
     g_turbo = 1;
     host_frame_set_trace(nullptr);
     host_frame_set_nmi_runner(nullptr);
-    host_frame_reset_for_test();
-    runtime_set_vblank_state(0, 0);
     func_CBBF();
     hits_map_bank(14);
     runtime_set_vblank_state(0, 0);
@@ -30,7 +28,7 @@ void hits_map_bank(int bank) {
     func_CC1A();
 }
 
-uint64_t hits_miss_mark() { return g_dispatch_miss_count; }
+uint64_t hits_miss_mark() { return g_dispatch_diag.dispatch_miss_count; }
 
 std::vector<uint16_t> hits_misses_since(uint64_t mark) {
     std::vector<uint16_t> out;

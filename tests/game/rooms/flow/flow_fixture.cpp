@@ -15,7 +15,7 @@ void flow_machine_start_image(const FlowImage& im) {
     g_turbo = 1;
     host_frame_set_trace(nullptr);
     host_frame_set_nmi_runner(nullptr);
-    host_frame_reset_for_test();
+    host_frame_reset();
 }
 
 void flow_machine_start() { flow_machine_start_image(flow_image()); }
@@ -83,7 +83,7 @@ int flow_run(void (*body)(), FlowHook hook, int fast) {
     return s_frames;
 }
 
-uint64_t flow_miss_mark() { return g_dispatch_miss_count; }
+uint64_t flow_miss_mark() { return g_dispatch_diag.dispatch_miss_count; }
 
 std::vector<uint16_t> flow_misses_since(uint64_t mark) {
     std::vector<uint16_t> out;

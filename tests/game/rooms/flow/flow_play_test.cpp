@@ -40,8 +40,8 @@ void expect_room(uint8_t id) {
 // Every miss of the flow's own range ($C913-$DFFF is the kernel's and this
 // subsystem's) would mean a missing routine of ours.
 void expect_no_own_misses() {
-    for (int i = 0; i < DISPATCH_MISS_UNIQUE && i < g_miss_unique_count; i++) {
-        uint16_t a = g_miss_unique_addrs[i];
+    for (int i = 0; i < DISPATCH_MISS_UNIQUE && i < g_dispatch_diag.unique_count; i++) {
+        uint16_t a = g_dispatch_diag.unique_addrs[i];
         EXPECT_FALSE(a >= 0xC913 && a <= 0xDFFF) << "miss at $" << std::hex << a;
     }
 }
@@ -121,7 +121,7 @@ int to_continue(int frame) {
         if (in_screen)
             s_misses_at_continue.assign(1, 0x909D);
         else
-            s_misses_at_continue = flow_misses_since(g_dispatch_miss_count - DISPATCH_MISS_RING);
+            s_misses_at_continue = flow_misses_since(g_dispatch_diag.dispatch_miss_count - DISPATCH_MISS_RING);
     }
     if (frame < 12)
         g_pads.buttons1 = frame == 8 || frame == 9 ? 0x20 : 0x00;

@@ -114,7 +114,7 @@ void rooms_start(const RoomsWorld& w) {
     g_turbo = 1;
     host_frame_set_trace(nullptr);
     host_frame_set_nmi_runner(nullptr);
-    host_frame_reset_for_test();
+    host_frame_reset();
     rooms_vblank_far();
     func_CBBF();
     rooms_vblank_far();

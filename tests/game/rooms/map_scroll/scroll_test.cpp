@@ -152,9 +152,9 @@ TEST_F(ScrollTest, VerticalPositionsAtStartAndEnd) {
 }
 
 bool player_step_missing() {
-    uint64_t mark = g_dispatch_miss_count;
+    uint64_t mark = g_dispatch_diag.dispatch_miss_count;
     func_E048();
-    return g_dispatch_miss_count != mark;
+    return g_dispatch_diag.dispatch_miss_count != mark;
 }
 
 TEST_F(ScrollTest, BlankScrollRunsToTheEnd) {
@@ -166,7 +166,7 @@ TEST_F(ScrollTest, BlankScrollRunsToTheEnd) {
         SCOPED_TRACE(k.dir);
         start_scroll(k.dir, 1);
         bool counting = player_step_missing();
-        uint64_t mark = g_dispatch_miss_count;
+        uint64_t mark = g_dispatch_diag.dispatch_miss_count;
         func_D2CE();
         EXPECT_EQ(g_ram[SCROLL_DIR], 0xFF);
         EXPECT_EQ(g_ram[SCROLL_X], 0);
@@ -175,7 +175,7 @@ TEST_F(ScrollTest, BlankScrollRunsToTheEnd) {
         // One player step per pass (while the player's routine still reports
         // itself as missing, its reports count the passes).
         if (counting) {
-            EXPECT_EQ(g_dispatch_miss_count - mark, (uint64_t)k.passes);
+            EXPECT_EQ(g_dispatch_diag.dispatch_miss_count - mark, (uint64_t)k.passes);
         }
     }
 }

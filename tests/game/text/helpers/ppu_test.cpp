@@ -123,7 +123,7 @@ TEST_F(PpuTest, TrampolineLeavesItsFiveBytes) {
         SCOPED_TRACE(testing::Message() << std::hex << k.site << " " << k.entry);
         helpers_start();
         h_map(14);
-        uint64_t misses = g_dispatch_miss_count;
+        uint64_t misses = g_dispatch_diag.dispatch_miss_count;
         uint16_t ret = (uint16_t)(k.site + 2);  // the JSR's return address
         uint16_t resume = (uint16_t)(ret + 3);  // its last inline byte
         memset(&g_ram[0xDE], 0, 3);
@@ -154,7 +154,7 @@ TEST_F(PpuTest, TrampolineLeavesItsFiveBytes) {
         EXPECT_EQ(g_cpu.a, g_ram[0xDE]);
         EXPECT_EQ(g_cpu.x, g_ram[0xDF]);
         EXPECT_EQ(g_cpu.y, g_ram[0xE0]);
-        EXPECT_EQ(g_dispatch_miss_count, misses);  // no target entered
+        EXPECT_EQ(g_dispatch_diag.dispatch_miss_count, misses);  // no target entered
     }
 }
 

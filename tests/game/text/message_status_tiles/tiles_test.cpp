@@ -188,13 +188,13 @@ TEST_F(Tiles, PortraitWithoutASetDrawsNothing) {
     g_cpu.x = 0x44;
     g_cpu.y = 0x55;
     uint8_t s = g_cpu.s;
-    uint64_t mark = g_dispatch_miss_count;
+    uint64_t mark = g_dispatch_diag.dispatch_miss_count;
     func_F29B();
     EXPECT_EQ(g_cpu.a, 0x03);
     EXPECT_EQ(g_cpu.x, 0x44);
     EXPECT_EQ(g_cpu.y, 0x55);
     EXPECT_EQ(g_cpu.s, s);
-    EXPECT_EQ(g_dispatch_miss_count, mark);
+    EXPECT_EQ(g_dispatch_diag.dispatch_miss_count, mark);
 }
 
 TEST_F(Tiles, FontBecomesTwoPlaneTilesFrom1200) {
