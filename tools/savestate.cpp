@@ -363,7 +363,7 @@ int write_file(const char* path, const uint8_t* data, size_t len) {
     // previous state file intact. Only a regular file is replaced (a link's
     // target is written, its mode kept).
     std::string why;
-    if (!file_write_all(path, data, len, &why)) {
+    if (!file_write_all(path, data, len, &why, FileKind::SaveState)) {
         fprintf(stderr, "[SaveState] Cannot save %s\n", why.c_str());
         return 0;
     }
@@ -375,7 +375,7 @@ int write_file(const char* path, const uint8_t* data, size_t len) {
 // later); 0 with the reason in *why.
 int can_write(const char* path, std::string* why) {
     FileWriter w;
-    if (!w.open(path)) {
+    if (!w.open(path, FileKind::SaveState)) {
         *why = w.why();
         return 0;
     }
@@ -403,6 +403,8 @@ int read_checked(const char* path, size_t* len) {
                 why.c_str());
         return 0;
     }
+    // No output of another kind replaces a state this run has read.
+    file_write_protect(path, "a save state this run reads", FileKind::SaveState);
     size_t n = fread(s_file, 1, sizeof s_file, f);
     bool read_error = ferror(f) != 0;
     fclose(f);
