@@ -246,7 +246,7 @@ int load_json(const char* path) {
         return -1;
     }
     if (rc != 0) return -1;
-    file_write_protect(path, "the text overrides");
+    file_write_protect(path, "the text-override file");
 
     if (path != s_json_path) snprintf(s_json_path, sizeof s_json_path, "%s", path);
     s_json_loaded = 1;

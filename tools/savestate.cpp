@@ -2,8 +2,8 @@
 // state (runtime/snapshot.h) and the place the game waited at. A load
 // checks the whole file before it changes anything; a save goes through a
 // temporary file renamed over the target (base/file_write.h). Paths are
-// taken as host_path() means them: "C:/temp/..." is the system's temporary
-// directory where there are no drive letters.
+// taken as host_path() means them: "C:/temp/..." is a directory of the
+// user's own where there are no drive letters.
 //
 // Taking up a state in a running game: the state is applied at once and
 // the rest of the host frame runs on it, as the frame it was saved in ran.
@@ -395,7 +395,7 @@ int save_now(const char* path, int place) {
 // s_file, its length in *len.
 int read_checked(const char* path, size_t* len) {
     // Only a regular file is read: a FIFO or device planted under the name
-    // (the quick-save's is in the shared temporary directory) never waits.
+    // (the quick-save's may be in a shared temporary directory) never waits.
     std::string why;
     FILE* f = path ? file_open_read(path, &why) : nullptr;
     if (!f) {
@@ -404,7 +404,7 @@ int read_checked(const char* path, size_t* len) {
         return 0;
     }
     // No output of another kind replaces a state this run has read.
-    file_write_protect(path, "a save state this run reads", FileKind::SaveState);
+    file_write_protect(path, "a save state", FileKind::SaveState);
     size_t n = fread(s_file, 1, sizeof s_file, f);
     bool read_error = ferror(f) != 0;
     fclose(f);

@@ -422,7 +422,7 @@ TEST(HostileWrites, InputsMayBeReplacedOnlyByOutputsOfTheirKind) {
     TempDir d;
     std::string state = d / "st.sav", manifest = d / "manifest.json", cart = d / "game.nes";
     for (const std::string& f : {state, manifest, cart}) tk_write_file(f, {'i', 'n'});
-    file_write_protect(state.c_str(), "a save state this run reads", FileKind::SaveState);
+    file_write_protect(state.c_str(), "a save state", FileKind::SaveState);
     file_write_protect(manifest.c_str(), "the tiles manifest", FileKind::TilePack);
     file_write_protect(cart.c_str(), "the cartridge");
     struct Case {
@@ -430,9 +430,11 @@ TEST(HostileWrites, InputsMayBeReplacedOnlyByOutputsOfTheirKind) {
         FileKind kind;
         bool written;
     } cases[] = {
-        {state, FileKind::SaveState, true},    {state, FileKind::Other, false},   {state, FileKind::TilePack, false},
-        {manifest, FileKind::TilePack, true},  {manifest, FileKind::Other, false}, {manifest, FileKind::SaveState, false},
-        {cart, FileKind::Other, false},        {cart, FileKind::SaveState, false}, {cart, FileKind::TilePack, false},
+        {state, FileKind::SaveState, true},   {state, FileKind::Other, false},
+        {state, FileKind::TilePack, false},   {manifest, FileKind::TilePack, true},
+        {manifest, FileKind::Other, false},   {manifest, FileKind::SaveState, false},
+        {cart, FileKind::Other, false},       {cart, FileKind::SaveState, false},
+        {cart, FileKind::TilePack, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path + " kind " + std::to_string((int)c.kind));
@@ -447,7 +449,7 @@ TEST(HostileWrites, InputsMayBeReplacedOnlyByOutputsOfTheirKind) {
         w.abort();
     }
     // Registering again keeps one entry that still refuses.
-    file_write_protect(state.c_str(), "a save state this run reads", FileKind::SaveState);
+    file_write_protect(state.c_str(), "a save state", FileKind::SaveState);
     EXPECT_FALSE(file_write_all(state.c_str(), "x", 1));
     EXPECT_EQ(file_open_stream(state.c_str()), nullptr);
     file_write_forget_protected();

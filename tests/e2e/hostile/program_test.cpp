@@ -250,11 +250,12 @@ TEST(HostileProgram, OutputsOfAnotherKindAimedAtTheReadFilesAreRefused) {
     }
     // A script: a screenshot over the state it loaded fails; a save over
     // it is written.
-    tk_write_file(dir / "shot.txt",
-                  bytes_of("WAIT 30\nLOAD_STATE st.sav\nWAIT 3\nSCREENSHOT " + (dir / "st.sav") + "\nWAIT 2\nEXIT 0\n"));
+    const std::string shot_script = "WAIT 30\nLOAD_STATE st.sav\nWAIT 3\nSCREENSHOT " + (dir / "st.sav") + "\nWAIT 2\n";
+    tk_write_file(dir / "shot.txt", bytes_of(shot_script + "EXIT 0\n"));
     TkRun shot = tk_run_game({rom, "--script", "shot.txt"}, dir.path, 60, kHeadless);
     EXPECT_EQ(shot.exit_code, 1) << shot.out << shot.err;
-    EXPECT_NE(shot.err.find("st.sav: is a save state this run reads"), std::string::npos) << shot.err;
+    EXPECT_NE(shot.err.find("st.sav: is a save state, which this run reads; not written"), std::string::npos)
+        << shot.err;
     expect_kept("SCREENSHOT st.sav");
     tk_write_file(dir / "save.txt", bytes_of("WAIT 30\nSAVE_STATE st.sav\nWAIT 2\nEXIT 0\n"));
     TkRun save = tk_run_game({rom, "--loadstate", "st.sav", "--script", "save.txt"}, dir.path, 60, kHeadless);

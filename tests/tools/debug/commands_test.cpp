@@ -226,7 +226,7 @@ TEST_F(DebugServerTest, ScreenshotReportsWhetherTheFileWasWritten) {
     // A file the run reads (here a save state it loaded) is not replaced.
     const std::string state = dir + "/st.sav";
     tk_write_file(state, {'T', 'K', 'S', 'V'});
-    file_write_protect(state.c_str(), "a save state this run reads", FileKind::SaveState);
+    file_write_protect(state.c_str(), "a save state", FileKind::SaveState);
     std::string input = request("{\"cmd\":\"screenshot\",\"path\":\"" + state + "\"}");
     file_write_forget_protected();
     EXPECT_EQ(dbg_field(input, "ok"), "false") << input;
