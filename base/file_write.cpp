@@ -88,13 +88,14 @@ void file_write_protect(const char* path, const char* what, FileKind kind) {
     p.name = real ? std::string(real) : normalised_name(path);
     free(real);
     p.kind = kind;
-    // Files read again (overrides reloaded, a state loaded twice) are kept
-    // once.
-    for (const Protected& q : s_protected)
-        if (q.kind == kind && q.name == p.name && q.has_id == p.has_id &&
-            (!p.has_id || (q.dev == p.dev && q.ino == p.ino)))
-            return;
     p.what = what ? what : "an input of this run";
+    // A file read again (overrides reloaded, a state loaded twice, perhaps
+    // replaced in between) is kept once, as it is now.
+    for (Protected& q : s_protected)
+        if (q.kind == kind && q.name == p.name) {
+            q = p;
+            return;
+        }
     s_protected.push_back(p);
 }
 
