@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,6 +30,7 @@ struct Protected {
     dev_t dev;
     ino_t ino;
     bool has_id;
+    FileKind kind;
     std::string name;  // normalised
     std::string what;
 };
@@ -50,20 +52,30 @@ std::string normalised_name(const std::string& path) {
     return out + base;
 }
 
-const Protected* protected_match(const std::string& target) {
+// The registered input that an output of this kind would replace at target;
+// null when there is none. Only an output of an input's own kind (not
+// Other) may replace it.
+const Protected* protected_match(const std::string& target, FileKind kind) {
+    if (s_protected.empty()) return nullptr;
     struct stat st;
     bool has = stat(target.c_str(), &st) == 0;
     std::string name = normalised_name(target);
     for (const Protected& p : s_protected) {
-        if (has && p.has_id && st.st_dev == p.dev && st.st_ino == p.ino) return &p;
+        if (kind != FileKind::Other && p.kind == kind) continue;
         if (name == p.name) return &p;
+        // Another name for the file: only while the input's own name still
+        // leads to it (a replaced input's number may be a new file's now).
+        struct stat now;
+        if (has && p.has_id && st.st_dev == p.dev && st.st_ino == p.ino && stat(p.name.c_str(), &now) == 0 &&
+            now.st_dev == p.dev && now.st_ino == p.ino)
+            return &p;
     }
     return nullptr;
 }
 
 }  // namespace
 
-void file_write_protect(const char* path, const char* what) {
+void file_write_protect(const char* path, const char* what, FileKind kind) {
     if (!path || !*path) return;
     Protected p{};
     struct stat st;
@@ -75,7 +87,15 @@ void file_write_protect(const char* path, const char* what) {
     char* real = p.has_id ? realpath(path, nullptr) : nullptr;
     p.name = real ? std::string(real) : normalised_name(path);
     free(real);
+    p.kind = kind;
     p.what = what ? what : "an input of this run";
+    // A file read again (overrides reloaded, a state loaded twice, perhaps
+    // replaced in between) is kept once, as it is now.
+    for (Protected& q : s_protected)
+        if (q.kind == kind && q.name == p.name) {
+            q = p;
+            return;
+        }
     s_protected.push_back(p);
 }
 
@@ -83,9 +103,9 @@ void file_write_forget_protected() { s_protected.clear(); }
 
 static std::string protected_text(const Protected& p) { return "is " + p.what + ", which this run reads; not written"; }
 
-bool file_write_is_protected(const char* path, std::string* why) {
+bool file_write_is_protected(const char* path, std::string* why, FileKind kind) {
     if (!path || !*path) return false;
-    const Protected* p = protected_match(path);
+    const Protected* p = protected_match(path, kind);
     if (!p) return false;
     if (why) *why = reason(path, protected_text(*p).c_str());
     return true;
@@ -126,12 +146,19 @@ void file_write_remove_temporaries_now() {
 
 // ---- links planted by others ---------------------------------------------------------
 
+static std::string dir_of(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+constexpr int MAX_LINKS = 40;  // as the system follows
+
 // The rule the kernel applies to links in shared directories: in a directory
 // that others can write, a link is followed only when it belongs to the user
-// or to the directory's owner.
-static bool link_may_be_followed(const std::string& link, const struct stat& lst, std::string* text) {
-    size_t slash = link.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : link.substr(0, slash);
+// or to the directory's owner. dir is the directory the link lies in; false
+// with *text naming the link (given is the name the write was asked for).
+static bool link_may_be_followed(const std::string& given, const std::string& link, const std::string& dir,
+                                 const struct stat& lst, std::string* text) {
     struct stat dst;
     if (stat(dir.c_str(), &dst) != 0) return true;
     if (!(dst.st_mode & (S_IWGRP | S_IWOTH))) return true;
@@ -140,8 +167,105 @@ static bool link_may_be_followed(const std::string& link, const struct stat& lst
     snprintf(buf, sizeof buf,
              "a link owned by another user (uid %u) in a directory others can write; not followed, nothing written",
              (unsigned)lst.st_uid);
-    *text = buf;
+    *text = link == given ? std::string(buf) : link + " is " + buf;
     return false;
+}
+
+static std::string joined(const std::string& dir, const std::string& name) {
+    if (dir.empty()) return name;
+    return dir == "/" ? "/" + name : dir + "/" + name;
+}
+
+// path with every link among its directories followed (its last name is kept
+// as it is), each link met judged by the rule above; *links counts the links
+// followed, at most MAX_LINKS in all. false with *text when a link may not
+// be followed or they loop.
+static bool follow_dir_links(const std::string& given, const std::string& path, std::string* out, int* links,
+                             std::string* text) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        *out = path;
+        return true;
+    }
+    std::string last = path.substr(slash + 1);
+    // The names still to walk, the first at the back.
+    std::vector<std::string> todo;
+    auto push_names = [&todo](const std::string& p, size_t end) {
+        size_t at = end;
+        while (at > 0) {
+            size_t from = p.rfind('/', at - 1);
+            size_t start = from == std::string::npos ? 0 : from + 1;
+            if (at > start) todo.push_back(p.substr(start, at - start));
+            if (from == std::string::npos) break;
+            at = from;
+        }
+    };
+    push_names(path, slash);
+    std::string done = path[0] == '/' ? "/" : "";
+    bool walking = true;  // false once a name is not there: the rest is not looked up
+    while (!todo.empty()) {
+        std::string name = todo.back();
+        todo.pop_back();
+        if (name == ".") continue;
+        std::string cur = joined(done, name);
+        struct stat st;
+        const bool there = walking && lstat(cur.c_str(), &st) == 0;
+        if (!there || !S_ISLNK(st.st_mode)) {
+            walking = there;
+            done = cur;
+            continue;
+        }
+        if (++*links > MAX_LINKS) {
+            *text = strerror(ELOOP);
+            return false;
+        }
+        if (!link_may_be_followed(given, cur, done.empty() ? "." : done, st, text)) return false;
+        char target[PATH_MAX];
+        ssize_t n = readlink(cur.c_str(), target, sizeof target - 1);
+        if (n < 0) {
+            *text = strerror(errno);
+            return false;
+        }
+        std::string next(target, (size_t)n);
+        if (!next.empty() && next[0] == '/') done = "/";
+        push_names(next, next.size());
+    }
+    *out = joined(done, last);
+    return true;
+}
+
+// The directories of path may be walked by a writer that opens the last
+// name itself (no link followed there); false with *text naming the link.
+static bool dir_links_allowed(const char* path, std::string* text) {
+    std::string out;
+    int links = 0;
+    return follow_dir_links(path, path, &out, &links, text);
+}
+
+bool file_write_dir_allowed(const char* dir, std::string* why) {
+    if (!dir || !*dir) return true;
+    std::string out, text;
+    int links = 0;
+    if (follow_dir_links(dir, std::string(dir) + "/.", &out, &links, &text)) return true;
+    if (why) *why = reason(dir, text.c_str());
+    return false;
+}
+
+// The kernel's protected_regular rule: another user's regular file in a
+// sticky directory that everybody may write is not opened for writing
+// (unless it is the directory owner's). true with *text then.
+static bool foreign_in_shared_dir(const std::string& path, const struct stat& st, std::string* text) {
+    if (!S_ISREG(st.st_mode) || st.st_uid == geteuid()) return false;
+    struct stat dst;
+    if (stat(dir_of(path).c_str(), &dst) != 0) return false;
+    if (!(dst.st_mode & S_ISVTX) || !(dst.st_mode & S_IWOTH) || st.st_uid == dst.st_uid) return false;
+    char buf[160];
+    snprintf(buf, sizeof buf,
+             "a file of another user (uid %u) in a sticky directory everybody may write; not opened for writing, "
+             "left as it is",
+             (unsigned)st.st_uid);
+    *text = buf;
+    return true;
 }
 
 // ---- streams ---------------------------------------------------------------------
@@ -195,11 +319,18 @@ static int open_stream_target(const char* path, std::string* text) {
 }
 
 // The regular file a path names, following symbolic links (at most 40, as the
-// system does). exists is false for a name that is not there yet.
-static bool resolve_target(const std::string& path, std::string* target, unsigned* mode, bool* exists,
+// system does), in its directories too. exists is false for a name that is
+// not there yet; *owner is the existing file's.
+static bool resolve_target(const std::string& path, std::string* target, unsigned* mode, uid_t* owner, bool* exists,
                            std::string* why) {
     std::string p = path;
-    for (int depth = 0; depth < 40; depth++) {
+    int links = 0;
+    while (links <= MAX_LINKS) {
+        std::string text;
+        if (!follow_dir_links(path, p, &p, &links, &text)) {
+            *why = reason(path, text.c_str());
+            return false;
+        }
         struct stat st;
         if (lstat(p.c_str(), &st) != 0) {
             if (errno == ENOENT) {
@@ -211,8 +342,8 @@ static bool resolve_target(const std::string& path, std::string* target, unsigne
             return false;
         }
         if (S_ISLNK(st.st_mode)) {
-            std::string text;
-            if (!link_may_be_followed(p, st, &text)) {
+            links++;
+            if (!link_may_be_followed(path, p, dir_of(p), st, &text)) {
                 *why = reason(path, text.c_str());
                 return false;
             }
@@ -236,6 +367,7 @@ static bool resolve_target(const std::string& path, std::string* target, unsigne
         }
         *target = p;
         *mode = st.st_mode & 07777;
+        *owner = st.st_uid;
         *exists = true;
         return true;
     }
@@ -249,7 +381,7 @@ FileWriter::~FileWriter() { abort(); }
 // nothing replaced); else the file the path leads to (target_, mode_), when
 // it may be written: no link of another user in a shared directory, no input
 // of the run, no file the user may not write.
-bool FileWriter::writable_target(const char* path, bool* exists_out) {
+bool FileWriter::writable_target(const char* path, FileKind kind, bool* exists_out) {
     std::string text;
     int sfd = open_stream_target(path, &text);
     if (sfd >= 0) {
@@ -263,8 +395,9 @@ bool FileWriter::writable_target(const char* path, bool* exists_out) {
         return false;
     }
     bool exists = false;
-    if (!resolve_target(path, &target_, &mode_, &exists, &why_)) return false;
-    if (const Protected* p = protected_match(target_)) {
+    uid_t owner = 0;
+    if (!resolve_target(path, &target_, &mode_, &owner, &exists, &why_)) return false;
+    if (const Protected* p = protected_match(target_, kind)) {
         why_ = reason(path, protected_text(*p).c_str());
         return false;
     }
@@ -274,11 +407,18 @@ bool FileWriter::writable_target(const char* path, bool* exists_out) {
                                 : strerror(errno));
         return false;
     }
+    // Only the user's own file hands its bits on: another's (say 0666, in a
+    // shared directory) would leave the new file open to its old owner.
+    if (!exists || owner != geteuid()) {
+        mode_t mask = umask(0);
+        umask(mask);
+        mode_ = 0666u & ~(unsigned)mask;
+    }
     if (exists_out) *exists_out = exists;
     return true;
 }
 
-bool FileWriter::open(const char* path) {
+bool FileWriter::open(const char* path, FileKind kind) {
     abort();
     why_.clear();
     err_ = 0;
@@ -286,14 +426,8 @@ bool FileWriter::open(const char* path) {
         why_ = "(no file name): " + std::string(strerror(ENOENT));
         return false;
     }
-    bool exists = false;
-    if (!writable_target(path, &exists)) return false;
+    if (!writable_target(path, kind)) return false;
     if (fd_ >= 0) return true;  // a stream
-    if (!exists) {
-        mode_t mask = umask(0);
-        umask(mask);
-        mode_ = 0666u & ~(unsigned)mask;
-    }
     size_t slash = target_.rfind('/');
     std::string dir = slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
     std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
@@ -311,7 +445,7 @@ bool FileWriter::open(const char* path) {
     return true;
 }
 
-bool FileWriter::open_in_place(const char* path) {
+bool FileWriter::open_in_place(const char* path, FileKind kind) {
     abort();
     why_.clear();
     err_ = 0;
@@ -320,7 +454,7 @@ bool FileWriter::open_in_place(const char* path) {
         why_ = "(no file name): " + std::string(strerror(ENOENT));
         return false;
     }
-    if (!writable_target(path)) return false;
+    if (!writable_target(path, kind)) return false;
     if (fd_ >= 0) return true;  // a stream
     // The target is checked again on the open file: nothing waits for a
     // reader, and what is not a regular file is left as it was.
@@ -331,10 +465,13 @@ bool FileWriter::open_in_place(const char* path) {
     }
     struct stat st;
     const char* bad = nullptr;
+    std::string text;
     if (fstat(fd, &st) != 0)
         bad = strerror(errno);
     else if (!S_ISREG(st.st_mode))
         bad = "not a regular file, left as it is";
+    else if (foreign_in_shared_dir(target_, st, &text))
+        bad = text.c_str();
     if (!bad) {
         int flags = fcntl(fd, F_GETFL);
         if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 || ftruncate(fd, 0) != 0) bad = strerror(errno);
@@ -495,9 +632,9 @@ void FileWriter::abort() {
     buf_.clear();
 }
 
-bool file_write_all(const char* path, const void* data, size_t len, std::string* why) {
+bool file_write_all(const char* path, const void* data, size_t len, std::string* why, FileKind kind) {
     FileWriter w;
-    bool ok = w.open(path);
+    bool ok = w.open(path, kind);
     if (ok) {
         w.write(data, len);
         ok = w.commit();
@@ -515,7 +652,9 @@ FILE* file_open_stream(const char* path, std::string* why, bool* refused, bool o
         return nullptr;
     };
     if (!path || !*path) return fail(strerror(ENOENT), false);
-    if (const Protected* p = protected_match(path)) return fail(protected_text(*p).c_str(), true);
+    if (const Protected* p = protected_match(path, FileKind::Other)) return fail(protected_text(*p).c_str(), true);
+    std::string text;
+    if (!dir_links_allowed(path, &text)) return fail(text.c_str(), true);
     // A device is not even opened (opening some has effects of its own).
     struct stat st;
     if (lstat(path, &st) == 0) {
@@ -541,9 +680,9 @@ FILE* file_open_stream(const char* path, std::string* why, bool* refused, bool o
         close(fd);
         return fail(strerror(e), false);
     }
-    if (!S_ISREG(st.st_mode)) {
+    if (!S_ISREG(st.st_mode) || foreign_in_shared_dir(path, st, &text)) {
         close(fd);
-        return fail("not a regular file, left as it is", true);
+        return fail(S_ISREG(st.st_mode) ? text.c_str() : "not a regular file, left as it is", true);
     }
     int flags = fcntl(fd, F_GETFL);
     if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 || ftruncate(fd, 0) != 0) {
@@ -573,16 +712,21 @@ FILE* file_open_trace(const char* path, const char* header, const char* refusal_
     return f;
 }
 
-FILE* file_open_read(const char* path, std::string* why) {
+FILE* file_open_read(const char* path, std::string* why, long max_bytes) {
     const char* reason = nullptr;
+    char big[96];
     struct stat st;
     int fd = path ? ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
-    if (!path)
+    if (!path) {
         reason = strerror(ENOENT);
-    else if (fd < 0 || fstat(fd, &st) != 0)
+    } else if (fd < 0 || fstat(fd, &st) != 0) {
         reason = strerror(errno);
-    else if (!S_ISREG(st.st_mode))
+    } else if (!S_ISREG(st.st_mode)) {
         reason = S_ISDIR(st.st_mode) ? "it is a directory" : "not a regular file";
+    } else if (max_bytes >= 0 && st.st_size > max_bytes) {
+        snprintf(big, sizeof big, "it is larger than %ld bytes (%lld); not read", max_bytes, (long long)st.st_size);
+        reason = big;
+    }
     FILE* f = nullptr;
     if (!reason) {
         int flags = fcntl(fd, F_GETFL);
@@ -597,9 +741,9 @@ FILE* file_open_read(const char* path, std::string* why) {
     return f;
 }
 
-FILE* file_open_input(const char* path, const char* prefix, const char* then) {
+FILE* file_open_input(const char* path, const char* prefix, const char* then, long max_bytes) {
     std::string why;
-    FILE* f = file_open_read(path, &why);
+    FILE* f = file_open_read(path, &why, max_bytes);
     if (f) return f;
     struct stat st;
     if (!path || (stat(path, &st) != 0 && errno == ENOENT)) return nullptr;
@@ -614,6 +758,8 @@ FILE* file_open_append(const char* path, std::string* why) {
         return nullptr;
     };
     if (!path || !*path) return fail(strerror(ENOENT));
+    std::string text;
+    if (!dir_links_allowed(path, &text)) return fail(text.c_str());
     int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) {
         int e = errno;
@@ -623,9 +769,9 @@ FILE* file_open_append(const char* path, std::string* why) {
         return fail(strerror(e));
     }
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || foreign_in_shared_dir(path, st, &text)) {
         close(fd);
-        return fail("not a regular file, left as it is");
+        return fail(text.empty() ? "not a regular file, left as it is" : text.c_str());
     }
     int flags = fcntl(fd, F_GETFL);
     if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
@@ -648,11 +794,44 @@ static bool private_dir(const std::string& dir) {
            st.st_uid == geteuid() && !(st.st_mode & (S_IWGRP | S_IWOTH));
 }
 
-// Where "C:/temp/..." files go: $XDG_RUNTIME_DIR; else the temporary
-// directory itself when it is the user's own; else a directory of the user's
-// own, mode 0700, made in it ("tarnwick-<uid>"), checked for its owner and
-// mode (never a link); else, when that name is taken by someone else, a new
-// private directory for this run. Empty when none can be had.
+// A directory of the user's own made with mode 0700 (or there already so),
+// never a link; false when the name is another's or open to others.
+static bool own_private_dir(const std::string& dir) {
+    (void)mkdir(dir.c_str(), 0700);  // there already, or checked below
+    struct stat st;
+    return lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 077) == 0;
+}
+
+// "tarnwick" in the user's cache directory ($XDG_CACHE_HOME, else
+// $HOME/.cache, the home taken from the user database when $HOME is not
+// set), mode 0700; only where that directory (and, for $HOME/.cache, the
+// home) is the user's and nobody else can write it. Empty otherwise.
+static std::string cache_dir() {
+    std::string base;
+    const char* xdg = getenv("XDG_CACHE_HOME");
+    if (xdg && xdg[0] == '/') {
+        base = xdg;
+    } else {
+        const char* env = getenv("HOME");
+        std::string home = env && env[0] == '/' ? env : "";
+        if (home.empty())
+            if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/') home = pw->pw_dir;
+        if (home.empty() || !private_dir(home)) return std::string();
+        base = home + "/.cache";
+        (void)mkdir(base.c_str(), 0700);
+    }
+    if (!private_dir(base)) return std::string();
+    std::string dir = base + "/tarnwick";
+    return own_private_dir(dir) ? dir : std::string();
+}
+
+// Where "C:/temp/..." files go, a place that lasts between runs and that no
+// other user can take: $XDG_RUNTIME_DIR; else the temporary directory itself
+// when it is the user's own; else the user's cache directory (cache_dir);
+// else a directory of the user's own, mode 0700, made in the temporary
+// directory ("tarnwick-<uid>"), checked for its owner and mode (never a
+// link); else, when that name is taken by someone else, a new private
+// directory for this run. Empty when none can be had.
 static std::string user_temp_dir() {
     const char* xdg = getenv("XDG_RUNTIME_DIR");
     if (xdg && private_dir(xdg)) return xdg;
@@ -660,11 +839,10 @@ static std::string user_temp_dir() {
     std::string base = env && *env ? env : "/tmp";
     while (base.size() > 1 && base.back() == '/') base.pop_back();
     if (private_dir(base)) return base;
+    std::string cache = cache_dir();
+    if (!cache.empty()) return cache;
     std::string dir = base + "/tarnwick-" + std::to_string((unsigned long)geteuid());
-    (void)mkdir(dir.c_str(), 0700);  // there already, or checked below
-    struct stat st;
-    if (lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 077) == 0)
-        return dir;
+    if (own_private_dir(dir)) return dir;
     static std::string s_fallback_base, s_fallback;
     if (s_fallback_base != base) {
         s_fallback_base = base;

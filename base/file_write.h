@@ -10,10 +10,15 @@
 // names (that file is written, the link stays), except in a directory that
 // others can write, where a link is followed only when it belongs to the
 // user or to the directory's owner (the rule the kernel applies there;
-// another's link is refused). An existing target keeps its permission bits;
-// a new one gets 0666 less the umask. A file the user cannot write, a file
-// registered as an input of the run (file_write_protect) and a directory are
-// refused with a message and left untouched.
+// another's link is refused, with its name). The rule holds for every link
+// met on the way: the directories of the path and of a link's target too.
+// An existing target of the user's own keeps its permission bits; a new one,
+// or one that replaces another user's file, gets 0666 less the umask. A file
+// the user cannot write, a file registered as an input of the run
+// (file_write_protect) and a directory are refused with a message and left
+// untouched. A file opened for writing in place (a recording, a trace, a
+// log) is not opened when it is another user's regular file in a sticky
+// directory others can write (the kernel's protected_regular rule).
 //
 // A stream is written as a stream, never replaced: /dev/stdout, /dev/stderr
 // and any name for the file or pipe a standard stream is open on go to that
@@ -22,12 +27,20 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
+// What a file written or read is, for the inputs of the run: an output may
+// replace an input only when both are of the same kind, and not Other (a
+// save state over a state file the run loaded; the tile dump and the tile
+// caches over the files of the tiles directory).
+enum class FileKind : uint8_t { Other, SaveState, TilePack };
+
 // Writes len bytes as the whole content of path. true when the file is in
 // place; false with *why (when given) set to "<path>: <reason>".
-bool file_write_all(const char* path, const void* data, size_t len, std::string* why = nullptr);
+bool file_write_all(const char* path, const void* data, size_t len, std::string* why = nullptr,
+                    FileKind kind = FileKind::Other);
 
 // A file written piece by piece (a recording, a report) and put in place at
 // commit(). Nothing is visible under the target's name until then; a writer
@@ -41,13 +54,13 @@ public:
 
     // Starts writing towards path; false (with why()) when the target is
     // refused or no temporary file can be made beside it.
-    bool open(const char* path);
+    bool open(const char* path, FileKind kind = FileKind::Other);
     // Starts writing path itself, from its start, for a file that must hold
     // what was written so far if the program is killed (a recording): the
     // same targets as open() (a regular file, a link's file, a new name),
     // no temporary file. What flush() has put there stays; a failed write
     // cuts the file back to its last flush, so it ends with a whole piece.
-    bool open_in_place(const char* path);
+    bool open_in_place(const char* path, FileKind kind = FileKind::Other);
     // In place: hands what was written since the last flush to the file.
     // false once any write has failed.
     bool flush();
@@ -67,7 +80,7 @@ public:
     const std::string& target() const { return target_; }
 
 private:
-    bool writable_target(const char* path, bool* exists = nullptr);
+    bool writable_target(const char* path, FileKind kind, bool* exists = nullptr);
     bool flush_buffer();
     bool put(const char* p, size_t left);
     int fd_ = -1;
@@ -98,17 +111,28 @@ FILE* file_open_stream(const char* path, std::string* why = nullptr, bool* refus
 // <reason>" on standard error.
 FILE* file_open_trace(const char* path, const char* header, const char* refusal_prefix);
 
+// The most a text file the program reads (keybinds.ini, rom.cfg, saves.txt,
+// debug.ini) may hold: far more than any real one.
+constexpr long FILE_TEXT_MAX_BYTES = 1L << 20;
+
 // Opens path for reading only when it names a regular file (a link is
-// followed). The open itself never waits: a FIFO or a device would block a
-// plain open until a writer appears. null with *why (when given) set to the
-// reason alone ("it is a directory", "not a regular file", the system's).
-FILE* file_open_read(const char* path, std::string* why = nullptr);
+// followed) of at most max_bytes (-1: any size). The open itself never
+// waits: a FIFO or a device would block a plain open until a writer
+// appears. null with *why (when given) set to the reason alone ("it is a
+// directory", "not a regular file", "it is larger than ...", the system's).
+FILE* file_open_read(const char* path, std::string* why = nullptr, long max_bytes = -1);
 
 // file_open_read for a file the program looks for (a settings file, an
 // input): a name that is not there is absent without a word; one that is
-// there but is no regular file or cannot be read is named on standard error
-// as "<prefix><path>: <reason>; <then>" and is absent as well.
-FILE* file_open_input(const char* path, const char* prefix, const char* then = "ignored");
+// there but is no regular file, is larger than max_bytes or cannot be read
+// is named on standard error as "<prefix><path>: <reason>; <then>" and is
+// absent as well.
+FILE* file_open_input(const char* path, const char* prefix, const char* then = "ignored", long max_bytes = -1);
+
+// Whether files may be written in dir: false with *why set to "<dir>:
+// <link> is a link owned by another user ..." when a link on the way to it
+// (dir itself included) may not be followed (the rule above).
+bool file_write_dir_allowed(const char* dir, std::string* why);
 
 // Opens path for appending (a log), only when it names a regular file or
 // nothing yet (then it is made); a symbolic link, device node, FIFO, socket
@@ -118,22 +142,27 @@ FILE* file_open_append(const char* path, std::string* why = nullptr);
 
 // The place the program means by a path. Paths written for systems with
 // drive letters as "C:/temp/..." (or "C:\temp\...") stand for a directory of
-// the user's own where there are no drive letters: $XDG_RUNTIME_DIR; else
-// the temporary directory ($TMPDIR, else /tmp) when it belongs to the user
-// and nobody else can write it; else "tarnwick-<uid>" made in it with mode
-// 0700 (checked for its owner and mode; when that name is someone else's, a
-// new private directory for the run, said on standard error). Every other
-// path is returned unchanged; empty when no private directory can be had.
+// the user's own where there are no drive letters, one that lasts between
+// runs and that nobody else can take: $XDG_RUNTIME_DIR; else the temporary
+// directory ($TMPDIR, else /tmp) when it belongs to the user and nobody else
+// can write it; else "tarnwick" in the user's cache directory
+// ($XDG_CACHE_HOME, else $HOME/.cache), made with mode 0700; else
+// "tarnwick-<uid>" made in the temporary directory with mode 0700 (checked
+// for its owner and mode; when that name is someone else's, a new private
+// directory for the run, said on standard error). Every other path is
+// returned unchanged; empty when no private directory can be had.
 std::string host_path(const char* path);
 
 // Registers a file this run reads (the cartridge, the script, rom.cfg,
-// keybinds.ini): no writer replaces or truncates it, whatever name or link
-// it is reached by (same device and inode, or the same normalised name).
-// `what` names it in the refusal ("the cartridge").
-void file_write_protect(const char* path, const char* what);
+// keybinds.ini, save states, overrides, saves.txt, debug.ini): no writer of
+// another kind (FileKind) replaces or truncates it, whatever name or link it
+// is reached by (same device and inode, or the same normalised name).
+// `what` names it in the refusal ("the cartridge"). A file registered again
+// is kept once.
+void file_write_protect(const char* path, const char* what, FileKind kind = FileKind::Other);
 // true with *why set to "<path>: is <what> ..." when path names a
-// registered input.
-bool file_write_is_protected(const char* path, std::string* why = nullptr);
+// registered input that an output of this kind may not replace.
+bool file_write_is_protected(const char* path, std::string* why = nullptr, FileKind kind = FileKind::Other);
 // Tests: forgets the registered inputs.
 void file_write_forget_protected();
 

@@ -36,8 +36,8 @@ namespace {
 
 constexpr int AUDIO_SAMPLES = 735;            // one frame at 44.1 kHz
 constexpr uint32_t AUDIO_QUEUE_LIMIT = 8820;  // bytes; 6 frames
-// On a system without drive letters: a directory of the user's own
-// (host_path()).
+// On a system without drive letters: the user's own directory host_path()
+// gives (base/file_write.h).
 constexpr const char* QUICKSAVE_PATH = "C:/temp/quicksave.sav";
 constexpr uint32_t FRAME_MS = 16;
 constexpr uint64_t TURBO_PRESENT_MS = 16;

@@ -272,7 +272,7 @@ int keybinds_init(const char* program_path) {
     struct stat st;
     if (stat(s_ini_path, &st) != 0 && errno == ENOENT) return generate_file();
     std::string why;
-    FILE* f = file_open_read(s_ini_path, &why);
+    FILE* f = file_open_read(s_ini_path, &why, FILE_TEXT_MAX_BYTES);
     if (!f) {
         fprintf(stderr, "[Keybinds] Cannot read %s: %s; the default bindings stay in force\n", s_ini_path,
                 why.c_str());

@@ -399,7 +399,6 @@ void tarnwick_runner_run(int argc, char** argv) {
     keybinds_init(argv[0]);
     file_write_protect(keybinds_ini_path(), "keybinds.ini");
     if (g_script_path) file_write_protect(g_script_path, "the script");
-    refuse_protected_output(g_smoke_output);
     game_on_init(argv[1]);
 
     if (g_zapper.enabled) {
@@ -414,6 +413,9 @@ void tarnwick_runner_run(int argc, char** argv) {
         fprintf(stderr, "[Runner] --loadstate %s failed: not started\n", g_loadstate_path);
         exit(1);
     }
+    // The overrides, saves.txt, debug.ini and the state are registered by
+    // now as they were read.
+    refuse_protected_output(g_smoke_output);
     if (g_record_path) {
         // A recording writes its file from the start on: it must not be the
         // script that this run reads.

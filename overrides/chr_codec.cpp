@@ -117,14 +117,16 @@ int chr_decode_png(const char* path, uint8_t** out, int* out_len) {
     // decoded, so a small file declaring a huge image costs nothing.
     char* file = nullptr;
     long file_len = 0;
-    int rc = override_read_file(path, CHR_PNG_MAX_FILE_BYTES, &file, &file_len);
+    std::string why;
+    int rc = override_read_file(path, CHR_PNG_MAX_FILE_BYTES, &file, &file_len, &why);
     if (rc == -2) {
         fprintf(stderr, "[ChrCodec] PNG file too large (%ld bytes, at most %ld): %s\n", file_len,
                 CHR_PNG_MAX_FILE_BYTES, path);
         return -1;
     }
     if (rc != 0) {
-        fprintf(stderr, "[ChrCodec] Failed to load PNG: %s (%s)\n", path, strerror(errno));
+        fprintf(stderr, "[ChrCodec] Failed to load PNG: %s (%s)\n", path,
+                rc == -1 && !why.empty() ? why.c_str() : strerror(errno));
         return -1;
     }
     const stbi_uc* bytes = (const stbi_uc*)file;
@@ -214,6 +216,7 @@ int chr_load_cached_in(const char* path, const char* root, uint8_t** out, int* o
             // A cache larger than pattern memory is not one this codec wrote.
             if (override_read_file(cache, CHR_PATTERN_BYTES, &buf, &size) == 0) {
                 if (size > 0 && size % 16 == 0) {
+                    file_write_protect(cache, "a tile cache", FileKind::TilePack);
                     printf("[ChrCodec] Loaded cached: %s (%ld bytes)\n", cache, size);
                     *out = (uint8_t*)buf;
                     *out_len = (int)size;
@@ -230,7 +233,7 @@ int chr_load_cached_in(const char* path, const char* root, uint8_t** out, int* o
     std::string why;
     if (!cache[0]) {
         printf("[ChrCodec] Converted: %s (%d bytes) [not cached]\n", path, len);
-    } else if (file_write_all(cache, chr, (size_t)len, &why)) {
+    } else if (file_write_all(cache, chr, (size_t)len, &why, FileKind::TilePack)) {
         printf("[ChrCodec] Converted + cached: %s -> %s (%d bytes)\n", path, cache, len);
     } else {
         printf("[ChrCodec] Converted: %s (%d bytes) [cache write failed]\n", path, len);
@@ -295,7 +298,7 @@ bool valid_count(int count) {
 int chr_write_png(const char* path, const uint8_t* chr, int count) {
     std::string bytes, why;
     if (chr_png_bytes(chr, count, &bytes) != 0) return -1;
-    if (!file_write_all(path, bytes.data(), bytes.size(), &why)) {
+    if (!file_write_all(path, bytes.data(), bytes.size(), &why, FileKind::TilePack)) {
         fprintf(stderr, "[ChrCodec] Failed to write PNG: %s\n", why.c_str());
         return -1;
     }
@@ -313,6 +316,11 @@ int chr_png_bytes(const uint8_t* chr, int count, std::string* out) {
 
 int chr_override_compile_dir(const char* directory, int* failed) {
     if (failed) *failed = 0;
+    std::string why;
+    if (!file_write_dir_allowed(directory, &why)) {
+        fprintf(stderr, "[ChrOverride] Not compiled: %s\n", why.c_str());
+        return -2;
+    }
     DIR* d = opendir(directory);
     if (!d) {
         fprintf(stderr, "[ChrOverride] Cannot open %s\n", directory);

@@ -4,6 +4,7 @@
 #include "overrides/chr_codec.h"
 #include "overrides/chr_override_internal.h"
 #include "overrides/override_files.h"
+#include "base/file_write.h"
 #include "base/json.h"
 
 #include <climits>
@@ -91,8 +92,8 @@ bool load_asset(ChrOverrideEntry* e) {
             int comp_len = -1;
             if (!override_path_within(companion, g_tiles_dir))
                 fprintf(stderr, "[ChrOverride] Refused companion outside the tiles directory: %s\n", companion);
-            else
-                comp_len = read_bin_file(companion, &comp);
+            else if ((comp_len = read_bin_file(companion, &comp)) >= 0)
+                file_write_protect(companion, "a tile override file", FileKind::TilePack);
             if (comp_len < 0) {
                 fprintf(stderr, "[ChrOverride] Need companion .bin for non-tile-aligned asset but not found: %s\n",
                         companion);
@@ -116,6 +117,9 @@ bool load_asset(ChrOverrideEntry* e) {
             }
         }
     }
+    // What the overrides read is kept from the run's other outputs; the tile
+    // dump and the caches, of the same directory, still write there.
+    file_write_protect(e->path, "a tile override file", FileKind::TilePack);
     e->data = data;
     e->data_len = len;
     if (!override_file_mtime(e->path, &e->mtime)) e->mtime = 0;

@@ -6,6 +6,7 @@
 #include "base/crc32.h"
 #include "overrides/chr_override_internal.h"
 #include "overrides/override_files.h"
+#include "base/file_write.h"
 #include "runtime/hooks.h"
 #include "runtime/nes.h"
 
@@ -75,6 +76,7 @@ char* read_manifest_text() {
     long size = 0;
     int rc = override_read_file(s_manifest_path, CHR_MANIFEST_MAX_BYTES, &text, &size);
     if (rc == -2) fprintf(stderr, "[ChrOverride] Manifest too large (%ld bytes): %s\n", size, s_manifest_path);
+    if (rc == 0) file_write_protect(s_manifest_path, "the tiles manifest", FileKind::TilePack);
     return rc == 0 ? text : nullptr;
 }
 

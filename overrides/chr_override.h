@@ -11,9 +11,11 @@ void chr_override_on_ppuaddr(uint16_t addr);
 void chr_override_on_chr_write(uint16_t addr, uint8_t value);
 void chr_rom_callback(uint8_t* data, int len, void* user);
 // Converts every "*.png" of the directory into its ".chr.bin" cache: the
-// number converted, or -1 when the directory cannot be opened (said on
-// standard error). *failed (when given) counts the PNGs that could not be
-// read, each named on standard error.
+// number converted, -1 when the directory cannot be opened, or -2 when no
+// file may be written there (a link on the way to it that another user
+// planted in a shared directory), both said on standard error. *failed (when
+// given) counts the PNGs that could not be read, each named on standard
+// error.
 int chr_override_compile_dir(const char* directory, int* failed = nullptr);
 void chr_override_set_dump(int on);
 int chr_override_load_manifest(const char* directory);

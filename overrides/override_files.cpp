@@ -17,11 +17,18 @@ bool override_file_mtime(const char* path, int64_t* out) {
     return true;
 }
 
-int override_read_file(const char* path, long max_size, char** out, long* size) {
+int override_read_file(const char* path, long max_size, char** out, long* size, std::string* why) {
     // Only a regular file is read: a FIFO is never waited on, and a
     // directory is not a file of some absurd size.
-    FILE* f = file_open_input(path, "[Overrides] ", "taken as absent");
-    if (!f) return -1;
+    FILE* f = why ? file_open_read(path, why) : file_open_input(path, "[Overrides] ", "taken as absent");
+    if (!f) {
+        struct stat st;
+        if (why && stat(path, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+            *why = S_ISFIFO(st.st_mode)   ? "it is a FIFO, not a regular file"
+                   : S_ISSOCK(st.st_mode) ? "it is a socket, not a regular file"
+                                          : "it is a device, not a regular file";
+        return -1;
+    }
     long n = -1;
     if (fseek(f, 0, SEEK_END) == 0) n = ftell(f);
     if (n < 0 || fseek(f, 0, SEEK_SET) != 0) {

@@ -2,15 +2,18 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Modification time in seconds; false when the file's status cannot be read.
 bool override_file_mtime(const char* path, int64_t* out);
 
 // Reads a whole file into a new zero-terminated heap buffer (free() it).
-// Returns 0 with *out and *size set; -1 when the file cannot be opened;
+// Returns 0 with *out and *size set; -1 when the file cannot be opened (a
+// name there that is no regular file is named on standard error, or, when
+// why is given, only in *why: "it is a directory", the system's reason);
 // -2 when it holds more than max_size bytes (*size set, nothing allocated);
 // -3 when it cannot be read or the buffer cannot be allocated.
-int override_read_file(const char* path, long max_size, char** out, long* size);
+int override_read_file(const char* path, long max_size, char** out, long* size, std::string* why = nullptr);
 
 // Turns every backslash of a path into a slash.
 void override_slashes(char* path);

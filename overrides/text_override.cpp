@@ -6,6 +6,7 @@
 
 #include "runtime/cartridge.h"
 #include "overrides/override_files.h"
+#include "base/file_write.h"
 #include "runtime/nes.h"
 #include "base/json.h"
 
@@ -245,6 +246,7 @@ int load_json(const char* path) {
         return -1;
     }
     if (rc != 0) return -1;
+    file_write_protect(path, "the text-override file");
 
     if (path != s_json_path) snprintf(s_json_path, sizeof s_json_path, "%s", path);
     s_json_loaded = 1;

@@ -12,7 +12,9 @@
 // The manifest is merged, not replaced: the dump updates or adds the entries
 // of the files it wrote and leaves every other member and entry as it was;
 // a manifest that is not plain JSON is left alone. Every file it writes
-// lies inside the directory: a link there that leads outside is refused.
+// lies inside the directory: a link there that leads outside is refused,
+// and so is the directory itself when it is another user's link in a
+// directory others can write.
 #include "base/crc32.h"
 #include "overrides/chr_codec.h"
 #include "overrides/chr_override_internal.h"
@@ -119,7 +121,7 @@ bool write_dump_file(const std::string& path, const std::string& bytes, std::str
         *why = path + ": a link to a place outside " + DUMP_DIR + "/; not followed, nothing written";
         return false;
     }
-    return file_write_all(path.c_str(), bytes.data(), bytes.size(), why);
+    return file_write_all(path.c_str(), bytes.data(), bytes.size(), why, FileKind::TilePack);
 }
 
 uint32_t crc_of(const std::string& bytes) { return crc32_compute((const uint8_t*)bytes.data(), bytes.size()); }
@@ -322,6 +324,15 @@ void record_asset(uint16_t addr, const uint8_t* bytes, int len) {
     }
     if (!s_dump_enabled) return;
     if (!s_dump_dir_made) {
+        // The directory itself is judged as every writer judges a path:
+        // another user's link planted as "tiles" in a shared directory
+        // turns the dump off rather than leading it elsewhere.
+        std::string why;
+        if (!file_write_dir_allowed(DUMP_DIR, &why)) {
+            fprintf(stderr, "[ChrOverride] Tile dump off: %s\n", why.c_str());
+            s_dump_enabled = 0;
+            return;
+        }
         mkdir(DUMP_DIR, 0755);
         s_dump_dir_made = 1;
     }

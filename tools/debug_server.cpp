@@ -13,7 +13,13 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
+#endif
 
 #include "runtime/hooks.h"
 #include "base/json.h"
@@ -530,25 +536,147 @@ void debug_server_init(int port) {
 
 namespace {
 
-// Takes the client waiting at the listener. The server has one client: a
-// second one is told so in the protocol's error form and closed.
+// Tells a client in the protocol's error form why it is not served, and
+// closes the connection.
+void refuse_client(int fd, const char* text) {
+    JsonValue v = JsonValue::object();
+    v["id"] = 0;
+    v["ok"] = false;
+    v["error"] = text;
+    const std::string line = v.dump() + "\n";
+    (void)!send(fd, line.data(), line.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    // What it sent already is read away first: closing over unread
+    // bytes would reset the connection before the reply is read.
+    shutdown(fd, SHUT_WR);
+    char sink[4096];
+    while (recv(fd, sink, sizeof sink, MSG_DONTWAIT) > 0) {
+    }
+    close(fd);
+}
+
+#ifdef __linux__
+// The owner of the client's socket as the kernel's socket table gives it
+// (sock_diag): the TCP socket whose own address is the connection's peer and
+// whose peer is this end. -1 when it is not found.
+long diag_owner(const sockaddr_in& peer, const sockaddr_in& self) {
+    int nl = socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+    if (nl < 0) return -1;
+    // The kernel answers while the request is sent; the wait is a bound only.
+    timeval tv{0, 200000};
+    setsockopt(nl, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    struct {
+        nlmsghdr head;
+        inet_diag_req_v2 req;
+    } msg;
+    memset(&msg, 0, sizeof msg);
+    msg.head.nlmsg_len = sizeof msg;
+    msg.head.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    msg.head.nlmsg_flags = NLM_F_REQUEST;
+    msg.head.nlmsg_seq = 1;
+    msg.req.sdiag_family = AF_INET;
+    msg.req.sdiag_protocol = IPPROTO_TCP;
+    msg.req.idiag_states = ~0u;
+    msg.req.id.idiag_sport = peer.sin_port;
+    msg.req.id.idiag_dport = self.sin_port;
+    msg.req.id.idiag_src[0] = peer.sin_addr.s_addr;
+    msg.req.id.idiag_dst[0] = self.sin_addr.s_addr;
+    msg.req.id.idiag_cookie[0] = msg.req.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
+    sockaddr_nl kernel;
+    memset(&kernel, 0, sizeof kernel);
+    kernel.nl_family = AF_NETLINK;
+    long uid = -1;
+    if (sendto(nl, &msg, sizeof msg, 0, reinterpret_cast<sockaddr*>(&kernel), sizeof kernel) ==
+        static_cast<ssize_t>(sizeof msg)) {
+        alignas(nlmsghdr) char buf[8192];
+        ssize_t got = recv(nl, buf, sizeof buf, 0);
+        int len = got > 0 ? static_cast<int>(got) : 0;
+        for (nlmsghdr* h = reinterpret_cast<nlmsghdr*>(buf); NLMSG_OK(h, len); h = NLMSG_NEXT(h, len)) {
+            if (h->nlmsg_type != SOCK_DIAG_BY_FAMILY || h->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg))) break;
+            const inet_diag_msg* d = static_cast<const inet_diag_msg*>(NLMSG_DATA(h));
+            // The lookup is exact; the ports are checked all the same (they
+            // sit alike for a client's IPv6 socket on a mapped address).
+            if (d->id.idiag_sport == peer.sin_port && d->id.idiag_dport == self.sin_port) uid = d->idiag_uid;
+            break;
+        }
+    }
+    close(nl);
+    return uid;
+}
+#endif
+
+// The same from /proc/net/tcp and tcp6, where sock_diag is not to be had:
+// the line whose local address is the peer's and whose remote one is this
+// end (in tcp6 as IPv4-mapped addresses). -1 when there is none.
+long proc_owner(const sockaddr_in& peer, const sockaddr_in& self) {
+    char want[2][2][64];
+    const sockaddr_in* ends[2] = {&peer, &self};
+    for (int e = 0; e < 2; e++) {
+        const unsigned addr = ends[e]->sin_addr.s_addr, port = ntohs(ends[e]->sin_port);
+        snprintf(want[0][e], sizeof want[0][e], "%08X:%04X", addr, port);
+        snprintf(want[1][e], sizeof want[1][e], "%08X%08X%08X%08X:%04X", 0u, 0u, static_cast<unsigned>(htonl(0xFFFF)),
+                 addr, port);
+    }
+    static const char* const TABLES[2] = {"/proc/net/tcp", "/proc/net/tcp6"};
+    for (int t = 0; t < 2; t++) {
+        FILE* f = fopen(TABLES[t], "re");
+        if (!f) continue;
+        char line[512], local[64], remote[64];
+        unsigned uid = 0;
+        long found = -1;
+        for (int n = 0; found < 0 && n < 1000000 && fgets(line, sizeof line, f); n++) {
+            if (sscanf(line, "%*s %63s %63s %*s %*s %*s %*s %u", local, remote, &uid) == 3 &&
+                strcmp(local, want[t][0]) == 0 && strcmp(remote, want[t][1]) == 0)
+                found = uid;
+        }
+        fclose(f);
+        if (found >= 0) return found;
+    }
+    return -1;
+}
+
+}  // namespace
+
+long debug_connection_owner(int fd, bool proc_table) {
+    sockaddr_in peer, self;
+    socklen_t plen = sizeof peer, slen = sizeof self;
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &plen) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&self), &slen) != 0 || peer.sin_family != AF_INET ||
+        self.sin_family != AF_INET)
+        return -1;
+    long uid = -1;
+#ifdef __linux__
+    if (!proc_table) uid = diag_owner(peer, self);
+#endif
+    return uid >= 0 ? uid : proc_owner(peer, self);
+}
+
+namespace {
+
+// The owner (uid) of the client's end of an accepted connection; -1 when it
+// cannot be found (the system's socket table first, /proc where it fails).
+long client_owner(int fd) { return debug_connection_owner(fd, false); }
+
+// Takes the client waiting at the listener. The server serves only the user
+// the program runs as: a client whose socket is another user's (or whose
+// owner cannot be found) is told so in the protocol's error form and
+// closed. It has one client: a second one is refused the same way.
 void accept_waiting() {
     int fd = accept4(s_listen_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) return;
+    const long owner = client_owner(fd);
+    const unsigned self = static_cast<unsigned>(geteuid());
+    if (owner < 0) {
+        refuse_client(fd, "the owner of this connection cannot be found; connection closed");
+        fprintf(stderr, "[debug] A client was refused: the owner of its socket cannot be found\n");
+        return;
+    }
+    if (owner != static_cast<long>(self)) {
+        refuse_client(fd, "this server serves only the user it runs as; connection closed");
+        fprintf(stderr, "[debug] A client of uid %ld was refused (the server serves only uid %u)\n", owner, self);
+        return;
+    }
     if (s_client_fd >= 0) {
-        JsonValue v = JsonValue::object();
-        v["id"] = 0;
-        v["ok"] = false;
-        v["error"] = "another client is connected; connection closed";
-        const std::string line = v.dump() + "\n";
-        (void)!send(fd, line.data(), line.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-        // What it sent already is read away first: closing over unread
-        // bytes would reset the connection before the reply is read.
-        shutdown(fd, SHUT_WR);
-        char sink[4096];
-        while (recv(fd, sink, sizeof sink, MSG_DONTWAIT) > 0) {
-        }
-        close(fd);
+        refuse_client(fd, "another client is connected; connection closed");
         fprintf(stderr, "[debug] A second client was refused (one is connected)\n");
         return;
     }

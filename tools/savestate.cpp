@@ -3,7 +3,7 @@
 // checks the whole file before it changes anything; a save goes through a
 // temporary file renamed over the target (base/file_write.h). Paths are
 // taken as host_path() means them: "C:/temp/..." is a directory of the
-// user's own.
+// user's own where there are no drive letters.
 //
 // Taking up a state in a running game: the state is applied at once and
 // the rest of the host frame runs on it, as the frame it was saved in ran.
@@ -368,7 +368,7 @@ int write_file(const char* path, const uint8_t* data, size_t len) {
     // previous state file intact. Only a regular file is replaced (a link's
     // target is written, its mode kept).
     std::string why;
-    if (!file_write_all(path, data, len, &why)) {
+    if (!file_write_all(path, data, len, &why, FileKind::SaveState)) {
         fprintf(stderr, "[SaveState] Cannot save %s\n", why.c_str());
         return 0;
     }
@@ -380,7 +380,7 @@ int write_file(const char* path, const uint8_t* data, size_t len) {
 // later); 0 with the reason in *why.
 int can_write(const char* path, std::string* why) {
     FileWriter w;
-    if (!w.open(path)) {
+    if (!w.open(path, FileKind::SaveState)) {
         *why = w.why();
         return 0;
     }
@@ -400,7 +400,7 @@ int save_now(const char* path, int place) {
 // s_file, its length in *len.
 int read_checked(const char* path, size_t* len) {
     // Only a regular file is read: a FIFO or device planted under the name
-    // never waits.
+    // (the quick-save's may be in a shared temporary directory) never waits.
     std::string why;
     FILE* f = path ? file_open_read(path, &why) : nullptr;
     if (!f) {
@@ -408,6 +408,8 @@ int read_checked(const char* path, size_t* len) {
                 why.c_str());
         return 0;
     }
+    // No output of another kind replaces a state this run has read.
+    file_write_protect(path, "a save state", FileKind::SaveState);
     size_t n = fread(s_file, 1, sizeof s_file, f);
     bool read_error = ferror(f) != 0;
     fclose(f);

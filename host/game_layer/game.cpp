@@ -27,11 +27,12 @@
 
 namespace {
 
-// 1 when path names a regular file that can be read. Anything else there (a
-// FIFO, which a plain open would wait on; a directory; a device) is named
-// and counts as absent.
-int file_readable(const char* path) {
-    FILE* f = file_open_input(path, "[Game] ", "taken as absent");
+// 1 when path names a regular file that can be read (of at most max_bytes,
+// -1: any size). Anything else there (a FIFO, which a plain open would wait
+// on; a directory; a device; a file too large) is named and counts as
+// absent.
+int file_readable(const char* path, long max_bytes = -1) {
+    FILE* f = file_open_input(path, "[Game] ", "taken as absent", max_bytes);
     if (!f) return 0;
     fclose(f);
     return 1;
@@ -140,6 +141,7 @@ static void start_verify_mode() {
 static int tile_compile(const char* dir) {
     int failed = 0;
     int n = chr_override_compile_dir(dir, &failed);
+    if (n == -2) return 1;
     if (n < 0) {
         fprintf(stderr, "[ChrOverride] Nothing compiled: %s cannot be read as a directory\n", dir);
         return 1;
@@ -184,7 +186,8 @@ void game_on_init(const char* cartridge_path) {
         if (s_load_manifest) chr_override_load_manifest(s_tile_dir.c_str());
     }
 
-    if (file_readable("debug.ini")) {
+    if (file_readable("debug.ini", FILE_TEXT_MAX_BYTES)) {
+        file_write_protect("debug.ini", "debug.ini");
         s_debug_server_on = 1;
         printf("[Debug] debug.ini found \xE2\x80\x94 TCP debug server enabled%s\n",
                g_run_mode != 0 ? ", with the verify mode" : "");

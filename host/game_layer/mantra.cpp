@@ -37,8 +37,9 @@ int mantra_char_code(char ch) {
 void mantra_set_pending(const char* text) { s_pending_mantra = text; }
 
 int mantra_load_file(const char* path) {
-    FILE* f = file_open_input(path, "[Password] ");
+    FILE* f = file_open_input(path, "[Password] ", "ignored", FILE_TEXT_MAX_BYTES);
     if (!f) return 0;
+    file_write_protect(path, "saves.txt");
     char line[256];
     size_t len = 0;
     int ch;

@@ -151,7 +151,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (off < state.size()) state[off] = data[i + 2];
     }
     std::string why;
-    if (!file_write_all(s_state_path.c_str(), state.data(), state.size(), &why)) abort();
+    // A save state over the state file the last input loaded, as a save is.
+    if (!file_write_all(s_state_path.c_str(), state.data(), state.size(), &why, FileKind::SaveState)) abort();
     if (!start_machine()) abort();
     if (savestate_load_at_start(s_state_path.c_str())) run_frames(false);
     unlink(s_state_path.c_str());

@@ -413,4 +413,66 @@ TEST_F(Loader, CacheWriteThatFailsLeavesNoFileAndIsSaid) {
 
 }
 
+// A PNG override that is a FIFO or a directory is named for what it is
+// (and a FIFO is never waited on).
+TEST_F(Loader, PngThatIsNoRegularFileIsNamedForWhatItIs) {
+    ASSERT_EQ(mkfifo((tiles + "/pipe.png").c_str(), 0600), 0);
+    ASSERT_EQ(mkdir((tiles + "/dir.png").c_str(), 0755), 0);
+    struct Case {
+        const char* file;
+        const char* what;
+    } cases[] = {{"pipe.png", "it is a FIFO, not a regular file"}, {"dir.png", "it is a directory"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string text = std::string("{\"overrides\":[{\"file\":\"") + c.file + "\"}]}";
+        alarm(20);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(parse_manifest(text.c_str()), 0);
+        std::string err = testing::internal::GetCapturedStderr();
+        alarm(0);
+        EXPECT_NE(err.find("Failed to load PNG: " + tiles + "/" + c.file + " (" + c.what + ")"), std::string::npos)
+            << err;
+        EXPECT_EQ(err.find("No such file"), std::string::npos) << err;
+    }
+}
+
+// "tiles" as another user's link in a shared directory (the working
+// directory, say /tmp) leads neither the dump nor the tile compile to the
+// place it names: the dump turns itself off and the compile refuses, each
+// naming the link.
+TEST_F(Dump, ForeignLinkAsTheTilesDirectoryIsNotFollowed) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root for lchown (a link owned by another user)";
+    std::string shared = dir / "shared", victim = dir / "victim";
+    ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    ASSERT_EQ(mkdir(victim.c_str(), 0700), 0);
+    ASSERT_EQ(chr_write_png((victim + "/t.png").c_str(), pattern(4, 5).data(), 64), 0);
+    ASSERT_EQ(symlink(victim.c_str(), (shared + "/tiles").c_str()), 0);
+    ASSERT_EQ(lchown((shared + "/tiles").c_str(), 4242, 4242), 0);
+    InDir in(shared);
+    testing::internal::CaptureStderr();
+    dump_run({{0x0000, pattern(4, 1)}, {0x0100, pattern(8, 2)}});
+    int failed = 0;
+    EXPECT_EQ(chr_override_compile_dir("tiles", &failed), -2);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("[ChrOverride] Tile dump off: tiles: a link owned by another user (uid 4242)"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("[ChrOverride] Not compiled: tiles: a link owned by another user (uid 4242)"),
+              std::string::npos)
+        << err;
+    DIR* d = opendir(victim.c_str());
+    ASSERT_NE(d, nullptr);
+    std::vector<std::string> names;
+    while (dirent* e = readdir(d))
+        if (e->d_name[0] != '.') names.push_back(e->d_name);
+    closedir(d);
+    EXPECT_EQ(names, std::vector<std::string>{"t.png"});
+
+    // The user's own link there is followed as before.
+    ASSERT_EQ(lchown((shared + "/tiles").c_str(), 0, 0), 0);
+    EXPECT_EQ(chr_override_compile_dir("tiles", &failed), 1);
+    EXPECT_TRUE(exists(victim + "/t.chr.bin"));
+}
+
 }  // namespace

@@ -47,6 +47,17 @@ int in_child(Fn fn) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// Runs the body with the working directory switched to dir.
+struct InDir {
+    std::string old;
+    explicit InDir(const std::string& dir) {
+        char buf[4096];
+        old = getcwd(buf, sizeof buf) ? buf : ".";
+        EXPECT_EQ(chdir(dir.c_str()), 0);
+    }
+    ~InDir() { (void)!chdir(old.c_str()); }
+};
+
 struct Env {
     std::string name, old;
     bool had;
@@ -230,15 +241,17 @@ TEST(HostileWrites, TemporariesCanBeRemovedAtOnce) {
 }
 
 // The drive-letter names in a shared temporary directory: a directory of
-// the user's own, mode 0700, is made there; a name taken by someone else is
-// never used (a fresh private directory stands in); $XDG_RUNTIME_DIR comes
-// first.
+// the user's own, mode 0700, is made there when no cache directory of the
+// user's can be had; a name taken by someone else is never used (a fresh
+// private directory stands in); $XDG_RUNTIME_DIR comes first.
 TEST(HostileWrites, DriveLetterNamesGoToAPrivateDirectory) {
     TempDir d;
     Env xdg("XDG_RUNTIME_DIR", nullptr);
+    Env cache("XDG_CACHE_HOME", nullptr);
     std::string shared = d / "tmp";
     ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);
     ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    Env home("HOME", shared.c_str());  // a home others may write holds no cache of the user's
     Env tmp("TMPDIR", shared.c_str());
     std::string own = shared + "/tarnwick-" + std::to_string((unsigned long)geteuid());
     EXPECT_EQ(host_path("C:/temp/quicksave.sav"), own + "/quicksave.sav");
@@ -247,6 +260,7 @@ TEST(HostileWrites, DriveLetterNamesGoToAPrivateDirectory) {
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     EXPECT_EQ(st.st_uid, geteuid());
+    EXPECT_FALSE(fs::exists(shared + "/.cache"));
 
     // Someone else's directory (here: one others can write) is not used.
     ASSERT_EQ(chmod(own.c_str(), 0777), 0);
@@ -263,4 +277,204 @@ TEST(HostileWrites, DriveLetterNamesGoToAPrivateDirectory) {
     Env runtime_dir("XDG_RUNTIME_DIR", d.path.c_str());
     ASSERT_EQ(chmod(d.path.c_str(), 0700), 0);
     EXPECT_EQ(host_path("C:/temp/x.png"), d / "x.png");
+}
+
+// With the temporary directory shared, the drive-letter names go to
+// "tarnwick" in the user's cache directory ($XDG_CACHE_HOME, else
+// $HOME/.cache), made with mode 0700: a squatter's tarnwick-<uid> in the
+// temporary directory does not matter, and the place is the same every
+// time. A cache directory others may write is not used.
+TEST(HostileWrites, DriveLetterNamesGoToTheUsersCacheDirectory) {
+    TempDir d;
+    Env xdg("XDG_RUNTIME_DIR", nullptr);
+    Env cache("XDG_CACHE_HOME", nullptr);
+    std::string shared = d / "tmp", home = d / "home";
+    ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+    std::string squatted = shared + "/tarnwick-" + std::to_string((unsigned long)geteuid());
+    ASSERT_EQ(mkdir(squatted.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(squatted.c_str(), 0777), 0);
+    Env h("HOME", home.c_str());
+    Env tmp("TMPDIR", shared.c_str());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(host_path("C:/temp/quicksave.sav"), home + "/.cache/tarnwick/quicksave.sav");
+    EXPECT_EQ(host_path("C:\\temp\\shot.png"), home + "/.cache/tarnwick/shot.png");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    struct stat st;
+    ASSERT_EQ(lstat((home + "/.cache/tarnwick").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(entries(shared), 1u) << "nothing made in the shared directory";
+
+    std::string xdg_cache = d / "xdg";
+    ASSERT_EQ(mkdir(xdg_cache.c_str(), 0700), 0);
+    {
+        Env c("XDG_CACHE_HOME", xdg_cache.c_str());
+        EXPECT_EQ(host_path("C:/temp/q.sav"), xdg_cache + "/tarnwick/q.sav");
+        ASSERT_EQ(chmod(xdg_cache.c_str(), 0777), 0);
+        testing::internal::CaptureStderr();
+        EXPECT_NE(host_path("C:/temp/q.sav").rfind(xdg_cache, 0), 0u);
+        testing::internal::GetCapturedStderr();
+    }
+}
+
+// In a directory others can write, another user's link is not followed
+// wherever it stands in the path: as a directory of an output's path, or
+// among the directories of a link's target. The message names the link.
+TEST(HostileWrites, ForeignLinkAsADirectoryOfThePathIsNotFollowed) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root for lchown (a link owned by another user)";
+    TempDir d;
+    std::string shared = d / "shared", vault = d / "vault";
+    ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    ASSERT_EQ(mkdir(vault.c_str(), 0700), 0);
+    std::string subdir = shared + "/subdir";
+    ASSERT_EQ(symlink(vault.c_str(), subdir.c_str()), 0);
+    ASSERT_EQ(lchown(subdir.c_str(), OTHER_UID, OTHER_UID), 0);
+    // The user's own link into the shared directory, and a relative path.
+    ASSERT_EQ(symlink((shared + "/subdir/x.sav").c_str(), (d / "mine.sav").c_str()), 0);
+    ASSERT_EQ(symlink("shared", (d / "to_shared").c_str()), 0);
+    const std::string text = subdir + " is a link owned by another user (uid 4242) in a directory others can write";
+    for (const std::string& p : {subdir + "/inner.sav", d / "to_shared/subdir/./inner.sav", d / "mine.sav"}) {
+        SCOPED_TRACE(p);
+        std::string why;
+        EXPECT_FALSE(file_write_all(p.c_str(), "state", 5, &why));
+        EXPECT_EQ(why.rfind(p + ": ", 0), 0u) << why;
+        EXPECT_NE(why.find(text), std::string::npos) << why;
+        FileWriter w;
+        EXPECT_FALSE(w.open_in_place(p.c_str()));
+        EXPECT_EQ(file_open_stream(p.c_str()), nullptr);
+        EXPECT_EQ(file_open_append(p.c_str()), nullptr);
+    }
+    {
+        InDir in(shared);
+        std::string why;
+        EXPECT_FALSE(file_write_all("subdir/inner.sav", "state", 5, &why));
+        EXPECT_NE(why.find("subdir is a link owned by another user"), std::string::npos) << why;
+    }
+    std::string why;
+    EXPECT_FALSE(file_write_dir_allowed(subdir.c_str(), &why));
+    EXPECT_EQ(why.rfind(subdir + ": a link owned by another user (uid 4242)", 0), 0u) << why;
+    EXPECT_EQ(entries(vault), 0u);
+
+    // The directory owner's link, and the user's own, are followed.
+    ASSERT_EQ(lchown(subdir.c_str(), 0, 0), 0);
+    EXPECT_TRUE(file_write_dir_allowed(subdir.c_str(), &why));
+    EXPECT_TRUE(file_write_all((subdir + "/inner.sav").c_str(), "state", 5, &why)) << why;
+    EXPECT_EQ(tk_read_text(vault + "/inner.sav"), "state");
+}
+
+// A file of another user is replaced with the bits of a new file (0666
+// less the umask), not with the old owner's; the user's own file keeps its
+// bits. Another user's file in a sticky directory everybody writes is not
+// opened for writing in place (a recording, a trace, a log).
+TEST(HostileWrites, AnotherUsersFileGivesNoModeAndIsNotWrittenInPlace) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root for chown (a file owned by another user)";
+    TempDir d;
+    std::string shared = d / "shared";
+    ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    std::string theirs = shared + "/state.sav", mine = shared + "/mine.sav";
+    tk_write_file(theirs, {'o', 'l', 'd'});
+    tk_write_file(mine, {'o', 'l', 'd'});
+    ASSERT_EQ(chmod(theirs.c_str(), 0666), 0);
+    ASSERT_EQ(chown(theirs.c_str(), OTHER_UID, OTHER_UID), 0);
+    ASSERT_EQ(chmod(mine.c_str(), 0604), 0);
+    mode_t mask = umask(022);
+    EXPECT_TRUE(file_write_all(theirs.c_str(), "new", 3));
+    EXPECT_TRUE(file_write_all(mine.c_str(), "new", 3));
+    struct stat st;
+    ASSERT_EQ(stat(theirs.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    EXPECT_EQ(st.st_uid, 0u);
+    ASSERT_EQ(stat(mine.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+    umask(mask);
+
+    std::string planted = shared + "/rec.txt";
+    tk_write_file(planted, {'k', 'e', 'e', 'p'});
+    ASSERT_EQ(chown(planted.c_str(), OTHER_UID, OTHER_UID), 0);
+    const std::string text = ": a file of another user (uid 4242) in a sticky directory everybody may write";
+    FileWriter w;
+    EXPECT_FALSE(w.open_in_place(planted.c_str()));
+    EXPECT_EQ(w.why().rfind(planted + text, 0), 0u) << w.why();
+    std::string why;
+    EXPECT_EQ(file_open_stream(planted.c_str(), &why), nullptr);
+    EXPECT_EQ(why.rfind(planted + text, 0), 0u) << why;
+    EXPECT_EQ(file_open_append(planted.c_str(), &why), nullptr);
+    EXPECT_EQ(why.rfind(planted + text, 0), 0u) << why;
+    EXPECT_EQ(tk_read_text(planted), "keep");
+    // In a directory of the user's own the same file is written.
+    std::string own_dir = d / "own", there = own_dir + "/rec.txt";
+    ASSERT_EQ(mkdir(own_dir.c_str(), 0755), 0);
+    tk_write_file(there, {'o', 'l', 'd'});
+    ASSERT_EQ(chown(there.c_str(), OTHER_UID, OTHER_UID), 0);
+    EXPECT_TRUE(w.open_in_place(there.c_str())) << w.why();
+    w.abort();
+}
+
+// An input is kept from outputs of other kinds only: a save state may be
+// written over a state file the run loaded, the tile dump and caches over
+// the files of the tiles directory; nothing may be written over an input
+// registered as Other (the cartridge).
+TEST(HostileWrites, InputsMayBeReplacedOnlyByOutputsOfTheirKind) {
+    TempDir d;
+    std::string state = d / "st.sav", manifest = d / "manifest.json", cart = d / "game.nes";
+    for (const std::string& f : {state, manifest, cart}) tk_write_file(f, {'i', 'n'});
+    file_write_protect(state.c_str(), "a save state", FileKind::SaveState);
+    file_write_protect(manifest.c_str(), "the tiles manifest", FileKind::TilePack);
+    file_write_protect(cart.c_str(), "the cartridge");
+    struct Case {
+        std::string path;
+        FileKind kind;
+        bool written;
+    } cases[] = {
+        {state, FileKind::SaveState, true},   {state, FileKind::Other, false},
+        {state, FileKind::TilePack, false},   {manifest, FileKind::TilePack, true},
+        {manifest, FileKind::Other, false},   {manifest, FileKind::SaveState, false},
+        {cart, FileKind::Other, false},       {cart, FileKind::SaveState, false},
+        {cart, FileKind::TilePack, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path + " kind " + std::to_string((int)c.kind));
+        std::string why;
+        EXPECT_EQ(file_write_all(c.path.c_str(), "out", 3, &why, c.kind), c.written) << why;
+        EXPECT_EQ(file_write_is_protected(c.path.c_str(), nullptr, c.kind), !c.written);
+        if (!c.written) {
+            EXPECT_NE(why.find("which this run reads; not written"), std::string::npos) << why;
+        }
+        FileWriter w;
+        EXPECT_EQ(w.open_in_place(c.path.c_str(), c.kind), c.written);
+        w.abort();
+    }
+    // Registering again keeps one entry that still refuses.
+    file_write_protect(state.c_str(), "a save state", FileKind::SaveState);
+    EXPECT_FALSE(file_write_all(state.c_str(), "x", 1));
+    EXPECT_EQ(file_open_stream(state.c_str()), nullptr);
+    file_write_forget_protected();
+}
+
+// Text files the program reads are refused past a size far above any real
+// one, with the reason.
+TEST(HostileWrites, OversizedTextFilesAreNotRead) {
+    TempDir d;
+    std::string big = d / "keybinds.ini";
+    {
+        FILE* f = fopen(big.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(ftruncate(fileno(f), FILE_TEXT_MAX_BYTES + 1), 0);
+        fclose(f);
+    }
+    std::string why;
+    EXPECT_EQ(file_open_read(big.c_str(), &why, FILE_TEXT_MAX_BYTES), nullptr);
+    EXPECT_EQ(why, "it is larger than 1048576 bytes (1048577); not read");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(file_open_input(big.c_str(), "[T] ", "ignored", FILE_TEXT_MAX_BYTES), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[T] " + big + ": it is larger than 1048576 bytes (1048577); not read; ignored\n");
+    ASSERT_EQ(truncate(big.c_str(), FILE_TEXT_MAX_BYTES), 0);
+    FILE* f = file_open_read(big.c_str(), &why, FILE_TEXT_MAX_BYTES);
+    EXPECT_NE(f, nullptr);
+    if (f) fclose(f);
 }

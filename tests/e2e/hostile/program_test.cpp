@@ -3,6 +3,7 @@
 // still end it), outputs aimed at the run's own inputs, a report through
 // /dev/stdout behind ">>", a path that is no cartridge, and the tile
 // compile's failures.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -286,6 +287,127 @@ TEST(HostileProgram, TileCompileExitCodes) {
         EXPECT_EQ(r.err.find("No ROM"), std::string::npos) << r.err;
     }
     EXPECT_EQ(tk_read_file(dir / "good/a.chr.bin"), tiles);
+}
+
+std::string tap(const char* b) { return std::string("HOLD ") + b + "\nWAIT 3\nRELEASE " + b + "\nWAIT 3\n"; }
+// From power-on to play, where a state can be taken at once.
+const std::string TO_PLAY = "TURBO ON\nWAIT 60\n" + tap("START") + "WAIT 500\n";
+
+// Every file the run reads is kept from the run's outputs of other kinds: a
+// save state it loads, saves.txt, the text overrides, the tiles manifest and
+// an override file, debug.ini. Options end the start with code 1; a
+// script's SCREENSHOT fails as a command. A save state over the state file,
+// and the tile dump's merge into the manifest, are still written.
+TEST(HostileProgram, OutputsOfAnotherKindAimedAtTheReadFilesAreRefused) {
+    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    TempDir dir;
+    std::string rom = tk_write_file(dir / "game.nes", authored_ines());
+    tk_write_file(dir / "make.txt", bytes_of(TO_PLAY + "SAVE_STATE st.sav\nWAIT 5\nEXIT 0\n"));
+    TkRun made = tk_run_game({rom, "--script", "make.txt"}, dir.path, 120, kHeadless);
+    ASSERT_EQ(made.exit_code, 0) << made.out << made.err;
+    tk_write_file(dir / "saves.txt", bytes_of("ABCD\n"));
+    tk_write_file(dir / "to.json", bytes_of("[]\n"));
+    ASSERT_EQ(mkdir((dir / "tiles").c_str(), 0755), 0);
+    std::vector<uint8_t> tile(64, 0x3C);
+    ASSERT_EQ(chr_write_png((dir / "tiles/t.png").c_str(), tile.data(), 64), 0);
+    tk_write_file(dir / "tiles/manifest.json",
+                  bytes_of("{\"overrides\":[{\"ppu_addr\":\"0x1F00\",\"length\":64,\"file\":\"t.png\"}]}\n"));
+    const std::vector<std::string> inputs = {"st.sav", "saves.txt", "to.json", "tiles/manifest.json", "tiles/t.png"};
+    std::vector<std::vector<uint8_t>> before;
+    for (const std::string& f : inputs) before.push_back(tk_read_file(dir / f));
+    auto expect_kept = [&](const std::string& what) {
+        for (size_t i = 0; i < inputs.size(); i++) EXPECT_EQ(tk_read_file(dir / inputs[i]), before[i]) << what;
+    };
+    const std::vector<std::vector<std::string>> refused = {
+        {"--loadstate", "st.sav", "--smoke", "5", "--smoke-output", "st.sav"},
+        {"--loadstate", "st.sav", "--record", "st.sav"},
+        {"--smoke", "3", "--smoke-output", "saves.txt"},
+        {"--text-overrides", "to.json", "--smoke", "3", "--smoke-output", "to.json"},
+        {"--text-overrides", "to.json", "--record", "./to.json"},
+        {"--tiles", "tiles", "--smoke", "3", "--smoke-output", "tiles/manifest.json"},
+        {"--tiles", "tiles", "--smoke", "3", "--smoke-output", "tiles/t.png"},
+    };
+    for (const std::vector<std::string>& args : refused) {
+        std::vector<std::string> a = {rom};
+        a.insert(a.end(), args.begin(), args.end());
+        TkRun r = tk_run_game(a, dir.path, 60, kHeadless);
+        EXPECT_EQ(r.exit_code, 1) << args.back() << "\n" << r.err;
+        EXPECT_NE(r.err.find(args.back() + ": is "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("which this run reads; not written"), std::string::npos) << r.err;
+        expect_kept(args.back());
+    }
+    {
+        tk_write_file(dir / "debug.ini", {});
+        TkRun r = tk_run_game({rom, "--tcp-port", std::to_string(kit_free_port()), "--smoke", "3", "--smoke-output",
+                               "debug.ini"},
+                              dir.path, 60, kHeadless);
+        EXPECT_EQ(r.exit_code, 1) << r.err;
+        EXPECT_NE(r.err.find("debug.ini: is debug.ini, which this run reads; not written"), std::string::npos)
+            << r.err;
+        EXPECT_EQ(tk_read_file(dir / "debug.ini"), std::vector<uint8_t>{});
+        unlink((dir / "debug.ini").c_str());
+    }
+    // A script: a screenshot over the state it loaded fails; a save over
+    // it is written.
+    const std::string shot_script = "WAIT 30\nLOAD_STATE st.sav\nWAIT 3\nSCREENSHOT " + (dir / "st.sav") + "\nWAIT 2\n";
+    tk_write_file(dir / "shot.txt", bytes_of(shot_script + "EXIT 0\n"));
+    TkRun shot = tk_run_game({rom, "--script", "shot.txt"}, dir.path, 60, kHeadless);
+    EXPECT_EQ(shot.exit_code, 1) << shot.out << shot.err;
+    EXPECT_NE(shot.err.find("st.sav: is a save state, which this run reads; not written"), std::string::npos)
+        << shot.err;
+    expect_kept("SCREENSHOT st.sav");
+    tk_write_file(dir / "save.txt", bytes_of("WAIT 30\nSAVE_STATE st.sav\nWAIT 2\nEXIT 0\n"));
+    TkRun save = tk_run_game({rom, "--loadstate", "st.sav", "--script", "save.txt"}, dir.path, 60, kHeadless);
+    EXPECT_EQ(save.exit_code, 0) << save.out << save.err;
+    EXPECT_NE(save.out.find("[SaveState] Saved to st.sav"), std::string::npos) << save.out << save.err;
+    // The dump merges its assets into the manifest the overrides read.
+    TkRun dump = tk_run_game({rom, "--tiles", "tiles", "--tile-dump", "--smoke", "120"}, dir.path, 120, kHeadless);
+    EXPECT_EQ(dump.exit_code, 0) << dump.err;
+    std::string merged = tk_read_text(dir / "tiles/manifest.json");
+    EXPECT_NE(merged.find("\"t.png\""), std::string::npos) << merged;
+    EXPECT_NE(merged.find("asset_0000"), std::string::npos) << merged << dump.out;
+}
+
+// With the temporary directory shared and another user's (or anything
+// else) under the name tarnwick-<uid> there, the quick-save directory is
+// the user's cache directory: a state saved as C:/temp/... in one run is
+// there for the next, and nothing is left in the shared directory.
+TEST(HostileProgram, SquattedTemporaryDirectoryDoesNotLoseTheQuickSaveDirectory) {
+    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    TempDir dir;
+    std::string rom = tk_write_file(dir / "game.nes", authored_ines());
+    std::string shared = dir / "tmp", home = dir / "home";
+    ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
+    std::string squatted = shared + "/tarnwick-" + std::to_string((unsigned long)geteuid());
+    if (geteuid() == 0) {
+        ASSERT_EQ(mkdir(squatted.c_str(), 0700), 0);
+        ASSERT_EQ(chown(squatted.c_str(), 65534, 65534), 0);
+    } else {
+        tk_write_file(squatted, bytes_of("taken"));  // without root: the name taken by a file
+    }
+    std::vector<std::string> env = kHeadless;
+    for (const char* kv : {"XDG_RUNTIME_DIR=", "XDG_CACHE_HOME="}) env.push_back(kv);
+    env.push_back("TMPDIR=" + shared);
+    env.push_back("HOME=" + home);
+    tk_write_file(dir / "save.txt", bytes_of(TO_PLAY + "SAVE_STATE C:/temp/q.sav\nWAIT 5\nEXIT 0\n"));
+    tk_write_file(dir / "load.txt", bytes_of("WAIT 30\nLOAD_STATE C:/temp/q.sav\nWAIT 5\nEXIT 0\n"));
+    TkRun first = tk_run_game({rom, "--script", "save.txt"}, dir.path, 120, env);
+    EXPECT_EQ(first.exit_code, 0) << first.out << first.err;
+    TkRun second = tk_run_game({rom, "--script", "load.txt"}, dir.path, 60, env);
+    EXPECT_EQ(second.exit_code, 0) << second.out << second.err;
+    EXPECT_NE(second.out.find("[SaveState] Loaded from " + home + "/.cache/tarnwick/q.sav"), std::string::npos)
+        << second.out << second.err;
+    struct stat st;
+    ASSERT_EQ(stat((home + "/.cache/tarnwick").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    size_t n = 0;
+    if (DIR* d = opendir(shared.c_str())) {
+        while (dirent* e = readdir(d)) n += e->d_name[0] != '.';
+        closedir(d);
+    }
+    EXPECT_EQ(n, 1u) << "only the squatter's name is in the shared directory";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // dumps, decoded views, screenshots and quit.
 #include <sys/stat.h>
 
+#include "base/file_write.h"
 #include "fixture.h"
 #include "runtime/recomp_stack.h"
 
@@ -221,6 +222,15 @@ TEST_F(DebugServerTest, ScreenshotReportsWhetherTheFileWasWritten) {
 
     std::string bad = request("{\"cmd\":\"screenshot\",\"path\":\"" + dir + "/no/such/dir/x.png\"}");
     EXPECT_EQ(dbg_field(bad, "ok"), "false") << bad;
+
+    // A file the run reads (here a save state it loaded) is not replaced.
+    const std::string state = dir + "/st.sav";
+    tk_write_file(state, {'T', 'K', 'S', 'V'});
+    file_write_protect(state.c_str(), "a save state", FileKind::SaveState);
+    std::string input = request("{\"cmd\":\"screenshot\",\"path\":\"" + state + "\"}");
+    file_write_forget_protected();
+    EXPECT_EQ(dbg_field(input, "ok"), "false") << input;
+    EXPECT_EQ(tk_read_text(state), "TKSV");
 }
 
 TEST_F(DebugServerTest, ScreenshotDefaultNameCarriesTheFrame) {

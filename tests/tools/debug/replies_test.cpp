@@ -2,10 +2,12 @@
 // holds, the one-client rule, odd request lines, and fields that are not
 // what their command needs.
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
 
 #include "fixture.h"
+#include "tools/debug_internal.h"
 #include "runtime/dispatch.h"
 #include "runtime/recomp_stack.h"
 
@@ -172,6 +174,124 @@ TEST_F(DebugServerTest, SecondClientIsRefusedInTheErrorForm) {
     disconnect();
     ASSERT_TRUE(reconnect());
     EXPECT_EQ(dbg_field(request("{\"cmd\":\"ping\",\"id\":4}"), "id"), "4");
+}
+
+// The server serves only the user it runs as: a client whose socket belongs
+// to another user gets the error line and is closed, and standard error
+// names its uid; the user's own clients are served as before.
+TEST_F(DebugServerTest, ClientOfAnotherUserIsRefused) {
+    if (geteuid() != 0) GTEST_SKIP() << "connecting as another user needs root (setuid)";
+    constexpr uid_t OTHER = 65534;
+    disconnect();
+    int pipe_fd[2];
+    ASSERT_EQ(pipe(pipe_fd), 0);
+    fflush(stdout);
+    fflush(stderr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(pipe_fd[0]);
+        if (setgid(OTHER) != 0 || setuid(OTHER) != 0) _exit(10);
+        int c = kit_connect(port);
+        if (c < 0) _exit(11);
+        std::string buf;
+        bool open = dbg_send_all(c, "{\"cmd\":\"write_ram\",\"id\":1,\"addr\":\"0x0150\",\"val\":\"0xCD\"}\n");
+        for (int i = 0; i < 2500 && open; i++) open = dbg_read_some(c, buf, 2);
+        buf += open ? "(still open)" : "(closed)";
+        (void)!write(pipe_fd[1], buf.data(), buf.size());
+        _exit(0);
+    }
+    close(pipe_fd[1]);
+    ASSERT_GT(pid, 0);
+    const uint8_t ram_before = g_ram[0x150];
+    ::testing::internal::CaptureStderr();
+    int status = -1;
+    bool ended = false;
+    for (int i = 0; i < 5000 && !ended; i++) {
+        debug_server_poll();
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+        if (!ended) usleep(1000);
+    }
+    std::string err = ::testing::internal::GetCapturedStderr();
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    std::string got;
+    char tmp[4096];
+    for (ssize_t n; (n = read(pipe_fd[0], tmp, sizeof tmp)) > 0;) got.append(tmp, static_cast<size_t>(n));
+    close(pipe_fd[0]);
+    ASSERT_TRUE(ended) << "the other user's client did not end within 5 s";
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(got,
+              "{\"id\":0,\"ok\":false,\"error\":\"this server serves only the user it runs as; connection closed\"}\n"
+              "(closed)");
+    EXPECT_NE(err.find("[debug] A client of uid 65534 was refused (the server serves only uid 0)"), std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("Client connected"), std::string::npos) << err;
+    EXPECT_EQ(g_ram[0x150], ram_before);
+    EXPECT_FALSE(debug_server_is_connected());
+    ASSERT_TRUE(reconnect());
+    EXPECT_EQ(dbg_field(request("{\"cmd\":\"ping\",\"id\":5}"), "ok"), "true");
+}
+
+// The owner of a connection's far end, from both tables the server can ask:
+// the user's own client, another user's (when the test may become one),
+// and no connection at all.
+TEST(DebugConnectionOwner, BothSocketTablesNameTheClientsUser) {
+    int listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len), 0);
+    const int port = ntohs(a.sin_port);
+    EXPECT_EQ(debug_connection_owner(listener, false), -1);
+    EXPECT_EQ(debug_connection_owner(listener, true), -1);
+
+    auto owner_of_client_as = [&](uid_t uid, long* diag, long* proc) {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        fflush(stdout);
+        fflush(stderr);
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(ready[0]);
+            if (uid != geteuid() && (setgid(uid) != 0 || setuid(uid) != 0)) _exit(10);
+            int c = kit_connect(port);
+            if (c < 0) _exit(11);
+            (void)!write(ready[1], "c", 1);
+            char b;
+            (void)!read(c, &b, 1);  // held open until the test closes its end
+            _exit(0);
+        }
+        close(ready[1]);
+        char b = 0;
+        pollfd p{ready[0], POLLIN, 0};
+        ASSERT_EQ(poll(&p, 1, 5000), 1) << "the client did not connect within 5 s";
+        ASSERT_EQ(read(ready[0], &b, 1), 1);
+        close(ready[0]);
+        int fd = accept(listener, nullptr, nullptr);
+        ASSERT_GE(fd, 0);
+        *diag = debug_connection_owner(fd, false);
+        *proc = debug_connection_owner(fd, true);
+        close(fd);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    };
+    long diag = -2, proc = -2;
+    owner_of_client_as(geteuid(), &diag, &proc);
+    EXPECT_EQ(diag, static_cast<long>(geteuid()));
+    EXPECT_EQ(proc, static_cast<long>(geteuid()));
+    if (geteuid() == 0) {
+        owner_of_client_as(65534, &diag, &proc);
+        EXPECT_EQ(diag, 65534);
+        EXPECT_EQ(proc, 65534);
+    }
+    close(listener);
 }
 
 }  // namespace
