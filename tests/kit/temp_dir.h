@@ -2,6 +2,9 @@
 // test ends.
 #pragma once
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -19,4 +22,18 @@ struct TempDir {
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     std::string operator/(const std::string& name) const { return path + "/" + name; }
+};
+
+// Runs the body with the working directory switched to dir; the directory
+// before it comes back at the end of the scope.
+struct InDir {
+    std::string old;
+    explicit InDir(const std::string& dir) {
+        char buf[4096];
+        old = getcwd(buf, sizeof buf) ? buf : ".";
+        EXPECT_EQ(chdir(dir.c_str()), 0) << dir;
+    }
+    ~InDir() { (void)!chdir(old.c_str()); }
+    InDir(const InDir&) = delete;
+    InDir& operator=(const InDir&) = delete;
 };

@@ -47,16 +47,6 @@ int in_child(Fn fn) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// Runs the body with the working directory switched to dir.
-struct InDir {
-    std::string old;
-    explicit InDir(const std::string& dir) {
-        char buf[4096];
-        old = getcwd(buf, sizeof buf) ? buf : ".";
-        EXPECT_EQ(chdir(dir.c_str()), 0);
-    }
-    ~InDir() { (void)!chdir(old.c_str()); }
-};
 
 struct Env {
     std::string name, old;
