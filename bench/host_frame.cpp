@@ -49,9 +49,9 @@ void start_machine() {
         g_ppu_oam[i + 1] = (uint8_t)i;
         g_ppu_oam[i + 3] = (uint8_t)(i * 3);
     }
-    g_smoke_frames = 0x7FFFFFFF;  // headless host frame, never ending here
-    g_smoke_interval = 100;
-    g_smoke_output = "/dev/null";
+    g_options.smoke_frames = 0x7FFFFFFF;  // headless host frame, never ending here
+    g_options.smoke_interval = 100;
+    g_options.smoke_output = "/dev/null";
     smoke_reset();
     g_frame_count = 0;
     g_ppu.mask = 0x1E;

@@ -19,7 +19,7 @@
 //  * BM_EngineRoad: the engine alone. In process, no window and no process
 //    start-up: the machine started as the runner starts it and the host
 //    frame in its headless smoke form, the smoke step hashing every
-//    g_smoke_interval-th frame (the runner's default 100; env
+//    g_options.smoke_interval-th frame (the runner's default 100; env
 //    SMOKE_INTERVAL), standard output to /dev/null. The road's presses come
 //    from the input script engine, ticked at the host frame's input seam
 //    (the bench does that itself; no command of the program plays a script
@@ -158,11 +158,11 @@ long run_road_in_process(int interval) {
     g_mem_marks.on = true;
     // As `--smoke`: a run that never reaches its end frame here; the script
     // ends it.
-    g_smoke_frames = INT_MAX;
-    g_smoke_interval = interval;
+    g_options.smoke_frames = INT_MAX;
+    g_options.smoke_interval = interval;
     // ROAD_HASHES (env) names a file for the smoke report with its frame
     // hashes, to compare two builds frame for frame (SMOKE_INTERVAL=1).
-    g_smoke_output = getenv("ROAD_HASHES");
+    g_options.smoke_output = getenv("ROAD_HASHES");
     smoke_reset();
     host_frame_reset();
     memset(g_framebuf, 0, sizeof g_framebuf);
@@ -170,7 +170,8 @@ long run_road_in_process(int interval) {
     s_frames_at_end = 0;
     const std::string& text = script_text();
     script_load_text(text.data(), text.size(), "road");
-    printf("[Smoke] Headless mode: running %d frames, hashing every %d\n", g_smoke_frames, g_smoke_interval);
+    printf("[Smoke] Headless mode: running %d frames, hashing every %d\n", g_options.smoke_frames,
+           g_options.smoke_interval);
     const char* crcs = getenv("ROAD_RAM_CRCS");
     s_ram_crcs = crcs ? fopen(crcs, "w") : nullptr;
     host_frame_set_trace(road_trace);
@@ -182,9 +183,7 @@ long run_road_in_process(int interval) {
     restore_stdout();
     runtime_reset_vblank_depth();
     g_recomp_stack_top = 0;
-    g_smoke_frames = 0;
-    g_smoke_interval = 100;
-    g_smoke_output = nullptr;
+    host_options_reset();
     if (s_exit_code != 0) return -1;
     return (long)s_frames_at_end;
 }

@@ -63,12 +63,12 @@ static inline void trace(const char* step) {
 static void log_value(const char* name, int value) { log_on_change(name, value); }
 
 static void toggle_fullscreen() {
-    if (!g_window) return;
-    uint32_t flags = SDL_GetWindowFlags(g_window);
+    if (!g_handles.window) return;
+    uint32_t flags = SDL_GetWindowFlags(g_handles.window);
     if (flags & SDL_WINDOW_FULLSCREEN)
-        SDL_SetWindowFullscreen(g_window, 0);
+        SDL_SetWindowFullscreen(g_handles.window, 0);
     else
-        SDL_SetWindowFullscreen(g_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        SDL_SetWindowFullscreen(g_handles.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 // The save state maps the drive-letter path itself.
@@ -107,13 +107,13 @@ static void handle_events() {
 
 // Step 3: the mouse as the Zapper's aim and trigger.
 static void zapper_mouse() {
-    if (!g_zapper.enabled || !keybinds_zapper_mouse() || !g_window) return;
+    if (!g_zapper.enabled || !keybinds_zapper_mouse() || !g_handles.window) return;
     int mx = 0, my = 0;
     uint32_t buttons = SDL_GetMouseState(&mx, &my);
-    if (g_renderer) {
+    if (g_handles.renderer) {
         int rw = 0, rh = 0, ww = 0, wh = 0;
-        SDL_GetRendererOutputSize(g_renderer, &rw, &rh);
-        SDL_GetWindowSize(g_window, &ww, &wh);
+        SDL_GetRendererOutputSize(g_handles.renderer, &rw, &rh);
+        SDL_GetWindowSize(g_handles.window, &ww, &wh);
         if (rw > 0 && rh > 0 && ww > 0 && wh > 0) {
             float W = (float)g_render_width;
             float sx = (float)rw / W, sy = (float)rh / (float)SCREEN_H;
@@ -209,7 +209,7 @@ static void nmi_step() {
 }
 
 int host_frame_queue_audio(uint32_t audio_device) {
-    if (audio_device == 0 || g_turbo || g_smoke_frames != 0) return 0;
+    if (audio_device == 0 || g_turbo || g_options.smoke_frames != 0) return 0;
     if (SDL_GetQueuedAudioSize((SDL_AudioDeviceID)audio_device) >= AUDIO_QUEUE_LIMIT) return 0;
     apu_generate(s_audio_samples, AUDIO_SAMPLES);
     SDL_QueueAudio((SDL_AudioDeviceID)audio_device, s_audio_samples, sizeof s_audio_samples);
@@ -221,22 +221,22 @@ static void smoke_frame() { smoke_frame_end(); }
 
 // Step 16: the OAM debug window, every sixth frame.
 static void oam_view() {
-    if (!g_debug_mode || !g_oam_texture || g_frame_count % 6 != 0) return;
+    if (!g_options.debug_mode || !g_handles.oam_texture || g_frame_count % 6 != 0) return;
     ppu_render_oam_debug(s_dbg_buf);
-    SDL_UpdateTexture(g_oam_texture, nullptr, s_dbg_buf, 256 * 4);
-    if (g_oam_renderer) {
-        SDL_RenderClear(g_oam_renderer);
-        SDL_RenderCopy(g_oam_renderer, g_oam_texture, nullptr, nullptr);
-        SDL_RenderPresent(g_oam_renderer);
+    SDL_UpdateTexture(g_handles.oam_texture, nullptr, s_dbg_buf, 256 * 4);
+    if (g_handles.oam_renderer) {
+        SDL_RenderClear(g_handles.oam_renderer);
+        SDL_RenderCopy(g_handles.oam_renderer, g_handles.oam_texture, nullptr, nullptr);
+        SDL_RenderPresent(g_handles.oam_renderer);
     }
     int visible = 0;
     for (int i = 0; i < 64; i++)
         if (g_ppu_oam[i * 4] < 239) visible++;
-    if (g_oam_window) {
+    if (g_handles.oam_window) {
         char title[128];
         snprintf(title, sizeof title, "OAM Debug  frame=%llu  visible=%d  sprCHR=$%04X",
                  (unsigned long long)g_frame_count, visible, (g_ppu.ctrl & 0x08) ? 0x1000 : 0);
-        SDL_SetWindowTitle(g_oam_window, title);
+        SDL_SetWindowTitle(g_handles.oam_window, title);
     }
 }
 
@@ -281,15 +281,16 @@ static bool s_vsync_capable = false;               // it was created with vertic
 static bool s_vsync_on = false;
 
 static void set_vsync_for_speed() {
-    if (s_vsync_renderer != g_renderer) {
-        s_vsync_renderer = g_renderer;
+    if (s_vsync_renderer != g_handles.renderer) {
+        s_vsync_renderer = g_handles.renderer;
         SDL_RendererInfo info{};
-        s_vsync_capable = SDL_GetRendererInfo(g_renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+        s_vsync_capable =
+            SDL_GetRendererInfo(g_handles.renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
         s_vsync_on = s_vsync_capable;
     }
     const bool want = s_vsync_capable && !g_turbo;
     if (want == s_vsync_on) return;
-    if (SDL_RenderSetVSync(g_renderer, want ? 1 : 0) == 0) s_vsync_on = want;
+    if (SDL_RenderSetVSync(g_handles.renderer, want ? 1 : 0) == 0) s_vsync_on = want;
 }
 
 static bool turbo_present_due() {
@@ -307,12 +308,12 @@ void host_frame_set_wall_clock_for_test(uint64_t (*ms)()) {
 }
 
 static void present() {
-    if (!g_texture || !g_renderer) return;
+    if (!g_handles.texture || !g_handles.renderer) return;
     set_vsync_for_speed();
-    SDL_UpdateTexture(g_texture, nullptr, g_framebuf, g_render_width * 4);
-    SDL_RenderClear(g_renderer);
-    SDL_RenderCopy(g_renderer, g_texture, nullptr, nullptr);
-    SDL_RenderPresent(g_renderer);
+    SDL_UpdateTexture(g_handles.texture, nullptr, g_framebuf, g_render_width * 4);
+    SDL_RenderClear(g_handles.renderer);
+    SDL_RenderCopy(g_handles.renderer, g_handles.texture, nullptr, nullptr);
+    SDL_RenderPresent(g_handles.renderer);
 }
 
 static void pace() {
@@ -324,7 +325,7 @@ static void pace() {
 }
 
 static void host_frame() {
-    const int smoke = g_smoke_frames != 0;
+    const int smoke = g_options.smoke_frames != 0;
     // Ctrl+C, SIGTERM and the other quit signals: the program ends here, as
     // on a quit key; a smoke run writes the report of the frames run so far.
     if (int sig = runner_quit_signal()) {
@@ -333,7 +334,7 @@ static void host_frame() {
     }
 
     s_vblank_callback_count += 1;
-    if (g_debug_mode && (s_vblank_callback_count <= 100 || s_vblank_callback_count % 60 == 0))
+    if (g_options.debug_mode && (s_vblank_callback_count <= 100 || s_vblank_callback_count % 60 == 0))
         printf("[VBlank] callback #%llu frame=%llu\n", (unsigned long long)s_vblank_callback_count,
                (unsigned long long)g_frame_count);
 
@@ -350,7 +351,7 @@ static void host_frame() {
         g_pads.buttons1 = (uint8_t)(ov >= 0 ? ov & 0xFF : 0);
     }
 
-    if (g_debug_mode) {
+    if (g_options.debug_mode) {
         game_log_watched_values(log_value);
         trace("change_log");
     }
@@ -379,7 +380,7 @@ static void host_frame() {
     debug_server_record_frame();
     trace("record_frame");
 
-    if (host_frame_queue_audio(g_audio_device)) trace("audio");
+    if (host_frame_queue_audio(g_handles.audio_device)) trace("audio");
 
     // The prediction is only read while it is switched on.
     g_ppu_render.predicted_spr0_scanline = g_ppu_options.spr0_predict_disable ? 240 : ppu_predict_spr0_hit_scanline();
@@ -422,12 +423,12 @@ void nes_vblank_callback() {
 }
 
 void runner_present_framebuf(const uint32_t* src) {
-    if (!src || !g_texture || !g_renderer) return;
+    if (!src || !g_handles.texture || !g_handles.renderer) return;
     memcpy(g_framebuf, src, (size_t)frame_width() * SCREEN_H * sizeof(uint32_t));
-    SDL_UpdateTexture(g_texture, nullptr, src, g_render_width * 4);
-    SDL_RenderClear(g_renderer);
-    SDL_RenderCopy(g_renderer, g_texture, nullptr, nullptr);
-    SDL_RenderPresent(g_renderer);
+    SDL_UpdateTexture(g_handles.texture, nullptr, src, g_render_width * 4);
+    SDL_RenderClear(g_handles.renderer);
+    SDL_RenderCopy(g_handles.renderer, g_handles.texture, nullptr, nullptr);
+    SDL_RenderPresent(g_handles.renderer);
 }
 
 uint64_t host_frame_callback_count() { return s_vblank_callback_count; }

@@ -32,35 +32,14 @@
 #include "tools/savestate.h"
 #include "tools/script.h"
 
-SDL_Window* g_window;
-SDL_Renderer* g_renderer;
-SDL_Texture* g_texture;
-SDL_Window* g_oam_window;
-SDL_Renderer* g_oam_renderer;
-SDL_Texture* g_oam_texture;
-SDL_Window* g_watch_window;
-SDL_Renderer* g_watch_renderer;
-uint32_t g_audio_device;
-
-uint8_t g_debug_mode;
-int g_smoke_frames;
-int g_smoke_interval = 100;
-const char* g_smoke_output;
-const char* g_script_path;
-const char* g_record_path;
-const char* g_loadstate_path;
+HostHandles g_handles;
+HostOptions g_options;
 
 uint32_t* runner_get_framebuffer() { return g_framebuf; }
 
 void runner_reset() {
     cartridge_unload();
-    g_debug_mode = 0;
-    g_smoke_frames = 0;
-    g_smoke_interval = 100;
-    g_smoke_output = nullptr;
-    g_script_path = nullptr;
-    g_record_path = nullptr;
-    g_loadstate_path = nullptr;
+    host_options_reset();
 }
 
 // One wait of the debugger's pause loop: a quit signal ends the program as
@@ -68,7 +47,7 @@ void runner_reset() {
 // answering (a quit or Escape ends the program), then a short sleep.
 static void pause_idle() {
     if (int sig = runner_quit_signal()) {
-        if (g_smoke_frames != 0) smoke_write_results();
+        if (g_options.smoke_frames != 0) smoke_write_results();
         exit(128 + sig);
     }
     SDL_Event ev;
@@ -106,13 +85,13 @@ int runner_start_machine(const uint8_t* data, size_t size) {
 // Options
 // ---------------------------------------------------------------------------
 
-static void opt_script(const char* v, long long) { g_script_path = v; }
-static void opt_record(const char* v, long long) { g_record_path = v; }
-static void opt_loadstate(const char* v, long long) { g_loadstate_path = v; }
-static void opt_debug(const char*, long long) { g_debug_mode = 1; }
-static void opt_smoke(const char*, long long n) { g_smoke_frames = (int)n; }
-static void opt_smoke_interval(const char*, long long n) { g_smoke_interval = (int)n; }
-static void opt_smoke_output(const char* v, long long) { g_smoke_output = v; }
+static void opt_script(const char* v, long long) { g_options.script_path = v; }
+static void opt_record(const char* v, long long) { g_options.record_path = v; }
+static void opt_loadstate(const char* v, long long) { g_options.loadstate_path = v; }
+static void opt_debug(const char*, long long) { g_options.debug_mode = 1; }
+static void opt_smoke(const char*, long long n) { g_options.smoke_frames = (int)n; }
+static void opt_smoke_interval(const char*, long long n) { g_options.smoke_interval = (int)n; }
+static void opt_smoke_output(const char* v, long long) { g_options.smoke_output = v; }
 static void opt_help(const char*, long long) {
     runner_print_usage(stdout);
     exit(0);
@@ -143,7 +122,7 @@ int runner_scan_options(int argc, char** argv, int first) {
     OptionTable tables[2];
     int n = option_tables(tables);
     if (!options_scan(tables, n, argc, argv, first, "[Runner]")) return 0;
-    if (g_debug_mode) printf("[Debug] OAM debug window enabled\n");
+    if (g_options.debug_mode) printf("[Debug] OAM debug window enabled\n");
     return 1;
 }
 
@@ -233,12 +212,25 @@ static void open_audio() {
     SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (dev == 0) {
         fprintf(stderr, "[APU] SDL_OpenAudioDevice: %s (continuing without audio)\n", SDL_GetError());
-        g_audio_device = 0;
+        g_handles.audio_device = 0;
         return;
     }
-    g_audio_device = dev;
+    g_handles.audio_device = dev;
     SDL_PauseAudioDevice(dev, 0);
     printf("[APU] Audio device opened: %d Hz, %d ch\n", have.freq, have.channels);
+}
+
+void host_handles_close() {
+    if (g_handles.audio_device != 0) SDL_CloseAudioDevice(g_handles.audio_device);
+    if (g_handles.watch_renderer) SDL_DestroyRenderer(g_handles.watch_renderer);
+    if (g_handles.watch_window) SDL_DestroyWindow(g_handles.watch_window);
+    if (g_handles.oam_texture) SDL_DestroyTexture(g_handles.oam_texture);
+    if (g_handles.oam_renderer) SDL_DestroyRenderer(g_handles.oam_renderer);
+    if (g_handles.oam_window) SDL_DestroyWindow(g_handles.oam_window);
+    if (g_handles.texture) SDL_DestroyTexture(g_handles.texture);
+    if (g_handles.renderer) SDL_DestroyRenderer(g_handles.renderer);
+    if (g_handles.window) SDL_DestroyWindow(g_handles.window);
+    g_handles = HostHandles{};
 }
 
 // An accelerated renderer when the system has one, else SDL's software
@@ -254,28 +246,28 @@ static SDL_Renderer* create_renderer(SDL_Window* window, uint32_t flags, const c
 }
 
 static void open_debug_windows() {
-    g_oam_window =
+    g_handles.oam_window =
         SDL_CreateWindow("OAM Debug", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 512, 512, SDL_WINDOW_SHOWN);
-    if (!g_oam_window) {
+    if (!g_handles.oam_window) {
         fprintf(stderr, "[Debug] SDL_CreateWindow: %s\n", SDL_GetError());
     } else {
-        g_oam_renderer = create_renderer(g_oam_window, 0, "[Debug]");
-        if (!g_oam_renderer) {
+        g_handles.oam_renderer = create_renderer(g_handles.oam_window, 0, "[Debug]");
+        if (!g_handles.oam_renderer) {
             fprintf(stderr, "[Debug] SDL_CreateRenderer: %s\n", SDL_GetError());
         } else {
-            g_oam_texture =
-                SDL_CreateTexture(g_oam_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 256, 256);
-            if (!g_oam_texture)
+            g_handles.oam_texture = SDL_CreateTexture(g_handles.oam_renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                      SDL_TEXTUREACCESS_STREAMING, 256, 256);
+            if (!g_handles.oam_texture)
                 fprintf(stderr, "[Debug] SDL_CreateTexture: %s\n", SDL_GetError());
             else
                 printf("[Debug] OAM window created (256x256 content, 512x512 display)\n");
         }
     }
-    g_watch_window =
+    g_handles.watch_window =
         SDL_CreateWindow("RAM Watch", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 560, 152, SDL_WINDOW_SHOWN);
-    if (g_watch_window) {
-        g_watch_renderer = create_renderer(g_watch_window, 0, "[Debug]");
-        if (g_watch_renderer) printf("[Debug] Watch window created (%d entries)\n", 0);
+    if (g_handles.watch_window) {
+        g_handles.watch_renderer = create_renderer(g_handles.watch_window, 0, "[Debug]");
+        if (g_handles.watch_renderer) printf("[Debug] Watch window created (%d entries)\n", 0);
     }
 }
 
@@ -292,40 +284,35 @@ static void run_windowed() {
 
     char title[64];
     snprintf(title, sizeof title, "Tarnwick - %s", game_get_name());
-    g_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 3 * g_render_width, 720,
-                                SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
-    if (!g_window) {
+    g_handles.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 3 * g_render_width, 720,
+                                        SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+    if (!g_handles.window) {
         fprintf(stderr, "SDL_CreateWindow: %s\n", SDL_GetError());
         exit(1);
     }
     SDL_SetHint("SDL_RENDER_SCALE_QUALITY", "nearest");
-    g_renderer = create_renderer(g_window, SDL_RENDERER_PRESENTVSYNC, "[Runner]");
-    if (!g_renderer) {
+    g_handles.renderer = create_renderer(g_handles.window, SDL_RENDERER_PRESENTVSYNC, "[Runner]");
+    if (!g_handles.renderer) {
         fprintf(stderr, "SDL_CreateRenderer: %s\n", SDL_GetError());
         exit(1);
     }
-    SDL_RenderSetLogicalSize(g_renderer, g_render_width, 240);
-    SDL_RenderSetIntegerScale(g_renderer, SDL_TRUE);
-    g_texture =
-        SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, g_render_width, 240);
-    if (!g_texture) {
+    SDL_RenderSetLogicalSize(g_handles.renderer, g_render_width, 240);
+    SDL_RenderSetIntegerScale(g_handles.renderer, SDL_TRUE);
+    g_handles.texture = SDL_CreateTexture(g_handles.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                          g_render_width, 240);
+    if (!g_handles.texture) {
         fprintf(stderr, "SDL_CreateTexture: %s\n", SDL_GetError());
         exit(1);
     }
-    SDL_RenderSetLogicalSize(g_renderer, g_render_width, 240);
+    SDL_RenderSetLogicalSize(g_handles.renderer, g_render_width, 240);
     memset(g_framebuf, 0, sizeof g_framebuf);
     if (g_zapper.enabled && keybinds_zapper_mouse() && keybinds_zapper_crosshair()) SDL_ShowCursor(SDL_DISABLE);
-    if (g_debug_mode) open_debug_windows();
+    if (g_options.debug_mode) open_debug_windows();
 
     printf("[Runner] Starting main game loop...\n");
     game_run_main();
 
-    SDL_DestroyTexture(g_texture);
-    SDL_DestroyRenderer(g_renderer);
-    SDL_DestroyWindow(g_window);
-    g_texture = nullptr;
-    g_renderer = nullptr;
-    g_window = nullptr;
+    host_handles_close();
     SDL_Quit();
     cartridge_unload();
 }
@@ -370,9 +357,9 @@ void tarnwick_runner_run(int argc, char** argv) {
     }
     if (!runner_scan_options(argc, argv, 2)) exit(1);
     if (report_fd >= 0) {
-        if (g_smoke_frames != 0) {
+        if (g_options.smoke_frames != 0) {
             smoke_report_to_fd(report_fd);
-            g_smoke_output = nullptr;
+            g_options.smoke_output = nullptr;
         } else {
             fflush(stdout);
             dup2(report_fd, 1);
@@ -398,7 +385,7 @@ void tarnwick_runner_run(int argc, char** argv) {
     g_mem_marks.on = true;
     keybinds_init(argv[0]);
     file_write_protect(keybinds_ini_path(), "keybinds.ini");
-    if (g_script_path) file_write_protect(g_script_path, "the script");
+    if (g_options.script_path) file_write_protect(g_options.script_path, "the script");
     game_on_init(argv[1]);
 
     if (g_zapper.enabled) {
@@ -409,32 +396,33 @@ void tarnwick_runner_run(int argc, char** argv) {
     // resume point instead of its reset. A state that cannot be taken up
     // ends the start (the reason is said): playing from the reset instead
     // is not what was asked for.
-    if (g_loadstate_path && !savestate_load_at_start(g_loadstate_path)) {
-        fprintf(stderr, "[Runner] --loadstate %s failed: not started\n", g_loadstate_path);
+    if (g_options.loadstate_path && !savestate_load_at_start(g_options.loadstate_path)) {
+        fprintf(stderr, "[Runner] --loadstate %s failed: not started\n", g_options.loadstate_path);
         exit(1);
     }
     // The overrides, saves.txt, debug.ini and the state are registered by
     // now as they were read.
-    refuse_protected_output(g_smoke_output);
-    if (g_record_path) {
+    refuse_protected_output(g_options.smoke_output);
+    if (g_options.record_path) {
         // A recording writes its file from the start on: it must not be the
         // script that this run reads.
-        if (g_script_path && record_same_file(g_record_path, g_script_path)) {
-            fprintf(stderr, "[Runner] --record and --script name the same file (%s): refused\n", g_record_path);
+        if (g_options.script_path && record_same_file(g_options.record_path, g_options.script_path)) {
+            fprintf(stderr, "[Runner] --record and --script name the same file (%s): refused\n", g_options.record_path);
             exit(1);
         }
-        refuse_protected_output(g_record_path);
+        refuse_protected_output(g_options.record_path);
         // A script that cannot be read ends the run before a recording
         // could replace anything.
-        if (g_script_path && !script_load(g_script_path)) exit(1);
-        if (!record_open(g_record_path, g_frame_count)) exit(1);
+        if (g_options.script_path && !script_load(g_options.script_path)) exit(1);
+        if (!record_open(g_options.record_path, g_frame_count)) exit(1);
         atexit(record_close_at_exit);
-    } else if (g_script_path && !script_load(g_script_path)) {
+    } else if (g_options.script_path && !script_load(g_options.script_path)) {
         exit(1);
     }
 
-    if (g_smoke_frames != 0) {
-        printf("[Smoke] Headless mode: running %d frames, hashing every %d\n", g_smoke_frames, g_smoke_interval);
+    if (g_options.smoke_frames != 0) {
+        printf("[Smoke] Headless mode: running %d frames, hashing every %d\n", g_options.smoke_frames,
+               g_options.smoke_interval);
         memset(g_framebuf, 0, sizeof g_framebuf);
         game_run_main();
         exit(0);

@@ -30,28 +30,42 @@ uint32_t* runner_get_framebuffer();
 // The framebuffer g_framebuf and g_render_width are the renderer's
 // (runtime/ppu/ppu.h); the runner clears it at start-up.
 
-// SDL handles (null / 0 when absent: headless runs, failed optional parts).
-extern SDL_Window* g_window;
-extern SDL_Renderer* g_renderer;
-extern SDL_Texture* g_texture;
-extern SDL_Window* g_oam_window;
-extern SDL_Renderer* g_oam_renderer;
-extern SDL_Texture* g_oam_texture;
-extern SDL_Window* g_watch_window;
-extern SDL_Renderer* g_watch_renderer;
-extern uint32_t g_audio_device;  // SDL_AudioDeviceID; 0 = no audio
+// The SDL handles, one record (null / 0 when absent: headless runs, failed
+// optional parts).
+struct HostHandles {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    SDL_Window* oam_window = nullptr;  // "--debug": the OAM window
+    SDL_Renderer* oam_renderer = nullptr;
+    SDL_Texture* oam_texture = nullptr;
+    SDL_Window* watch_window = nullptr;  // "--debug": the RAM-watch window
+    SDL_Renderer* watch_renderer = nullptr;
+    uint32_t audio_device = 0;  // SDL_AudioDeviceID; 0 = no audio
+};
+extern HostHandles g_handles;
+// Destroys every handle that is open (the audio device closed, textures
+// before their renderers, renderers before their windows) and sets them all
+// back to null / 0.
+void host_handles_close();
 
-// Options.
-extern uint8_t g_debug_mode;          // "--debug"
-extern int g_smoke_frames;            // "--smoke": end frame of a headless run, 0 = none
-extern int g_smoke_interval;          // "--smoke-interval" (default 100)
-extern const char* g_smoke_output;    // "--smoke-output", null = standard output
-extern const char* g_script_path;     // "--script"
-extern const char* g_record_path;     // "--record"
-extern const char* g_loadstate_path;  // "--loadstate"
+// The runner's options, one record that its option table's handlers fill;
+// the members' initialisers are the values without options.
+struct HostOptions {
+    uint8_t debug_mode = 0;                // "--debug"
+    int smoke_frames = 0;                  // "--smoke": end frame of a headless run, 0 = none
+    int smoke_interval = 100;              // "--smoke-interval"
+    const char* smoke_output = nullptr;    // "--smoke-output", null = standard output
+    const char* script_path = nullptr;     // "--script"
+    const char* record_path = nullptr;     // "--record"
+    const char* loadstate_path = nullptr;  // "--loadstate"
+};
+extern HostOptions g_options;
+// Every option back to its value without options.
+inline void host_options_reset() { g_options = HostOptions{}; }
 
-// 1 while a headless smoke run is in progress (g_smoke_frames != 0).
-inline int runner_is_smoke() { return g_smoke_frames != 0; }
+// 1 while a headless smoke run is in progress (g_options.smoke_frames != 0).
+inline int runner_is_smoke() { return g_options.smoke_frames != 0; }
 // Whether the runner's words (argv[1] the cartridge) ask for a smoke run
 // whose report goes to standard output (no --smoke-output, or one that names
 // standard output): the logs then go to standard error.

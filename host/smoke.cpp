@@ -23,8 +23,8 @@ int g_smoke_hash_count;
 void smoke_reset() { g_smoke_hash_count = 0; }
 
 int smoke_hash_frame(uint64_t frame) {
-    uint64_t due = g_smoke_interval != 0 ? frame % (uint64_t)(int64_t)g_smoke_interval : frame;
-    if (g_smoke_interval < 0) due = frame % (uint64_t)(-(int64_t)g_smoke_interval);
+    uint64_t due = g_options.smoke_interval != 0 ? frame % (uint64_t)(int64_t)g_options.smoke_interval : frame;
+    if (g_options.smoke_interval < 0) due = frame % (uint64_t)(-(int64_t)g_options.smoke_interval);
     if (due != 0 || g_smoke_hash_count >= SMOKE_MAX_HASHES) return 0;
     g_smoke_hashes[g_smoke_hash_count] = crc32_compute(g_framebuf, (size_t)g_render_width * 240 * 4);
     g_smoke_hash_frames[g_smoke_hash_count] = (uint32_t)frame;
@@ -38,7 +38,7 @@ int smoke_step() {
     uint64_t f = g_frame_count;
     smoke_hash_frame(f);
     g_frame_count = f + 1;
-    if ((int32_t)(uint32_t)(f + 1) >= g_smoke_frames) {
+    if ((int32_t)(uint32_t)(f + 1) >= g_options.smoke_frames) {
         s_report_failed = !smoke_write_results();
         return 1;
     }
@@ -108,13 +108,13 @@ static bool show_report(const std::string& report) {
 
 int smoke_write_results() {
     std::string report = report_text();
-    if (g_smoke_output) {
+    if (g_options.smoke_output) {
         std::string why;
-        if (file_write_all(g_smoke_output, report.data(), report.size(), &why)) return 1;
+        if (file_write_all(g_options.smoke_output, report.data(), report.size(), &why)) return 1;
         // Nothing is left under the report's name; the report is not lost.
         fprintf(stderr, "[Smoke] Cannot write the report %s; it follows on standard output\n", why.c_str());
     }
     bool shown = show_report(report);
     if (!shown) fprintf(stderr, "[Smoke] Cannot write the report to standard output: %s\n", strerror(errno));
-    return g_smoke_output || !shown ? 0 : 1;
+    return g_options.smoke_output || !shown ? 0 : 1;
 }

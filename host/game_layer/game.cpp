@@ -49,18 +49,25 @@ std::string hex_byte(uint8_t v) {
 
 }  // namespace
 
-static int s_tcp_port = 4370;
-static std::string s_tile_dir = "tiles";
-static std::string s_text_override_path = "text_overrides.json";
-static std::string s_tile_compile_dir;
-static std::string s_cartridge_path;
-static uint8_t s_tile_compile = 0;
-static uint8_t s_text_overrides_on = 0;
-static uint8_t s_chr_overrides_on = 0;
-static uint8_t s_load_manifest = 0;
-static uint8_t s_tile_dump = 0;
-static uint8_t s_debug_server_on = 0;
-static uint8_t s_password_given = 0;
+// The layer's options and what its start-up did, one record; the members'
+// initialisers are the values without options.
+namespace {
+struct LayerOptions {
+    int tcp_port = 4370;
+    std::string tile_dir = "tiles";
+    std::string text_override_path = "text_overrides.json";
+    std::string tile_compile_dir;
+    std::string cartridge_path;
+    uint8_t tile_compile = 0;
+    uint8_t text_overrides_on = 0;
+    uint8_t chr_overrides_on = 0;
+    uint8_t load_manifest = 0;
+    uint8_t tile_dump = 0;
+    uint8_t debug_server_on = 0;
+    uint8_t password_given = 0;
+};
+}  // namespace
+static LayerOptions s_options;
 
 // The cartridge's checksum is not known here, so the check is off.
 uint32_t game_get_expected_crc32() { return 0; }
@@ -70,40 +77,40 @@ const char* game_get_name() { return "Velmoria"; }
 // ---- options ----------------------------------------------------------------
 
 static void opt_text_overrides(const char* path, long long) {
-    s_text_override_path = path;
-    s_text_overrides_on = 1;
+    s_options.text_override_path = path;
+    s_options.text_overrides_on = 1;
     printf("[TextOverride] Override path set to \"%s\"\n", path);
 }
 
 static void opt_tile_dump(const char*, long long) {
-    s_tile_dump = 1;
-    s_chr_overrides_on = 1;
+    s_options.tile_dump = 1;
+    s_options.chr_overrides_on = 1;
     printf("[ChrOverride] Tile dump enabled\n");
 }
 
 static void opt_tiles(const char* dir, long long) {
-    s_tile_dir = dir;
-    s_chr_overrides_on = 1;
-    s_load_manifest = 1;
+    s_options.tile_dir = dir;
+    s_options.chr_overrides_on = 1;
+    s_options.load_manifest = 1;
     printf("[ChrOverride] Tile dir set to \"%s\"\n", dir);
 }
 
 static void opt_tile_compile(const char* dir, long long) {
-    s_tile_compile_dir = dir;
-    s_tile_compile = 1;
+    s_options.tile_compile_dir = dir;
+    s_options.tile_compile = 1;
     printf("[ChrOverride] Tile compile dir: \"%s\"\n", dir);
 }
 
 static void opt_password(const char* text, long long) {
     mantra_set_pending(text);
-    s_password_given = 1;
+    s_options.password_given = 1;
     printf("[Password] Will auto-fill mantra: \"%s\"\n", text);
 }
 
 // 0 leaves the debug server's own port.
 static void opt_tcp_port(const char*, long long port) {
-    s_tcp_port = (int)port;
-    printf("[Debug] TCP port set to %d\n", s_tcp_port);
+    s_options.tcp_port = (int)port;
+    printf("[Debug] TCP port set to %d\n", s_options.tcp_port);
 }
 
 static void opt_verify(const char*, long long) {
@@ -133,7 +140,7 @@ static const Option GAME_OPTIONS[] = {
 OptionTable game_options() { return {GAME_OPTIONS, (int)(sizeof GAME_OPTIONS / sizeof GAME_OPTIONS[0])}; }
 
 static void start_verify_mode() {
-    if (g_run_mode != 0 && !s_cartridge_path.empty()) verify_mode_init(s_cartridge_path.c_str());
+    if (g_run_mode != 0 && !s_options.cartridge_path.empty()) verify_mode_init(s_options.cartridge_path.c_str());
 }
 
 // The tile compile: 0 when every PNG of the directory was converted, 1 when
@@ -162,56 +169,56 @@ int game_tile_compile_only(int argc, char** argv) {
 }
 
 void game_on_init(const char* cartridge_path) {
-    s_cartridge_path = cartridge_path ? cartridge_path : "";
-    if (s_tile_compile) exit(tile_compile(s_tile_compile_dir.c_str()));
+    s_options.cartridge_path = cartridge_path ? cartridge_path : "";
+    if (s_options.tile_compile) exit(tile_compile(s_options.tile_compile_dir.c_str()));
 
-    if (s_text_overrides_on) {
+    if (s_options.text_overrides_on) {
         text_override_init();
         text_override_register_encoding("VELMORIA_1", vlm_tile_encode, 0x00);
         text_override_register_encoding("VELMORIA_DIALOGUE", vlm_dialogue_encode, 0xFF);
         text_override_register_encoding("ASCII", ascii_encode, 0x00);
-        text_override_load_json(s_text_override_path.c_str());
+        text_override_load_json(s_options.text_override_path.c_str());
     }
 
-    if (!s_chr_overrides_on && file_readable("tiles/manifest.json")) {
-        s_chr_overrides_on = 1;
-        s_load_manifest = 1;
-        s_tile_dir = "tiles";
+    if (!s_options.chr_overrides_on && file_readable("tiles/manifest.json")) {
+        s_options.chr_overrides_on = 1;
+        s_options.load_manifest = 1;
+        s_options.tile_dir = "tiles";
         printf("[ChrOverride] Auto-detected tiles/manifest.json\n");
     }
 
-    if (s_chr_overrides_on) {
+    if (s_options.chr_overrides_on) {
         chr_override_init();
-        if (s_tile_dump) chr_override_set_dump(1);
-        if (s_load_manifest) chr_override_load_manifest(s_tile_dir.c_str());
+        if (s_options.tile_dump) chr_override_set_dump(1);
+        if (s_options.load_manifest) chr_override_load_manifest(s_options.tile_dir.c_str());
     }
 
     if (file_readable("debug.ini", FILE_TEXT_MAX_BYTES)) {
         file_write_protect("debug.ini", "debug.ini");
-        s_debug_server_on = 1;
+        s_options.debug_server_on = 1;
         printf("[Debug] debug.ini found \xE2\x80\x94 TCP debug server enabled%s\n",
                g_run_mode != 0 ? ", with the verify mode" : "");
-        debug_server_init(s_tcp_port);
+        debug_server_init(s_options.tcp_port);
         start_verify_mode();
     } else {
-        s_debug_server_on = 0;
+        s_options.debug_server_on = 0;
         if (g_run_mode != 0) {
-            s_debug_server_on = 1;
-            debug_server_init(s_tcp_port);
+            s_options.debug_server_on = 1;
+            debug_server_init(s_options.tcp_port);
             start_verify_mode();
         }
     }
 
-    if (!s_password_given) mantra_load_file("saves.txt");
+    if (!s_options.password_given) mantra_load_file("saves.txt");
 }
 
 void game_on_frame(uint64_t frame) {
     (void)frame;
-    if (s_text_overrides_on) {
+    if (s_options.text_overrides_on) {
         text_override_reload_if_changed();
         xfer_queue_apply_text(g_ram);
     }
-    if (s_chr_overrides_on) chr_override_reload_if_changed();
+    if (s_options.chr_overrides_on) chr_override_reload_if_changed();
     mantra_inject(g_ram);
 }
 
@@ -233,7 +240,7 @@ void game_log_watched_values(void (*log)(const char* name, int value)) {
 
 void game_post_nmi(uint64_t frame) {
     (void)frame;
-    if (s_chr_overrides_on) chr_override_frame_end();
+    if (s_options.chr_overrides_on) chr_override_frame_end();
 }
 
 void game_post_render(uint32_t* framebuf) { (void)framebuf; }
@@ -308,32 +315,21 @@ int game_handle_debug_cmd(const char* cmd, int id, const char* line) {
 
 void game_layer_get_options(GameLayerOptions* out) {
     if (!out) return;
-    out->tcp_port = s_tcp_port;
-    out->tile_dir = s_tile_dir.c_str();
-    out->text_override_path = s_text_override_path.c_str();
-    out->tile_compile_dir = s_tile_compile_dir.c_str();
-    out->tile_compile = s_tile_compile;
-    out->text_overrides_on = s_text_overrides_on;
-    out->chr_overrides_on = s_chr_overrides_on;
-    out->load_manifest = s_load_manifest;
-    out->tile_dump = s_tile_dump;
-    out->debug_server_on = s_debug_server_on;
-    out->password_given = s_password_given;
+    out->tcp_port = s_options.tcp_port;
+    out->tile_dir = s_options.tile_dir.c_str();
+    out->text_override_path = s_options.text_override_path.c_str();
+    out->tile_compile_dir = s_options.tile_compile_dir.c_str();
+    out->tile_compile = s_options.tile_compile;
+    out->text_overrides_on = s_options.text_overrides_on;
+    out->chr_overrides_on = s_options.chr_overrides_on;
+    out->load_manifest = s_options.load_manifest;
+    out->tile_dump = s_options.tile_dump;
+    out->debug_server_on = s_options.debug_server_on;
+    out->password_given = s_options.password_given;
 }
 
 void game_layer_reset() {
-    s_tcp_port = 4370;
-    s_tile_dir = "tiles";
-    s_text_override_path = "text_overrides.json";
-    s_tile_compile_dir.clear();
-    s_cartridge_path.clear();
-    s_tile_compile = 0;
-    s_text_overrides_on = 0;
-    s_chr_overrides_on = 0;
-    s_load_manifest = 0;
-    s_tile_dump = 0;
-    s_debug_server_on = 0;
-    s_password_given = 0;
+    s_options = LayerOptions{};
     mantra_reset();
 }
 

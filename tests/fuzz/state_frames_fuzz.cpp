@@ -101,7 +101,7 @@ void run_frames(bool saving) {
 bool start_machine() {
     if (!runner_start_machine(s_image.data(), s_image.size())) return false;
     g_turbo = 1;
-    g_smoke_frames = 1 << 30;  // headless frames, no SDL
+    g_options.smoke_frames = 1 << 30;  // headless frames, no SDL
     host_frame_reset();
     return true;
 }

@@ -59,7 +59,7 @@ protected:
         g_dispatch_diag.unique_count = 0;
         g_frame_count = 0;
         for (int i = 0; i < g_render_width * 240; i++) g_framebuf[i] = 0xFF000000u | (uint32_t)i * 40503u;
-        g_smoke_output = out.c_str();
+        g_options.smoke_output = out.c_str();
     }
     void TearDown() override {
         g_dispatch_diag.miss_count_any = saved_any;
@@ -104,7 +104,7 @@ std::string expected_report(unsigned long long frames, unsigned any, const std::
 }
 
 TEST_F(SmokeReport, ThousandFramesDefaultInterval) {
-    g_smoke_frames = 1000;
+    g_options.smoke_frames = 1000;
     std::set<uint64_t> due;
     for (int f = 0; f < 1000; f += 100) due.insert(f);
     auto h = run(due);
@@ -116,21 +116,21 @@ TEST_F(SmokeReport, ThousandFramesDefaultInterval) {
 }
 
 TEST_F(SmokeReport, IntervalOneAndZero) {
-    g_smoke_frames = 3;
-    g_smoke_interval = 1;
+    g_options.smoke_frames = 3;
+    g_options.smoke_interval = 1;
     auto h = run({0, 1, 2});
     EXPECT_EQ(report(), expected_report(3, 0, "", 0, entries({{0, h[0]}, {1, h[1]}, {2, h[2]}})));
 
     g_frame_count = 0;
     smoke_reset();
-    g_smoke_frames = 250;
-    g_smoke_interval = 0;
+    g_options.smoke_frames = 250;
+    g_options.smoke_interval = 0;
     h = run({0});
     EXPECT_EQ(report(), expected_report(250, 0, "", 0, entries({{0, h[0]}})));
 }
 
 TEST_F(SmokeReport, MissesAreListedInOrder) {
-    g_smoke_frames = 1;
+    g_options.smoke_frames = 1;
     g_dispatch_diag.miss_count_any = 5;
     g_dispatch_diag.unique_count = 2;
     uint16_t saved[2] = {g_dispatch_diag.unique_addrs[0], g_dispatch_diag.unique_addrs[1]};
@@ -143,8 +143,8 @@ TEST_F(SmokeReport, MissesAreListedInOrder) {
 }
 
 TEST_F(SmokeReport, HashesStopAtTenThousand) {
-    g_smoke_frames = 10005;
-    g_smoke_interval = 1;
+    g_options.smoke_frames = 10005;
+    g_options.smoke_interval = 1;
     g_render_width = 1;  // a one-pixel-wide picture keeps 10,005 hashes cheap
     auto h = run({9999});
     g_render_width = 256;
@@ -158,7 +158,7 @@ TEST_F(SmokeReport, HashesStopAtTenThousand) {
 TEST_F(SmokeReport, AbsoluteFrameCountEndsTheRun) {
     // A loaded state at frame 5000 with a run of 1000: one frame.
     g_frame_count = 5000;
-    g_smoke_frames = 1000;
+    g_options.smoke_frames = 1000;
     auto h = run({5000});
     EXPECT_EQ(steps, 1);
     EXPECT_EQ(report(), expected_report(5001, 0, "", 0, entries({{5000, h[5000]}})));
@@ -166,22 +166,22 @@ TEST_F(SmokeReport, AbsoluteFrameCountEndsTheRun) {
     // A start that is not a multiple of the interval ends before any due frame.
     smoke_reset();
     g_frame_count = 5001;
-    g_smoke_frames = 5003;
+    g_options.smoke_frames = 5003;
     run();
     EXPECT_EQ(report(), expected_report(5003, 0, "", 0, ""));
 
     // A negative length ends after the first frame.
     smoke_reset();
     g_frame_count = 0;
-    g_smoke_frames = -4;
+    g_options.smoke_frames = -4;
     run();
     EXPECT_EQ(steps, 1);
 }
 
 TEST_F(SmokeReport, UnwritableOutputGoesToStandardOutput) {
     std::string bad = dir + "/no/such/report.json";
-    g_smoke_output = bad.c_str();
-    g_smoke_frames = 1;
+    g_options.smoke_output = bad.c_str();
+    g_options.smoke_frames = 1;
     testing::internal::CaptureStdout();
     auto h = run({0});
     std::string printed = testing::internal::GetCapturedStdout();
@@ -195,7 +195,7 @@ struct SpaceGuard {
 TEST_F(SmokeReport, FailedReportIsSaidKeepsTheOldFileAndFailsTheRun) {
     SpaceGuard guard;
     tk_write_file(out, {'o', 'l', 'd'});
-    g_smoke_frames = 1;
+    g_options.smoke_frames = 1;
     file_write_set_space_for_tests(40);  // the disk fills up inside the report
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
@@ -242,9 +242,9 @@ std::string headless_run(const std::string& dir, int frames, int interval) {
             if (chdir(dir.c_str()) != 0) _exit(3);
             TkCart c = tk_cart_new(8);
             if (!tk_machine_start(c)) _exit(2);
-            g_smoke_frames = frames;
-            g_smoke_interval = interval;
-            g_smoke_output = out.c_str();
+            g_options.smoke_frames = frames;
+            g_options.smoke_interval = interval;
+            g_options.smoke_output = out.c_str();
             host_frame_set_nmi_runner(test_nmi);
             g_ppu.mask = 0x1E;
             g_ppu.ctrl = 0x80;  // NMIs on: every frame runs the host frame
@@ -278,9 +278,9 @@ TEST(SmokeRun, UnwritableReportEndsTheRunWithStatusOne) {
         {
             TkCart c = tk_cart_new(8);
             if (!tk_machine_start(c)) _exit(2);
-            g_smoke_frames = 5;
-            g_smoke_interval = 1;
-            g_smoke_output = out.c_str();
+            g_options.smoke_frames = 5;
+            g_options.smoke_interval = 1;
+            g_options.smoke_output = out.c_str();
             file_write_set_space_for_tests(10);
             host_frame_set_nmi_runner(test_nmi);
             g_ppu.mask = 0x1E;
@@ -298,8 +298,8 @@ TEST(SmokeRun, ReportLostOnStandardOutputFailsTheRun) {
             if (!freopen("/dev/full", "w", stdout)) _exit(3);
             TkCart c = tk_cart_new(8);
             if (!tk_machine_start(c)) _exit(2);
-            g_smoke_frames = 3;
-            g_smoke_output = nullptr;
+            g_options.smoke_frames = 3;
+            g_options.smoke_output = nullptr;
             host_frame_set_nmi_runner(test_nmi);
             g_ppu.mask = 0x1E;
             g_ppu.ctrl = 0x80;

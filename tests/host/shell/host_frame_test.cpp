@@ -89,8 +89,8 @@ protected:
         host_frame_set_trace(record_step);
         host_frame_set_nmi_runner(fake_nmi);
         g_turbo = 0;
-        g_smoke_frames = 0;
-        g_audio_device = 0;
+        host_options_reset();
+        g_handles = HostHandles{};
         memset(keyboard(), 0, SDL_NUM_SCANCODES);
         g_steps.clear();
         g_nmi = NmiSeen{};
@@ -101,7 +101,7 @@ protected:
         host_frame_set_nmi_runner(nullptr);
         memset(keyboard(), 0, SDL_NUM_SCANCODES);
         g_turbo = 0;
-        g_smoke_frames = 0;
+        host_options_reset();
     }
     // A key pressed through SDL's event queue and the frame that takes it;
     // what that frame said on standard output and error.
@@ -288,49 +288,45 @@ TEST_F(HostFrame, TurboPresentsByWallTimeWithoutPacing) {
 // title counts the sprites above line 239 and names the sprite pattern half.
 TEST_F(HostFrame, DebugModeViews) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    g_oam_window = SDL_CreateWindow("OAM Debug", 0, 0, 512, 512, SDL_WINDOW_HIDDEN);
-    ASSERT_NE(g_oam_window, nullptr) << SDL_GetError();
-    g_oam_renderer = SDL_CreateRenderer(g_oam_window, -1, SDL_RENDERER_SOFTWARE);
-    ASSERT_NE(g_oam_renderer, nullptr) << SDL_GetError();
-    g_oam_texture = SDL_CreateTexture(g_oam_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 256, 256);
-    ASSERT_NE(g_oam_texture, nullptr) << SDL_GetError();
+    g_handles.oam_window = SDL_CreateWindow("OAM Debug", 0, 0, 512, 512, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(g_handles.oam_window, nullptr) << SDL_GetError();
+    g_handles.oam_renderer = SDL_CreateRenderer(g_handles.oam_window, -1, SDL_RENDERER_SOFTWARE);
+    ASSERT_NE(g_handles.oam_renderer, nullptr) << SDL_GetError();
+    g_handles.oam_texture =
+        SDL_CreateTexture(g_handles.oam_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 256, 256);
+    ASSERT_NE(g_handles.oam_texture, nullptr) << SDL_GetError();
     for (int i = 0; i < 64; i++) g_ppu_oam[i * 4] = 0xF0;
     g_ppu_oam[0 * 4] = 0;
     g_ppu_oam[5 * 4] = 238;
     g_ppu_oam[63 * 4] = 10;
     g_ppu_oam[7 * 4] = 239;  // not counted
     g_ram[BUILD_WORK] = 0x3C;
-    g_debug_mode = 1;
+    g_options.debug_mode = 1;
     g_ppu.ctrl = 0x08;
     ::testing::internal::CaptureStdout();
     vblank();  // frame 0: a multiple of 6
     std::string out = ::testing::internal::GetCapturedStdout();
-    EXPECT_STREQ(SDL_GetWindowTitle(g_oam_window), "OAM Debug  frame=0  visible=3  sprCHR=$1000");
+    EXPECT_STREQ(SDL_GetWindowTitle(g_handles.oam_window), "OAM Debug  frame=0  visible=3  sprCHR=$1000");
     EXPECT_NE(out.find("[VBlank] callback #1 frame=0\n"), std::string::npos) << out;
     size_t a = out.find("[LOG] $46_mode = 0x3C\n"), b = out.find("[LOG] $68_palChg = 0x"),
            c = out.find("[LOG] $5E_state = 0x"), d = out.find("[LOG] $66_ppuUpd = 0x");
     EXPECT_TRUE(a < b && b < c && c < d && d != std::string::npos) << out;
     g_ppu.ctrl = 0x00;
     for (int i = 1; i < 6; i++) vblank();  // frames 1-5 leave the title alone
-    EXPECT_STREQ(SDL_GetWindowTitle(g_oam_window), "OAM Debug  frame=0  visible=3  sprCHR=$1000");
+    EXPECT_STREQ(SDL_GetWindowTitle(g_handles.oam_window), "OAM Debug  frame=0  visible=3  sprCHR=$1000");
     ::testing::internal::CaptureStdout();
     vblank();
     ::testing::internal::GetCapturedStdout();
-    EXPECT_STREQ(SDL_GetWindowTitle(g_oam_window), "OAM Debug  frame=6  visible=3  sprCHR=$0000");
-    g_debug_mode = 0;
-    SDL_DestroyTexture(g_oam_texture);
-    SDL_DestroyRenderer(g_oam_renderer);
-    SDL_DestroyWindow(g_oam_window);
-    g_oam_texture = nullptr;
-    g_oam_renderer = nullptr;
-    g_oam_window = nullptr;
+    EXPECT_STREQ(SDL_GetWindowTitle(g_handles.oam_window), "OAM Debug  frame=6  visible=3  sprCHR=$0000");
+    g_options.debug_mode = 0;
+    host_handles_close();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TEST_F(HostFrame, FullscreenHotKeys) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    g_window = SDL_CreateWindow("game", 0, 0, 768, 720, SDL_WINDOW_RESIZABLE);
-    ASSERT_NE(g_window, nullptr) << SDL_GetError();
+    g_handles.window = SDL_CreateWindow("game", 0, 0, 768, 720, SDL_WINDOW_RESIZABLE);
+    ASSERT_NE(g_handles.window, nullptr) << SDL_GetError();
     auto key = [](SDL_Keycode sym, uint16_t mod) {
         SDL_Event ev{};
         ev.type = SDL_KEYDOWN;
@@ -338,15 +334,14 @@ TEST_F(HostFrame, FullscreenHotKeys) {
         ev.key.keysym.mod = mod;
         SDL_PushEvent(&ev);
         vblank();
-        return (SDL_GetWindowFlags(g_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+        return (SDL_GetWindowFlags(g_handles.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
     };
     EXPECT_TRUE(key(SDLK_F11, 0));
     EXPECT_FALSE(key(SDLK_F11, 0));
     EXPECT_FALSE(key(SDLK_RETURN, 0));  // Return alone is no hot key
     EXPECT_TRUE(key(SDLK_RETURN, KMOD_RALT));
     EXPECT_FALSE(key(SDLK_RETURN, KMOD_LALT));
-    SDL_DestroyWindow(g_window);
-    g_window = nullptr;
+    host_handles_close();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -431,7 +426,7 @@ TEST_F(HostFrame, OnlyAQuickLoadThatHappenedIsRecorded) {
 }
 
 TEST_F(HostFrame, SmokeFrameSkipsInputAndEndsTheRun) {
-    g_smoke_frames = 2;
+    g_options.smoke_frames = 2;
     vblank();
     const std::vector<std::string> want = {"debug_poll", "ppustatus", "nmi_enable_log", "game_on_frame", "nmi_inject",
                                            "game_post_nmi", "record_frame", "render", "smoke"};
@@ -469,12 +464,11 @@ TEST_F(HostFrame, AudioQueuedBelowTheLimitOnly) {
 
     // In the frame: the runner's device, 1,470 bytes per frame.
     SDL_ClearQueuedAudio(dev);
-    g_audio_device = dev;
+    g_handles.audio_device = dev;
     vblank();
     EXPECT_EQ(count(g_steps, "audio"), 1);
     EXPECT_EQ(SDL_GetQueuedAudioSize(dev), 1470u);
-    g_audio_device = 0;
-    SDL_CloseAudioDevice(dev);
+    host_handles_close();  // closes the device
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 

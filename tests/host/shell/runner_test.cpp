@@ -46,8 +46,9 @@ Scan scan(std::vector<std::string> words, std::string* err = nullptr) {
     GameLayerOptions g;
     game_layer_get_options(&g);
     // The words live in `words`; copy what the runner kept by reference.
-    Scan s{accepted, g_debug_mode, g_smoke_frames, g_smoke_interval, str(g_smoke_output), str(g_script_path),
-           str(g_record_path), str(g_loadstate_path), g.tcp_port};
+    const HostOptions& o = g_options;
+    Scan s{accepted, o.debug_mode, o.smoke_frames, o.smoke_interval, str(o.smoke_output), str(o.script_path),
+           str(o.record_path), str(o.loadstate_path), g.tcp_port};
     runner_reset();
     return s;
 }

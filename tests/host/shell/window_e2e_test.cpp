@@ -33,14 +33,15 @@ void no_nmi() {}
 
 void on_step(const char* step) {
     if (std::string(step) != "present") return;
-    if (!g_window || !g_renderer || !g_texture) {
+    if (!g_handles.window || !g_handles.renderer || !g_handles.texture) {
         printf("[e2e] missing SDL handles\n");
         fflush(stdout);
         exit(4);
     }
     if (++s_presented == FRAMES_TO_PRESENT) {
         printf("[e2e] presented %d frames on %s, title \"%s\", audio %s\n", s_presented,
-               SDL_GetCurrentVideoDriver(), SDL_GetWindowTitle(g_window), g_audio_device ? "open" : "none");
+               SDL_GetCurrentVideoDriver(), SDL_GetWindowTitle(g_handles.window),
+               g_handles.audio_device ? "open" : "none");
         fflush(stdout);
         SDL_Event quit{};
         quit.type = SDL_QUIT;

@@ -73,8 +73,8 @@ protected:
         host_frame_reset();
         host_frame_set_nmi_runner(fake_nmi);
         host_frame_set_trace(on_step);
-        g_smoke_frames = 0;
-        g_audio_device = 0;
+        host_options_reset();
+        g_handles = HostHandles{};
         g_turbo = 1;  // no pacing between frames
         g_frame_count = 0;
         memset(keyboard(), 0, SDL_NUM_SCANCODES);
