@@ -61,7 +61,9 @@ TEST_F(DebugServerTest, ClientThatStopsReadingIsDroppedAndTheGameGoesOn) {
     debug_server_set_output_limit(DEBUG_OUT_LIMIT);
 
     EXPECT_FALSE(rescued) << "a poll waited for the client";
-    EXPECT_LT(slowest, 2.0);
+    // A poll handles a few hundred large requests at once: seconds on a
+    // loaded machine with the sanitizers, far from the rescue's 20.
+    EXPECT_LT(slowest, 10.0);
     EXPECT_FALSE(debug_server_is_connected());
     EXPECT_NE(err.find("[debug] Client is not reading its replies"), std::string::npos) << err;
     EXPECT_EQ(debug_server_output_waiting(), 0u);
