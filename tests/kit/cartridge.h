@@ -41,6 +41,8 @@
 // removes the parent's temp dirs.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -126,6 +128,12 @@ bool tk_strict();
             if (tk_strict()) FAIL() << what << " (the build provides it)"; \
             GTEST_SKIP() << what;                                       \
         }                                                               \
+    } while (0)
+// Skips the current test, saying why, when it does not run as root: the
+// privilege some tests need to act as, or give files to, another user.
+#define TK_REQUIRE_ROOT(why)                     \
+    do {                                         \
+        if (geteuid() != 0) GTEST_SKIP() << why; \
     } while (0)
 #define TK_REQUIRE_GAME_BIN() TK_REQUIRE_BUILT(!tk_game_bin().empty(), "TARNWICK_GAME_BIN not set")
 // The generated dispatch table's text, read from generated/ in the working

@@ -441,7 +441,7 @@ TEST_F(Loader, PngThatIsNoRegularFileIsNamedForWhatItIs) {
 // place it names: the dump turns itself off and the compile refuses, each
 // naming the link.
 TEST_F(Dump, ForeignLinkAsTheTilesDirectoryIsNotFollowed) {
-    if (geteuid() != 0) GTEST_SKIP() << "needs root for lchown (a link owned by another user)";
+    TK_REQUIRE_ROOT("needs root for lchown (a link owned by another user)");
     std::string shared = dir / "shared", victim = dir / "victim";
     ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);
     ASSERT_EQ(chmod(shared.c_str(), 01777), 0);

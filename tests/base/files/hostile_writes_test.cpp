@@ -74,7 +74,7 @@ struct Env {
 // another user is not followed: the write is refused and its target kept.
 // The user's own links, and the directory owner's, are followed.
 TEST(HostileWrites, LinksOfAnotherUserInASharedDirectoryAreNotFollowed) {
-    if (geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root (lchown)";
+    TK_REQUIRE_ROOT("giving a link to another user needs root (lchown)");
     TempDir d;
     std::string shared = d / "shared", vault = d / "vault";
     ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);
@@ -313,7 +313,7 @@ TEST(HostileWrites, DriveLetterNamesGoToTheUsersCacheDirectory) {
 // wherever it stands in the path: as a directory of an output's path, or
 // among the directories of a link's target. The message names the link.
 TEST(HostileWrites, ForeignLinkAsADirectoryOfThePathIsNotFollowed) {
-    if (geteuid() != 0) GTEST_SKIP() << "needs root for lchown (a link owned by another user)";
+    TK_REQUIRE_ROOT("needs root for lchown (a link owned by another user)");
     TempDir d;
     std::string shared = d / "shared", vault = d / "vault";
     ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);
@@ -360,7 +360,7 @@ TEST(HostileWrites, ForeignLinkAsADirectoryOfThePathIsNotFollowed) {
 // bits. Another user's file in a sticky directory everybody writes is not
 // opened for writing in place (a recording, a trace, a log).
 TEST(HostileWrites, AnotherUsersFileGivesNoModeAndIsNotWrittenInPlace) {
-    if (geteuid() != 0) GTEST_SKIP() << "needs root for chown (a file owned by another user)";
+    TK_REQUIRE_ROOT("needs root for chown (a file owned by another user)");
     TempDir d;
     std::string shared = d / "shared";
     ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);

@@ -299,7 +299,7 @@ const std::string TO_PLAY = "TURBO ON\nWAIT 60\n" + tap("START") + "WAIT 500\n";
 // script's SCREENSHOT fails as a command. A save state over the state file,
 // and the tile dump's merge into the manifest, are still written.
 TEST(HostileProgram, OutputsOfAnotherKindAimedAtTheReadFilesAreRefused) {
-    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    TK_REQUIRE_GAME_BIN();
     TempDir dir;
     std::string rom = tk_write_file(dir / "game.nes", authored_ines());
     tk_write_file(dir / "make.txt", bytes_of(TO_PLAY + "SAVE_STATE st.sav\nWAIT 5\nEXIT 0\n"));
@@ -373,7 +373,7 @@ TEST(HostileProgram, OutputsOfAnotherKindAimedAtTheReadFilesAreRefused) {
 // the user's cache directory: a state saved as C:/temp/... in one run is
 // there for the next, and nothing is left in the shared directory.
 TEST(HostileProgram, SquattedTemporaryDirectoryDoesNotLoseTheQuickSaveDirectory) {
-    if (tk_game_bin().empty()) GTEST_SKIP() << "TARNWICK_GAME_BIN not set";
+    TK_REQUIRE_GAME_BIN();
     TempDir dir;
     std::string rom = tk_write_file(dir / "game.nes", authored_ines());
     std::string shared = dir / "tmp", home = dir / "home";

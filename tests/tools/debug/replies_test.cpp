@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "kit/cartridge.h"
 #include "fixture.h"
 #include "tools/debug_internal.h"
 #include "runtime/dispatch.h"
@@ -180,7 +181,7 @@ TEST_F(DebugServerTest, SecondClientIsRefusedInTheErrorForm) {
 // to another user gets the error line and is closed, and standard error
 // names its uid; the user's own clients are served as before.
 TEST_F(DebugServerTest, ClientOfAnotherUserIsRefused) {
-    if (geteuid() != 0) GTEST_SKIP() << "connecting as another user needs root (setuid)";
+    TK_REQUIRE_ROOT("connecting as another user needs root (setuid)");
     constexpr uid_t OTHER = 65534;
     disconnect();
     int pipe_fd[2];
