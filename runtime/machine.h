@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "runtime/mapper/mapper.h"
 #include "runtime/pads.h"
 
 // The 6502 registers as bytes, in this order. The flag bytes v, d, i and c
@@ -149,8 +150,7 @@ void nes_write_io(uint16_t addr, uint8_t value);
 // hold while g_current_bank equals g_prg_windows_key; the mapper sets the key
 // to PRG_WINDOWS_STALE whenever its windows change in any other way (a new
 // image, a restored state), and the next read through nes_read_io takes them
-// again.
-extern int g_current_bank;
+// again. g_current_bank is the mapper's (runtime/mapper/mapper.h).
 extern const uint8_t* g_prg_windows[2];
 extern int64_t g_prg_windows_key;
 constexpr int64_t PRG_WINDOWS_STALE = INT64_MIN;

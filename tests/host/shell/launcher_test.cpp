@@ -84,6 +84,8 @@ const char* kNoRom =
     "[Launcher] Give the path of an iNES cartridge image as the first argument:\n"
     "[Launcher]     TarnwickGame game.nes [options]     (./run game.nes [options])\n"
     "[Launcher] It is then remembered in rom.cfg for a start without one.\n"
+    "[Launcher] Without the game's cartridge: ./authored writes authored.nes, a small world of our own,\n"
+    "[Launcher] and road.txt, its road (./run authored.nes --script road.txt).\n"
     "[Launcher] --help lists the options.\n";
 
 TEST(Crc32, CheckValueAndEmptyInput) {

@@ -3,10 +3,14 @@
 on a fresh build directory: `./authored` writes authored.nes and road.txt in
 the current directory, `./run authored.nes --script road.txt` (SDL's dummy
 drivers) plays the road to its end and exits 0; `./run --help` prints the
-usage alone. The build directory is a new temporary one (TARNWICK_BUILD_DIR).
+usage alone; and the commands leave a clone of the tree as clean as they
+found it (git status lists nothing). The build directory is a new temporary
+one (TARNWICK_BUILD_DIR); the commands run in a fresh clone of the tree when
+the source is a git work tree, else in an empty directory.
 Usage: authored_test.py <source root>"""
 
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -33,7 +37,14 @@ class AuthoredCommands(unittest.TestCase):
         cls.tmp = tempfile.TemporaryDirectory(prefix="tk_authored_")
         root = cls.tmp.name
         cls.dir = os.path.join(root, "play")
-        os.mkdir(cls.dir)
+        # A newcomer's clone: what the commands write there must be files the
+        # tree ignores.
+        cls.cloned = None
+        if shutil.which("git") and os.path.exists(os.path.join(SRC, ".git")):
+            cls.cloned = run(["git", "clone", "-q", "--no-hardlinks", SRC, cls.dir], root, dict(os.environ), 300,
+                             "git clone")
+        if not os.path.isdir(cls.dir):
+            os.mkdir(cls.dir)
         env = dict(os.environ)
         for name in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER"):
             env.pop(name, None)
@@ -78,6 +89,16 @@ class AuthoredCommands(unittest.TestCase):
             found = p.stdout.find(f"[Script] {name}\n", at)
             self.assertGreaterEqual(found, 0, f"checkpoint {name} not passed\n{tail}")
             at = found
+
+    def test_the_commands_leave_a_clean_clone(self):
+        if self.cloned is None:
+            self.skipTest("git or the source's .git is missing: no clone to look at")
+        self.assertEqual(self.cloned.returncode, 0, self.cloned.stderr)
+        self.assertIsNotNone(self.played, "nothing played: ./authored failed")
+        status = subprocess.run(["git", "status", "--porcelain"], cwd=self.dir, capture_output=True, text=True,
+                                timeout=60)
+        self.assertEqual(status.returncode, 0, status.stderr)
+        self.assertEqual(status.stdout, "", "files the commands left that git lists")
 
     def test_help_prints_the_usage_alone(self):
         self.assertIsNotNone(self.played, "no program built: ./authored failed")
