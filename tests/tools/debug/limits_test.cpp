@@ -2,6 +2,7 @@
 // that do not fit their fields, and ask help for what there is.
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <set>
@@ -109,16 +110,16 @@ TEST_F(DebugServerTest, RepliesWaitingForASlowReaderArriveWholeAndInOrder) {
 // a poll stops once their replies pass its budget (finishing the one it is
 // in), and the rest are answered by the next polls, whole and in order.
 TEST_F(DebugServerTest, OnePollAnswersRequestsUpToItsReplyBudget) {
-    for (int i = 0; i < 210; i++) record_host_frame();
     const int N = 200;  // more than the receive buffer takes at once
     std::string reqs;
     for (int i = 0; i < N; i++)
-        reqs += "{\"cmd\":\"frame_range\",\"id\":" + std::to_string(i) + ",\"start\":1,\"end\":200}\n";
+        reqs += "{\"cmd\":\"read_chr\",\"id\":" + std::to_string(i) + ",\"len\":8192,\"decode\":1}\n";
     send_raw(reqs);
     usleep(20000);
     debug_server_poll();
     const size_t first = debug_server_last_poll_reply_bytes();
     std::vector<std::string> lines;
+    std::vector<size_t> made;  // reply bytes of each later poll
     size_t largest = 0;
     for (int i = 0; i < 20000 && lines.size() < static_cast<size_t>(N); i++) {
         if (!dbg_read_some(fd, pending, 1)) break;
@@ -126,12 +127,11 @@ TEST_F(DebugServerTest, OnePollAnswersRequestsUpToItsReplyBudget) {
             largest = std::max(largest, l.size() + 1);
             lines.push_back(l);
         }
-        if (i > 0 && debug_server_output_waiting() == 0) {
-            debug_server_poll();
-            EXPECT_LE(debug_server_last_poll_reply_bytes(), DEBUG_POLL_REPLY_BUDGET + largest);
-        }
+        debug_server_poll();
+        made.push_back(debug_server_last_poll_reply_bytes());
     }
     ASSERT_EQ(lines.size(), static_cast<size_t>(N));
+    EXPECT_LE(*std::max_element(made.begin(), made.end()), DEBUG_POLL_REPLY_BUDGET + largest);
     EXPECT_GE(first, DEBUG_POLL_REPLY_BUDGET) << "the first poll stopped short of its budget";
     EXPECT_LT(first, DEBUG_POLL_REPLY_BUDGET + largest) << "the first poll went on past its budget";
     for (int i = 0; i < N; i++) {
