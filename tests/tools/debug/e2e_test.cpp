@@ -282,8 +282,10 @@ TEST_F(DebugEndToEnd, ClientThatStopsReadingDoesNotHoldTheGame) {
     std::string reqs;
     for (int i = 0; i < 800; i++) reqs += "{\"cmd\":\"read_chr\",\"len\":8192,\"decode\":1}\n";  // ~40 MB
     ASSERT_TRUE(dbg_send_all(fd, reqs));
-    // Once the program has dropped it, the next client is taken.
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    // Once the program has dropped it, the next client is taken. A frame
+    // answers about a megabyte of it, so the drop comes some tens of frames
+    // on: a while with the sanitizers on a busy machine.
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (tk_read_text(dir + "/err.txt").find("[debug] Client is not reading its replies") == std::string::npos &&
            std::chrono::steady_clock::now() < until)
         usleep(20000);
