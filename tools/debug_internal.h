@@ -15,9 +15,13 @@ int debug_server_is_listening();
 size_t debug_server_output_waiting();
 // Sets the bound on unread reply bytes (tests; DEBUG_OUT_LIMIT restores it).
 void debug_server_set_output_limit(size_t bytes);
+// Reply bytes the requests handled by the last poll made.
+size_t debug_server_last_poll_reply_bytes();
 // The uid owning the far end of a loopback connection fd is one end of, as
 // the kernel's socket table (sock_diag) gives it, or with proc_table as
-// /proc/net/tcp and tcp6 give it; -1 when it is not found.
+// /proc/net/tcp and tcp6 give it; -1 when it is not found, and when no
+// process holds that end any more (it was closed: the table's uid for it is
+// no one's) or its connection is no longer open for the replies.
 long debug_connection_owner(int fd, bool proc_table);
 
 // --- reply helpers ------------------------------------------------------------

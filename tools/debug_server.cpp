@@ -81,6 +81,13 @@ const DebugCommand s_commands[] = {
 
 // How long a shutdown waits for replies still on their way.
 constexpr int SHUTDOWN_DRAIN_MS = 1000;
+// Connections the listener holds until a turn takes them: room for a crowd
+// of other users' connection attempts, so that the user's own still finds a
+// place (the system may hold it to less).
+constexpr int LISTEN_BACKLOG = SOMAXCONN;
+// Connections one turn takes at most: each costs a look-up in the socket
+// table, and a crowd of them must not hold up the frame.
+constexpr int ACCEPTS_PER_TURN = 128;
 
 int s_port = DEBUG_SERVER_DEFAULT_PORT;
 int s_listen_fd = -1;
@@ -104,6 +111,8 @@ void set_nonblocking(int fd) {
 std::string s_out;
 size_t s_out_head = 0;  // s_out[0, s_out_head) is sent
 size_t s_out_limit = DEBUG_OUT_LIMIT;
+// Reply bytes made since the current poll began handling requests.
+size_t s_poll_reply_bytes = 0;
 
 size_t out_waiting() { return s_out.size() - s_out_head; }
 
@@ -181,6 +190,7 @@ void out_write(const char* data, size_t len, int more) {
 // Sends text and a newline to the client.
 void send_line(const char* text, size_t len) {
     if (s_client_fd < 0) return;
+    s_poll_reply_bytes += len + 1;
     out_write(text, len, 1);
     out_write("\n", 1, 0);
 }
@@ -256,10 +266,13 @@ void handle_request(const char* line) {
     debug_send_error(id, "unknown command (try 'help' for the full command list)");
 }
 
-// Handles every complete line held in the receive buffer. Returns 0 when the
-// client was dropped on the way.
+// Handles the complete lines held in the receive buffer, in order, until
+// their replies pass the poll's budget; the rest stay held. Returns 0 when
+// the client was dropped on the way.
 int handle_held_lines() {
+    s_poll_reply_bytes = 0;
     for (;;) {
+        if (s_poll_reply_bytes >= DEBUG_POLL_REPLY_BUDGET) return 1;
         char* nl = static_cast<char*>(memchr(s_recv_buf, '\n', static_cast<size_t>(s_recv_len)));
         if (!nl) return 1;
         int consumed = static_cast<int>(nl - s_recv_buf) + 1;
@@ -519,8 +532,11 @@ void debug_server_init(int port) {
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<uint16_t>(s_port));
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) < 0 || listen(fd, 1) < 0) {
-        fprintf(stderr, "[debug] Failed to bind port %d\n", s_port);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) < 0 || listen(fd, LISTEN_BACKLOG) < 0) {
+        // The reason matters: a port another program holds means a client on
+        // it reaches that program, not this one.
+        const int err = errno;
+        fprintf(stderr, "[debug] Failed to bind port %d: %s\n", s_port, strerror(err));
         close(fd);
         s_listen_fd = -1;
         return;
@@ -554,10 +570,24 @@ void refuse_client(int fd, const char* text) {
     close(fd);
 }
 
+// What a table lookup gives when the client's end is there but no process
+// holds it any more: its owner cannot be known.
+constexpr long OWNER_GONE = -2;
+
+// Whether a table entry for the client's end names who holds it. An end that
+// no process holds (closed, or its process gone) has no inode, and the uid
+// the table shows for it is no one's: 0, or whoever created it once. The
+// connection must be open too: established, or closed for sending only (a
+// client that has sent its requests and still reads the replies).
+bool held_and_open(unsigned state, unsigned long inode) {
+    return inode != 0 && (state == TCP_ESTABLISHED || state == TCP_FIN_WAIT1 || state == TCP_FIN_WAIT2);
+}
+
 #ifdef __linux__
 // The owner of the client's socket as the kernel's socket table gives it
 // (sock_diag): the TCP socket whose own address is the connection's peer and
-// whose peer is this end. -1 when it is not found.
+// whose peer is this end. -1 when it is not found, OWNER_GONE when no
+// process holds it.
 long diag_owner(const sockaddr_in& peer, const sockaddr_in& self) {
     int nl = socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
     if (nl < 0) return -1;
@@ -595,7 +625,8 @@ long diag_owner(const sockaddr_in& peer, const sockaddr_in& self) {
             const inet_diag_msg* d = static_cast<const inet_diag_msg*>(NLMSG_DATA(h));
             // The lookup is exact; the ports are checked all the same (they
             // sit alike for a client's IPv6 socket on a mapped address).
-            if (d->id.idiag_sport == peer.sin_port && d->id.idiag_dport == self.sin_port) uid = d->idiag_uid;
+            if (d->id.idiag_sport == peer.sin_port && d->id.idiag_dport == self.sin_port)
+                uid = held_and_open(d->idiag_state, d->idiag_inode) ? static_cast<long>(d->idiag_uid) : OWNER_GONE;
             break;
         }
     }
@@ -606,7 +637,8 @@ long diag_owner(const sockaddr_in& peer, const sockaddr_in& self) {
 
 // The same from /proc/net/tcp and tcp6, where sock_diag is not to be had:
 // the line whose local address is the peer's and whose remote one is this
-// end (in tcp6 as IPv4-mapped addresses). -1 when there is none.
+// end (in tcp6 as IPv4-mapped addresses), with its state and inode. -1 when
+// there is none, OWNER_GONE when no process holds that end.
 long proc_owner(const sockaddr_in& peer, const sockaddr_in& self) {
     char want[2][2][64];
     const sockaddr_in* ends[2] = {&peer, &self};
@@ -621,15 +653,17 @@ long proc_owner(const sockaddr_in& peer, const sockaddr_in& self) {
         FILE* f = fopen(TABLES[t], "re");
         if (!f) continue;
         char line[512], local[64], remote[64];
-        unsigned uid = 0;
+        unsigned state = 0, uid = 0;
+        unsigned long inode = 0;
         long found = -1;
-        for (int n = 0; found < 0 && n < 1000000 && fgets(line, sizeof line, f); n++) {
-            if (sscanf(line, "%*s %63s %63s %*s %*s %*s %*s %u", local, remote, &uid) == 3 &&
+        for (int n = 0; found == -1 && n < 1000000 && fgets(line, sizeof line, f); n++) {
+            // sl local rem st tx_queue:rx_queue tr:when retrnsmt uid timeout inode
+            if (sscanf(line, "%*s %63s %63s %x %*s %*s %*s %u %*s %lu", local, remote, &state, &uid, &inode) == 5 &&
                 strcmp(local, want[t][0]) == 0 && strcmp(remote, want[t][1]) == 0)
-                found = uid;
+                found = held_and_open(state, inode) ? static_cast<long>(uid) : OWNER_GONE;
         }
         fclose(f);
-        if (found >= 0) return found;
+        if (found != -1) return found;
     }
     return -1;
 }
@@ -647,7 +681,9 @@ long debug_connection_owner(int fd, bool proc_table) {
 #ifdef __linux__
     if (!proc_table) uid = diag_owner(peer, self);
 #endif
-    return uid >= 0 ? uid : proc_owner(peer, self);
+    // /proc only where the socket table could not be asked or had no entry.
+    if (uid == -1) uid = proc_owner(peer, self);
+    return uid >= 0 ? uid : -1;
 }
 
 namespace {
@@ -656,29 +692,30 @@ namespace {
 // cannot be found (the system's socket table first, /proc where it fails).
 long client_owner(int fd) { return debug_connection_owner(fd, false); }
 
-// Takes the client waiting at the listener. The server serves only the user
-// the program runs as: a client whose socket is another user's (or whose
-// owner cannot be found) is told so in the protocol's error form and
-// closed. It has one client: a second one is refused the same way.
-void accept_waiting() {
+// Takes one connection waiting at the listener; 0 when none was waiting. The
+// server serves only the user the program runs as: a client whose socket is
+// another user's (or whose owner cannot be found) is told so in the
+// protocol's error form and closed. It has one client: a second one is
+// refused the same way.
+int accept_one() {
     int fd = accept4(s_listen_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0) return;
+    if (fd < 0) return 0;
     const long owner = client_owner(fd);
     const unsigned self = static_cast<unsigned>(geteuid());
     if (owner < 0) {
         refuse_client(fd, "the owner of this connection cannot be found; connection closed");
         fprintf(stderr, "[debug] A client was refused: the owner of its socket cannot be found\n");
-        return;
+        return 1;
     }
     if (owner != static_cast<long>(self)) {
         refuse_client(fd, "this server serves only the user it runs as; connection closed");
         fprintf(stderr, "[debug] A client of uid %ld was refused (the server serves only uid %u)\n", owner, self);
-        return;
+        return 1;
     }
     if (s_client_fd >= 0) {
         refuse_client(fd, "another client is connected; connection closed");
         fprintf(stderr, "[debug] A second client was refused (one is connected)\n");
-        return;
+        return 1;
     }
     s_client_fd = fd;
     out_clear();
@@ -689,6 +726,15 @@ void accept_waiting() {
     s_recv_buf[0] = '\0';
     s_discarding = 0;
     fprintf(stderr, "[debug] Client connected\n");
+    return 1;
+}
+
+// Takes every connection waiting at the listener, up to the turn's bound:
+// a crowd of other users' connections, each refused, must not keep the
+// user's own waiting behind them.
+void accept_waiting() {
+    for (int i = 0; i < ACCEPTS_PER_TURN && accept_one(); i++) {
+    }
 }
 
 }  // namespace
@@ -744,8 +790,9 @@ void debug_server_poll() {
     }
     if (!handle_held_lines()) return;
     // A full buffer without a newline can never become a request: drop what is
-    // held, answer once, and drop the rest of that line as it arrives.
-    if (s_recv_len >= DEBUG_RECV_BUF_SIZE - 1) {
+    // held, answer once, and drop the rest of that line as it arrives. (Lines
+    // left for the next turns are not that.)
+    if (s_recv_len >= DEBUG_RECV_BUF_SIZE - 1 && !memchr(s_recv_buf, '\n', static_cast<size_t>(s_recv_len))) {
         s_recv_len = 0;
         s_recv_buf[0] = '\0';
         s_discarding = 1;
@@ -758,6 +805,8 @@ int debug_server_is_connected() { return s_client_fd >= 0 ? 1 : 0; }
 int debug_server_is_listening() { return s_listen_fd >= 0 ? 1 : 0; }
 
 size_t debug_server_output_waiting() { return out_waiting(); }
+
+size_t debug_server_last_poll_reply_bytes() { return s_poll_reply_bytes; }
 
 void debug_server_set_output_limit(size_t bytes) { s_out_limit = bytes; }
 

@@ -18,6 +18,10 @@ constexpr int DEBUG_RECV_BUF_SIZE = 8192;
 // Reply bytes a client may leave unread (beyond what the system's socket
 // buffers hold) before it is dropped.
 constexpr size_t DEBUG_OUT_LIMIT = size_t{16} << 20;
+// Reply bytes one poll makes before it leaves the further requests held for
+// the next polls (a request started is answered whole), so that a client
+// pipelining large requests does not hold up the frame.
+constexpr size_t DEBUG_POLL_REPLY_BUDGET = size_t{1} << 20;
 // Verify divergences stored per frame record.
 constexpr int DEBUG_MAX_VERIFY_DIFFS = 32;
 
@@ -74,8 +78,11 @@ struct FrameRecord {
 // allocates the history ring on the first call.
 void debug_server_init(int port);
 // One non-blocking turn: one readiness check of the listener and the
-// connection, then accept a waiting client (a second one is refused with an
-// error line and closed), or receive and handle every complete request line.
+// connection, then take the waiting connections (a second client of the
+// user is refused with an error line and closed, as is any other user's),
+// or receive and handle the complete request lines held, in order, until
+// their replies pass DEBUG_POLL_REPLY_BUDGET (the rest wait for the next
+// turns).
 void debug_server_poll();
 // Every reply is a JSON value written by the JSON library, so a line is JSON
 // whatever text it carries (bytes that are not UTF-8 are sent as U+FFFD).

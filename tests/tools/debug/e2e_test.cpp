@@ -2,6 +2,7 @@
 // debug.ini present, driven over TCP by a small client.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -203,6 +204,74 @@ TEST_F(DebugEndToEnd, ProtocolOverTheWire) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// A client of another user that sends its requests and closes while the
+// program is stopped leaves an end that no process holds; the server, run
+// as root here, must not take that end's uid 0 for its own. Nothing it sent
+// runs: the root-only file is kept, and the program goes on until the
+// user's own client asks it to quit.
+TEST_F(DebugEndToEnd, ClosedClientOfAnotherUserRunsNothing) {
+    TK_REQUIRE_ROOT("connecting as another user needs root (setuid)");
+    ASSERT_EQ(request("{\"cmd\":\"write_ram\",\"id\":2,\"addr\":\"0x0300\",\"val\":\"0x11\"}"),
+              "{\"id\":2,\"ok\":true}");
+    close(fd);
+    fd = -1;
+    auto err_has = [&](const std::string& text) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (tk_read_text(dir + "/err.txt").find(text) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            usleep(10000);
+        }
+        return true;
+    };
+    ASSERT_TRUE(err_has("[debug] Client disconnected")) << "the program did not see its client leave within 10 s";
+    const std::string kept = dir + "/kept.png";
+    tk_write_file(kept, {'k', 'e', 'e', 'p'});
+    ASSERT_EQ(chmod(kept.c_str(), 0600), 0);
+
+    ASSERT_EQ(kill(pid, SIGSTOP), 0);
+    fflush(stdout);
+    fflush(stderr);
+    pid_t other = fork();
+    if (other == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(10);
+        int c = kit_connect(port);
+        if (c < 0) _exit(11);
+        if (!dbg_send_all(c,
+                          "{\"cmd\":\"write_ram\",\"id\":1,\"addr\":\"0x0300\",\"val\":\"0x5A\"}\n"
+                          "{\"id\":2,\"cmd\":\"screenshot\",\"path\":\"kept.png\"}\n{\"id\":3,\"cmd\":\"quit\"}\n"))
+            _exit(12);
+        close(c);
+        _exit(0);
+    }
+    int status = -1;
+    bool ended = false;
+    for (int i = 0; i < 500 && other > 0 && !ended; i++) {
+        ended = waitpid(other, &status, WNOHANG) == other;
+        if (!ended) usleep(10000);
+    }
+    if (other > 0 && !ended) {
+        kill(other, SIGKILL);
+        waitpid(other, nullptr, 0);
+    }
+    kill(pid, SIGCONT);
+    ASSERT_GT(other, 0);
+    ASSERT_TRUE(ended) << "the other user's client did not end within 5 s";
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    const bool refused = err_has("[debug] A client was refused: the owner of its socket cannot be found");
+    ASSERT_NE(waitpid(pid, &status, WNOHANG), pid) << "the closed client's quit ended the program";
+    EXPECT_TRUE(refused) << tk_read_text(dir + "/err.txt");
+    EXPECT_EQ(tk_read_text(kept), "keep");
+
+    reconnect();
+    EXPECT_EQ(dbg_field(request("{\"cmd\":\"read_ram\",\"addr\":\"0x0300\"}", 10000), "hex"), "11");
+    EXPECT_EQ(request("{\"cmd\":\"quit\",\"id\":9}"), "{\"id\":9,\"ok\":true}");
+    for (int i = 0; i < 500 && waitpid(pid, &status, WNOHANG) != pid; i++) usleep(10000);
+    pid = -1;
+    ASSERT_TRUE(WIFEXITED(status)) << "the program did not end within 5 s of quit";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 // A client that asks for far more than it reads: the game does not wait
 // for it. It is dropped, the program says so, and the next client finds the
 // game further on.
@@ -213,8 +282,10 @@ TEST_F(DebugEndToEnd, ClientThatStopsReadingDoesNotHoldTheGame) {
     std::string reqs;
     for (int i = 0; i < 800; i++) reqs += "{\"cmd\":\"read_chr\",\"len\":8192,\"decode\":1}\n";  // ~40 MB
     ASSERT_TRUE(dbg_send_all(fd, reqs));
-    // Once the program has dropped it, the next client is taken.
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    // Once the program has dropped it, the next client is taken. A frame
+    // answers about a megabyte of it, so the drop comes some tens of frames
+    // on: a while with the sanitizers on a busy machine.
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (tk_read_text(dir + "/err.txt").find("[debug] Client is not reading its replies") == std::string::npos &&
            std::chrono::steady_clock::now() < until)
         usleep(20000);

@@ -2,6 +2,7 @@
 // that do not fit their fields, and ask help for what there is.
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <set>
@@ -103,6 +104,44 @@ TEST_F(DebugServerTest, RepliesWaitingForASlowReaderArriveWholeAndInOrder) {
     }
     EXPECT_EQ(dbg_field(lines.back(), "id"), "999");
     EXPECT_EQ(debug_server_output_waiting(), 0u);
+}
+
+// Pipelined requests with large replies are not all answered by one poll:
+// a poll stops once their replies pass its budget (finishing the one it is
+// in), and the rest are answered by the next polls, whole and in order.
+TEST_F(DebugServerTest, OnePollAnswersRequestsUpToItsReplyBudget) {
+    const int N = 200;  // more than the receive buffer takes at once
+    std::string reqs;
+    for (int i = 0; i < N; i++)
+        reqs += "{\"cmd\":\"read_chr\",\"id\":" + std::to_string(i) + ",\"len\":8192,\"decode\":1}\n";
+    send_raw(reqs);
+    usleep(20000);
+    debug_server_poll();
+    const size_t first = debug_server_last_poll_reply_bytes();
+    std::vector<std::string> lines;
+    std::vector<size_t> made;  // reply bytes of each later poll
+    size_t largest = 0;
+    for (int i = 0; i < 20000 && lines.size() < static_cast<size_t>(N); i++) {
+        if (!dbg_read_some(fd, pending, 1)) break;
+        for (auto& l : dbg_take_lines(pending)) {
+            largest = std::max(largest, l.size() + 1);
+            lines.push_back(l);
+        }
+        debug_server_poll();
+        made.push_back(debug_server_last_poll_reply_bytes());
+    }
+    ASSERT_EQ(lines.size(), static_cast<size_t>(N));
+    EXPECT_LE(*std::max_element(made.begin(), made.end()), DEBUG_POLL_REPLY_BUDGET + largest);
+    EXPECT_GE(first, DEBUG_POLL_REPLY_BUDGET) << "the first poll stopped short of its budget";
+    EXPECT_LT(first, DEBUG_POLL_REPLY_BUDGET + largest) << "the first poll went on past its budget";
+    for (int i = 0; i < N; i++) {
+        const std::string& l = lines[static_cast<size_t>(i)];
+        ASSERT_EQ(l.rfind("{\"id\":" + std::to_string(i) + ",\"ok\":true,", 0), 0u) << l.substr(0, 100);
+        EXPECT_TRUE(dbg_is_json(l)) << i;
+    }
+    // The budget holds a small part of the replies.
+    EXPECT_GT(largest * N, 2 * DEBUG_POLL_REPLY_BUDGET);
+    EXPECT_EQ(request("{\"cmd\":\"ping\",\"id\":99}").rfind("{\"id\":99,\"ok\":true,", 0), 0u);
 }
 
 // Every number a command takes is refused when it does not fit its field,

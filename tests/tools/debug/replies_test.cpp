@@ -235,9 +235,61 @@ TEST_F(DebugServerTest, ClientOfAnotherUserIsRefused) {
     EXPECT_EQ(dbg_field(request("{\"cmd\":\"ping\",\"id\":5}"), "ok"), "true");
 }
 
+// How a test client treats its end before the server looks it up.
+enum class ClientEnd {
+    Held,        // open, waiting for the replies
+    HalfClosed,  // has sent and shut down sending, still open for the replies
+    Closed,      // has sent and closed (and its process ended)
+};
+
+// Forks a client as uid that connects to port, sends data and treats its
+// end as `end`; returns its pid once it has done so (-1 on failure). Held
+// and half-closed clients stay until their connection is closed by the
+// other side.
+pid_t start_client_as(uid_t uid, int port, const std::string& data, ClientEnd end) {
+    int ready[2];
+    if (pipe(ready) != 0) return -1;
+    fflush(stdout);
+    fflush(stderr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(ready[0]);
+        if (uid != geteuid() && (setgid(uid) != 0 || setuid(uid) != 0)) _exit(10);
+        int c = kit_connect(port);
+        if (c < 0) _exit(11);
+        if (!dbg_send_all(c, data)) _exit(12);
+        if (end == ClientEnd::HalfClosed) shutdown(c, SHUT_WR);
+        if (end == ClientEnd::Closed) close(c);
+        (void)!write(ready[1], "c", 1);
+        if (end == ClientEnd::Closed) _exit(0);
+        char b[4096];
+        while (read(c, b, sizeof b) > 0) {
+        }
+        _exit(0);
+    }
+    close(ready[1]);
+    if (pid < 0) {
+        close(ready[0]);
+        return -1;
+    }
+    char b = 0;
+    pollfd p{ready[0], POLLIN, 0};
+    const bool ok = poll(&p, 1, 5000) == 1 && read(ready[0], &b, 1) == 1;
+    close(ready[0]);
+    if (!ok) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        return -1;
+    }
+    // A closed client's process has ended: no one holds its end now.
+    if (end == ClientEnd::Closed) waitpid(pid, nullptr, 0);
+    return pid;
+}
+
 // The owner of a connection's far end, from both tables the server can ask:
-// the user's own client, another user's (when the test may become one),
-// and no connection at all.
+// the user's own client, another user's (when the test may become one), and
+// no connection at all. An end that its client has closed is held by no
+// one: its owner cannot be found, whatever the table shows for it.
 TEST(DebugConnectionOwner, BothSocketTablesNameTheClientsUser) {
     int listener = socket(AF_INET, SOCK_STREAM, 0);
     ASSERT_GE(listener, 0);
@@ -252,47 +304,98 @@ TEST(DebugConnectionOwner, BothSocketTablesNameTheClientsUser) {
     EXPECT_EQ(debug_connection_owner(listener, false), -1);
     EXPECT_EQ(debug_connection_owner(listener, true), -1);
 
-    auto owner_of_client_as = [&](uid_t uid, long* diag, long* proc) {
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        fflush(stdout);
-        fflush(stderr);
-        pid_t pid = fork();
-        if (pid == 0) {
-            close(ready[0]);
-            if (uid != geteuid() && (setgid(uid) != 0 || setuid(uid) != 0)) _exit(10);
-            int c = kit_connect(port);
-            if (c < 0) _exit(11);
-            (void)!write(ready[1], "c", 1);
-            char b;
-            (void)!read(c, &b, 1);  // held open until the test closes its end
-            _exit(0);
-        }
-        close(ready[1]);
-        char b = 0;
-        pollfd p{ready[0], POLLIN, 0};
-        ASSERT_EQ(poll(&p, 1, 5000), 1) << "the client did not connect within 5 s";
-        ASSERT_EQ(read(ready[0], &b, 1), 1);
-        close(ready[0]);
+    const long self = static_cast<long>(geteuid());
+    struct Case {
+        uid_t uid;
+        ClientEnd end;
+        long want;
+    };
+    std::vector<Case> cases = {
+        {geteuid(), ClientEnd::Held, self},
+        {geteuid(), ClientEnd::HalfClosed, self},
+        {geteuid(), ClientEnd::Closed, -1},
+    };
+    if (geteuid() == 0) {
+        cases.push_back({65534, ClientEnd::Held, 65534});
+        cases.push_back({65534, ClientEnd::Closed, -1});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE("uid " + std::to_string(c.uid) + ", end " + std::to_string(static_cast<int>(c.end)));
+        const pid_t pid = start_client_as(c.uid, port, "x\n", c.end);
+        ASSERT_GT(pid, 0) << "the client did not connect within 5 s";
         int fd = accept(listener, nullptr, nullptr);
         ASSERT_GE(fd, 0);
-        *diag = debug_connection_owner(fd, false);
-        *proc = debug_connection_owner(fd, true);
+        EXPECT_EQ(debug_connection_owner(fd, false), c.want);
+        EXPECT_EQ(debug_connection_owner(fd, true), c.want);
         close(fd);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    };
-    long diag = -2, proc = -2;
-    owner_of_client_as(geteuid(), &diag, &proc);
-    EXPECT_EQ(diag, static_cast<long>(geteuid()));
-    EXPECT_EQ(proc, static_cast<long>(geteuid()));
-    if (geteuid() == 0) {
-        owner_of_client_as(65534, &diag, &proc);
-        EXPECT_EQ(diag, 65534);
-        EXPECT_EQ(proc, 65534);
+        if (c.end != ClientEnd::Closed) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        }
     }
     close(listener);
+}
+
+// A client that sent its requests and closed before the server took it is
+// refused, its requests not run, whoever it was: the table shows no owner
+// for an end no one holds (as uid 0, which a program run as root would
+// take for its own). One that only shut down sending is still the user's
+// and is served. The user's next client is served in any case.
+TEST_F(DebugServerTest, ClientThatClosedBeforeBeingTakenIsRefused) {
+    disconnect();
+    struct Case {
+        uid_t uid;
+        ClientEnd end;
+        bool served;
+    };
+    std::vector<Case> cases = {
+        {geteuid(), ClientEnd::Closed, false},
+        {geteuid(), ClientEnd::HalfClosed, true},
+    };
+    if (geteuid() == 0) cases.push_back({65534, ClientEnd::Closed, false});
+    for (const Case& c : cases) {
+        SCOPED_TRACE("uid " + std::to_string(c.uid) + ", end " + std::to_string(static_cast<int>(c.end)));
+        g_ram[0x150] = 0x11;
+        ::testing::internal::CaptureStderr();
+        // Sent while the server is not polled, as when the program is
+        // stopped: all of it waits at the listener.
+        const pid_t pid = start_client_as(
+            c.uid, port,
+            "{\"cmd\":\"write_ram\",\"id\":1,\"addr\":\"0x0150\",\"val\":\"0xCD\"}\n{\"cmd\":\"pause\",\"id\":2}\n",
+            c.end);
+        bool ended = false;
+        int status = 0;
+        for (int i = 0; i < 5000 && pid > 0 && !ended; i++) {
+            debug_server_poll();
+            ended = c.end == ClientEnd::Closed || waitpid(pid, &status, WNOHANG) == pid;
+            if (!ended) usleep(1000);
+        }
+        for (int i = 0; i < 20; i++) debug_server_poll();
+        std::string err = ::testing::internal::GetCapturedStderr();
+        if (!ended && pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        ASSERT_GT(pid, 0) << "the client did not connect within 5 s";
+        ASSERT_TRUE(ended) << "the half-closed client was not answered and closed within 5 s";
+        if (c.served) {
+            EXPECT_EQ(g_ram[0x150], 0xCD);
+            EXPECT_NE(err.find("[debug] Client connected"), std::string::npos) << err;
+        } else {
+            EXPECT_EQ(g_ram[0x150], 0x11) << "a closed client's request was run";
+            EXPECT_FALSE(debug_server_is_paused());
+            EXPECT_NE(err.find("[debug] A client was refused: the owner of its socket cannot be found"),
+                      std::string::npos)
+                << err;
+            EXPECT_EQ(err.find("Client connected"), std::string::npos) << err;
+        }
+        EXPECT_FALSE(debug_server_is_connected());
+        ASSERT_TRUE(reconnect());
+        EXPECT_EQ(dbg_field(request("{\"cmd\":\"ping\",\"id\":5}"), "ok"), "true");
+        disconnect();
+    }
+    ASSERT_TRUE(reconnect());
 }
 
 }  // namespace
