@@ -1,5 +1,6 @@
 // Exit tiles, changing tiles and pushed blocks.
 #include <cstring>
+#include <string>
 
 #include "game/player/player.h"
 #include "game/ram.h"
@@ -7,7 +8,7 @@
 
 namespace {
 
-constexpr uint16_t ROOM_LIST = 0xEB00, AREA_LIST = 0xEB10;
+constexpr uint16_t ROOM_LIST = 0xEB00, AREA_LIST = 0xEB10, EMPTY_LIST = 0xEB20;
 
 void exit_cart(TkCart& c) {
     // Area 1's lists.
@@ -15,6 +16,10 @@ void exit_cart(TkCart& c) {
     tk_cart_put(c, 15, 0xEA9C + 2, {(uint8_t)AREA_LIST, AREA_LIST >> 8});
     tk_cart_put(c, 15, ROOM_LIST, {0x01, 0x77, 0x77, 0x77, 0x02, 0x21, 0x33, 0x04, 0xFF});
     tk_cart_put(c, 15, AREA_LIST, {0x05, 0x07, 0x07, 0x07, 0x07, 0x02, 0x03, 0x15, 0x46, 0x05, 0xFF});
+    // Areas 3 and 5: empty area-exit lists.
+    tk_cart_put(c, 15, 0xEA9C + 6, {(uint8_t)EMPTY_LIST, EMPTY_LIST >> 8});
+    tk_cart_put(c, 15, 0xEA9C + 10, {(uint8_t)EMPTY_LIST, EMPTY_LIST >> 8});
+    tk_cart_put(c, 15, EMPTY_LIST, {0xFF});
 }
 
 class ExitsTest : public PlayerTest {
@@ -56,6 +61,50 @@ TEST_F(ExitsTest, BothUpperCornersAndTheRightOneDecides) {
         EXPECT_EQ(g_ram[ENTER_SCREEN], k.screen);
         EXPECT_EQ(g_ram[ENTER_POS], k.pos);
         EXPECT_EQ(g_ram[ENTER_PALETTE], k.pal);
+    }
+}
+
+// Only attributes 9, $0A, $0C and $0D are exits: each value next to them
+// is tried in either corner with the other corner on a room exit.
+TEST_F(ExitsTest, ExitAttributesAreExactlyTheirFourValues) {
+    enum { NONE, ROOM, AREA };
+    const struct {
+        uint8_t attr;
+        int as_left, as_right;
+    } cases[] = {
+        {0x08, NONE, NONE}, {0x09, ROOM, ROOM}, {0x0A, ROOM, ROOM}, {0x0B, NONE, NONE},
+        {0x0C, ROOM, AREA}, {0x0D, ROOM, AREA}, {0x0E, NONE, NONE},
+    };
+    for (const auto& k : cases) {
+        for (int right = 0; right < 2; right++) {
+            SCOPED_TRACE(std::string(right ? "right" : "left") + " corner attribute " + std::to_string(k.attr));
+            SetUp();
+            g_ram[ROOM_MAP + 0x44] = right ? 9 : k.attr;
+            g_ram[ROOM_MAP + 0x45] = right ? k.attr : 9;
+            const int want = right ? k.as_right : k.as_left;
+            player_frames_on();
+            EXPECT_EQ(player_run(exit_check), want == NONE ? PLAYER_RUN_RETURNED : PLAYER_RUN_SCREEN_OFF);
+            EXPECT_EQ(g_ram[MAP_AREA], want == AREA ? 3 : 1);
+            EXPECT_EQ(g_ram[ENTER_SCREEN], want == ROOM ? 0x21 : want == AREA ? 0x15 : 0xEE);
+        }
+    }
+}
+
+// The way out of a building is taken in area 4 only; the areas on either
+// side look up their (here empty) area-exit lists.
+TEST_F(ExitsTest, OnlyAreaFourLeavesTheBuilding) {
+    for (uint8_t area : {3, 4, 5}) {
+        SCOPED_TRACE(area);
+        SetUp();
+        g_ram[ROOM_MAP + 0x44] = 0x0C;
+        g_ram[ROOM_MAP + 0x45] = 0x0C;
+        g_ram[MAP_AREA] = area;
+        g_ram[MUSIC_SAVED] = 0x0B;
+        g_ram[MUSIC_CUR] = 0x00;
+        player_frames_on();
+        EXPECT_EQ(player_run(exit_check), area == 4 ? PLAYER_RUN_SCREEN_OFF : PLAYER_RUN_RETURNED);
+        EXPECT_EQ(g_ram[MUSIC_CUR], area == 4 ? 0x0B : 0x00);
+        EXPECT_EQ(g_ram[MAP_AREA], area);
     }
 }
 

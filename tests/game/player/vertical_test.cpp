@@ -1,6 +1,7 @@
 // Jump, fall, glide and climb: the arc table, the ceiling snap, the top and
 // bottom of the room, landing on the row grid, and the climbing speeds.
 #include <cstring>
+#include <string>
 
 #include "game/player/player.h"
 #include "game/ram.h"
@@ -129,6 +130,73 @@ TEST_F(VerticalTest, FallLandsOnTheRowAndStopsAtTheBottom) {
     frame(0);
     EXPECT_EQ(g_ram[PLAYER_Y], 0xC0);
     EXPECT_EQ(g_ram[PLAYER_STATE] & 0x04, 0);
+}
+
+// The bottom of the room is passed from y $C1 on, by a fall (entered at the
+// edge test with A = y) and by climbing down: with a lower neighbour the
+// scroll down starts at y 0 of the next room, without one y is held at $C0.
+TEST_F(VerticalTest, BottomOfTheRoomIsPassedFromC1) {
+    const struct {
+        const char* name;
+        void (*step)();
+    } steps[] = {{"fall", func_E3FC}, {"climb", func_E379}};
+    const struct {
+        uint8_t y;
+        bool neighbour;
+        uint8_t y_after, scroll_dir, screen, y_hi;
+    } cases[] = {
+        {0xC0, true, 0xC0, 0xFF, 0, 4}, {0xC1, true, 0x00, 3, 9, 5}, {0xC2, true, 0x00, 3, 9, 5},
+        {0xC0, false, 0xC0, 0xFF, 0, 4}, {0xC1, false, 0xC0, 0xFF, 0, 4}, {0xC2, false, 0xC0, 0xFF, 0, 4},
+    };
+    for (const auto& st : steps) {
+        for (const auto& k : cases) {
+            SCOPED_TRACE(std::string(st.name) + " to y " + std::to_string(k.y) + (k.neighbour ? " with" : " without") +
+                         " a neighbour");
+            SetUp();
+            player_fill_room(0);
+            g_ram[NEIGHBOR_ROOM + 3] = k.neighbour ? 9 : 0xFF;
+            g_ram[MAP_SCREEN] = 0;
+            g_ram[SCROLL_DIR] = 0xFF;
+            g_ram[PLAYER_Y] = k.y;
+            g_ram[PLAYER_Y_HI] = 4;
+            g_cpu.a = k.y;
+            st.step();
+            EXPECT_EQ(g_ram[PLAYER_Y], k.y_after);
+            EXPECT_EQ(g_ram[SCROLL_DIR], k.scroll_dir);
+            EXPECT_EQ(g_ram[MAP_SCREEN], k.screen);
+            EXPECT_EQ(g_ram[PLAYER_Y_HI], k.y_hi);
+        }
+    }
+}
+
+// Climbing up leaves the room only when the step of 0.625 borrows past y 0:
+// with an upper neighbour the scroll up starts at y $C0, without one y is 0.
+TEST_F(VerticalTest, ClimbingUpLeavesTheRoomOnlyBelowZero) {
+    const struct {
+        uint8_t frac;  // at y 0
+        bool neighbour;
+        uint16_t after;
+        uint8_t scroll_dir, screen, y_hi;
+    } cases[] = {
+        {0x9F, true, 0xC0FF, 2, 9, 3}, {0xA0, true, 0x0000, 0xFF, 0, 4}, {0xA1, true, 0x0001, 0xFF, 0, 4},
+        {0x9F, false, 0x00FF, 0xFF, 0, 4}, {0xA0, false, 0x0000, 0xFF, 0, 4},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::to_string(k.frac) + (k.neighbour ? " with" : " without") + " a neighbour");
+        SetUp();
+        g_ram[NEIGHBOR_ROOM + 2] = k.neighbour ? 9 : 0xFF;
+        g_ram[MAP_SCREEN] = 0;
+        g_ram[SCROLL_DIR] = 0xFF;
+        g_ram[PLAYER_Y] = 0;
+        g_ram[PLAYER_Y_FRAC] = k.frac;
+        g_ram[PLAYER_Y_HI] = 4;
+        g_cpu.a = k.frac;
+        func_E320();
+        EXPECT_EQ(ypos(), k.after);
+        EXPECT_EQ(g_ram[SCROLL_DIR], k.scroll_dir);
+        EXPECT_EQ(g_ram[MAP_SCREEN], k.screen);
+        EXPECT_EQ(g_ram[PLAYER_Y_HI], k.y_hi);
+    }
 }
 
 TEST_F(VerticalTest, GlideSinksOnePixel) {

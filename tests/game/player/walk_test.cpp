@@ -1,6 +1,7 @@
 // Walking: acceleration from the title's table, the wall snaps, the right
 // and left room edges, and the knock-back of a hit.
 #include <cstring>
+#include <string>
 
 #include "game/player/player.h"
 #include "game/ram.h"
@@ -106,6 +107,87 @@ TEST_F(WalkTest, RightEdgeWithANeighbourStartsTheScrollAndSkipsTheTerrainSteps) 
     EXPECT_EQ(g_ram[PROBE_Y], 0x60);  // the ground probe's
 }
 
+// The right edge is passed when the move ends at x $F1 or more: with a
+// right neighbour the scroll starts, without one x is held at $F0.
+TEST_F(WalkTest, RightEdgeIsPassedFromF1) {
+    const struct {
+        uint8_t x_after;  // x after the move (1.5 from x_after - 1)
+        bool neighbour;
+        uint8_t x, scroll_dir, screen;
+    } cases[] = {
+        {0xF0, true, 0xF0, 0xFF, 0}, {0xF1, true, 0xF1, 1, 7}, {0xF2, true, 0xF2, 1, 7},
+        {0xF0, false, 0xF0, 0xFF, 0}, {0xF1, false, 0xF0, 0xFF, 0}, {0xF2, false, 0xF0, 0xFF, 0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::to_string(k.x_after) + (k.neighbour ? " with" : " without") + " a neighbour");
+        SetUp();
+        g_ram[NEIGHBOR_ROOM + 1] = k.neighbour ? 7 : 0xFF;
+        g_ram[MAP_SCREEN] = 0;
+        g_ram[SCROLL_DIR] = 0xFF;
+        g_ram[PLAYER_X] = (uint8_t)(k.x_after - 1);
+        g_ram[PLAYER_X_FRAC] = 0x00;
+        g_ram[PLAYER_X_HI] = 2;
+        g_ram[PLAYER_STATE] = 0x60;
+        g_ram[PLAYER_XSPEED] = 0x80;
+        g_ram[PLAYER_XSPEED + 1] = 0x01;
+        g_ram[PAD1_HELD] = RIGHT;
+        func_E174();
+        EXPECT_EQ(g_ram[PLAYER_X], k.x);
+        EXPECT_EQ(g_ram[SCROLL_DIR], k.scroll_dir);
+        EXPECT_EQ(g_ram[MAP_SCREEN], k.screen);
+        EXPECT_EQ(g_ram[PLAYER_X_HI], k.scroll_dir == 1 ? 3 : 2);
+    }
+}
+
+// The left edge is passed when the move borrows: a move of exactly the
+// position stops at 0 without leaving the room.
+TEST_F(WalkTest, LeftEdgeIsPassedOnlyBelowZero) {
+    const struct {
+        uint16_t pos;  // x.fraction before a move of 1.5
+        bool neighbour;
+        uint16_t pos_after;
+        uint8_t scroll_dir, screen;
+    } cases[] = {
+        {0x017F, true, 0x00FF, 0, 7}, {0x0180, true, 0x0000, 0xFF, 0}, {0x0181, true, 0x0001, 0xFF, 0},
+        {0x017F, false, 0x00FF, 0xFF, 0}, {0x0180, false, 0x0000, 0xFF, 0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::to_string(k.pos) + (k.neighbour ? " with" : " without") + " a neighbour");
+        SetUp();
+        g_ram[NEIGHBOR_ROOM] = k.neighbour ? 7 : 0xFF;
+        g_ram[MAP_SCREEN] = 0;
+        g_ram[SCROLL_DIR] = 0xFF;
+        g_ram[PLAYER_X] = (uint8_t)(k.pos >> 8);
+        g_ram[PLAYER_X_FRAC] = (uint8_t)k.pos;
+        g_ram[PLAYER_STATE] = 0x20;
+        g_ram[PLAYER_XSPEED] = 0x80;
+        g_ram[PLAYER_XSPEED + 1] = 0x01;
+        g_ram[PAD1_HELD] = LEFT;
+        func_E174();
+        // A borrow sets x to 0 and keeps the fraction of the wrapped move.
+        EXPECT_EQ(pos(), k.pos_after);
+        EXPECT_EQ(g_ram[SCROLL_DIR], k.scroll_dir);
+        EXPECT_EQ(g_ram[MAP_SCREEN], k.screen);
+    }
+}
+
+// The walk speeds up while below 1.5 ($0180): one step below it overshoots,
+// 1.5 and above stay.
+TEST_F(WalkTest, AccelerationStopsAtOnePointFive) {
+    const struct {
+        uint16_t speed, after;
+    } cases[] = {{0x00FF, 0x010F}, {0x017F, 0x018F}, {0x0180, 0x0180}, {0x0181, 0x0181}, {0x0280, 0x0280}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.speed);
+        g_ram[PLAYER_XSPEED] = (uint8_t)k.speed;
+        g_ram[PLAYER_XSPEED + 1] = (uint8_t)(k.speed >> 8);
+        g_ram[PLAYER_STATE2] = 0;
+        g_ram[PAD1_HELD] = RIGHT;
+        func_E291();
+        EXPECT_EQ(speed(), k.after);
+    }
+}
+
 TEST_F(WalkTest, LeftEdgeClampsAtZero) {
     g_ram[PLAYER_X] = 0x00;
     g_ram[PLAYER_X_FRAC] = 0x40;
@@ -141,9 +223,12 @@ TEST_F(WalkTest, KnockBackPushesThreeTimesEightAgainstTheFacing) {
 
 TEST_F(WalkTest, AlignsWithALadderColumn) {
     // At a ladder with Up held between columns: walk to the nearer column.
+    // Below 8 in the column the walk goes left (facing cleared), from 8 on
+    // right; on the column itself it does not move.
     const struct {
-        uint8_t x, expect;
-    } cases[] = {{0x25, 0x24}, {0x29, 0x29}, {0x21, 0x20}};
+        uint8_t x, expect, state;
+    } cases[] = {{0x25, 0x24, 0x28}, {0x29, 0x29, 0x68}, {0x21, 0x20, 0x28}, {0x27, 0x26, 0x28},
+                 {0x28, 0x28, 0x68}, {0x2F, 0x2F, 0x68}, {0x20, 0x20, 0x08}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.x);
         g_ram[PLAYER_X] = k.x;
@@ -155,6 +240,7 @@ TEST_F(WalkTest, AlignsWithALadderColumn) {
             EXPECT_EQ(g_ram[PLAYER_X], 0x29);  // 0.75 px to the right: still $29.C0
         else
             EXPECT_EQ(g_ram[PLAYER_X], k.expect);
+        EXPECT_EQ(g_ram[PLAYER_STATE], k.state);
         EXPECT_EQ(speed(), 0x00C0);
     }
 }

@@ -450,7 +450,8 @@ TEST_F(FlowTest, StageTransitionsEnterTheStagesAreaAndTheMainLoop) {
     struct Case {
         void (*entry)();
         int stage_in, stage_out;
-    } cases[] = {{func_DADC, 3, 3}, {func_DFA6, 5, 5}, {func_DFA6, 6, 0}, {func_DFA6, 0xC8, 0}, {func_DFB9, 1, 5}};
+    } cases[] = {{func_DADC, 3, 3}, {func_DFA6, 5, 5}, {func_DFA6, 6, 0}, {func_DFA6, 7, 0}, {func_DFA6, 0xC8, 0},
+                 {func_DFB9, 1, 5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stage_in);
         flow_machine_start();
@@ -468,5 +469,35 @@ TEST_F(FlowTest, StageTransitionsEnterTheStagesAreaAndTheMainLoop) {
         EXPECT_EQ(ram(PLAYER_Y), 0x50);
         EXPECT_EQ(ram(PLAYER_X), 0x50);
         EXPECT_EQ(g_cpu.s, 0xFF) << "main loop";
+    }
+}
+
+namespace {
+int s_suspended;
+void run_room_objects() {
+    flow_boot();
+    g_ram[MAP_AREA] = 1;
+    g_ram[MAP_SCREEN] = 0;
+    g_ram[OBJECTS_SUSPENDED] = (uint8_t)s_suspended;
+    func_DD4E();
+}
+}  // namespace
+
+// The room's objects are placed after the slots are cleared unless
+// objects_suspended is exactly 1; it is 0 afterwards either way.
+TEST_F(FlowTest, RoomObjectsArePlacedUnlessSuspendedIsOne) {
+    FlowImage im = flow_image();
+    // Screen 0 of every area: one object of type 2 at cell (4, 5).
+    flow_put_word(im, 11, 0x9000, 0x9100);
+    flow_put(im, 11, 0x9100, {0x02, 0x54, 0xFF});
+    for (int v : {0, 1, 2}) {
+        SCOPED_TRACE(v);
+        flow_machine_start_image(im);
+        s_suspended = v;
+        flow_run(run_room_objects, nullptr);
+        int placed = 0;
+        for (int slot = 0; slot < 8; slot++) placed += ram((uint16_t)(OBJ_TYPE + slot)) == 0x02;
+        EXPECT_EQ(placed, v == 1 ? 0 : 1);
+        EXPECT_EQ(ram(OBJECTS_SUSPENDED), 0);
     }
 }

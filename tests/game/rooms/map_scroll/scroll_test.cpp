@@ -1,6 +1,7 @@
 // Scroll engine: step counts, end states, the builds each scroll produces,
 // and the blank scroll loop.
 #include <cstring>
+#include <string>
 
 #include "game/player/player.h"
 #include "game/rooms/rooms.h"
@@ -134,6 +135,28 @@ TEST_F(ScrollTest, LeftScrollMovesOnlyTheBuildPositionAtFirst) {
     func_D2E7();
     EXPECT_EQ(g_ram[SCROLL_X], 0xFE);
     EXPECT_EQ(g_ram[BUILD_COL_X], 0xFA);
+}
+
+// A left step whose build position is in the scroll's own nametable builds
+// its column only while scroll_x is 4 or more; in the other nametable it
+// always builds. Build position $0F -> $0E: a tile column is due.
+TEST_F(ScrollTest, LeftStepInTheSameNametableBuildsFromScrollX4) {
+    const struct {
+        uint8_t x_after, build_nt;
+        bool built;
+    } cases[] = {{3, 5, false}, {4, 5, true}, {5, 5, true}, {3, 4, true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::to_string(k.x_after) + " in nametable " + std::to_string(k.build_nt));
+        start_scroll(0, 5);
+        g_ram[SCROLL_X] = (uint8_t)(k.x_after + 1);
+        g_ram[BUILD_COL_X] = 0x0F;
+        g_ram[BUILD_NT_HI] = k.build_nt;
+        memset(&g_ram[NT_ROW_PENDING], 0, 4);
+        func_D2E7();
+        EXPECT_EQ(g_ram[SCROLL_X], k.x_after);
+        EXPECT_EQ(g_ram[BUILD_COL_X], 0x0E);
+        EXPECT_EQ(g_ram[NT_COL_PENDING] != 0, k.built);
+    }
 }
 
 TEST_F(ScrollTest, VerticalPositionsAtStartAndEnd) {

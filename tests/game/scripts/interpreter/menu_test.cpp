@@ -106,6 +106,44 @@ TEST_F(MenuTest, MagicIsEquippedThroughItsOwnStore) {
     }
 }
 
+// The worn set (weapon 3) refuses the categories up to the shields; from
+// magic on the weapon rules are skipped.
+TEST_F(MenuTest, TheWornSetRefusesArmourAndShieldsButNotMagic) {
+    for (int cat : {1, 2, 3}) {
+        SCOPED_TRACE(cat);
+        SetUp();
+        g_ram[SEL_WEAPON] = 3;
+        g_ram[INV_COUNT + cat] = 1;
+        g_ram[0x3A1 + 4 * (cat - 1)] = 2;
+        std::vector<uint8_t> pad((size_t)cat, DOWN);
+        pad.insert(pad.end(), {A, A, B});
+        scripts_pad(pad);
+        func_8A93_b12();
+        const bool refused = cat < 3;
+        EXPECT_EQ(g_ram[INV_COUNT + cat], refused ? 1 : 0);
+        EXPECT_EQ(g_ram[PLAYER_ITEM_SEL + cat], refused ? 0xFF : 2);
+        EXPECT_EQ(g_ram[SFX_NUMBER] & 0x7F, refused ? 0x0D : 0x08);
+        EXPECT_EQ(g_ram[SEL_WEAPON], 3);
+    }
+}
+
+// Weapon 3 is the set and needs its armour and shield: without them it is
+// refused; the weapons beside it are equipped as they are.
+TEST_F(MenuTest, OnlyWeaponThreeNeedsTheWholeSet) {
+    for (uint8_t weapon : {2, 3, 4}) {
+        SCOPED_TRACE(weapon);
+        SetUp();
+        g_ram[INV_COUNT] = 1;
+        g_ram[0x39D] = weapon;
+        scripts_pad({A, A, B});
+        func_8A93_b12();
+        const bool refused = weapon == 3;
+        EXPECT_EQ(g_ram[INV_COUNT], refused ? 1 : 0);
+        EXPECT_EQ(g_ram[SEL_WEAPON], refused ? 0xFF : weapon);
+        EXPECT_EQ(g_ram[SFX_NUMBER] & 0x7F, refused ? 0x0D : 0x08);
+    }
+}
+
 TEST_F(MenuTest, PossessionTest) {
     g_ram[SEL_ARMOR] = 3;
     g_ram[INV_COUNT + 2] = 2;
@@ -139,6 +177,26 @@ TEST_F(MenuTest, StatusPageShowsTheFlagIconsOfTheSetBits) {
     EXPECT_EQ(scripts_ppu_peek(0x2000 + 21 * 32 + 27), 0x6C);
     EXPECT_EQ(scripts_ppu_peek(0x2000 + 22 * 32 + 28), 0x6F);
     for (int col = 15; col < 27; col++) EXPECT_EQ(scripts_ppu_peek((uint16_t)(0x2000 + 21 * 32 + col)), 0x00) << col;
+}
+
+// The next level's experience is shown below level 15 only. The window is
+// erased again by the time B has closed it, so the digits the number was
+// drawn from (digit_buf, which nothing else on the page writes) tell it.
+TEST_F(MenuTest, StatusPageShowsTheNextLevelsExperienceBelowLevelFifteen) {
+    const uint16_t next[] = {12345, 23456, 34567};  // levels 14, 15, 16
+    for (int i = 0; i < 3; i++)
+        tk_cart_put(c.cart, 15, (uint16_t)(0xF749 + 2 * (14 + i)), {(uint8_t)next[i], (uint8_t)(next[i] >> 8)});
+    for (uint8_t level : {14, 15, 16}) {
+        SCOPED_TRACE(level);
+        SetUp();
+        g_ram[LEVEL] = level;
+        for (int d = 0; d < 7; d++) g_ram[DIGIT_BUF + d] = 0xEE;
+        scripts_pad({B});
+        func_8D5A_b12();
+        const char* digits = level == 14 ? "0012345" : nullptr;
+        for (int d = 0; d < 7; d++)
+            EXPECT_EQ(g_ram[DIGIT_BUF + d], digits ? (uint8_t)(0x30 + (digits[d] - '0')) : 0xEE) << "place " << d;
+    }
 }
 
 }  // namespace

@@ -113,7 +113,8 @@ TEST_F(WindowsTest, CharacterRule) {
     scripts_start(c);
     struct Case {
         uint8_t code, tile;
-    } cases[] = {{0x20, 0x00}, {0x41, 0x10}, {0x5A, 0x29}, {0x30, 0x30}, {0x39, 0x39}, {0x21, 0x21}, {0xFF, 0xCE}};
+    } cases[] = {{0x20, 0x00}, {0x41, 0x10}, {0x5A, 0x29}, {0x30, 0x30}, {0x39, 0x39}, {0x21, 0x21}, {0xFF, 0xCE},
+                 {0x1F, 0x1F}, {0x40, 0x40}, {0x42, 0x11}};
     for (const Case& k : cases) {
         g_cpu.a = k.code;
         func_8EB3_b12();
@@ -198,7 +199,8 @@ TEST_F(WindowsTest, ListCursorWrapsAndDrawsAtTheWindowsRow) {
         uint8_t pressed, cursor, want;
         bool sound;
     } cases[] = {{0x08, 0, 5, true}, {0x04, 5, 0, true}, {0x04, 2, 3, true},
-                 {0x08, 3, 2, true}, {0x0C, 3, 2, true}, {0x00, 4, 4, false}};
+                 {0x08, 3, 2, true}, {0x0C, 3, 2, true}, {0x00, 4, 4, false},
+                 {0x04, 4, 5, true}, {0x08, 1, 0, true}};  // next to the wraps
     ScriptsCart c;
     scripts_start(c);
     for (const Case& k : cases) {

@@ -233,6 +233,10 @@ TEST_F(EditingTest, GridCursorWrapsSkipsEmptyCellsAndTakesTheFirstDirection) {
         {5, 3, PAD_RIGHT, 5, 0},   {5, 0, PAD_LEFT, 5, 3},
         {2, 2, PAD_RIGHT | PAD_LEFT, 2, 3}, {2, 2, PAD_DOWN | PAD_UP, 3, 2}, {2, 2, PAD_LEFT | PAD_UP, 2, 1},
         {2, 2, PAD_UP | PAD_DOWN | PAD_LEFT | PAD_RIGHT, 2, 3},
+        // Next to each wrap: the last column, the first, and the rows beside
+        // the bottom row and the top.
+        {0, 11, PAD_RIGHT, 0, 12}, {0, 1, PAD_LEFT, 0, 0},   {3, 4, PAD_DOWN, 4, 4},   {4, 2, PAD_UP, 3, 2},
+        {1, 4, PAD_UP, 0, 4},
     };
     for (const Case& k : cases) {
         std::string what = "from " + std::to_string(k.row) + "," + std::to_string(k.col) + " pad " + std::to_string(k.pressed);

@@ -55,6 +55,9 @@ PwCart::PwCart() {
     for (int r = 0; r < 6; r++)
         for (int col = 0; col < 13; col++) cells.push_back(pw_cell(r, col));
     put(0x943C, cells);
+    // What follows the table is code, not empty cells: a cursor row past
+    // the bottom one would stop there.
+    put(0x943C + 78, std::vector<uint8_t>(26, 0x00));
 }
 
 void PwCart::put(uint16_t addr, const std::vector<uint8_t>& bytes) { tk_cart_put_bytes(cart, 12, addr, bytes.data(), bytes.size()); }

@@ -266,6 +266,7 @@ TEST_F(Messages, ControlBytesOfOneStep) {
         {"end", {}, 5, 1, 1, 5, 1, 0, 0, 1},
         {"row full then end: the $FF is not read", std::vector<uint8_t>(16, 'A'), 0, 0, 16, 16, 0, 0, 0, 16},
         {"row full then another character: new line at once", {'A', 'B'}, 15, 0, 1, 0, 1, 1, 0, 1},
+        {"a character in column 14 leaves the row open", {'A', 'B'}, 14, 0, 1, 15, 0, 1, 0, 1},
     };
     for (const StepCase& k : cases) {
         text_start(message_cart({k.msg}));
@@ -277,6 +278,26 @@ TEST_F(Messages, ControlBytesOfOneStep) {
         EXPECT_EQ(g_ram[MSG_ACTIVE], k.active);
         EXPECT_EQ(g_ram[TEXT_WAIT], k.wait);
         EXPECT_EQ(g_ram[TEXT_INDEX], k.index);
+    }
+}
+
+// A new line scrolls the window only from its last text row (3): the rows
+// above it just move the cursor down, the ring rows stay where they are.
+TEST_F(Messages, NewLineScrollsOnlyFromTheLastRow) {
+    const struct {
+        uint8_t row, row_after, base_after;
+    } cases[] = {{1, 2, 1}, {2, 3, 1}, {3, 3, 2}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.row);
+        text_start(message_cart({{0xFE, 'A'}}));
+        text_nmi_flushing();
+        run_message(5, k.row, 1);
+        func_F47D();
+        EXPECT_EQ(g_ram[TEXT_COLUMN], 0);
+        EXPECT_EQ(g_ram[TEXT_ROW], k.row_after);
+        EXPECT_EQ(g_ram[TEXT_ROW_BASE], k.base_after);
+        EXPECT_EQ(g_ram[MSG_ACTIVE], 1);
+        text_drain();
     }
 }
 

@@ -214,7 +214,8 @@ TEST_F(Meters, ValueIsClampedStoredAndDrawnCellByCell) {
     const Case cases[] = {
         {0, 0, 10, 0, 0},    {0, 8, 10, 8, 8},    {0, 13, 10, 13, 13},  {0, 79, 10, 79, 79},
         {0, 80, 10, 80, 80}, {0, 81, 10, 80, 80}, {0, 0xFF, 10, 80, 80}, {1, 13, 10, 13, 13},
-        {1, 80, 10, 80, 80}, {0, 70, 6, 70, 48},  // more than the cells hold: drawn full
+        {1, 79, 10, 79, 79}, {1, 80, 10, 80, 80}, {1, 81, 10, 80, 80},
+        {0, 70, 6, 70, 48},  // more than the cells hold: drawn full
     };
     for (const Case& k : cases) {
         text_start(meters_cart());
