@@ -125,11 +125,13 @@ bool bank_of(const JsonValue& v, int* bank, std::string* why) {
         *bank = (int)v.get<int64_t>();
         return true;
     }
-    // A number of more digits than the reader keeps as a number comes as
-    // their text.
+    // A number of more digits (18) than the reader keeps as a number comes
+    // as their text.
     std::string t = json_text(v);
-    size_t digits = t.find_first_not_of("0123456789", t[0] == '-' ? 1 : 0);
-    bool number = v.is_number_integer() || (v.is_string() && digits == std::string::npos && t.size() > 1);
+    const bool minus = !t.empty() && t[0] == '-';
+    const bool long_digits = v.is_string() && t.size() > (minus ? 19u : 18u) &&
+                             t.find_first_not_of("0123456789", minus ? 1 : 0) == std::string::npos;
+    bool number = v.is_number_integer() || long_digits;
     if (number)
         *why = "bank " + t.substr(0, 40) + " out of range (0 to 2147483647)";
     else

@@ -451,12 +451,14 @@ int read_checked(const char* path, size_t* len) {
 // A state ends with its place section and cartridge RAM when it has them,
 // else with the machine block: bytes after that are no part of any state
 // this program writes, and the file is refused with their count.
-int ends_where_it_should(const char* path, size_t len) {
+// taken_up: the game is to be taken up from the file (else only the block
+// is loaded), for the message.
+int ends_where_it_should(const char* path, size_t len, bool taken_up) {
     const FilePlace fp = read_place(s_file, len);
     const uint64_t end = fp.end ? fp.end : SAVESTATE_FILE_SIZE;
     if (s_file_bytes <= end) return 1;
-    fprintf(stderr, "[SaveState] %s: %llu byte(s) after the end of the state; not loaded\n", path,
-            (unsigned long long)(s_file_bytes - end));
+    fprintf(stderr, "[SaveState] Cannot %s %s: %llu byte(s) after the end of the state\n",
+            taken_up ? "resume" : "load", path, (unsigned long long)(s_file_bytes - end));
     return 0;
 }
 
@@ -579,7 +581,7 @@ int savestate_load(const char* given) {
     if (!read_checked(path, &len)) return 0;
     if (runtime_on_game_stack()) {
         int place = file_place(path, len);
-        if (place < 0 || !ends_where_it_should(path, len)) return 0;
+        if (place < 0 || !ends_where_it_should(path, len, true)) return 0;
         cancel_pending(("the load of " + real).c_str());
         apply_file_state(true);
         s_armed_place = place;
@@ -590,7 +592,7 @@ int savestate_load(const char* given) {
         int n = 0;
         g_wait_place = places(&n)[place].id;
     } else {
-        if (!ends_where_it_should(path, len)) return 0;
+        if (!ends_where_it_should(path, len, false)) return 0;
         apply_file_state(false);
     }
     printf("[SaveState] Loaded from %s (frame %llu)\n", path, (unsigned long long)g_frame_count);
@@ -604,7 +606,7 @@ int savestate_load_at_start(const char* given) {
     size_t len = 0;
     if (!read_checked(path, &len)) return 0;
     int place = file_place(path, len);
-    if (place < 0 || !ends_where_it_should(path, len)) return 0;
+    if (place < 0 || !ends_where_it_should(path, len, true)) return 0;
     cancel_pending(("the load of " + real).c_str());
     apply_file_state(true);
     s_resume_state = s_image_state;

@@ -147,6 +147,7 @@ TEST_F(TextOverride, BadMemberRefusesItsRecordOnly) {
         {R"("bank":-1,)" + A + E + R, "record 2 refused: bank -1 out of range"},
         {R"("bank":1.0,)" + A + E + R, "record 2 refused: \"bank\" cannot be read"},
         {R"("bank":"1",)" + A + E + R, "record 2 refused: bank \"1\" is not a whole number"},
+        {R"("bank":"12",)" + A + E + R, "record 2 refused: bank \"12\" is not a whole number"},
         {R"("bank":true,)" + A + E + R, "record 2 refused: bank true is not a whole number"},
         {R"("bank":[2],)" + A + E + R, "record 2 refused: bank [2] is not a whole number"},
         {R"("bank":2,"addr":32768,)" + E + R, "record 2 refused: its \"addr\" is 32768, not a string"},

@@ -241,7 +241,7 @@ TEST_F(SaveStateTest, BytesAfterTheStateAreRefused) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(savestate_load(path.c_str()), 0);
         std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_NE(err.find("[SaveState] " + path + ": " + std::to_string(extra) + " byte(s) after the end of the state"),
+        EXPECT_NE(err.find("[SaveState] Cannot load " + path + ": " + std::to_string(extra) + " byte(s) after the end of the state"),
                   std::string::npos)
             << err;
         expect_same(*before, *take_image());
