@@ -54,8 +54,7 @@ bool settings_file_trusted(int fd, const char* path, std::string* why) {
         char mode[8];
         snprintf(mode, sizeof mode, "%04o", (unsigned)(st.st_mode & 07777));
         return refuse(std::string("others can write it (mode ") + mode +
-                      ((st.st_mode & S_IWOTH) ? ")"
-                                              : ", group " + std::to_string((unsigned long)st.st_gid) + ")"));
+                      ((st.st_mode & S_IWOTH) ? ")" : ", group " + std::to_string((unsigned long)st.st_gid) + ")"));
     }
     return true;
 }

@@ -177,8 +177,8 @@ static void read_file(FILE* f) {
     while (get_line(f, line, &too_long)) {
         number++;
         if (too_long) {
-            fprintf(stderr, "[Keybinds] %s: line %ld is longer than %d characters; it is ignored\n", s_ini_path,
-                    number, LINE_CAP - 1);
+            fprintf(stderr, "[Keybinds] %s: line %ld is longer than %d characters; it is ignored\n", s_ini_path, number,
+                    LINE_CAP - 1);
             continue;
         }
         trim(line);

@@ -175,8 +175,8 @@ int read_bin_file(const char* path, uint8_t** out) {
     // is not read at all (its size alone is looked at).
     int rc = override_read_file(path, CHR_PATTERN_BYTES, &buf, &size);
     if (rc == -2) {
-        fprintf(stderr, "[ChrOverride] Override file too large (%ld bytes, at most %d): %s\n", size,
-                CHR_PATTERN_BYTES, path);
+        fprintf(stderr, "[ChrOverride] Override file too large (%ld bytes, at most %d): %s\n", size, CHR_PATTERN_BYTES,
+                path);
         return -2;
     }
     if (rc != 0) return -1;

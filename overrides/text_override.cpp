@@ -350,7 +350,8 @@ int load_json(const char* path) {
         // Used whole or not at all: a text the patch cannot hold is refused.
         if (replacement.size() > TEXT_REPLACEMENT_MAX || replacement.find('\0') != std::string::npos) {
             fprintf(stderr,
-                    "[TextOverride] JSON: record %zu: replacement \"%.40s...\" refused: %zu characters%s (at most %zu)\n",
+                    "[TextOverride] JSON: record %zu: replacement \"%.40s...\" refused: "
+                    "%zu characters%s (at most %zu)\n",
                     number, replacement.c_str(), replacement.size(),
                     replacement.find('\0') != std::string::npos ? " with a NUL among them" : "", TEXT_REPLACEMENT_MAX);
             continue;

@@ -457,8 +457,8 @@ int ends_where_it_should(const char* path, size_t len, bool taken_up) {
     const FilePlace fp = read_place(s_file, len);
     const uint64_t end = fp.end ? fp.end : SAVESTATE_FILE_SIZE;
     if (s_file_bytes <= end) return 1;
-    fprintf(stderr, "[SaveState] Cannot %s %s: %llu byte(s) after the end of the state\n",
-            taken_up ? "resume" : "load", path, (unsigned long long)(s_file_bytes - end));
+    fprintf(stderr, "[SaveState] Cannot %s %s: %llu byte(s) after the end of the state\n", taken_up ? "resume" : "load",
+            path, (unsigned long long)(s_file_bytes - end));
     return 0;
 }
 

@@ -127,12 +127,13 @@ static void opt_emulated(const char*, long long) {
 
 static const Option GAME_OPTIONS[] = {
     {"--tcp-port", OptionValue::Number, 0, 65535, "PORT", "debug server port, 0-65535 (4370)", opt_tcp_port},
-    {"--tiles", OptionValue::Text, 0, (long long)CHR_TILES_DIR_MAX, "DIR", "graphics overrides (tiles/ by itself when tiles/manifest.json exists)",
-     opt_tiles},
+    {"--tiles", OptionValue::Text, 0, (long long)CHR_TILES_DIR_MAX, "DIR",
+     "graphics overrides (tiles/ by itself when tiles/manifest.json exists)", opt_tiles},
     {"--tile-dump", OptionValue::None, 0, 0, "", "write new CHR transfers as PNGs under tiles/", opt_tile_dump},
     {"--tile-compile", OptionValue::Text, 0, 0, "DIR", "convert DIR's PNGs to .chr.bin caches, then exit",
      opt_tile_compile},
-    {"--text-overrides", OptionValue::Text, 0, TEXT_OVERRIDE_PATH_MAX, "FILE", "text replacements (JSON)", opt_text_overrides},
+    {"--text-overrides", OptionValue::Text, 0, TEXT_OVERRIDE_PATH_MAX, "FILE", "text replacements (JSON)",
+     opt_text_overrides},
     {"--password", OptionValue::Text, 0, 0, "TEXT", "typed into the mantra screen", opt_password},
     {"--verify", OptionValue::None, 0, 0, "", "verify mode (no reference emulator: runs natively)", opt_verify},
     {"--emulated", OptionValue::None, 0, 0, "", "emulated mode (no reference emulator: runs natively)",
@@ -182,8 +183,7 @@ void game_on_init(const char* cartridge_path) {
         text_override_load_json(s_options.text_override_path.c_str());
     }
 
-    if (!s_options.chr_overrides_on &&
-        setting_present("tiles/manifest.json", "graphics overrides stay off", -1)) {
+    if (!s_options.chr_overrides_on && setting_present("tiles/manifest.json", "graphics overrides stay off", -1)) {
         s_options.chr_overrides_on = 1;
         s_options.load_manifest = 1;
         s_options.tile_dir = "tiles";
