@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 
 #include "base/file_write.h"
+#include "base/settings_file.h"
 
 namespace {
 
@@ -149,10 +150,37 @@ static void apply_line(Section sec, char* key, char* value) {
     }
 }
 
+// Reads one line (its line feed left out) into line[LINE_CAP]; false at the
+// end of the file. A line longer than LINE_CAP - 1 characters is read to its
+// end and dropped: *too_long is set and line is empty, so its tail never
+// passes for a line of its own.
+static bool get_line(FILE* f, char* line, bool* too_long) {
+    size_t n = 0;
+    int ch = EOF;
+    *too_long = false;
+    while ((ch = fgetc(f)) != EOF && ch != '\n') {
+        // CRs past a full line (its CR LF) are its end, not more of it.
+        if (n < LINE_CAP - 1)
+            line[n++] = (char)ch;
+        else if (ch != '\r')
+            *too_long = true;
+    }
+    line[*too_long ? 0 : n] = '\0';
+    return ch != EOF || n > 0 || *too_long;
+}
+
 static void read_file(FILE* f) {
     char line[LINE_CAP];
     Section sec = SEC_NONE;
-    while (fgets(line, sizeof line, f)) {
+    long number = 0;
+    bool too_long = false;
+    while (get_line(f, line, &too_long)) {
+        number++;
+        if (too_long) {
+            fprintf(stderr, "[Keybinds] %s: line %ld is longer than %d characters; it is ignored\n", s_ini_path, number,
+                    LINE_CAP - 1);
+            continue;
+        }
         trim(line);
         if (line[0] == '\0' || line[0] == '#' || line[0] == ';') continue;
         if (line[0] == '[') {
@@ -271,8 +299,14 @@ int keybinds_init(const char* program_path) {
     // never taken for an empty file) keeps the user's bindings.
     struct stat st;
     if (stat(s_ini_path, &st) != 0 && errno == ENOENT) return generate_file();
+    // Nor is one another user left there (or one others can write) read or
+    // replaced: the defaults stay, and the file stays as it is.
     std::string why;
     FILE* f = file_open_read(s_ini_path, &why, FILE_TEXT_MAX_BYTES);
+    if (f && !settings_file_trusted(fileno(f), s_ini_path, &why)) {
+        fclose(f);
+        f = nullptr;
+    }
     if (!f) {
         fprintf(stderr, "[Keybinds] Cannot read %s: %s; the default bindings stay in force\n", s_ini_path,
                 why.c_str());

@@ -13,6 +13,7 @@
 
 #include "base/crc32.h"
 #include "base/file_write.h"
+#include "base/settings_file.h"
 #include "host/game_layer/game.h"
 #include "host/runner.h"
 
@@ -92,7 +93,7 @@ static void print_no_rom() {
 // longer than LAUNCHER_PATH_MAX is no path at all (never a cut-off one).
 static void read_rom_cfg() {
     s_rom_path.clear();
-    FILE* f = file_open_input("rom.cfg", "[Launcher] ", "no remembered cartridge", FILE_TEXT_MAX_BYTES);
+    FILE* f = file_open_setting("rom.cfg", "[Launcher] ", "no remembered cartridge", FILE_TEXT_MAX_BYTES);
     if (!f) return;
     std::string line;
     int ch;

@@ -45,6 +45,10 @@ int options_scan(const OptionTable* tables, int ntables, int argc, char** argv, 
                 fprintf(stderr, "%s %s: %s is out of range (%lld to %lld)\n", who, w, value, o->lo, o->hi);
                 return 0;
             }
+        } else if (o->hi > 0 && strlen(value) > (size_t)o->hi) {
+            fprintf(stderr, "%s %s: the %s is %zu characters long, more than the %lld it may have: %.40s...\n", who, w,
+                    o->value_name, strlen(value), o->hi, value);
+            return 0;
         }
         o->handler(value, number);
     }

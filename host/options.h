@@ -5,8 +5,10 @@
 //     word, whatever it looks like;
 //   - a number is read by base/number.h: a whole decimal number within the
 //     option's range, nothing else;
-//   - a missing value, or a number that is not whole or not in range, refuses
-//     the command line with a message on standard error;
+//   - a text whose option keeps it in a buffer of its own has a longest
+//     length (hi above 0), and a longer one is refused, never cut;
+//   - a missing value, a text too long, or a number that is not whole or not
+//     in range, refuses the command line with a message on standard error;
 //   - any other word draws a warning naming it and is ignored.
 // Every word is looked at: there is no limit on their count or length.
 #pragma once
@@ -18,7 +20,7 @@ enum class OptionValue { None, Text, Number };
 struct Option {
     const char* name;       // "--smoke"
     OptionValue value;      // what follows it
-    long long lo, hi;       // the range of a number
+    long long lo, hi;       // the range of a number; a text's longest length (hi > 0)
     const char* value_name; // "N", "FILE" (usage text)
     const char* help;       // one line of usage text
     // Called with the value (null for None) and, for a number, its value.

@@ -332,7 +332,12 @@ int chr_override_compile_dir(const char* directory, int* failed) {
         if (!dot || strcmp(dot, ".png") != 0) continue;
         char path[1024];
         int n = snprintf(path, sizeof path, "%s/%s", directory, e->d_name);
-        if (n < 0 || (size_t)n >= sizeof path) continue;
+        if (n < 0 || (size_t)n >= sizeof path) {
+            fprintf(stderr, "[ChrOverride] Cannot compile %s/%s: the path is longer than %zu characters\n", directory,
+                    e->d_name, sizeof path - 1);
+            if (failed) *failed += 1;
+            continue;
+        }
         uint8_t* chr = nullptr;
         int len = 0;
         if (chr_load_cached_in(path, directory, &chr, &len) == 0) {

@@ -79,7 +79,7 @@ bool load_asset(ChrOverrideEntry* e) {
     if (!has_png_extension(e->file)) {
         len = read_bin_file(e->path, &data);
         if (len < 0) {
-            fprintf(stderr, "[ChrOverride] Cannot open: %s\n", e->path);
+            if (len == -1) fprintf(stderr, "[ChrOverride] Cannot open: %s\n", e->path);
             return false;
         }
     } else {
@@ -94,10 +94,12 @@ bool load_asset(ChrOverrideEntry* e) {
                 fprintf(stderr, "[ChrOverride] Refused companion outside the tiles directory: %s\n", companion);
             else if ((comp_len = read_bin_file(companion, &comp)) >= 0)
                 file_write_protect(companion, "a tile override file", FileKind::TilePack);
-            if (comp_len < 0) {
+            // Without its companion (too large: said by the reader) the
+            // asset is used without lead and trail bytes.
+            if (comp_len == -1) {
                 fprintf(stderr, "[ChrOverride] Need companion .bin for non-tile-aligned asset but not found: %s\n",
                         companion);
-            } else {
+            } else if (comp_len >= 0) {
                 size_t total = (size_t)e->lead_bytes + (size_t)len + (size_t)e->trail_bytes;
                 // Lead or trail bytes the companion is too short to supply stay zero.
                 uint8_t* buf = (uint8_t*)calloc(total, 1);
@@ -169,7 +171,15 @@ void read_entry(const JsonValue& rec, ChrOverrideEntry* e) {
 int read_bin_file(const char* path, uint8_t** out) {
     char* buf = nullptr;
     long size = 0;
-    if (override_read_file(path, INT_MAX, &buf, &size) != 0) return -1;
+    // No more than pattern memory is ever copied from a file; a larger one
+    // is not read at all (its size alone is looked at).
+    int rc = override_read_file(path, CHR_PATTERN_BYTES, &buf, &size);
+    if (rc == -2) {
+        fprintf(stderr, "[ChrOverride] Override file too large (%ld bytes, at most %d): %s\n", size, CHR_PATTERN_BYTES,
+                path);
+        return -2;
+    }
+    if (rc != 0) return -1;
     if (size == 0) {
         free(buf);
         return -1;

@@ -7,6 +7,7 @@
 #include "overrides/chr_override_internal.h"
 #include "overrides/override_files.h"
 #include "base/file_write.h"
+#include "base/settings_file.h"
 #include "runtime/hooks.h"
 #include "runtime/nes.h"
 
@@ -31,6 +32,7 @@ uint8_t s_xfer_buf[8192];
 char s_manifest_path[512];
 int64_t s_manifest_mtime = 0;
 int s_reload_tick = 0;
+int s_manifest_found = 0;
 
 int increment_from_ppuctrl() { return (g_ppu.ctrl & 0x04) ? 32 : 1; }
 
@@ -74,7 +76,13 @@ void open_capture(uint16_t addr, uint8_t value) {
 char* read_manifest_text() {
     char* text = nullptr;
     long size = 0;
-    int rc = override_read_file(s_manifest_path, CHR_MANIFEST_MAX_BYTES, &text, &size);
+    int rc = -1;
+    if (!s_manifest_found) {
+        rc = override_read_file(s_manifest_path, CHR_MANIFEST_MAX_BYTES, &text, &size);
+    } else if (FILE* f = file_open_setting(s_manifest_path, "[ChrOverride] ", "no overrides loaded from it",
+                                           CHR_MANIFEST_MAX_BYTES)) {
+        rc = override_read_stream(f, CHR_MANIFEST_MAX_BYTES, &text, &size);
+    }
     if (rc == -2) fprintf(stderr, "[ChrOverride] Manifest too large (%ld bytes): %s\n", size, s_manifest_path);
     if (rc == 0) file_write_protect(s_manifest_path, "the tiles manifest", FileKind::TilePack);
     return rc == 0 ? text : nullptr;
@@ -90,6 +98,8 @@ void chr_override_init() {
 }
 
 int chr_override_active() { return s_active; }
+
+void chr_override_manifest_found(int on) { s_manifest_found = on ? 1 : 0; }
 
 void chr_override_set_dump(int on) {
     tile_dump_set_enabled(on);
@@ -136,8 +146,16 @@ void chr_rom_callback(uint8_t* data, int len, void* user) {
 }
 
 int chr_override_load_manifest(const char* directory) {
-    snprintf(g_tiles_dir, sizeof g_tiles_dir, "%.511s", directory);
-    snprintf(s_manifest_path, sizeof s_manifest_path, "%.495s/manifest.json", g_tiles_dir);
+    if (strlen(directory) > CHR_TILES_DIR_MAX) {
+        fprintf(stderr, "[ChrOverride] Tiles directory name of %zu characters (at most %zu) not used: %.60s...\n",
+                strlen(directory), CHR_TILES_DIR_MAX, directory);
+        return -1;
+    }
+    static_assert(CHR_TILES_DIR_MAX + sizeof "/manifest.json" <= sizeof s_manifest_path, "the manifest path fits");
+    const size_t len = strlen(directory);
+    memcpy(g_tiles_dir, directory, len + 1);
+    memcpy(s_manifest_path, directory, len);
+    memcpy(s_manifest_path + len, "/manifest.json", sizeof "/manifest.json");
     override_slashes(g_tiles_dir);
     override_slashes(s_manifest_path);
     int64_t m = 0;
@@ -199,5 +217,6 @@ void chr_override_reset_for_tests() {
     g_tiles_dir[0] = 0;
     s_manifest_mtime = 0;
     s_reload_tick = 0;
+    s_manifest_found = 0;
     tile_dump_reset_for_tests();
 }

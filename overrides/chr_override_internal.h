@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "overrides/chr_override.h"
+
 struct ChrOverrideEntry {
     int32_t ppu_addr;     // low 16 bits compared with an upload's start address
     int32_t length;       // below 1: any length
@@ -18,13 +20,15 @@ struct ChrOverrideEntry {
 
 constexpr int CHR_OVERRIDE_MAX = 256;
 // Largest manifest file the reader accepts.
-constexpr long CHR_MANIFEST_MAX_BYTES = 4 * 1024 * 1024;
+constexpr long CHR_MANIFEST_MAX_BYTES = CHR_MANIFEST_FILE_MAX;
 // Largest lead or trail part of a non-tile-aligned asset (less than a tile).
 constexpr int CHR_MAX_EDGE_BYTES = 15;
 
 // Manifest reader: fills the override table, returns the entry count or -1.
 int parse_manifest(const char* text);
-// Whole binary file into a new heap buffer; the size, or -1.
+// Whole binary file (at most CHR_PATTERN_BYTES) into a new heap buffer; the
+// size, -1 when it cannot be read or is empty, -2 (said on standard error)
+// when it is larger.
 int read_bin_file(const char* path, uint8_t** out);
 
 // The override table (manifest order) and the tiles directory.

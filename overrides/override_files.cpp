@@ -29,6 +29,10 @@ int override_read_file(const char* path, long max_size, char** out, long* size, 
                                           : "it is a device, not a regular file";
         return -1;
     }
+    return override_read_stream(f, max_size, out, size);
+}
+
+int override_read_stream(FILE* f, long max_size, char** out, long* size) {
     long n = -1;
     if (fseek(f, 0, SEEK_END) == 0) n = ftell(f);
     if (n < 0 || fseek(f, 0, SEEK_SET) != 0) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 // Modification time in seconds; false when the file's status cannot be read.
@@ -14,6 +15,9 @@ bool override_file_mtime(const char* path, int64_t* out);
 // -2 when it holds more than max_size bytes (*size set, nothing allocated);
 // -3 when it cannot be read or the buffer cannot be allocated.
 int override_read_file(const char* path, long max_size, char** out, long* size, std::string* why = nullptr);
+// The same from an open file, from its start (closed in every case); -3
+// when its size cannot be had.
+int override_read_stream(FILE* f, long max_size, char** out, long* size);
 
 // Turns every backslash of a path into a slash.
 void override_slashes(char* path);

@@ -54,51 +54,89 @@ int s_text_reload_tick = 0;
 // reload starts again from the cartridge's own text.
 uint8_t* s_pristine[MAX_TEXT_BANKS];
 
-// The members of one patch object.
-const JsonFieldRule PATCH_FIELDS[] = {
-    {"bank", JsonField::Digits},
-    {"addr", JsonField::Text},
-    {"encoding", JsonField::Text},
-    {"replacement", JsonField::Text},
-};
-const JsonRecordForm PATCH_FORM = {PATCH_FIELDS, sizeof PATCH_FIELDS / sizeof PATCH_FIELDS[0], nullptr};
+// Each record is read on its own, every member by the list's general value
+// rule, and its members are checked here: a record with a member of the
+// wrong kind ("bank": -1, 1.0 or "1"; an "addr" that is no string) is
+// refused with its number and the member's name, and the records after it
+// are still read.
+const JsonRecordForm ANY_MEMBERS = {nullptr, 0, nullptr};
 
-// The same form with "bank" left to the general value rule. The list reader
-// takes a "bank" of digits into 32 bits, so 4294967297 would arrive as 1; a
-// second read of the text with this form keeps the number as written. Up to
-// the point where the first read stops both scan the text alike (a bank of
-// digits is consumed the same way), so record i of the first read is record i
-// of the second.
-const JsonFieldRule RAW_BANK_FIELDS[] = {
-    {"addr", JsonField::Text},
-    {"encoding", JsonField::Text},
-    {"replacement", JsonField::Text},
-};
-const JsonRecordForm RAW_BANK_FORM = {RAW_BANK_FIELDS, sizeof RAW_BANK_FIELDS / sizeof RAW_BANK_FIELDS[0], nullptr};
+bool list_sep(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ','; }
 
-// The bank number of record i as written, when it fits an int.
-bool bank_of(const JsonRead& raw, size_t i, int* bank) {
-    if (!raw.value.is_array() || i >= raw.value.size()) return false;
-    const JsonValue& rec = raw.value[i];
-    auto it = rec.find("bank");
-    if (it == rec.end() || !it->is_number_integer()) return false;
-    if (it->is_number_unsigned()) {
-        uint64_t u = it->get<uint64_t>();
-        if (u > (uint64_t)INT32_MAX) return false;
-        *bank = (int)u;
-        return true;
-    }
-    int64_t v = it->get<int64_t>();
-    if (v < 0 || v > INT32_MAX) return false;
-    *bank = (int)v;
-    return true;
+const char* skip_sep(const char* p) {
+    while (list_sep(*p)) p++;
+    return p;
 }
 
-// The bank member of record i as written, for messages.
-std::string bank_text(const JsonRead& raw, size_t i) {
-    if (!raw.value.is_array() || i >= raw.value.size()) return "?";
-    auto it = raw.value[i].find("bank");
-    return it == raw.value[i].end() ? "?" : json_text(*it);
+// Past the closing quote of the string at p (a backslash takes the next
+// character with it); null when the text ends inside it. The string's bytes
+// go to *out when given.
+const char* skip_string(const char* p, std::string* out = nullptr) {
+    for (p++; *p && *p != '"'; p++) {
+        if (*p == '\\' && !*++p) return nullptr;
+        if (out) *out += *p;
+    }
+    return *p ? p + 1 : nullptr;
+}
+
+// Past the brace that closes the record opening at p; null when the text
+// ends inside it.
+const char* record_end(const char* p) {
+    int depth = 0;
+    while (*p) {
+        if (*p == '"') {
+            if (!(p = skip_string(p))) return nullptr;
+            continue;
+        }
+        if (*p == '{' || *p == '[') depth++;
+        if ((*p == '}' || *p == ']') && --depth == 0) return p + 1;
+        p++;
+    }
+    return nullptr;
+}
+
+// The name of the first member of a record's text whose value cannot be
+// read (a number with a fraction, a value the text ends in), or why the
+// record cannot be read when that is no member's value.
+std::string unreadable_member(const std::string& rec) {
+    const char* p = rec.c_str() + 1;
+    for (;;) {
+        p = skip_sep(p);
+        if (!*p || *p == '}') return "the record";
+        std::string key;
+        if (*p != '"' || !(p = skip_string(p, &key))) return "a member name without its quotes";
+        while (list_sep(*p) && *p != ',') p++;
+        if (*p != ':') return "\"" + key + "\" (no colon after it)";
+        const char* q = json_skip_list_value(p + 1);
+        if (!q) return "\"" + key + "\"";
+        p = skip_sep(q);
+        if (*p && *p != '"' && *p != '}') return "\"" + key + "\"";
+    }
+}
+
+// The bank member as a bank number; false when it is no whole number from 0
+// to INT32_MAX, with *why saying what it is instead.
+bool bank_of(const JsonValue& v, int* bank, std::string* why) {
+    if (v.is_number_unsigned() && v.get<uint64_t>() <= (uint64_t)INT32_MAX) {
+        *bank = (int)v.get<uint64_t>();
+        return true;
+    }
+    if (v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() <= INT32_MAX) {
+        *bank = (int)v.get<int64_t>();
+        return true;
+    }
+    // A number of more digits (18) than the reader keeps as a number comes
+    // as their text.
+    std::string t = json_text(v);
+    const bool minus = !t.empty() && t[0] == '-';
+    const bool long_digits = v.is_string() && t.size() > (minus ? 19u : 18u) &&
+                             t.find_first_not_of("0123456789", minus ? 1 : 0) == std::string::npos;
+    bool number = v.is_number_integer() || long_digits;
+    if (number)
+        *why = "bank " + t.substr(0, 40) + " out of range (0 to 2147483647)";
+    else
+        *why = "bank " + v.dump().substr(0, 40) + " is not a whole number";
+    return false;
 }
 
 // The address text: an optional 0x and hexadecimal digits, anything after
@@ -233,6 +271,11 @@ const char* json_skip_value(const char* p) { return json_skip_list_value(p); }
 namespace {
 
 int load_json(const char* path) {
+    if (strlen(path) > TEXT_OVERRIDE_PATH_MAX) {
+        fprintf(stderr, "[TextOverride] Path of %zu characters (at most %u) not used: %.60s...\n", strlen(path),
+                TEXT_OVERRIDE_PATH_MAX, path);
+        return -1;
+    }
     char* text = nullptr;
     long size = 0;
     int rc = override_read_file(path, 65536, &text, &size);
@@ -258,39 +301,71 @@ int load_json(const char* path) {
     restore_pristine();
 
     int count = 0;
-    JsonRead r = json_read_text_list(text, PATCH_FORM);
-    if (r.status == JsonStatus::NotOpened) {
+    const char* p = skip_sep(text);
+    if (*p != '[') {
         fprintf(stderr, "[TextOverride] JSON: expected '[' at start of \"%s\"\n", s_json_path);
         free(text);
         return -1;
     }
-    if (!r.value.is_array()) r.value = JsonValue::array();
-    JsonRead raw = json_read_text_list(text, RAW_BANK_FORM);
-    for (size_t n = 0; n < r.value.size(); n++) {
-        const JsonValue& rec = r.value[n];
-        auto bank_it = rec.find("bank"), addr_it = rec.find("addr"), enc_it = rec.find("encoding"),
-             repl_it = rec.find("replacement");
-        if (bank_it == rec.end() || addr_it == rec.end() || enc_it == rec.end() || repl_it == rec.end()) {
-            fprintf(stderr, "[TextOverride] JSON entry missing required field(s)\n");
+    p++;
+    for (size_t number = 1;; number++) {
+        p = skip_sep(p);
+        if (!*p || *p == ']') break;
+        if (*p != '{') {
+            fprintf(stderr, "[TextOverride] JSON: record %zu: expected '{' or ']'; the rest is not read\n", number);
+            break;
+        }
+        const char* end = record_end(p);
+        if (!end) {
+            fprintf(stderr, "[TextOverride] JSON: record %zu is not closed; it is not read\n", number);
+            break;
+        }
+        std::string one = "[" + std::string(p, (size_t)(end - p)) + "]";
+        p = end;
+        JsonRead r = json_read_text_list(one.c_str(), ANY_MEMBERS);
+        if (r.status != JsonStatus::Ok || !r.value.is_array() || r.value.size() != 1) {
+            fprintf(stderr, "[TextOverride] JSON: record %zu refused: %s cannot be read\n", number,
+                    unreadable_member(one.substr(1)).c_str());
             continue;
         }
-        std::string addr = json_text(*addr_it), encoding = text_of(*enc_it, 31), replacement = json_text(*repl_it);
+        const JsonValue& rec = r.value[0];
+        const char* missing = nullptr;
+        for (const char* key : {"bank", "addr", "encoding", "replacement"})
+            if (!missing && rec.find(key) == rec.end()) missing = key;
+        if (missing) {
+            fprintf(stderr, "[TextOverride] JSON: record %zu refused: no \"%s\" member\n", number, missing);
+            continue;
+        }
+        const char* not_text = nullptr;
+        for (const char* key : {"addr", "encoding", "replacement"})
+            if (!not_text && !rec.find(key)->is_string()) not_text = key;
+        if (not_text) {
+            fprintf(stderr, "[TextOverride] JSON: record %zu refused: its \"%s\" is %.40s, not a string\n", number,
+                    not_text, rec.find(not_text)->dump().c_str());
+            continue;
+        }
+        std::string addr = json_text(*rec.find("addr")), encoding = text_of(*rec.find("encoding"), 31),
+                    replacement = json_text(*rec.find("replacement"));
         if (replacement.empty()) continue;
         // Used whole or not at all: a text the patch cannot hold is refused.
         if (replacement.size() > TEXT_REPLACEMENT_MAX || replacement.find('\0') != std::string::npos) {
-            fprintf(stderr, "[TextOverride] JSON: replacement \"%.40s...\" refused: %zu characters%s (at most %zu)\n",
-                    replacement.c_str(), replacement.size(),
+            fprintf(stderr,
+                    "[TextOverride] JSON: record %zu: replacement \"%.40s...\" refused: "
+                    "%zu characters%s (at most %zu)\n",
+                    number, replacement.c_str(), replacement.size(),
                     replacement.find('\0') != std::string::npos ? " with a NUL among them" : "", TEXT_REPLACEMENT_MAX);
             continue;
         }
         int bank = 0;
-        if (!bank_of(raw, n, &bank)) {
-            fprintf(stderr, "[TextOverride] JSON: bank %.40s out of range\n", bank_text(raw, n).c_str());
+        std::string why;
+        if (!bank_of(*rec.find("bank"), &bank, &why)) {
+            fprintf(stderr, "[TextOverride] JSON: record %zu refused: %s\n", number, why.c_str());
             continue;
         }
         uint16_t a = 0;
         if (!addr_of(addr, &a)) {
-            fprintf(stderr, "[TextOverride] JSON: addr \"%.40s\" out of range\n", addr.c_str());
+            fprintf(stderr, "[TextOverride] JSON: record %zu refused: addr \"%.40s\" out of range\n", number,
+                    addr.c_str());
             continue;
         }
         const TextEncoding* enc = nullptr;
@@ -301,15 +376,16 @@ int load_json(const char* path) {
             }
         }
         if (!enc || !enc->encoder) {
-            fprintf(stderr, "[TextOverride] JSON: unknown encoding \"%s\"\n", encoding.c_str());
+            fprintf(stderr, "[TextOverride] JSON: record %zu refused: unknown encoding \"%s\"\n", number,
+                    encoding.c_str());
             continue;
         }
         if (text_override_patch_prg_ascii(bank, a, replacement.c_str(), enc->encoder, enc->terminator))
             count++;
         else
-            fprintf(stderr, "[TextOverride] JSON: patch failed bank%d $%04X \"%s\"\n", bank, a, replacement.c_str());
+            fprintf(stderr, "[TextOverride] JSON: record %zu: patch failed bank%d $%04X \"%s\"\n", number, bank, a,
+                    replacement.c_str());
     }
-    if (r.status == JsonStatus::StoppedBetweenRecords) fprintf(stderr, "[TextOverride] JSON: expected '{' or ']'\n");
     free(text);
     printf("[TextOverride] %d override(s) loaded from \"%s\"\n", count, s_json_path);
     return count;

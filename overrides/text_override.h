@@ -10,7 +10,10 @@ typedef uint8_t (*text_encoder_fn)(char c);
 void text_override_init();
 void text_override_register_encoding(const char* name, text_encoder_fn encoder, uint8_t terminator);
 text_encoder_fn text_override_find_encoding(const char* name);
-// Applies every patch of the file; the number applied, or -1.
+// The longest path of the file (it is kept for the reload).
+constexpr unsigned TEXT_OVERRIDE_PATH_MAX = 511;
+// Applies every patch of the file; the number applied, or -1 (a path longer
+// than TEXT_OVERRIDE_PATH_MAX too: never cut to another file's).
 int text_override_load_json(const char* path);
 void text_override_reload_if_changed();
 

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "tools/tool_hooks.h"
@@ -276,6 +277,7 @@ struct FilePlace {
     int place = -1;      // OK, NO_SRAM: the resume point
     std::string where;   // UNKNOWN: where the file was taken
     size_t sram_at = 0;  // OK: offset of the cartridge RAM in the file
+    size_t end = 0;      // OK, UNKNOWN with its cartridge RAM: where the section ends
 };
 
 FilePlace read_place(const uint8_t* d, size_t len) {
@@ -291,6 +293,7 @@ FilePlace read_place(const uint8_t* d, size_t len) {
         if (r.place < 0) {
             r.what = FilePlace::UNKNOWN;
             r.where = "place " + std::to_string(p[5]);
+            if (left - at >= TK_SRAM_SIZE) r.end = SAVESTATE_FILE_SIZE + at + TK_SRAM_SIZE;
             return r;
         }
     } else if (p[4] == PLACE_VERSION_NAMES) {
@@ -312,6 +315,7 @@ FilePlace read_place(const uint8_t* d, size_t len) {
         if (r.place < 0) {
             r.what = FilePlace::UNKNOWN;
             r.where = names.size() >= 2 ? names[names.size() - 2] : names.empty() ? "(none)" : names[0];
+            if (left - at >= TK_SRAM_SIZE) r.end = SAVESTATE_FILE_SIZE + at + TK_SRAM_SIZE;
             return r;
         }
     } else {
@@ -323,6 +327,7 @@ FilePlace read_place(const uint8_t* d, size_t len) {
     }
     r.what = FilePlace::OK;
     r.sram_at = SAVESTATE_FILE_SIZE + at;
+    r.end = r.sram_at + TK_SRAM_SIZE;
     return r;
 }
 
@@ -396,6 +401,9 @@ int save_now(const char* path, int place) {
     return write_file(path, s_file, len);
 }
 
+// The size of the file read last (it may hold more than s_file).
+uint64_t s_file_bytes = 0;
+
 // Reads and checks a file, with a message for each refusal. The image is in
 // s_file, its length in *len.
 int read_checked(const char* path, size_t* len) {
@@ -412,6 +420,8 @@ int read_checked(const char* path, size_t* len) {
     file_write_protect(path, "a save state", FileKind::SaveState);
     size_t n = fread(s_file, 1, sizeof s_file, f);
     bool read_error = ferror(f) != 0;
+    struct stat st;
+    s_file_bytes = fstat(fileno(f), &st) == 0 && (uint64_t)st.st_size > n ? (uint64_t)st.st_size : n;
     fclose(f);
     if (read_error) {
         fprintf(stderr, "[SaveState] Read error in %s\n", path);
@@ -436,6 +446,20 @@ int read_checked(const char* path, size_t* len) {
     }
     *len = n;
     return 1;
+}
+
+// A state ends with its place section and cartridge RAM when it has them,
+// else with the machine block: bytes after that are no part of any state
+// this program writes, and the file is refused with their count.
+// taken_up: the game is to be taken up from the file (else only the block
+// is loaded), for the message.
+int ends_where_it_should(const char* path, size_t len, bool taken_up) {
+    const FilePlace fp = read_place(s_file, len);
+    const uint64_t end = fp.end ? fp.end : SAVESTATE_FILE_SIZE;
+    if (s_file_bytes <= end) return 1;
+    fprintf(stderr, "[SaveState] Cannot %s %s: %llu byte(s) after the end of the state\n", taken_up ? "resume" : "load",
+            path, (unsigned long long)(s_file_bytes - end));
+    return 0;
 }
 
 // Offset of the cartridge RAM of the file being taken up.
@@ -557,7 +581,7 @@ int savestate_load(const char* given) {
     if (!read_checked(path, &len)) return 0;
     if (runtime_on_game_stack()) {
         int place = file_place(path, len);
-        if (place < 0) return 0;
+        if (place < 0 || !ends_where_it_should(path, len, true)) return 0;
         cancel_pending(("the load of " + real).c_str());
         apply_file_state(true);
         s_armed_place = place;
@@ -568,6 +592,7 @@ int savestate_load(const char* given) {
         int n = 0;
         g_wait_place = places(&n)[place].id;
     } else {
+        if (!ends_where_it_should(path, len, false)) return 0;
         apply_file_state(false);
     }
     printf("[SaveState] Loaded from %s (frame %llu)\n", path, (unsigned long long)g_frame_count);
@@ -581,7 +606,7 @@ int savestate_load_at_start(const char* given) {
     size_t len = 0;
     if (!read_checked(path, &len)) return 0;
     int place = file_place(path, len);
-    if (place < 0) return 0;
+    if (place < 0 || !ends_where_it_should(path, len, true)) return 0;
     cancel_pending(("the load of " + real).c_str());
     apply_file_state(true);
     s_resume_state = s_image_state;

@@ -3,6 +3,7 @@
 #include "runtime/game_stack.h"
 #include "host/game_layer/game.h"
 #include "base/file_write.h"
+#include "base/settings_file.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,12 +28,13 @@
 
 namespace {
 
-// 1 when path names a regular file that can be read (of at most max_bytes,
-// -1: any size). Anything else there (a FIFO, which a plain open would wait
-// on; a directory; a device; a file too large) is named and counts as
-// absent.
-int file_readable(const char* path, long max_bytes = -1) {
-    FILE* f = file_open_input(path, "[Game] ", "taken as absent", max_bytes);
+// 1 when the settings file path (found by its name, not given) is there to
+// be used: a regular file that can be read, of at most max_bytes, the user's
+// own and written by nobody else. Anything else there (a FIFO, which a plain
+// open would wait on; a directory; a device; a file too large; another
+// user's file) is named with what follows (then) and counts as absent.
+int setting_present(const char* path, const char* then, long max_bytes) {
+    FILE* f = file_open_setting(path, "[Game] ", then, max_bytes);
     if (!f) return 0;
     fclose(f);
     return 1;
@@ -125,12 +127,13 @@ static void opt_emulated(const char*, long long) {
 
 static const Option GAME_OPTIONS[] = {
     {"--tcp-port", OptionValue::Number, 0, 65535, "PORT", "debug server port, 0-65535 (4370)", opt_tcp_port},
-    {"--tiles", OptionValue::Text, 0, 0, "DIR", "graphics overrides (tiles/ by itself when tiles/manifest.json exists)",
-     opt_tiles},
+    {"--tiles", OptionValue::Text, 0, (long long)CHR_TILES_DIR_MAX, "DIR",
+     "graphics overrides (tiles/ by itself when tiles/manifest.json exists)", opt_tiles},
     {"--tile-dump", OptionValue::None, 0, 0, "", "write new CHR transfers as PNGs under tiles/", opt_tile_dump},
     {"--tile-compile", OptionValue::Text, 0, 0, "DIR", "convert DIR's PNGs to .chr.bin caches, then exit",
      opt_tile_compile},
-    {"--text-overrides", OptionValue::Text, 0, 0, "FILE", "text replacements (JSON)", opt_text_overrides},
+    {"--text-overrides", OptionValue::Text, 0, TEXT_OVERRIDE_PATH_MAX, "FILE", "text replacements (JSON)",
+     opt_text_overrides},
     {"--password", OptionValue::Text, 0, 0, "TEXT", "typed into the mantra screen", opt_password},
     {"--verify", OptionValue::None, 0, 0, "", "verify mode (no reference emulator: runs natively)", opt_verify},
     {"--emulated", OptionValue::None, 0, 0, "", "emulated mode (no reference emulator: runs natively)",
@@ -180,10 +183,12 @@ void game_on_init(const char* cartridge_path) {
         text_override_load_json(s_options.text_override_path.c_str());
     }
 
-    if (!s_options.chr_overrides_on && file_readable("tiles/manifest.json")) {
+    if (!s_options.chr_overrides_on && setting_present("tiles/manifest.json", "graphics overrides stay off", -1)) {
         s_options.chr_overrides_on = 1;
         s_options.load_manifest = 1;
         s_options.tile_dir = "tiles";
+        // Its reloads are held to the same rule.
+        chr_override_manifest_found(1);
         printf("[ChrOverride] Auto-detected tiles/manifest.json\n");
     }
 
@@ -193,7 +198,7 @@ void game_on_init(const char* cartridge_path) {
         if (s_options.load_manifest) chr_override_load_manifest(s_options.tile_dir.c_str());
     }
 
-    if (file_readable("debug.ini", FILE_TEXT_MAX_BYTES)) {
+    if (setting_present("debug.ini", "the debug server is not started by it", FILE_TEXT_MAX_BYTES)) {
         file_write_protect("debug.ini", "debug.ini");
         s_options.debug_server_on = 1;
         printf("[Debug] debug.ini found \xE2\x80\x94 TCP debug server enabled%s\n",

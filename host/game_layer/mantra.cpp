@@ -12,6 +12,7 @@
 #include "host/game_layer/mantra.h"
 #include "host/game_layer/xfer_queue.h"
 #include "base/file_write.h"
+#include "base/settings_file.h"
 
 #include <cstdio>
 #include <cstring>
@@ -37,7 +38,7 @@ int mantra_char_code(char ch) {
 void mantra_set_pending(const char* text) { s_pending_mantra = text; }
 
 int mantra_load_file(const char* path) {
-    FILE* f = file_open_input(path, "[Password] ", "ignored", FILE_TEXT_MAX_BYTES);
+    FILE* f = file_open_setting(path, "[Password] ", "ignored", FILE_TEXT_MAX_BYTES);
     if (!f) return 0;
     file_write_protect(path, "saves.txt");
     char line[256];

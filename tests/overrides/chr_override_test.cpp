@@ -249,6 +249,57 @@ TEST_F(ChrOverride, CompanionSuppliesLeadAndTrailOrStaysZero) {
     EXPECT_EQ(g_overrides[0].data_len, 48);
 }
 
+// An override file, or a companion, larger than pattern memory is refused
+// by its size, never read (the large files are sparse: a read would take
+// the test's time and memory); one of exactly 8 KiB is used whole.
+TEST_F(ChrOverride, FilesLargerThanPatternMemoryAreRefused) {
+    auto sized = [&](const std::string& name, off_t size) {
+        std::string path = dir + "/" + name;
+        tk_write_file(path, {0x11, 0x22});
+        ASSERT_EQ(truncate(path.c_str(), size), 0) << path;
+    };
+    sized("page.bin", 8192);
+    sized("more.bin", 8193);
+    sized("huge.bin", off_t(64) << 20);
+    std::vector<uint8_t> tiles = pattern_bytes(1, 9);
+    ASSERT_EQ(chr_write_png((dir + "/t.png").c_str(), tiles.data(), 16), 0);
+    sized("t.bin", off_t(32) << 20);
+    snprintf(g_tiles_dir, sizeof g_tiles_dir, "%s", dir.c_str());
+    const struct {
+        const char* file;
+        int loaded;
+        int data_len;
+        const char* message;
+    } cases[] = {
+        {"page.bin", 1, 8192, nullptr},
+        {"more.bin", 0, 0, "Override file too large (8193 bytes, at most 8192)"},
+        {"huge.bin", 0, 0, "Override file too large (67108864 bytes, at most 8192)"},
+        // Without its companion: the PNG's whole tiles alone.
+        {"t.png", 1, 16, "Override file too large (33554432 bytes, at most 8192)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string text = std::string("{\"overrides\":[{\"ppu_addr\":8,\"lead_bytes\":8,\"trail_bytes\":8,\"file\":\"") +
+                           c.file + "\"}]}";
+        if (strcmp(c.file, "t.png") != 0)
+            text = std::string("{\"overrides\":[{\"file\":\"") + c.file + "\"}]}";
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(parse_manifest(text.c_str()), c.loaded);
+        testing::internal::GetCapturedStdout();
+        std::string err = testing::internal::GetCapturedStderr();
+        if (c.loaded) {
+            EXPECT_EQ(g_overrides[0].data_len, c.data_len);
+        }
+        if (c.message) {
+            EXPECT_NE(err.find(c.message), std::string::npos) << err;
+        } else {
+            EXPECT_EQ(err, "");
+        }
+    }
+    EXPECT_EQ(std::vector<uint8_t>(g_overrides[0].data, g_overrides[0].data + 16), tiles);
+}
+
 // ---- capture and replacement ----
 
 TEST_F(ChrOverride, UploadIsReplacedByFirstMatchingEntry) {
@@ -339,6 +390,42 @@ TEST_F(ChrOverride, InactiveOverridesLeaveUploadsAlone) {
     upload(0x0000, std::vector<uint8_t>(16, 0x44));
     chr_override_frame_end();
     EXPECT_EQ(g_chr_ram[0], 0x44);
+}
+
+// A manifest found by its name is read, at the start and at each reload,
+// only while it is the user's own and nobody else can write it; a manifest
+// named by the user is read either way.
+TEST_F(ChrOverride, FoundManifestIsReadOnlyWhileNobodyElseCanWriteIt) {
+    tk_write_file(dir + "/r.bin", std::vector<uint8_t>(16, 0xA1));
+    const char* manifest = "{\"overrides\":[{\"ppu_addr\":\"0x0300\",\"file\":\"r.bin\"}]}";
+    const std::string path = dir + "/manifest.json";
+    tk_write_file(path, std::vector<uint8_t>(manifest, manifest + strlen(manifest)));
+    ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+    chr_override_init();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(chr_override_load_manifest(dir.c_str()), 1);  // named: the user's choice
+    chr_override_manifest_found(1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(chr_override_load_manifest(dir.c_str()), -1);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "[ChrOverride] " + path + ": others can write it (mode 0666); no overrides loaded from it\n");
+
+    ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+    EXPECT_EQ(chr_override_load_manifest(dir.c_str()), 1);
+    // Made writable by others and changed: the reload does not read it.
+    std::string other = "{\"overrides\":[{\"ppu_addr\":\"0x0300\",\"file\":\"x.bin\"}]}";
+    tk_write_file(dir + "/x.bin", std::vector<uint8_t>(16, 0xC3));
+    tk_write_file(path, std::vector<uint8_t>(other.begin(), other.end()));
+    ASSERT_EQ(chmod(path.c_str(), 0622), 0);
+    set_mtime(path, 2000000);
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 60; i++) chr_override_reload_if_changed();
+    err = testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStdout();
+    EXPECT_NE(err.find(path + ": others can write it (mode 0622)"), std::string::npos) << err;
+    upload(0x0300, std::vector<uint8_t>(16, 0));
+    chr_override_frame_end();
+    EXPECT_EQ(g_chr_ram[0x300], 0xA1);
 }
 
 TEST_F(ChrOverride, ChangedAssetIsPickedUpOnTheSixtiethCheck) {

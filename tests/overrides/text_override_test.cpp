@@ -79,8 +79,14 @@ TEST_F(TextOverride, RefusedPatchesAreNotCounted) {
         {"missing field", R"([{"bank":1,"addr":"8000","replacement":"x"}])", 0, -1, 0, 0},
         {"empty replacement", R"([{"bank":1,"addr":"8000","encoding":"ASCII","replacement":""}])", 0, -1, 0, 0},
         {"not an array", R"({"bank":1})", -1, -1, 0, 0},
-        {"malformed member ends the load",
+        {"a bad record is refused, the ones after it load",
          R"([{"bank":1,"addr":"8000","encoding":"ASCII","replacement":"x"},{"bank":x},{"bank":1,"addr":"8100","encoding":"ASCII","replacement":"y"}])",
+         2, 1, 0x8100, 'y'},
+        {"something other than a record ends the load",
+         R"([{"bank":1,"addr":"8000","encoding":"ASCII","replacement":"x"},7,{"bank":1,"addr":"8100","encoding":"ASCII","replacement":"y"}])",
+         1, 1, 0x8100, 0x77},
+        {"a record the text ends in is not read",
+         R"([{"bank":1,"addr":"8000","encoding":"ASCII","replacement":"x"},{"bank":1,"addr":"8100","encoding":"ASCII","replacement":"y")",
          1, 1, 0x8100, 0x77},
     };
     for (const Refusal& c : cases) {
@@ -128,12 +134,43 @@ TEST_F(TextOverride, NumbersOutOfRangeAreRefusedNotWrapped) {
         text_override_init();
         text_override_register_encoding("ASCII", ascii_encode, 0);
     }
-    // A bad bank ends the load as before, wherever the number would land.
-    ASSERT_TRUE(tk_machine_start(tk_cart_new(8, 0, 1, 0x77)));
-    EXPECT_EQ(load(R"([{"bank":"1","addr":"8000","encoding":"ASCII","replacement":"x"},
-                      {"bank":2,"addr":"8000","encoding":"ASCII","replacement":"y"}])"),
-              0);
-    EXPECT_EQ(bank_bytes(2, 0x8000, 1), std::vector<uint8_t>{0x77});
+}
+
+// A record with a member of the wrong kind is refused, named by its number
+// and the member; the records around it load.
+TEST_F(TextOverride, BadMemberRefusesItsRecordOnly) {
+    const std::string A = R"("addr":"8000")", E = R"("encoding":"ASCII")", R = R"("replacement":"y")";
+    const struct {
+        std::string record;  // the middle one, for bank 2
+        const char* message;
+    } cases[] = {
+        {R"("bank":-1,)" + A + E + R, "record 2 refused: bank -1 out of range"},
+        {R"("bank":1.0,)" + A + E + R, "record 2 refused: \"bank\" cannot be read"},
+        {R"("bank":"1",)" + A + E + R, "record 2 refused: bank \"1\" is not a whole number"},
+        {R"("bank":"12",)" + A + E + R, "record 2 refused: bank \"12\" is not a whole number"},
+        {R"("bank":true,)" + A + E + R, "record 2 refused: bank true is not a whole number"},
+        {R"("bank":[2],)" + A + E + R, "record 2 refused: bank [2] is not a whole number"},
+        {R"("bank":2,"addr":32768,)" + E + R, "record 2 refused: its \"addr\" is 32768, not a string"},
+        {R"("bank":2,"encoding":1,)" + A + R, "record 2 refused: its \"encoding\" is 1, not a string"},
+        {R"("bank":2,"replacement":{"t":"y"},)" + A + E,
+         "record 2 refused: its \"replacement\" is {\"t\":\"y\"}, not a string"},
+        {R"("bank" 2,)" + A + E + R, "record 2 refused: \"bank\" (no colon after it) cannot be read"},
+        {R"("note":"a}b{\"","bank":-2,)" + A + E + R, "record 2 refused: bank -2 out of range"},
+        {R"("bank":2,)" + A + E, "record 2 refused: no \"replacement\" member"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record);
+        ASSERT_TRUE(tk_machine_start(tk_cart_new(8, 0, 1, 0x77)));
+        std::string json = R"([{"bank":1,"addr":"8000","encoding":"ASCII","replacement":"x"},{)" + c.record +
+                           R"(},{"bank":3,"addr":"8000","encoding":"ASCII","replacement":"z"}])";
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(load(json), 2);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("[TextOverride] JSON: " + std::string(c.message)), std::string::npos) << err;
+        EXPECT_EQ(bank_bytes(1, 0x8000, 1), std::vector<uint8_t>{'x'});
+        EXPECT_EQ(bank_bytes(2, 0x8000, 1), std::vector<uint8_t>{0x77});
+        EXPECT_EQ(bank_bytes(3, 0x8000, 1), std::vector<uint8_t>{'z'});
+    }
 }
 
 // A replacement is used whole (up to the 64 characters a patch holds) or

@@ -127,6 +127,8 @@ TEST_F(ProgramPlaces, LoadStateThatCannotBeTakenUpEndsTheStart) {
     ASSERT_GT(play.size(), SAVESTATE_FILE_SIZE);
     std::vector<uint8_t> bare(play.begin(), play.begin() + SAVESTATE_FILE_SIZE);
     std::vector<uint8_t> no_sram(play.begin(), play.begin() + SAVESTATE_FILE_SIZE + 6);
+    std::vector<uint8_t> longer = play;
+    longer.insert(longer.end(), 4096, 0xA5);
     const struct {
         const char* name;
         std::string path;
@@ -135,6 +137,7 @@ TEST_F(ProgramPlaces, LoadStateThatCannotBeTakenUpEndsTheStart) {
         {"missing", dir + "/missing.sav", "[SaveState] Cannot open: "},
         {"no place", tk_write_file(dir + "/bare.sav", bare), "no place recorded"},
         {"no cartridge RAM", tk_write_file(dir + "/no_sram.sav", no_sram), "cartridge RAM section is missing"},
+        {"bytes after its end", tk_write_file(dir + "/longer.sav", longer), "4096 byte(s) after the end of the state"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

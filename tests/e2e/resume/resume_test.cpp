@@ -317,6 +317,8 @@ TEST_F(ResumeFlow, FilesThatCannotBeResumedAreRefusedAndChangeNothing) {
         {"an unknown place", with_id(9), "taken in place 9"},
         {"the mantra screen", with_id(WAIT_MANTRA), "taken in place 5"},
         {"cartridge RAM cut", with_id(WAIT_PLAY, 100), "cartridge RAM section is missing or cut"},
+        {"bytes after the cartridge RAM", [&] { auto f = with_id(WAIT_PLAY); f.insert(f.end(), 4096, 0); return f; }(),
+         "4096 byte(s) after the end of the state"},
         {"another section", [&] { auto f = with_id(WAIT_PLAY); f[SAVESTATE_FILE_SIZE] = 'X'; return f; }(),
          "malformed or cut"},
         {"the game's note of its bank not the mapped one", [&] { auto f = with_id(WAIT_PLAY); f[16 + 0x100] = 3; return f; }(),

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "host/runner.h"
 #include "kit/cartridge.h"
 #include "kit/loopback.h"
+#include "overrides/chr_override.h"
 #include "overrides/text_override.h"
 #include "runtime/nes.h"
 #include "runtime/recomp_stack.h"
@@ -148,11 +150,42 @@ TEST_F(Options, StateAfterOptions) {
     EXPECT_EQ(g_run_mode, 2);
 }
 
-TEST_F(Options, LongPathsAreKeptWhole) {
-    std::string long_dir(5000, 'd');
-    ASSERT_EQ(scan({"--tiles", long_dir, "--text-overrides", long_dir + "x"}), 1);
-    EXPECT_EQ(std::string(opts().tile_dir), long_dir);
-    EXPECT_EQ(std::string(opts().text_override_path), long_dir + "x");
+// A path is kept whole up to the longest its buffer holds, and one longer is
+// refused (the start ends), never cut to another file's name.
+TEST_F(Options, LongPathsAreKeptWholeOrRefused) {
+    const std::string dir(CHR_TILES_DIR_MAX, 'd'), file(TEXT_OVERRIDE_PATH_MAX, 'f');
+    ASSERT_EQ(scan({"--tiles", dir, "--text-overrides", file}), 1);
+    EXPECT_EQ(std::string(opts().tile_dir), dir);
+    EXPECT_EQ(std::string(opts().text_override_path), file);
+    const struct {
+        const char* option;
+        std::string value;
+        std::string err;
+    } cases[] = {
+        {"--tiles", dir + "x",
+         "[Runner] --tiles: the DIR is 498 characters long, more than the 497 it may have: " + dir.substr(0, 40) +
+             "...\n"},
+        {"--text-overrides", file + "x",
+         "[Runner] --text-overrides: the FILE is 512 characters long, more than the 511 it may have: " +
+             file.substr(0, 40) + "...\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        game_layer_reset();
+        std::string err;
+        EXPECT_EQ(scan({c.option, c.value}, nullptr, &err), 0);
+        EXPECT_EQ(err, c.err);
+        EXPECT_EQ(opts().chr_overrides_on, 0);
+        EXPECT_EQ(opts().text_overrides_on, 0);
+    }
+    // Nor do the readers themselves cut one.
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(chr_override_load_manifest((dir + "x").c_str()), -1);
+    EXPECT_EQ(text_override_load_json((file + "x").c_str()), -1);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("[ChrOverride] Tiles directory name of 498 characters (at most 497) not used"), std::string::npos)
+        << err;
+    EXPECT_NE(err.find("[TextOverride] Path of 512 characters (at most 511) not used"), std::string::npos) << err;
 }
 
 // The runner's options and the game layer's come from one table, so the
@@ -329,6 +362,69 @@ TEST_F(StartUp, FifosAndDirectoriesAreNamedAndTakenAsAbsent) {
         EXPECT_EQ(out.find("debug.ini found"), std::string::npos) << out;
         (void)!system("rm -rf debug.ini tiles saves.txt");
     }
+}
+
+// The settings the start-up finds by their names (debug.ini,
+// tiles/manifest.json, saves.txt), each made by `plant`: one another user
+// could have left (not the user's, or written by others) is named with its
+// owner or mode and ignored, and nothing starts from it. The user's own
+// (0644) is used.
+void expect_settings_ignored(const std::function<void(const char*)>& plant, const char* reason) {
+    mkdir("tiles", 0755);
+    for (const char* name : {"debug.ini", "tiles/manifest.json", "saves.txt"}) {
+        FILE* f = fopen(name, "wb");
+        ASSERT_NE(f, nullptr) << name;
+        fputs(strcmp(name, "saves.txt") == 0 ? "PLANTED\n" : "{}", f);
+        fclose(f);
+        plant(name);
+    }
+    game_layer_reset();
+    // Should the server start after all, it is on a port of its own.
+    ASSERT_EQ(scan({"--tcp-port", std::to_string(kit_free_port())}), 1);
+    ::testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStdout();
+    game_on_init("");
+    std::string out = ::testing::internal::GetCapturedStdout();
+    std::string err = ::testing::internal::GetCapturedStderr();
+    if (opts().debug_server_on) debug_server_shutdown();
+    for (const char* name : {"debug.ini", "tiles/manifest.json", "saves.txt"})
+        EXPECT_NE(err.find(std::string(name) + ": " + reason), std::string::npos) << name << "\n" << err;
+    EXPECT_EQ(opts().debug_server_on, 0);
+    EXPECT_EQ(opts().chr_overrides_on, 0);
+    EXPECT_EQ(mantra_pending(), nullptr);
+    EXPECT_EQ(out.find("debug.ini found"), std::string::npos) << out;
+    (void)!system("rm -rf debug.ini tiles saves.txt");
+}
+
+TEST_F(StartUp, SettingsOthersCanWriteAreIgnored) {
+    expect_settings_ignored([](const char* name) { ASSERT_EQ(chmod(name, 0666), 0); },
+                            "others can write it (mode 0666); ");
+    expect_settings_ignored([](const char* name) { ASSERT_EQ(chmod(name, 0602), 0); },
+                            "others can write it (mode 0602); ");
+}
+
+TEST_F(StartUp, SettingsOfAnotherUserAreIgnored) {
+    TK_REQUIRE_ROOT("needs root to give files to another user (uid 65534)");
+    expect_settings_ignored([](const char* name) { ASSERT_EQ(chown(name, 65534, 65534), 0); },
+                            "owned by uid 65534, not by this user; ");
+    // The user's own, but a group of others may write it.
+    expect_settings_ignored(
+        [](const char* name) {
+            ASSERT_EQ(chown(name, geteuid(), 65534), 0);
+            ASSERT_EQ(chmod(name, 0664), 0);
+        },
+        "others can write it (mode 0664, group 65534); ");
+    // Another user's link to the user's own files.
+    mkdir("mine", 0755);
+    expect_settings_ignored(
+        [](const char* name) {
+            std::string own = std::string("mine/") + (strchr(name, '/') ? "manifest.json" : name);
+            ASSERT_EQ(rename(name, own.c_str()), 0);
+            std::string target = std::string(strchr(name, '/') ? "../" : "") + own;
+            ASSERT_EQ(symlink(target.c_str(), name), 0);
+            ASSERT_EQ(lchown(name, 65534, 65534), 0);
+        },
+        "a link owned by uid 65534, not by this user; ");
 }
 
 // A manifest that is a directory, given with --tiles: named as such, not

@@ -123,4 +123,52 @@ TEST(KeybindsFile, NoRegularFileIsNamedAndTheDefaultsStay) {
     }
 }
 
+// keybinds.ini another user could have left beside the program (not the
+// user's, or written by others): named with its owner or mode, not read, not
+// replaced by the defaults, and the defaults stay. The user's own is read.
+struct PlantedIni {
+    const char* name;
+    uid_t uid;  // 0: the user's
+    gid_t gid;  // 0: left as made
+    mode_t mode;
+    const char* reason;  // null: read
+};
+
+void expect_planted_ini(const PlantedIni& c) {
+    SCOPED_TRACE(c.name);
+    const std::string text = "[player1]\na = Q\n";
+    TempDir dir;
+    std::string ini = dir / "keybinds.ini";
+    tk_write_file(ini, std::vector<uint8_t>(text.begin(), text.end()));
+    if (c.uid || c.gid) {
+        ASSERT_EQ(chown(ini.c_str(), c.uid ? c.uid : geteuid(), c.gid ? c.gid : getegid()), 0);
+    }
+    ASSERT_EQ(chmod(ini.c_str(), c.mode), 0);
+    Init r = init(dir / "prog");
+    if (!c.reason) {
+        EXPECT_EQ(r.result, 1);
+        EXPECT_EQ(keybinds_get()->p1_keys[0], 20);  // Q
+        return;
+    }
+    EXPECT_EQ(r.result, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "[Keybinds] Cannot read " + ini + ": " + c.reason + "; the default bindings stay in force\n");
+    EXPECT_EQ(keybinds_get()->p1_keys[0], 29);  // Z, the default
+    EXPECT_EQ(tk_read_text(ini), text);
+}
+
+TEST(KeybindsFile, FileOthersCanWriteIsNotReadNorReplaced) {
+    for (const PlantedIni& c : {PlantedIni{"own, 0644", 0, 0, 0644, nullptr},
+                                PlantedIni{"own, 0666", 0, 0, 0666, "others can write it (mode 0666)"}})
+        expect_planted_ini(c);
+}
+
+TEST(KeybindsFile, AnotherUsersFileIsNotReadNorReplaced) {
+    TK_REQUIRE_ROOT("needs root to give files to another user (uid 65534)");
+    for (const PlantedIni& c :
+         {PlantedIni{"another user's", 65534, 65534, 0644, "owned by uid 65534, not by this user"},
+          PlantedIni{"a group of others may write it", 0, 65534, 0664, "others can write it (mode 0664, group 65534)"}})
+        expect_planted_ini(c);
+}
+
 }  // namespace

@@ -187,8 +187,13 @@ TEST(Keybinds, LinesOfTheFile) {
          [](KeyBinds& b) { b.p2_keys[3] = 40; b.p2_keys[2] = 41; }},
         {"[player1]\na = Space\n[extra]\nb = Space\n", [](KeyBinds& b) { b.p1_keys[0] = 44; }},
         {"# a = Space\n; b = Space\n[player1]\n#a = Space\n", nullptr},
-        // A line longer than 255 characters is read in pieces.
-        {"[player1]\n" + std::string(255, ' ') + "a = Space\n", [](KeyBinds& b) { b.p1_keys[0] = 44; }},
+        // A line longer than 255 characters is dropped whole: its tail is no
+        // line of its own. One of 255 (with its CR LF) is read.
+        {"[player1]\n" + std::string(255, ' ') + "a = Space\n", nullptr},
+        {"[player1]\n#" + std::string(254, '-') + "a = Q\nb = Space\n", [](KeyBinds& b) { b.p1_keys[1] = 44; }},
+        {"[player1]\na = Space" + std::string(246, ' ') + "\r\nb = Q\n",
+         [](KeyBinds& b) { b.p1_keys[0] = 44; b.p1_keys[1] = 20; }},
+        {"[player1]\n#" + std::string(400, '-') + "a = Q", nullptr},
         {"[zapper]\nmouse = Yes\ncrosshair = 1\n",
          [](KeyBinds& b) { b.zapper_mouse = 1; b.zapper_crosshair = 1; }},
         {"[zapper]\nmouse = on\n", nullptr},
@@ -209,6 +214,11 @@ TEST(Keybinds, LinesOfTheFile) {
         load_text(dir, c.text);
         expect_binds_eq(*keybinds_get(), want, c.text);
     }
+    ::testing::internal::CaptureStderr();
+    load_text(dir, "[player1]\n#" + std::string(300, '-') + "\n");
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find(
+                  "[Keybinds] " + dir + "/keybinds.ini: line 2 is longer than 255 characters; it is ignored"),
+              std::string::npos);
 }
 
 TEST(Keybinds, PathBesideTheProgram) {

@@ -147,6 +147,47 @@ TEST_F(Launcher, RomCfgThatIsNoRegularFileIsNamedAndAbsent) {
     rmdir("rom.cfg");
 }
 
+// rom.cfg another user could have left in the working directory (not the
+// user's, or written by others) picks no cartridge: it is named with its
+// owner or mode, and left as it is. The user's own is read.
+TEST_F(Launcher, RomCfgOthersCanWriteIsNoRememberedPath) {
+    const struct {
+        mode_t mode;
+        const char* reason;  // null: used
+    } cases[] = {{0644, nullptr}, {0646, "others can write it (mode 0646)"}, {0602, "others can write it (mode 0602)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        unlink("rom.cfg");
+        tk_write_file("rom.cfg", {'x', '.', 'n', 'e', 's', '\n'});
+        ASSERT_EQ(chmod("rom.cfg", c.mode), 0);
+        g_runner_calls = 0;
+        std::string err;
+        int rc = run({}, &err);
+        if (!c.reason) {
+            EXPECT_EQ(rc, 0);
+            EXPECT_EQ(g_runner_calls, 1);
+            continue;
+        }
+        EXPECT_EQ(rc, 1);
+        EXPECT_EQ(g_runner_calls, 0);
+        EXPECT_EQ(err.rfind(std::string("[Launcher] rom.cfg: ") + c.reason, 0), 0u) << err;
+        EXPECT_NE(err.find("; no remembered cartridge\n" + std::string(kNoRom)), std::string::npos) << err;
+        EXPECT_EQ(tk_read_text("rom.cfg"), "x.nes\n");
+    }
+}
+
+TEST_F(Launcher, RomCfgOfAnotherUserIsNoRememberedPath) {
+    TK_REQUIRE_ROOT("needs root to give files to another user (uid 65534)");
+    tk_write_file("rom.cfg", {'x', '.', 'n', 'e', 's', '\n'});
+    ASSERT_EQ(chown("rom.cfg", 65534, 65534), 0);
+    std::string err;
+    EXPECT_EQ(run({}, &err), 1);
+    EXPECT_EQ(g_runner_calls, 0);
+    EXPECT_EQ(err, std::string("[Launcher] rom.cfg: owned by uid 65534, not by this user; no remembered cartridge\n") +
+                       kNoRom);
+    EXPECT_EQ(tk_read_text("rom.cfg"), "x.nes\n");
+}
+
 TEST_F(Launcher, OverlongRomCfgLineIsNoPath) {
     std::string longline(LAUNCHER_PATH_MAX + 1, 'a');
     longline += "\n";

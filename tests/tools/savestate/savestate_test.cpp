@@ -220,30 +220,35 @@ TEST_F(SaveStateTest, BadFilesAreRefusedAndLeaveTheMachineUntouched) {
     expect_same(*before, *take_image());
 }
 
-// A file with bytes after its block loads; the extra bytes are ignored.
-TEST_F(SaveStateTest, BytesAfterTheBlockAreIgnored) {
+// A state file ends with its state: bytes after it (one, a page, more than
+// the reader's buffer holds) are counted and the file is refused, leaving the
+// machine as it was. A memory image keeps its rule: bytes after the block
+// are not looked at.
+TEST_F(SaveStateTest, BytesAfterTheStateAreRefused) {
     scramble(1);
     std::string good = dir + "/good.sav";
     ASSERT_EQ(savestate_save(good.c_str()), 1);
     auto saved = take_image();
     std::vector<uint8_t> image = tk_read_file(good);
-    for (size_t extra : {size_t(1), size_t(4096)}) {
+    ASSERT_EQ(image.size(), SAVESTATE_FILE_SIZE);
+    for (size_t extra : {size_t(1), size_t(4096), size_t(64 * 1024)}) {
         SCOPED_TRACE(extra);
         std::vector<uint8_t> longer = image;
         longer.insert(longer.end(), extra, 0xA5);
         std::string path = tk_write_file(dir + "/long.sav", longer);
         scramble(2);
-        testing::internal::CaptureStdout();
-        EXPECT_EQ(savestate_load(path.c_str()), 1);
-        testing::internal::GetCapturedStdout();
-        auto loaded = take_image();
-        expect_same(*saved, *loaded);
-        scramble(3);
-        const char* err = nullptr;
-        EXPECT_EQ(savestate_apply_buffer(longer.data(), longer.size(), &err), 1);
-        EXPECT_STREQ(err, "ok");
-        auto applied = take_image();
-        expect_same(*saved, *applied);
+        auto before = take_image();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(savestate_load(path.c_str()), 0);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("[SaveState] Cannot load " + path + ": " + std::to_string(extra) + " byte(s) after the end of the state"),
+                  std::string::npos)
+            << err;
+        expect_same(*before, *take_image());
+        const char* why = nullptr;
+        EXPECT_EQ(savestate_apply_buffer(longer.data(), longer.size(), &why), 1);
+        EXPECT_STREQ(why, "ok");
+        expect_same(*saved, *take_image());
     }
 }
 

@@ -1,0 +1,70 @@
+#include "base/settings_file.h"
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The user's name; empty when it cannot be found.
+std::string user_name(uid_t uid) {
+    std::vector<char> buf(16384);
+    struct passwd pw, *found = nullptr;
+    if (getpwuid_r(uid, &pw, buf.data(), buf.size(), &found) != 0 || !found || !pw.pw_name) return std::string();
+    return pw.pw_name;
+}
+
+// A group of the user's name whose only listed member, if any, is the user:
+// the private group each user gets where the umask lets groups write.
+bool private_group(gid_t gid, uid_t uid) {
+    std::string name = user_name(uid);
+    if (name.empty()) return false;
+    std::vector<char> buf(65536);
+    struct group gr, *found = nullptr;
+    if (getgrgid_r(gid, &gr, buf.data(), buf.size(), &found) != 0 || !found || !gr.gr_name) return false;
+    if (name != gr.gr_name) return false;
+    for (char** m = gr.gr_mem; m && *m; m++)
+        if (name != *m) return false;
+    return true;
+}
+
+}  // namespace
+
+bool settings_file_trusted(int fd, const char* path, std::string* why) {
+    struct stat st;
+    const uid_t me = geteuid();
+    auto refuse = [&](const std::string& text) {
+        if (why) *why = text;
+        return false;
+    };
+    if (fstat(fd, &st) != 0) return refuse(std::string("its status cannot be read: ") + strerror(errno));
+    if (st.st_uid != me)
+        return refuse("owned by uid " + std::to_string((unsigned long)st.st_uid) + ", not by this user");
+    struct stat link;
+    if (path && lstat(path, &link) == 0 && S_ISLNK(link.st_mode) && link.st_uid != me)
+        return refuse("a link owned by uid " + std::to_string((unsigned long)link.st_uid) + ", not by this user");
+    const bool group_writes = (st.st_mode & S_IWGRP) && !private_group(st.st_gid, me);
+    if ((st.st_mode & S_IWOTH) || group_writes) {
+        char mode[8];
+        snprintf(mode, sizeof mode, "%04o", (unsigned)(st.st_mode & 07777));
+        return refuse(std::string("others can write it (mode ") + mode +
+                      ((st.st_mode & S_IWOTH) ? ")" : ", group " + std::to_string((unsigned long)st.st_gid) + ")"));
+    }
+    return true;
+}
+
+FILE* file_open_setting(const char* path, const char* prefix, const char* then, long max_bytes) {
+    FILE* f = file_open_input(path, prefix, then, max_bytes);
+    if (!f) return nullptr;
+    std::string why;
+    if (settings_file_trusted(fileno(f), path, &why)) return f;
+    fclose(f);
+    fprintf(stderr, "%s%s: %s; %s\n", prefix ? prefix : "", path, why.c_str(), then ? then : "ignored");
+    return nullptr;
+}
