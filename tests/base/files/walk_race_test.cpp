@@ -108,9 +108,34 @@ TEST(WalkRace, ADirectorySwappedForALinkNeverTakesAWriteElsewhere) {
     int status = 0;
     waitpid(swapper, &status, 0);
     ASSERT_TRUE(started) << "the swapper did not start within 10 s";
+    EXPECT_GT(written, 0) << "no write got through while the directory was there";
     EXPECT_EQ(entries(vault), 0u) << "writes went through the other user's link";
     EXPECT_EQ(names_under(d.path, ".shot.png."), std::vector<std::string>()) << "temporary files left";
-    RecordProperty("written", written);
+}
+
+// A read reaches its file the same way: another user's link in a directory
+// others can write is not followed (the file it names is not read); the
+// user's own is.
+TEST(WalkRace, ReadsJudgeLinksAsWritesDo) {
+    TK_REQUIRE_ROOT("needs root for lchown (a link owned by another user)");
+    TempDir d;
+    std::string shared = d / "shared", secret = d / "secret.txt";
+    ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 0777), 0);
+    tk_write_file(secret, {'s'});
+    std::string theirs = shared + "/rom.cfg", mine = shared + "/mine.cfg";
+    ASSERT_EQ(symlink(secret.c_str(), theirs.c_str()), 0);
+    ASSERT_EQ(lchown(theirs.c_str(), NOBODY, NOBODY), 0);
+    ASSERT_EQ(symlink(secret.c_str(), mine.c_str()), 0);
+    std::string why;
+    EXPECT_EQ(file_open_read(theirs.c_str(), &why), nullptr);
+    EXPECT_EQ(why, "a link owned by another user (uid 65534) in a directory others can write; not followed, not read");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(file_open_input(theirs.c_str(), "[T] "), nullptr);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(theirs + ": a link owned by another user"), std::string::npos);
+    FILE* f = file_open_read(mine.c_str(), &why);
+    EXPECT_NE(f, nullptr) << why;
+    if (f) fclose(f);
 }
 
 // A write removes the temporary files of its own name that a killed run
