@@ -116,7 +116,7 @@ TEST(WalkRace, ADirectorySwappedForALinkNeverTakesAWriteElsewhere) {
 // A read reaches its file the same way: another user's link in a directory
 // others can write is not followed (the file it names is not read); the
 // user's own is.
-TEST(WalkRace, ReadsJudgeLinksAsWritesDo) {
+TEST(WalkLinks, ReadsJudgeLinksAsWritesDo) {
     TK_REQUIRE_ROOT("needs root for lchown (a link owned by another user)");
     TempDir d;
     std::string shared = d / "shared", secret = d / "secret.txt";
