@@ -12,6 +12,10 @@
 // user or to the directory's owner (the rule the kernel applies there;
 // another's link is refused, with its name). The rule holds for every link
 // met on the way: the directories of the path and of a link's target too.
+// The path is walked one directory at a time, each held open
+// (base/path_walk.h), and the temporary file is made, renamed and removed
+// in the directory held: a directory swapped for a link meanwhile changes
+// nothing. The files the program reads are reached the same way.
 // An existing target of the user's own keeps its permission bits; a new one,
 // or one that replaces another user's file, gets 0666 less the umask. A file
 // the user cannot write, a file registered as an input of the run
@@ -80,17 +84,21 @@ public:
     const std::string& target() const { return target_; }
 
 private:
-    bool writable_target(const char* path, FileKind kind, bool* exists = nullptr);
+    friend bool file_write_inside(const char*, const void*, size_t, std::string*, bool*);
+    bool start(const char* path, FileKind kind, unsigned walk_flags, bool* refused = nullptr);
+    bool writable_target(const char* path, FileKind kind, unsigned walk_flags, bool* refused);
+    void close_dir();
     bool flush_buffer();
     bool put(const char* p, size_t left);
     int fd_ = -1;
+    int dir_fd_ = -1;  // the target's directory, held from the check to the rename
     int err_ = 0;
     int temp_slot_ = -1;
     bool stream_ = false;
     bool in_place_ = false;
     size_t flushed_ = 0;  // in place: bytes the file holds after the last flush
     unsigned mode_ = 0;
-    std::string target_, temp_, why_, buf_;
+    std::string target_, name_, temp_, why_, buf_;  // name_, temp_: names in dir_fd_
 };
 
 // A stream written as the program runs (a trace), opened for writing from
@@ -170,9 +178,25 @@ void file_write_forget_protected();
 // or a name of the very file the stream is open on); -1 otherwise.
 int file_write_standard_stream(const char* path);
 
-// Removes the temporary files of the writes in progress; safe in a signal
-// handler (the program is ending by a signal).
+// Removes the temporary files of the writes in progress, on whichever
+// thread it runs; safe in a signal handler (the program is ending by a
+// signal). No temporary file is made after it: a write that starts then
+// fails. A write removes the temporary files of its own name that an
+// earlier run left beside the target (one killed before it could).
 void file_write_remove_temporaries_now();
+// Tests: writes work again after file_write_remove_temporaries_now().
+void file_write_resume_for_tests();
+// Tests: called with 0 once a temporary file's name is registered, before
+// the file is made, and with 1 once it is made; null for none.
+void file_write_set_temp_hook_for_tests(void (*hook)(int stage));
+
+// file_write_all for a name given from outside (a debug client): a name
+// relative to the current directory that stays inside it. An absolute
+// path, a ".." that climbs out of it, a drive-letter name ("C:/temp/...")
+// and a symbolic link anywhere on the way are refused and nothing is
+// written; *refused (when given) tells such a refusal from a failed write.
+bool file_write_inside(const char* name, const void* data, size_t len, std::string* why = nullptr,
+                       bool* refused = nullptr);
 
 // Tests: pretend the disk has this many bytes left for the files written
 // from now on (writes past it fail as on a full disk); SIZE_MAX for no limit.

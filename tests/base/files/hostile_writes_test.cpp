@@ -228,6 +228,8 @@ TEST(HostileWrites, TemporariesCanBeRemovedAtOnce) {
     EXPECT_EQ(entries(d.path), 1u);
     file_write_remove_temporaries_now();
     EXPECT_EQ(entries(d.path), 0u);
+    EXPECT_FALSE(file_write_all((d / "later.txt").c_str(), "x", 1)) << "nothing is made once the program ends";
+    file_write_resume_for_tests();
 }
 
 // The drive-letter names in a shared temporary directory: a directory of

@@ -4,12 +4,14 @@
 
 #include "base/file_write.h"
 #include "fixture.h"
+#include "kit/temp_dir.h"
 #include "runtime/recomp_stack.h"
 
 namespace {
 
 TEST_F(DebugServerTest, EveryCommandRepliesWithOneJsonLine) {
     std::string dir = tk_temp_dir();
+    InDir in(dir);
     g_recomp_stack_top = 2;
     g_recomp_stack[0] = "func_C913";
     g_recomp_stack[1] = nullptr;
@@ -22,7 +24,7 @@ TEST_F(DebugServerTest, EveryCommandRepliesWithOneJsonLine) {
         "{\"cmd\":\"set_input\",\"buttons\":\"0x01\"}", "{\"cmd\":\"press\",\"buttons\":1}", "clear_input", "pause",
         "continue", "history", "{\"cmd\":\"get_frame\",\"frame\":1}", "{\"cmd\":\"frame_range\",\"start\":0,\"end\":5}",
         "{\"cmd\":\"frame_timeseries\",\"start\":0,\"end\":5}", "first_failure", "ppu_state", "watchdog_status",
-        "call_stack", "dispatch_miss_info", "{\"cmd\":\"screenshot\",\"path\":\"" + dir + "/s.png\"}",
+        "call_stack", "dispatch_miss_info", "{\"cmd\":\"screenshot\",\"path\":\"s.png\"}",
         "scroll_trace", "{\"cmd\":\"frame_diff\",\"frame\":0}", "{\"cmd\":\"frame_diff\",\"frame\":0,\"frame_b\":1}",
         "read_nametable", "read_oam", "read_palette", "{\"cmd\":\"memory_diff\",\"frame\":1,\"region\":\"all\"}",
         "{\"cmd\":\"read_chr\",\"len\":32,\"decode\":1}", "scroll_info", "dump_nametables",
@@ -213,24 +215,58 @@ TEST_F(DebugServerTest, CallStackListsInnermostFirst) {
 
 TEST_F(DebugServerTest, ScreenshotReportsWhetherTheFileWasWritten) {
     std::string dir = tk_temp_dir();
-    std::string path = dir + "/shot.png";
-    std::string ok = request("{\"cmd\":\"screenshot\",\"path\":\"" + path + "\"}");
-    EXPECT_EQ(ok, "{\"id\":0,\"ok\":true,\"path\":\"" + path + "\"}");
+    InDir in(dir);
+    std::string ok = request("{\"cmd\":\"screenshot\",\"path\":\"shot.png\"}");
+    EXPECT_EQ(ok, "{\"id\":0,\"ok\":true,\"path\":\"shot.png\"}");
     struct stat st;
-    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    ASSERT_EQ(stat((dir + "/shot.png").c_str(), &st), 0);
     EXPECT_GT(st.st_size, 0);
 
-    std::string bad = request("{\"cmd\":\"screenshot\",\"path\":\"" + dir + "/no/such/dir/x.png\"}");
-    EXPECT_EQ(dbg_field(bad, "ok"), "false") << bad;
+    std::string bad = request("{\"cmd\":\"screenshot\",\"path\":\"no/such/dir/x.png\"}");
+    EXPECT_EQ(bad, "{\"id\":0,\"ok\":false,\"error\":\"screenshot could not be written\"}");
 
     // A file the run reads (here a save state it loaded) is not replaced.
     const std::string state = dir + "/st.sav";
     tk_write_file(state, {'T', 'K', 'S', 'V'});
     file_write_protect(state.c_str(), "a save state", FileKind::SaveState);
-    std::string input = request("{\"cmd\":\"screenshot\",\"path\":\"" + state + "\"}");
+    std::string input = request("{\"cmd\":\"screenshot\",\"path\":\"st.sav\"}");
     file_write_forget_protected();
     EXPECT_EQ(dbg_field(input, "ok"), "false") << input;
     EXPECT_EQ(tk_read_text(state), "TKSV");
+}
+
+// A client's name stays inside the current directory: an absolute path, a
+// ".." out of it, a drive-letter name and a link on the way are refused in
+// the error form, and the file out there is kept.
+TEST_F(DebugServerTest, ScreenshotNamesStayInsideTheCurrentDirectory) {
+    std::string root = tk_temp_dir();
+    std::string cwd = root + "/cwd", outside = root + "/outside", victim = outside + "/x.png";
+    ASSERT_EQ(mkdir(cwd.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((cwd + "/sub").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(outside.c_str(), 0700), 0);
+    tk_write_file(victim, {'k', 'e', 'e', 'p'});
+    ASSERT_EQ(symlink("../outside", (cwd + "/out").c_str()), 0);
+    ASSERT_EQ(symlink("../outside/x.png", (cwd + "/link.png").c_str()), 0);
+    InDir in(cwd);
+    const std::string refusal = "{\"id\":5,\"ok\":false,\"error\":\"path must name a file inside the current "
+                                "directory (no absolute path, no '..' out of it, no symbolic link)\"}";
+    for (const std::string& name : {victim, std::string("../outside/x.png"), std::string("sub/../../outside/x.png"),
+                                    std::string("out/x.png"), std::string("link.png"), std::string("C:/temp/x.png")}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(request("{\"cmd\":\"screenshot\",\"id\":5,\"path\":\"" + name + "\"}"), refusal);
+        EXPECT_EQ(tk_read_text(victim), "keep");
+    }
+    struct stat st;
+    EXPECT_EQ(lstat((cwd + "/link.png").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
+    for (const char* name : {"sub/shot.png", "sub/../top.png"}) {
+        SCOPED_TRACE(name);
+        std::string reply = request(std::string("{\"cmd\":\"screenshot\",\"path\":\"") + name + "\"}");
+        EXPECT_EQ(dbg_field(reply, "ok"), "true") << reply;
+    }
+    EXPECT_EQ(stat((cwd + "/sub/shot.png").c_str(), &st), 0);
+    EXPECT_EQ(stat((cwd + "/top.png").c_str(), &st), 0);
+    EXPECT_EQ(tk_read_text(victim), "keep");
 }
 
 TEST_F(DebugServerTest, ScreenshotDefaultNameCarriesTheFrame) {

@@ -228,13 +228,14 @@ TEST_F(DebugServerTest, HelpAdvertisesOnlyWhatAnswers) {
     ASSERT_FALSE(names.empty());
 
     TempDir dir;
+    InDir in(dir.path);
     record_host_frame();
     const std::string unknown = "unknown command";
     for (const std::string& name : names) {
         if (name == "quit") continue;  // below: it ends the program
         SCOPED_TRACE(name);
         std::string req = "{\"cmd\":\"" + name + "\",\"id\":77";
-        if (name == "screenshot") req += ",\"path\":\"" + (dir / "shot.png") + "\"";
+        if (name == "screenshot") req += ",\"path\":\"shot.png\"";
         send_raw(req + "}\n");
         bool answered = false;
         for (int tries = 0; tries < 50 && !answered; tries++) {

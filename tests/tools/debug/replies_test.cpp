@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "kit/cartridge.h"
+#include "kit/temp_dir.h"
 #include "fixture.h"
 #include "tools/debug_internal.h"
 #include "runtime/dispatch.h"
@@ -37,12 +38,14 @@ TEST_F(DebugServerTest, RepliesAreJsonWhateverTheTextsHold) {
         ASSERT_EQ(mkdir((dir + "/" + deep).c_str(), 0700), 0);
     }
     names.push_back(deep + "long.png");
+    // A client names files relative to the current directory.
+    InDir in(dir);
     for (const std::string& n : names) {
         SCOPED_TRACE(n);
         // The request reader takes a quoted value up to the next quote.
         std::string used = n.substr(0, n.find('"'));
-        std::string path = dir + "/" + used;
-        std::string reply = request("{\"cmd\":\"screenshot\",\"id\":3,\"path\":\"" + dir + "/" + n + "\"}");
+        std::string path = used;
+        std::string reply = request("{\"cmd\":\"screenshot\",\"id\":3,\"path\":\"" + n + "\"}");
         nlohmann::json v = parsed(reply);
         ASSERT_TRUE(v.is_object() && v["ok"] == true) << reply;
         EXPECT_EQ(v["ok"], true);

@@ -1,0 +1,176 @@
+// The temporary files of writes in progress: each name is registered
+// before its file is made, so that the program, ending by a signal on
+// whichever thread takes it, removes every one (a name not made yet is
+// simply not there); and a later write to the same name removes what a run
+// killed outright left beside it.
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "base/file_internal.h"
+#include "base/file_write.h"
+
+namespace {
+
+constexpr int TEMP_SLOTS = 32;
+constexpr size_t TEMP_NAME_MAX = 256;  // a file name, no directory: the system's limit and its end
+constexpr size_t TEMP_SUFFIX = 6;
+
+enum : int { SLOT_FREE = 0, SLOT_FILLING = 1, SLOT_LIVE = 2 };
+
+struct Slot {
+    std::atomic<int> state{SLOT_FREE};
+    std::atomic<int> removed{0};  // the quit path has been here
+    int dir = -1;
+    char name[TEMP_NAME_MAX];
+};
+
+Slot s_slots[TEMP_SLOTS];
+// Set once the program is ending: no temporary file is made any more.
+std::atomic<int> s_ending{0};
+
+void (*s_hook)(int) = nullptr;
+
+static_assert(std::atomic<int>::is_always_lock_free, "the quit path reads these in a signal handler");
+
+const char LETTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+uint64_t next_random() {
+    static std::atomic<uint64_t> s_counter{0};
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    uint64_t x = (uint64_t)ts.tv_nsec ^ ((uint64_t)ts.tv_sec << 30) ^ ((uint64_t)getpid() << 40) ^
+                 (s_counter.fetch_add(0x9E3779B97F4A7C15ull) + 0x9E3779B97F4A7C15ull);
+    // splitmix64's finaliser
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+bool is_temp_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+
+// A name of the temporary pattern of target: ".<target>." and six letters
+// or digits.
+bool is_temp_of(const char* entry, const std::string& prefix) {
+    size_t n = strlen(entry);
+    if (n != prefix.size() + TEMP_SUFFIX || strncmp(entry, prefix.c_str(), prefix.size()) != 0) return false;
+    for (size_t i = prefix.size(); i < n; i++)
+        if (!is_temp_letter(entry[i])) return false;
+    return true;
+}
+
+}  // namespace
+
+int file_temp_create(int dir, const std::string& name, int* slot, std::string* temp) {
+    *slot = -1;
+    std::string prefix = "." + name + ".";
+    if (prefix.size() + TEMP_SUFFIX >= TEMP_NAME_MAX) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    int s = -1;
+    for (int i = 0; i < TEMP_SLOTS && s < 0; i++) {
+        int expected = SLOT_FREE;
+        if (s_slots[i].state.compare_exchange_strong(expected, SLOT_FILLING)) s = i;
+    }
+    if (s < 0) {
+        errno = EMFILE;
+        return -1;
+    }
+    Slot& sl = s_slots[s];
+    for (int attempt = 0; attempt < 100; attempt++) {
+        std::string t = prefix;
+        uint64_t r = next_random();
+        for (size_t i = 0; i < TEMP_SUFFIX; i++, r >>= 6) t += LETTERS[r % (sizeof LETTERS - 1)];
+        // Registered first: from here the quit path removes the name.
+        sl.state.store(SLOT_FILLING);
+        sl.dir = dir;
+        memcpy(sl.name, t.c_str(), t.size() + 1);
+        sl.removed.store(0);
+        sl.state.store(SLOT_LIVE);
+        if (s_hook) s_hook(0);
+        if (s_ending.load()) break;
+        int fd = openat(dir, t.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) {
+            int e = errno;
+            sl.state.store(SLOT_FREE);
+            errno = e;
+            return -1;
+        }
+        if (s_hook) s_hook(1);
+        // The quit path may have passed between the name and the file: the
+        // file goes at once then.
+        if (sl.removed.load() || s_ending.load()) {
+            unlinkat(dir, t.c_str(), 0);
+            close(fd);
+            break;
+        }
+        flock(fd, LOCK_EX | LOCK_NB);
+        *slot = s;
+        *temp = t;
+        return fd;
+    }
+    const bool ending = s_ending.load() != 0;
+    sl.state.store(SLOT_FREE);
+    errno = ending ? EINTR : EEXIST;
+    return -1;
+}
+
+void file_temp_release(int slot) {
+    if (slot >= 0 && slot < TEMP_SLOTS) s_slots[slot].state.store(SLOT_FREE);
+}
+
+void file_write_remove_temporaries_now() {
+    s_ending.store(1);
+    for (Slot& sl : s_slots)
+        if (sl.state.load() == SLOT_LIVE) {
+            sl.removed.store(1);
+            unlinkat(sl.dir, sl.name, 0);
+        }
+}
+
+void file_write_resume_for_tests() { s_ending.store(0); }
+
+void file_write_set_temp_hook_for_tests(void (*hook)(int stage)) { s_hook = hook; }
+
+void file_temps_remove_stale(int dir, const std::string& name) {
+    const std::string prefix = "." + name + ".";
+    if (prefix.size() + TEMP_SUFFIX >= TEMP_NAME_MAX) return;
+    int rfd = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (rfd < 0) return;
+    DIR* d = fdopendir(rfd);
+    if (!d) {
+        close(rfd);
+        return;
+    }
+    while (const dirent* e = readdir(d)) {
+        if (!is_temp_of(e->d_name, prefix)) continue;
+        struct stat before;
+        if (fstatat(dir, e->d_name, &before, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(before.st_mode) ||
+            before.st_uid != geteuid())
+            continue;
+        // Judged on the open file, and removed only while the name still
+        // leads to it and no write holds it (another run's write in progress
+        // keeps its lock).
+        int fd = openat(dir, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st, now;
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && st.st_ino == before.st_ino &&
+            st.st_dev == before.st_dev && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            fstatat(dir, e->d_name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_ino == st.st_ino &&
+            now.st_dev == st.st_dev)
+            unlinkat(dir, e->d_name, 0);
+        close(fd);
+    }
+    closedir(d);
+}
