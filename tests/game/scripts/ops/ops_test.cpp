@@ -76,7 +76,11 @@ TEST_F(OpsTest, MoneyCompareTakesTheTopByteAsEnough) {
         uint16_t amount;
         int carry;
     } cases[] = {{150, 100, 1}, {99, 100, 0}, {100, 100, 1}, {0x010000, 0xFFFF, 1},
-                 {0x0163, 0x0200, 0}, {0x0200, 0x01FF, 1}, {0x01FE, 0x01FF, 0}};
+                 {0x0163, 0x0200, 0}, {0x0200, 0x01FF, 1}, {0x01FE, 0x01FF, 0},
+                 // Each byte's compare at its boundary and one each side.
+                 {101, 100, 1}, {0x01FF, 0x01FF, 1},
+                 {0x01FF, 0x0200, 0}, {0x0200, 0x0200, 1}, {0x0300, 0x0201, 1},  // the middle byte decides
+                 {0x00FFFE, 0xFFFF, 0}, {0x00FFFF, 0xFFFF, 1}, {0x010000, 0x0000, 1}};
     OpsCart c;
     ops_start(c);
     for (const Case& k : cases) {
@@ -87,6 +91,65 @@ TEST_F(OpsTest, MoneyCompareTakesTheTopByteAsEnough) {
         g_ram[ARGS + 1] = (uint8_t)(k.amount >> 8);
         func_87DC_b12();
         EXPECT_EQ(g_cpu.c, k.carry) << std::hex << k.money << " vs " << k.amount;
+    }
+}
+
+// The pay operation pays when the money holds the amount operand, to the
+// last coin; one coin short it shows message 3 and ends the script
+// without paying.
+TEST_F(OpsTest, PayAtThePriceAndOneEitherSide) {
+    struct Case {
+        uint32_t money;
+        uint16_t price;
+        bool pays;
+    } cases[] = {{299, 300, false}, {300, 300, true}, {301, 300, true},
+                 {0x01FF, 0x0200, false}, {0x0200, 0x0200, true}, {0x0201, 0x0200, true},
+                 {0x010000, 500, true}};  // the top byte alone is enough
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "money " << k.money << " price " << k.price);
+        // The script: the price, then the next operation (the end).
+        const std::vector<uint8_t> bytes = {(uint8_t)k.price, (uint8_t)(k.price >> 8), OP_END};
+        OpsCart c;
+        c.put(0xA100, bytes);
+        ops_start(c);
+        ops_script(c, 0xA100, bytes);
+        g_ram[MONEY] = (uint8_t)k.money;
+        g_ram[MONEY + 1] = (uint8_t)(k.money >> 8);
+        g_ram[MONEY + 2] = (uint8_t)(k.money >> 16);
+        bool refused = false;
+        ops_each_frame([&] { refused = refused || g_ram[MSG_ACTIVE] == 3; },
+                       [](int f) { return (uint8_t)(f % 8 == 4 ? 0x80 : 0x00); });  // A now and then
+        func_835B_b12();
+        EXPECT_EQ(refused, !k.pays) << "message 3";
+        // Paid in steps of 10: a price that is not a multiple of 10 takes
+        // up to 9 more.
+        uint32_t paid = k.pays ? (uint32_t)(k.price + 9) / 10 * 10 : 0;
+        EXPECT_EQ(money(), (k.money - paid) & 0xFFFFFF);
+        if (k.pays) {
+            EXPECT_EQ(ops_script_addr(), 0xA103) << "the next operation was fetched";
+        }
+    }
+}
+
+// Money received stops at $FFFFFF: a step that would carry out of the top
+// byte sets all three bytes to $FF.
+TEST_F(OpsCountTest, ReceivedMoneyStopsAtTheTop) {
+    struct Case {
+        uint32_t before, after;
+    } cases[] = {{0xFFFFF4, 0xFFFFFE}, {0xFFFFF5, 0xFFFFFF}, {0xFFFFF6, 0xFFFFFF}, {0xFFFFFF, 0xFFFFFF},
+                 {0x00FFF5, 0x00FFFF}, {0x00FFF6, 0x010000}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << "money $" << k.before);
+        OpsCart c;
+        ops_start(c);
+        g_ram[SCRIPT_AMOUNT] = 10;  // one step
+        g_ram[SCRIPT_AMOUNT + 1] = 0;
+        g_ram[MONEY] = (uint8_t)k.before;
+        g_ram[MONEY + 1] = (uint8_t)(k.before >> 8);
+        g_ram[MONEY + 2] = (uint8_t)(k.before >> 16);
+        ops_each_frame([] {});
+        func_8537_b12();
+        EXPECT_EQ(money(), k.after);
     }
 }
 
