@@ -1,6 +1,6 @@
 // Event-script operations: counting in steps, the money compare, the
 // meters' frame counts, the jump and skip tests, the flag operations, the
-// shop's refusal test and the price lookup.
+// shop's refusal test, a purchase at its edges and the price lookup.
 #include <vector>
 
 #include "game/ram.h"
@@ -320,6 +320,73 @@ TEST_F(ShopTest, PriceLookup) {
         } else {
             EXPECT_EQ(g_cpu.a, 0xFF);
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The shop on its own list of one coat: what the player gets for the money
+// held and the room left in the coats' list. Message 3 says too little
+// money, message 6 a refusal; A answers every wait.
+class ShopBuyTest : public ShopTest {
+protected:
+    static constexpr uint8_t COAT = 0x22;  // armour 2
+    static constexpr uint16_t PRICE = 300;
+    struct Result {
+        bool short_of_money, refused;
+        uint8_t count;
+        uint32_t money;
+    };
+    Result buy(uint32_t money_before, uint8_t count_before) {
+        const std::vector<uint8_t> list = {COAT, (uint8_t)PRICE, (uint8_t)(PRICE >> 8), 0xFF};
+        const std::vector<uint8_t> bytes = {0x00, 0xA2, OP_END};
+        c.put(0xA200, list);
+        c.put(0x847D, {4, 4, 4, 4, 8});  // each category's list capacity
+        c.put(0xA100, bytes);
+        ops_start(c);
+        ops_script(c, 0xA100, bytes);
+        g_ram[MONEY] = (uint8_t)money_before;
+        g_ram[MONEY + 1] = (uint8_t)(money_before >> 8);
+        g_ram[MONEY + 2] = (uint8_t)(money_before >> 16);
+        g_ram[PLAYER_ITEM_SEL + 1] = 0x00;
+        g_ram[INV_COUNT + 1] = count_before;
+        for (int i = 0; i < 8; i++) g_ram[INV_LISTS + 4 + i] = (uint8_t)(0x05 + i);  // no coat 2 among them
+        Result r{false, false, 0, 0};
+        ops_each_frame(
+            [&] {
+                r.short_of_money = r.short_of_money || g_ram[MSG_ACTIVE] == 3;
+                r.refused = r.refused || g_ram[MSG_ACTIVE] == 6;
+            },
+            [](int f) { return (uint8_t)(f % 8 == 4 ? 0x80 : 0x00); });
+        func_83D8_b12();
+        r.count = g_ram[INV_COUNT + 1];
+        r.money = money();
+        return r;
+    }
+};
+
+TEST_F(ShopBuyTest, BuysAtThePriceAndWithRoomInTheList) {
+    struct Case {
+        uint32_t money;
+        uint8_t count;
+        bool short_of_money, refused, bought;
+    } cases[] = {
+        {PRICE - 1, 0, true, false, false},
+        {PRICE, 0, false, false, true},
+        {PRICE + 1, 0, false, false, true},
+        {PRICE, 3, false, false, true},   // the last place in the list
+        {PRICE, 4, false, true, false},   // the list full
+        {PRICE, 5, false, false, true},   // past its capacity only equality refuses
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "money " << k.money << ", " << int(k.count) << " coats");
+        Result r = buy(k.money, k.count);
+        EXPECT_EQ(r.short_of_money, k.short_of_money) << "message 3";
+        EXPECT_EQ(r.refused, k.refused) << "message 6";
+        EXPECT_EQ(r.count, k.bought ? k.count + 1 : k.count);
+        EXPECT_EQ(r.money, k.bought ? k.money - PRICE : k.money);
     }
 }
 
