@@ -134,6 +134,10 @@ TEST_F(Progress, TheMantraCursorsWrapAtTheirLastSlots) {
     s.check(PW_GRID_ROW, 0, "grid: on the same row");
     tap(s, "RIGHT");
     s.check(PW_GRID_COL, 0, "grid: right from the last column wraps to the first");
+    for (int c = 0; c < 12; c++) tap(s, "RIGHT");
+    s.check(PW_GRID_COL, 12, "grid: right step by step reaches the last column");
+    tap(s, "RIGHT");
+    s.check(PW_GRID_COL, 0, "grid: and one more wraps to the first");
     // 31 characters, then the 32nd fills the entry.
     for (int i = 0; i < 31; i++) tap(s, "A");
     s.check(MANTRA_COUNT, 31, "entry: 31 characters");
