@@ -5,12 +5,14 @@
 #include "game/ram.h"
 #include "kit/authored_cart.h"
 
-PlayRun play_run(road::Script& s, const std::string& dir) {
+PlayRun play_run(road::Script& s, const std::string& dir) { return play_run_image(s, authored_ines(), dir); }
+
+PlayRun play_run_image(road::Script& s, const std::vector<uint8_t>& ines, const std::string& dir) {
     PlayRun r;
     if (tk_game_bin().empty()) return r;
     s.line("EXIT 0");
     r.dir = dir.empty() ? tk_temp_dir() : dir;
-    std::string cart = tk_write_file(r.dir + "/authored.nes", authored_ines());
+    std::string cart = tk_write_file(r.dir + "/authored.nes", ines);
     std::string text = s.text.str();
     tk_write_file(r.dir + "/play.txt", std::vector<uint8_t>(text.begin(), text.end()));
     r.run = tk_run_game({cart, "--script", r.dir + "/play.txt"}, r.dir, 240,

@@ -28,6 +28,9 @@ struct PlayRun {
 // of the script land in it) and runs the program on them, with the dummy
 // video and audio drivers.
 PlayRun play_run(road::Script& s, const std::string& dir = "");
+// The same with another complete .nes image in place of the authored one
+// (a variant of it that a case needs).
+PlayRun play_run_image(road::Script& s, const std::vector<uint8_t>& ines, const std::string& dir = "");
 
 // Every check of the script was reached and held, in a run that ended
 // through its script without dispatch misses, sanitizer reports or

@@ -128,3 +128,47 @@ TEST_F(TimerTest, SwitchingOffStopsAllFourWithoutTheirEndings) {
     EXPECT_EQ(ram(EFFECT_TIMER4), 0x09);
     EXPECT_EQ(ram(EFFECT_TIMER3), 0xFF);
 }
+
+// Each timer at the edges of its tests: a tick only when frame_counter AND
+// $3F is 0, off from $80 up, the end only on the step from 0.
+TEST_F(TimerTest, EachTimerAtTheEdgesOfItsTickAndItsEnd) {
+    const uint16_t timers[4] = {EFFECT_TIMER1, EFFECT_TIMER2, EFFECT_TIMER3, EFFECT_TIMER4};
+    struct Case {
+        int fc;
+        uint8_t value, after;
+    } cases[] = {
+        {0x3F, 0x05, 0x05}, {0x40, 0x05, 0x04}, {0x41, 0x05, 0x05},  // the tick's phase
+        {0x00, 0x05, 0x04}, {0xC0, 0x05, 0x04}, {0x20, 0x05, 0x05}, {0x80, 0x05, 0x04},
+        {0x40, 0x01, 0x00}, {0x40, 0x00, 0xFF},                     // the end on the step from 0
+        {0x40, 0x7F, 0x7E}, {0x40, 0x80, 0x80}, {0x40, 0xFF, 0xFF},  // running below $80 only
+    };
+    for (int t = 0; t < 4; t++) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(testing::Message() << "timer " << t + 1 << " at $" << std::hex << k.value << " fc $"
+                                            << k.fc);
+            SetUp();
+            ram(timers[t]) = k.value;
+            ram(PLAYER_STATE2) = 0x00;
+            ram(EVENT_SCRIPT_NUMBER) = 0x00;
+            ram(MUSIC_CUR) = 0x21;
+            ram(MUSIC_REQUEST) = 0x05;
+            mark();
+            pass(k.fc);
+            EXPECT_EQ(ram(timers[t]), k.after);
+            for (int o = 0; o < 4; o++) {
+                if (o != t) {
+                    EXPECT_EQ(ram(timers[o]), 0xFF) << "the others stay off";
+                }
+            }
+            const bool ended = k.value == 0 && k.after == 0xFF;
+            const uint8_t closing[4] = {0x95, 0x93, 0x96, 0x97};
+            EXPECT_EQ(ram(EVENT_SCRIPT_NUMBER), ended ? closing[t] : 0x00) << "closing script";
+            if (t == 2) {
+                EXPECT_EQ(ram(PLAYER_STATE2), k.value < 0x80 && !ended ? 0x80 : 0x00) << "the player bit";
+            }
+            if (t == 3) {
+                EXPECT_EQ(ram(MUSIC_REQUEST), ended ? 0x21 : 0x05) << "the area's music back";
+            }
+        }
+    }
+}

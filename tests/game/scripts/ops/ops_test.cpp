@@ -1,6 +1,6 @@
 // Event-script operations: counting in steps, the money compare, the
 // meters' frame counts, the jump and skip tests, the flag operations, the
-// shop's refusal test and the price lookup.
+// shop's refusal test, a purchase at its edges and the price lookup.
 #include <vector>
 
 #include "game/ram.h"
@@ -76,7 +76,11 @@ TEST_F(OpsTest, MoneyCompareTakesTheTopByteAsEnough) {
         uint16_t amount;
         int carry;
     } cases[] = {{150, 100, 1}, {99, 100, 0}, {100, 100, 1}, {0x010000, 0xFFFF, 1},
-                 {0x0163, 0x0200, 0}, {0x0200, 0x01FF, 1}, {0x01FE, 0x01FF, 0}};
+                 {0x0163, 0x0200, 0}, {0x0200, 0x01FF, 1}, {0x01FE, 0x01FF, 0},
+                 // Each byte's compare at its boundary and one each side.
+                 {101, 100, 1}, {0x01FF, 0x01FF, 1},
+                 {0x01FF, 0x0200, 0}, {0x0200, 0x0200, 1}, {0x0300, 0x0201, 1},  // the middle byte decides
+                 {0x00FFFE, 0xFFFF, 0}, {0x00FFFF, 0xFFFF, 1}, {0x010000, 0x0000, 1}};
     OpsCart c;
     ops_start(c);
     for (const Case& k : cases) {
@@ -87,6 +91,65 @@ TEST_F(OpsTest, MoneyCompareTakesTheTopByteAsEnough) {
         g_ram[ARGS + 1] = (uint8_t)(k.amount >> 8);
         func_87DC_b12();
         EXPECT_EQ(g_cpu.c, k.carry) << std::hex << k.money << " vs " << k.amount;
+    }
+}
+
+// The pay operation pays when the money holds the amount operand, to the
+// last coin; one coin short it shows message 3 and ends the script
+// without paying.
+TEST_F(OpsTest, PayAtThePriceAndOneEitherSide) {
+    struct Case {
+        uint32_t money;
+        uint16_t price;
+        bool pays;
+    } cases[] = {{299, 300, false}, {300, 300, true}, {301, 300, true},
+                 {0x01FF, 0x0200, false}, {0x0200, 0x0200, true}, {0x0201, 0x0200, true},
+                 {0x010000, 500, true}};  // the top byte alone is enough
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "money " << k.money << " price " << k.price);
+        // The script: the price, then the next operation (the end).
+        const std::vector<uint8_t> bytes = {(uint8_t)k.price, (uint8_t)(k.price >> 8), OP_END};
+        OpsCart c;
+        c.put(0xA100, bytes);
+        ops_start(c);
+        ops_script(c, 0xA100, bytes);
+        g_ram[MONEY] = (uint8_t)k.money;
+        g_ram[MONEY + 1] = (uint8_t)(k.money >> 8);
+        g_ram[MONEY + 2] = (uint8_t)(k.money >> 16);
+        bool refused = false;
+        ops_each_frame([&] { refused = refused || g_ram[MSG_ACTIVE] == 3; },
+                       [](int f) { return (uint8_t)(f % 8 == 4 ? 0x80 : 0x00); });  // A now and then
+        func_835B_b12();
+        EXPECT_EQ(refused, !k.pays) << "message 3";
+        // Paid in steps of 10: a price that is not a multiple of 10 takes
+        // up to 9 more.
+        uint32_t paid = k.pays ? (uint32_t)(k.price + 9) / 10 * 10 : 0;
+        EXPECT_EQ(money(), (k.money - paid) & 0xFFFFFF);
+        if (k.pays) {
+            EXPECT_EQ(ops_script_addr(), 0xA103) << "the next operation was fetched";
+        }
+    }
+}
+
+// Money received stops at $FFFFFF: a step that would carry out of the top
+// byte sets all three bytes to $FF.
+TEST_F(OpsCountTest, ReceivedMoneyStopsAtTheTop) {
+    struct Case {
+        uint32_t before, after;
+    } cases[] = {{0xFFFFF4, 0xFFFFFE}, {0xFFFFF5, 0xFFFFFF}, {0xFFFFF6, 0xFFFFFF}, {0xFFFFFF, 0xFFFFFF},
+                 {0x00FFF5, 0x00FFFF}, {0x00FFF6, 0x010000}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << "money $" << k.before);
+        OpsCart c;
+        ops_start(c);
+        g_ram[SCRIPT_AMOUNT] = 10;  // one step
+        g_ram[SCRIPT_AMOUNT + 1] = 0;
+        g_ram[MONEY] = (uint8_t)k.before;
+        g_ram[MONEY + 1] = (uint8_t)(k.before >> 8);
+        g_ram[MONEY + 2] = (uint8_t)(k.before >> 16);
+        ops_each_frame([] {});
+        func_8537_b12();
+        EXPECT_EQ(money(), k.after);
     }
 }
 
@@ -257,6 +320,73 @@ TEST_F(ShopTest, PriceLookup) {
         } else {
             EXPECT_EQ(g_cpu.a, 0xFF);
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The shop on its own list of one coat: what the player gets for the money
+// held and the room left in the coats' list. Message 3 says too little
+// money, message 6 a refusal; A answers every wait.
+class ShopBuyTest : public ShopTest {
+protected:
+    static constexpr uint8_t COAT = 0x22;  // armour 2
+    static constexpr uint16_t PRICE = 300;
+    struct Result {
+        bool short_of_money, refused;
+        uint8_t count;
+        uint32_t money;
+    };
+    Result buy(uint32_t money_before, uint8_t count_before) {
+        const std::vector<uint8_t> list = {COAT, (uint8_t)PRICE, (uint8_t)(PRICE >> 8), 0xFF};
+        const std::vector<uint8_t> bytes = {0x00, 0xA2, OP_END};
+        c.put(0xA200, list);
+        c.put(0x847D, {4, 4, 4, 4, 8});  // each category's list capacity
+        c.put(0xA100, bytes);
+        ops_start(c);
+        ops_script(c, 0xA100, bytes);
+        g_ram[MONEY] = (uint8_t)money_before;
+        g_ram[MONEY + 1] = (uint8_t)(money_before >> 8);
+        g_ram[MONEY + 2] = (uint8_t)(money_before >> 16);
+        g_ram[PLAYER_ITEM_SEL + 1] = 0x00;
+        g_ram[INV_COUNT + 1] = count_before;
+        for (int i = 0; i < 8; i++) g_ram[INV_LISTS + 4 + i] = (uint8_t)(0x05 + i);  // no coat 2 among them
+        Result r{false, false, 0, 0};
+        ops_each_frame(
+            [&] {
+                r.short_of_money = r.short_of_money || g_ram[MSG_ACTIVE] == 3;
+                r.refused = r.refused || g_ram[MSG_ACTIVE] == 6;
+            },
+            [](int f) { return (uint8_t)(f % 8 == 4 ? 0x80 : 0x00); });
+        func_83D8_b12();
+        r.count = g_ram[INV_COUNT + 1];
+        r.money = money();
+        return r;
+    }
+};
+
+TEST_F(ShopBuyTest, BuysAtThePriceAndWithRoomInTheList) {
+    struct Case {
+        uint32_t money;
+        uint8_t count;
+        bool short_of_money, refused, bought;
+    } cases[] = {
+        {PRICE - 1, 0, true, false, false},
+        {PRICE, 0, false, false, true},
+        {PRICE + 1, 0, false, false, true},
+        {PRICE, 3, false, false, true},   // the last place in the list
+        {PRICE, 4, false, true, false},   // the list full
+        {PRICE, 5, false, false, true},   // past its capacity only equality refuses
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "money " << k.money << ", " << int(k.count) << " coats");
+        Result r = buy(k.money, k.count);
+        EXPECT_EQ(r.short_of_money, k.short_of_money) << "message 3";
+        EXPECT_EQ(r.refused, k.refused) << "message 6";
+        EXPECT_EQ(r.count, k.bought ? k.count + 1 : k.count);
+        EXPECT_EQ(r.money, k.bought ? k.money - PRICE : k.money);
     }
 }
 
