@@ -25,6 +25,24 @@ inline int kit_free_port() {
     return port;
 }
 
+// A socket listening on a free loopback port (with that backlog), the port
+// in *port; -1 when none could be had.
+inline int kit_listen(int backlog, int* port) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return -1;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd, backlog) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+        close(fd);
+        return -1;
+    }
+    *port = ntohs(a.sin_port);
+    return fd;
+}
+
 // Connects to 127.0.0.1:port; -1 on failure.
 inline int kit_connect(int port) {
     int fd = socket(AF_INET, SOCK_STREAM, 0);

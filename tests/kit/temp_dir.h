@@ -5,9 +5,20 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+// The number of entries in dir (. and .. not counted).
+inline size_t tk_dir_entries(const std::string& dir) {
+    size_t n = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir)) {
+        (void)e;
+        n++;
+    }
+    return n;
+}
 
 struct TempDir {
     std::string path;

@@ -22,15 +22,6 @@ static std::string slurp(const std::string& path) {
     return s.str();
 }
 
-static size_t entries(const std::string& dir) {
-    size_t n = 0;
-    for (auto& e : fs::directory_iterator(dir)) {
-        (void)e;
-        n++;
-    }
-    return n;
-}
-
 struct SpaceGuard {
     ~SpaceGuard() { file_write_set_space_for_tests(SIZE_MAX); }
 };
@@ -46,7 +37,7 @@ TEST(FileWrite, ReplacesContentKeepsModeAndLeavesNoTemporary) {
     struct stat st;
     ASSERT_EQ(stat(f.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
-    EXPECT_EQ(entries(d.path), 1u);
+    EXPECT_EQ(tk_dir_entries(d.path), 1u);
 }
 
 TEST(FileWrite, NewFileTakesTheUmask) {
@@ -89,7 +80,7 @@ TEST(FileWrite, RefusesWhatIsNotARegularFile) {
     }
     EXPECT_TRUE(fs::is_fifo(fifo));
     EXPECT_TRUE(fs::is_directory(dir));
-    EXPECT_EQ(entries(d.path), 3u);  // nothing left beside them
+    EXPECT_EQ(tk_dir_entries(d.path), 3u);  // nothing left beside them
 }
 
 TEST(FileWrite, FullDiskKeepsTheOldFileAndSaysSo) {
@@ -102,7 +93,7 @@ TEST(FileWrite, FullDiskKeepsTheOldFileAndSaysSo) {
     EXPECT_FALSE(file_write_all(f.c_str(), "0123456789", 10, &why));
     EXPECT_NE(why.find("No space left"), std::string::npos) << why;
     EXPECT_EQ(slurp(f), "previous");
-    EXPECT_EQ(entries(d.path), 1u);
+    EXPECT_EQ(tk_dir_entries(d.path), 1u);
 
     // The streamed form: nothing appears until commit, a failure leaves no file.
     file_write_set_space_for_tests(SIZE_MAX);
@@ -122,7 +113,7 @@ TEST(FileWrite, FullDiskKeepsTheOldFileAndSaysSo) {
     w2.write(big.data(), big.size());
     EXPECT_FALSE(w2.commit());
     EXPECT_FALSE(fs::exists(h));
-    EXPECT_EQ(entries(d.path), 2u);
+    EXPECT_EQ(tk_dir_entries(d.path), 2u);
 }
 
 TEST(FileWrite, DroppedWriterLeavesNothing) {
@@ -132,7 +123,7 @@ TEST(FileWrite, DroppedWriterLeavesNothing) {
         ASSERT_TRUE(w.open((d / "x").c_str()));
         w.write("abc", 3);
     }
-    EXPECT_EQ(entries(d.path), 0u);
+    EXPECT_EQ(tk_dir_entries(d.path), 0u);
 }
 
 // The drive-letter names map into a directory of the user's own: here a

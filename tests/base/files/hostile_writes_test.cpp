@@ -18,6 +18,7 @@
 
 #include "base/file_write.h"
 #include "kit/cartridge.h"
+#include "kit/child.h"
 #include "kit/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -25,27 +26,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr uid_t OTHER_UID = 4242;  // a user that is not the test's
-
-size_t entries(const std::string& dir) {
-    size_t n = 0;
-    for (auto& e : fs::directory_iterator(dir)) {
-        (void)e;
-        n++;
-    }
-    return n;
-}
-
-// Runs fn in a child process; its exit status (fn returns it).
-template <class Fn>
-int in_child(Fn fn) {
-    fflush(stdout);
-    fflush(stderr);
-    pid_t pid = fork();
-    if (pid == 0) _exit(fn());
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
 
 
 struct Env {
@@ -96,8 +76,8 @@ TEST(HostileWrites, LinksOfAnotherUserInASharedDirectoryAreNotFollowed) {
     }
     EXPECT_EQ(tk_read_text(victim), "keep");
     EXPECT_FALSE(fs::exists(vault + "/new.txt"));
-    EXPECT_EQ(entries(vault), 1u);
-    EXPECT_EQ(entries(shared), 2u);
+    EXPECT_EQ(tk_dir_entries(vault), 1u);
+    EXPECT_EQ(tk_dir_entries(shared), 2u);
 
     // The user's own link there is followed.
     std::string mine = shared + "/mine.sav";
@@ -151,7 +131,7 @@ TEST(HostileWrites, StandardStreamsAreWrittenAsStreams) {
     tk_write_file(log, {'o', 'l', 'd', '\n'});
     struct stat before;
     ASSERT_EQ(stat(log.c_str(), &before), 0);
-    int rc = in_child([&] {
+    int rc = tk_in_child([&] {
         int fd = open(log.c_str(), O_WRONLY | O_APPEND);
         if (fd < 0 || dup2(fd, 1) < 0) return 10;
         if (!file_write_all("/dev/stdout", "report\n", 7)) return 11;
@@ -166,7 +146,7 @@ TEST(HostileWrites, StandardStreamsAreWrittenAsStreams) {
     struct stat after;
     ASSERT_EQ(stat(log.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
-    EXPECT_EQ(entries(d.path), 1u);
+    EXPECT_EQ(tk_dir_entries(d.path), 1u);
     EXPECT_EQ(file_write_standard_stream("/dev/stderr"), 2);
     EXPECT_EQ(file_write_standard_stream((d / "elsewhere").c_str()), -1);
 }
@@ -185,7 +165,7 @@ TEST(HostileWrites, ReadOnlyFileIsNotReplaced) {
         ASSERT_EQ(chown(dir.c_str(), OTHER_UID, OTHER_UID), 0);
         ASSERT_EQ(chown(ro.c_str(), OTHER_UID, OTHER_UID), 0);
     }
-    int rc = in_child([&] {
+    int rc = tk_in_child([&] {
         if (geteuid() == 0 && (setgid(OTHER_UID) != 0 || setuid(OTHER_UID) != 0)) return 10;
         std::string why;
         if (file_write_all(ro.c_str(), "new", 3, &why)) return 11;
@@ -194,7 +174,7 @@ TEST(HostileWrites, ReadOnlyFileIsNotReplaced) {
     });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(tk_read_text(ro), "old");
-    EXPECT_EQ(entries(dir), 1u);
+    EXPECT_EQ(tk_dir_entries(dir), 1u);
 }
 
 // Past a file-size limit the write fails as a write does (SIGXFSZ taken, as
@@ -203,7 +183,7 @@ TEST(HostileWrites, WriteBeyondTheFileSizeLimitFailsCleanly) {
     TempDir d;
     std::string f = d / "state.sav";
     tk_write_file(f, {'o', 'l', 'd'});
-    int rc = in_child([&] {
+    int rc = tk_in_child([&] {
         signal(SIGXFSZ, SIG_IGN);
         struct rlimit lim = {4096, 4096};
         if (setrlimit(RLIMIT_FSIZE, &lim) != 0) return 10;
@@ -215,7 +195,7 @@ TEST(HostileWrites, WriteBeyondTheFileSizeLimitFailsCleanly) {
     });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(tk_read_text(f), "old");
-    EXPECT_EQ(entries(d.path), 1u);
+    EXPECT_EQ(tk_dir_entries(d.path), 1u);
 }
 
 // The temporary files of writes in progress go when a signal ends the
@@ -225,9 +205,9 @@ TEST(HostileWrites, TemporariesCanBeRemovedAtOnce) {
     FileWriter w;
     ASSERT_TRUE(w.open((d / "rec.txt").c_str()));
     w.write("abc", 3);
-    EXPECT_EQ(entries(d.path), 1u);
+    EXPECT_EQ(tk_dir_entries(d.path), 1u);
     file_write_remove_temporaries_now();
-    EXPECT_EQ(entries(d.path), 0u);
+    EXPECT_EQ(tk_dir_entries(d.path), 0u);
     EXPECT_FALSE(file_write_all((d / "later.txt").c_str(), "x", 1)) << "nothing is made once the program ends";
     file_write_resume_for_tests();
 }
@@ -297,7 +277,7 @@ TEST(HostileWrites, DriveLetterNamesGoToTheUsersCacheDirectory) {
     ASSERT_EQ(lstat((home + "/.cache/tarnwick").c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(st.st_mode & 0777, 0700u);
-    EXPECT_EQ(entries(shared), 1u) << "nothing made in the shared directory";
+    EXPECT_EQ(tk_dir_entries(shared), 1u) << "nothing made in the shared directory";
 
     std::string xdg_cache = d / "xdg";
     ASSERT_EQ(mkdir(xdg_cache.c_str(), 0700), 0);
@@ -348,7 +328,7 @@ TEST(HostileWrites, ForeignLinkAsADirectoryOfThePathIsNotFollowed) {
     std::string why;
     EXPECT_FALSE(file_write_dir_allowed(subdir.c_str(), &why));
     EXPECT_EQ(why.rfind(subdir + ": a link owned by another user (uid 4242)", 0), 0u) << why;
-    EXPECT_EQ(entries(vault), 0u);
+    EXPECT_EQ(tk_dir_entries(vault), 0u);
 
     // The directory owner's link, and the user's own, are followed.
     ASSERT_EQ(lchown(subdir.c_str(), 0, 0), 0);

@@ -18,6 +18,7 @@
 
 #include "base/file_write.h"
 #include "kit/cartridge.h"
+#include "kit/child.h"
 #include "kit/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -36,27 +37,6 @@ std::vector<std::string> names_under(const std::string& dir, const std::string& 
         if (name.rfind(prefix, 0) == 0) out.push_back(it->path().string());
     }
     return out;
-}
-
-size_t entries(const std::string& dir) {
-    size_t n = 0;
-    for (auto& e : fs::directory_iterator(dir)) {
-        (void)e;
-        n++;
-    }
-    return n;
-}
-
-// Runs fn in a child process; its exit status (fn returns it).
-template <class Fn>
-int in_child(Fn fn) {
-    fflush(stdout);
-    fflush(stderr);
-    pid_t pid = fork();
-    if (pid == 0) _exit(fn());
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 }  // namespace
@@ -109,7 +89,7 @@ TEST(WalkRace, ADirectorySwappedForALinkNeverTakesAWriteElsewhere) {
     waitpid(swapper, &status, 0);
     ASSERT_TRUE(started) << "the swapper did not start within 10 s";
     EXPECT_GT(written, 0) << "no write got through while the directory was there";
-    EXPECT_EQ(entries(vault), 0u) << "writes went through the other user's link";
+    EXPECT_EQ(tk_dir_entries(vault), 0u) << "writes went through the other user's link";
     EXPECT_EQ(names_under(d.path, ".shot.png."), std::vector<std::string>()) << "temporary files left";
 }
 
@@ -217,7 +197,7 @@ TEST(WalkTemps, TheQuitPathLeavesNoTemporaryWheneverItComes) {
         SCOPED_TRACE(stage);
         TempDir d;
         const std::string target = d / "st.sav";
-        int rc = in_child([&] {
+        int rc = tk_in_child([&] {
             s_raise_at = stage;
             signal(SIGTERM, on_term);
             file_write_set_temp_hook_for_tests(raise_quit);
@@ -225,9 +205,9 @@ TEST(WalkTemps, TheQuitPathLeavesNoTemporaryWheneverItComes) {
             return 20;  // not reached: the handler ends the program
         });
         EXPECT_EQ(rc, 0);
-        EXPECT_EQ(entries(d.path), 0u) << "a signal on the writing thread";
+        EXPECT_EQ(tk_dir_entries(d.path), 0u) << "a signal on the writing thread";
 
-        rc = in_child([&] {
+        rc = tk_in_child([&] {
             s_raise_at = stage;
             file_write_set_temp_hook_for_tests(quit_on_another_thread);
             std::string why;
@@ -236,6 +216,6 @@ TEST(WalkTemps, TheQuitPathLeavesNoTemporaryWheneverItComes) {
             return 0;
         });
         EXPECT_EQ(rc, 0);
-        EXPECT_EQ(entries(d.path), 0u) << "the quit path on another thread";
+        EXPECT_EQ(tk_dir_entries(d.path), 0u) << "the quit path on another thread";
     }
 }

@@ -85,6 +85,15 @@ void tap(road::Script& s, const char* button) {
     s.wait(3);
 }
 
+void open_menu(road::Script& s, int downs) {
+    s.press("SELECT");
+    s.wait(40);
+    for (int k = 0; k < downs; k++) {
+        s.press("DOWN");
+        s.wait(4);
+    }
+}
+
 void new_game(road::Script& s) {
     s.line("TURBO ON");
     s.wait(60);

@@ -53,4 +53,7 @@ void leave_building(road::Script& s);
 // One short press of a button, and a few frames after it.
 void tap(road::Script& s, const char* button);
 
+// Select opens the menu; Down moves its cursor down that many entries.
+void open_menu(road::Script& s, int downs = 0);
+
 }  // namespace play

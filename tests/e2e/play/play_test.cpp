@@ -207,12 +207,7 @@ TEST_F(Play, MenuRefusesInsideEquipsOutsideAndDeathKeepsTheEquipment) {
     s.wait(40);
     window_is(s, 2, 6, 22, 20, "B in the list closes the menu and the list");
     // The status page.
-    s.press("SELECT");
-    s.wait(40);
-    for (int k = 0; k < 5; k++) {
-        s.press("DOWN");
-        s.wait(4);
-    }
+    play::open_menu(s, 5);
     s.check(MENU_CURSOR, 5, "menu: on the status entry");
     s.press("A");
     s.wait(60);
@@ -236,10 +231,7 @@ TEST_F(Play, MenuRefusesInsideEquipsOutsideAndDeathKeepsTheEquipment) {
     s.check(WEAPON_SHOWN, AUTH_GIFT_ITEM & 0x1F, "outside: the blade shown");
     s.check(INV_COUNT, 0, "outside: the blade left its list");
     window_is(s, 2, 6, 22, 20, "equipping closes the menu");
-    s.press("SELECT");
-    s.wait(40);
-    s.press("DOWN");
-    s.wait(4);
+    play::open_menu(s, 1);
     s.press("A");
     s.wait(40);
     s.press("A");

@@ -190,13 +190,8 @@ TEST_F(Progress, DeathKeepsTheMagicSelected) {
     s.check(SEL_MAGIC, 0xFF, "new game: no magic selected");
     play::enter_building(s);
     play::leave_building(s);
-    s.press("SELECT");
-    s.wait(40);
+    play::open_menu(s, 3);
     s.check(MENU_COUNT, 6, "menu: open with its six entries");
-    for (int k = 0; k < 3; k++) {
-        s.press("DOWN");
-        s.wait(4);
-    }
     s.check(MENU_CURSOR, 3, "menu: on the spells");
     s.press("A");
     s.wait(40);

@@ -8,6 +8,7 @@
 
 #include "fixture.h"
 #include "kit/cartridge.h"
+#include "kit/loopback.h"
 #include "tools/debug_internal.h"
 
 namespace {
@@ -15,16 +16,9 @@ namespace {
 // A port another socket holds: the message names the system's reason, so
 // that the user knows a client on that port reaches someone else.
 TEST(DebugListener, BindFailureSaysWhy) {
-    int holder = socket(AF_INET, SOCK_STREAM, 0);
+    int port = -1;
+    const int holder = kit_listen(1, &port);
     ASSERT_GE(holder, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    ASSERT_EQ(listen(holder, 1), 0);
-    ASSERT_EQ(getsockname(holder, reinterpret_cast<sockaddr*>(&a), &len), 0);
-    const int port = ntohs(a.sin_port);
 
     ::testing::internal::CaptureStderr();
     debug_server_init(port);

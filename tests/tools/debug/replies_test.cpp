@@ -9,6 +9,7 @@
 #include "kit/cartridge.h"
 #include "kit/temp_dir.h"
 #include "fixture.h"
+#include "kit/loopback.h"
 #include "tools/debug_internal.h"
 #include "runtime/dispatch.h"
 #include "runtime/recomp_stack.h"
@@ -294,16 +295,9 @@ pid_t start_client_as(uid_t uid, int port, const std::string& data, ClientEnd en
 // no connection at all. An end that its client has closed is held by no
 // one: its owner cannot be found, whatever the table shows for it.
 TEST(DebugConnectionOwner, BothSocketTablesNameTheClientsUser) {
-    int listener = socket(AF_INET, SOCK_STREAM, 0);
+    int port = -1;
+    const int listener = kit_listen(4, &port);
     ASSERT_GE(listener, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    ASSERT_EQ(listen(listener, 4), 0);
-    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len), 0);
-    const int port = ntohs(a.sin_port);
     EXPECT_EQ(debug_connection_owner(listener, false), -1);
     EXPECT_EQ(debug_connection_owner(listener, true), -1);
 

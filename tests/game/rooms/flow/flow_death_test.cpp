@@ -14,16 +14,6 @@ namespace {
 int s_flash[256], s_level[256];
 bool s_seen[256];
 
-// A new game as the title's first choice starts it; in its main loop the
-// player dies (player_dead set at frame 30).
-void run_new_game() {
-    flow_boot();
-    g_ram[MAP_AREA] = 0;
-    g_ram[STAGE_INDEX] = 0;
-    call_by_address(0xB7AE);
-    func_DA7D();
-    func_DB26();
-}
 
 int record(int frame) {
     if (frame == 30) {
@@ -45,7 +35,7 @@ TEST_F(FlowTest, DeathLoopStartsTheTileEffectAndTheFadeInTheirOwnPasses) {
         s_flash[i] = s_level[i] = -1;
         s_seen[i] = false;
     }
-    flow_run(run_new_game, record);
+    flow_run(flow_new_game, record);
     // After pass p the count reads p + 1.
     struct Case {
         uint8_t after_pass;

@@ -4,9 +4,12 @@
 #include <ctime>
 
 #include "game/kernel/kernel.h"
+#include "game/ram.h"
+#include "game/rooms/rooms.h"
 #include "host/host_frame.h"
 #include "kit/cartridge.h"
 #include "kit/dispatch_check.h"
+#include "runtime/dispatch.h"
 #include "runtime/game_stack.h"
 #include "runtime/nes.h"
 
@@ -25,6 +28,15 @@ void flow_boot() {
     func_CBBF();
     func_CA78();
     g_cpu.s = 0xFF;
+}
+
+void flow_new_game() {
+    flow_boot();
+    g_ram[MAP_AREA] = 0;
+    g_ram[STAGE_INDEX] = 0;
+    call_by_address(0xB7AE);
+    func_DA7D();
+    func_DB26();
 }
 
 namespace {

@@ -18,6 +18,10 @@ void flow_machine_start_image(const FlowImage& im);
 // The reset's last two steps: mapper set-up with bank 14, video and sound
 // set-up (NMIs on at its end); then S = $FF.
 void flow_boot();
+// The reset's path without the title (which waits for Start): flow_boot,
+// then the new game as the title's first choice starts it. Never returns:
+// a body for flow_run.
+void flow_new_game();
 
 // Per-frame hook: called in every host frame before its NMI step with the
 // number of frames so far (1 for the first); returns non-zero to stop the run.

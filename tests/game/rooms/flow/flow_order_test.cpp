@@ -9,20 +9,6 @@
 #include "runtime/nes.h"
 #include "tests/game/rooms/flow/flow_fixture.h"
 
-namespace {
-
-// The reset's path without the title (which waits for Start): the reset
-// tail's steps, then the new game as the title's first choice starts it.
-void run_new_game() {
-    flow_boot();
-    g_ram[MAP_AREA] = 0;
-    g_ram[STAGE_INDEX] = 0;
-    call_by_address(0xB7AE);
-    func_DA7D();
-    func_DB26();
-}
-
-}  // namespace
 
 // ---- far calls of the death sequence ----
 
@@ -77,7 +63,7 @@ TEST_F(FlowTest, DeathsFarCallsRunTheirTargetsWithBankTwelveMapped) {
     flow_machine_start_image(death_image());
     s_script_frame = s_levels_frame = 0;
     s_bank_after = -1;
-    flow_run(run_new_game, far_call_hook);
+    flow_run(flow_new_game, far_call_hook);
     EXPECT_GT(s_script_frame, 0) << "the death script of bank 12 ran";
     ASSERT_GT(s_levels_frame, 0) << "the level values were applied";
     EXPECT_GT(s_levels_frame, s_script_frame) << "after the script";
@@ -124,7 +110,7 @@ int drain_hook(int frame) {
 TEST_F(FlowTest, MainLoopDrainsTheQueueBeforeATransition) {
     s_setup_frame = s_checked = 0;
     s_queue_empty_at_transition = false;
-    flow_run(run_new_game, drain_hook);
+    flow_run(flow_new_game, drain_hook);
     ASSERT_GT(s_setup_frame, 0) << "main loop reached";
     ASSERT_GT(s_checked, 0) << "transition reached";
     EXPECT_TRUE(s_queue_empty_at_transition);

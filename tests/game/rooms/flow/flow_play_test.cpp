@@ -72,16 +72,6 @@ int stop_at(int frame) {
 
 void run_reset() { func_RESET(); }
 
-// The reset's path without the title: the reset tail's steps, then the new
-// game as the title's first choice starts it.
-void run_new_game() {
-    flow_boot();
-    g_ram[MAP_AREA] = 0;  // map_area
-    g_ram[STAGE_INDEX] = 0;  // stage_index
-    call_by_address(0xB7AE);
-    func_DA7D();
-    func_DB26();
-}
 
 // Without a press the reset ends in the title menu's frame loop.
 int s_menu_frames;
@@ -238,7 +228,7 @@ TEST_F(FlowTest, MainLoopPassCallsItsStepsInOrderOncePerFrame) {
     for (auto& m : s_seen) m = 0;
     for (auto& d : s_disorder) d.clear();
     watchdog_set_clock(sample_clock, 1);
-    flow_run(run_new_game, reset_at_head);
+    flow_run(flow_new_game, reset_at_head);
     watchdog_set_clock(nullptr);
     // Frames of plain play in the start room: in each, the steps in the
     // pass's order, none twice.
@@ -323,7 +313,7 @@ TEST_F(FlowTest, DeathRunsItsLoopEffectAndFadeThenContinuesAtTheSpawnPoint) {
     s_death_frame = s_back_frame = s_max_flash = 0;
     s_max_fade = 0;
     s_min_s = 0xFF;
-    int frames = flow_run(run_new_game, death_hook);
+    int frames = flow_run(flow_new_game, death_hook);
     ASSERT_GT(s_death_frame, 0) << "death loop entered";
     ASSERT_GT(s_back_frame, 0) << "back in the main loop";
     EXPECT_LT(frames, 1000);

@@ -37,16 +37,6 @@ int deaths_hook(int frame) {
     return 0;
 }
 
-// The reset's path without the title: the reset tail's steps, then the new
-// game as the title's first choice starts it.
-void run_new_game() {
-    flow_boot();
-    g_ram[MAP_AREA] = 0;  // map_area
-    g_ram[STAGE_INDEX] = 0;  // stage_index
-    call_by_address(0xB7AE);
-    func_DA7D();
-    func_DB26();
-}
 
 }  // namespace
 
@@ -68,7 +58,7 @@ TEST_F(FlowTest, DeathsGrowTheNativeStackAtAConstantRateThatFitsAHundredThousand
     s_deaths = 0;
     s_stable = 0;
     s_depths.clear();
-    flow_run(run_new_game, deaths_hook, 1);
+    flow_run(flow_new_game, deaths_hook, 1);
     ASSERT_EQ(s_deaths, s_deaths_wanted);
     ASSERT_EQ(s_depths.size(), (size_t)s_deaths_wanted + 1);
     // Frames are 16-byte aligned, so the rate repeats over two deaths, and
