@@ -161,6 +161,8 @@ std::string tk_temp_dir() {
 // ---------------------------------------------------------------------------
 
 std::string tk_game_bin() {
+    const char* o = getenv("TARNWICK_TEST_PROGRAM");
+    if (o && *o) return o;
     const char* b = getenv("TARNWICK_GAME_BIN");
     return b && *b ? std::string(b) : std::string();
 }

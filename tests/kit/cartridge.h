@@ -113,7 +113,10 @@ TkRun tk_run_game(const std::vector<std::string>& args, const std::string& cwd, 
 // slash). Same rules as tk_run_game.
 TkRun tk_run_program(const std::vector<std::string>& argv, const std::string& cwd, int timeout_s = 60,
                      const std::vector<std::string>& env = {});
-// Path of the built program, or "" (see TK_REQUIRE_GAME_BIN).
+// Path of the built program, or "" (see TK_REQUIRE_GAME_BIN):
+// $TARNWICK_TEST_PROGRAM when set (another build of the program, such as the
+// optimised one ./test runs the end-to-end tests against), else
+// $TARNWICK_GAME_BIN.
 std::string tk_game_bin();
 
 // True when the tests run as the build runs them (ctest sets

@@ -124,22 +124,24 @@ TEST(HostileProgram, EndlessJumpChainFromGameDataWedgesWithoutACrash) {
 // The endless chain runs inside the NMI: the frames that fall due meanwhile
 // are nested ones (the frame count stands still), and the script's WAIT
 // runs out in them, within the chain (300 frames) or once the stack guard
-// has stopped it and the game is wedged (2000 frames). Its EXIT ends the
-// program there, with its code, as in any frame.
+// has stopped it and the game is wedged (15000 frames: the optimised
+// program's smaller native frames fill the stack in some 11000, the
+// sanitizer build's in under 2000). Its EXIT ends the program there, with
+// its code, as in any frame.
 TEST(HostileProgram, ScriptEndsTheProgramInsideAnEndlessChainAndWedged) {
     TK_REQUIRE_GAME_BIN();
     const struct {
         int wait;
         bool wedged;
-    } cases[] = {{300, false}, {2000, true}};
+    } cases[] = {{300, false}, {15000, true}};
     for (const auto& k : cases) {
         SCOPED_TRACE("WAIT " + std::to_string(k.wait));
         TempDir dir;
         tk_write_file(dir / "s.txt", bytes_of("TURBO ON\nWAIT 20\nWRITE_RAM8 150 CD\nWAIT " + std::to_string(k.wait) +
                                               "\nLOG survived\nEXIT 7\n"));
-        TkRun r = tk_run_game({tk_write_file(dir / "game.nes", authored_ines()), "--script", "s.txt"}, dir.path, 40,
+        TkRun r = tk_run_game({tk_write_file(dir / "game.nes", authored_ines()), "--script", "s.txt"}, dir.path, 90,
                               kHeadless);
-        ASSERT_FALSE(r.timed_out) << "still running after 40 s\n" << r.out.substr(0, 4000) << r.err.substr(0, 4000);
+        ASSERT_FALSE(r.timed_out) << "still running after 90 s\n" << r.out.substr(0, 4000) << r.err.substr(0, 4000);
         EXPECT_EQ(r.exit_code, 7) << r.err.substr(0, 4000);
         EXPECT_NE(r.out.find("[Script] WRITE_RAM8 $150=CD\n[Script] survived\n[Script] EXIT 7 at frame "),
                   std::string::npos)

@@ -66,8 +66,6 @@ void fast_frame() {
     runtime_set_vblank_state(TK_FRAME_CYCLES - 3000, runtime_get_vblank_depth());
 }
 
-clock_t constant_clock() { return 0; }
-
 void wrapper() {
     try {
         s_body();
@@ -82,12 +80,10 @@ int flow_run(void (*body)(), FlowHook hook, int fast) {
     s_frames = 0;
     if (fast) {
         runtime_set_vblank_callback(fast_frame);
-        watchdog_set_clock(constant_clock, 4096);  // no CPU-time reads on every back-edge
     } else {
         host_frame_set_trace(trace);
     }
     runtime_run_on_game_stack(wrapper);
-    watchdog_set_clock(nullptr);
     runtime_set_vblank_callback(nullptr);
     host_frame_set_trace(nullptr);
     runtime_reset_vblank_depth();

@@ -4,6 +4,7 @@
 
 #include "game/kernel/kernel.h"
 #include "game/rooms/rooms.h"
+#include "kit/run_guard.h"
 #include "runtime/game_stack.h"
 #include "runtime/nes.h"
 #include "tests/game/rooms/flow/flow_fixture.h"
@@ -55,6 +56,9 @@ TEST_F(FlowTest, DeathsGrowTheNativeStackAtAConstantRateThatFitsAHundredThousand
     // the sanitizers); by default a shorter run measures the rate.
     const char* env = getenv("TARNWICK_FLOW_DEATHS");
     s_deaths_wanted = env && atoi(env) > 0 ? atoi(env) : 3000;
+    // Some 23 frames a death: the kit's bound on the game's time is raised
+    // to match.
+    tk_run_guard_arm((uint32_t)s_deaths_wanted * 40 + TK_RUN_GUARD_FRAMES);
     s_deaths = 0;
     s_stable = 0;
     s_depths.clear();
