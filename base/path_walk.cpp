@@ -139,7 +139,7 @@ bool path_walk(const char* path, unsigned flags, PathWalk* out, std::string* tex
             close(cur);
             cur = open_root();
             if (cur < 0) return fail(strerror(errno), false);
-            done = "/";
+            done.assign(1, '/');
         }
         if (last_out) {
             size_t s = target.rfind('/');

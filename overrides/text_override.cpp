@@ -320,7 +320,11 @@ int load_json(const char* path) {
             fprintf(stderr, "[TextOverride] JSON: record %zu is not closed; it is not read\n", number);
             break;
         }
-        std::string one = "[" + std::string(p, (size_t)(end - p)) + "]";
+        std::string one;
+        one.reserve((size_t)(end - p) + 2);
+        one.push_back('[');
+        one.append(p, (size_t)(end - p));
+        one.push_back(']');
         p = end;
         JsonRead r = json_read_text_list(one.c_str(), ANY_MEMBERS);
         if (r.status != JsonStatus::Ok || !r.value.is_array() || r.value.size() != 1) {

@@ -584,6 +584,12 @@ bool held_and_open(unsigned state, unsigned long inode) {
 }
 
 #ifdef __linux__
+// NLMSG_OK without its comparison of a signed length with an unsigned one.
+bool netlink_ok(const nlmsghdr* h, int len) {
+    return len >= static_cast<int>(sizeof(nlmsghdr)) && h->nlmsg_len >= sizeof(nlmsghdr) &&
+           h->nlmsg_len <= static_cast<unsigned>(len);
+}
+
 // The owner of the client's socket as the kernel's socket table gives it
 // (sock_diag): the TCP socket whose own address is the connection's peer and
 // whose peer is this end. -1 when it is not found, OWNER_GONE when no
@@ -620,7 +626,7 @@ long diag_owner(const sockaddr_in& peer, const sockaddr_in& self) {
         alignas(nlmsghdr) char buf[8192];
         ssize_t got = recv(nl, buf, sizeof buf, 0);
         int len = got > 0 ? static_cast<int>(got) : 0;
-        for (nlmsghdr* h = reinterpret_cast<nlmsghdr*>(buf); NLMSG_OK(h, len); h = NLMSG_NEXT(h, len)) {
+        for (nlmsghdr* h = reinterpret_cast<nlmsghdr*>(buf); netlink_ok(h, len); h = NLMSG_NEXT(h, len)) {
             if (h->nlmsg_type != SOCK_DIAG_BY_FAMILY || h->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg))) break;
             const inet_diag_msg* d = static_cast<const inet_diag_msg*>(NLMSG_DATA(h));
             // The lookup is exact; the ports are checked all the same (they

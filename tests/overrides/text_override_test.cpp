@@ -181,7 +181,7 @@ TEST_F(TextOverride, LongReplacementIsUsedWholeOrRefused) {
                "\"}";
     };
     testing::internal::CaptureStderr();
-    EXPECT_EQ(load("[" + entry(std::string(64, 'Q'), "8000") + "," + entry(std::string(70, 'R'), "8100") + "]"), 1);
+    EXPECT_EQ(load(std::string("[").append(entry(std::string(64, 'Q'), "8000")).append(",").append(entry(std::string(70, 'R'), "8100")).append("]")), 1);
     std::string err = testing::internal::GetCapturedStderr();
     std::vector<uint8_t> b = bank_bytes(2, 0x8000, 66);
     EXPECT_EQ(b[63], 'Q');

@@ -81,7 +81,7 @@ std::vector<uint8_t> place_section(const std::vector<uint8_t>& file) {
 std::vector<uint8_t> with_names(const std::vector<uint8_t>& file, const std::vector<std::string>& names,
                                 size_t sram = 8192) {
     std::vector<uint8_t> f(file.begin(), file.begin() + SAVESTATE_FILE_SIZE);
-    f.insert(f.end(), {'T', 'K', 'P', 'L', 1, (uint8_t)names.size()});
+    for (uint8_t b : {uint8_t('T'), uint8_t('K'), uint8_t('P'), uint8_t('L'), uint8_t(1), (uint8_t)names.size()}) f.push_back(b);
     for (const std::string& n : names) {
         f.push_back((uint8_t)n.size());
         f.insert(f.end(), n.begin(), n.end());

@@ -237,8 +237,8 @@ TEST(Keybinds, PathBesideTheProgram) {
     ASSERT_EQ(chdir(cwd), 0);
 
     // A separator at offset k needs k + 14 <= 511.
-    std::string ok = "/" + std::string(496, 'd') + "/x";  // separator at 497
-    std::string too_long = "/" + std::string(497, 'd') + "/x";  // at 498
+    std::string ok = std::string(1, '/').append(496, 'd').append("/x");  // separator at 497
+    std::string too_long = std::string(1, '/').append(497, 'd').append("/x");  // at 498
     keybinds_reset_defaults();
     ::testing::internal::CaptureStdout();
     keybinds_init(ok.c_str());

@@ -348,7 +348,7 @@ TEST_F(Launcher, RomCfgThatCannotBeWrittenIsOnlyAWarning) {
 
 TEST_F(Launcher, EveryWordReachesTheRunner) {
     std::vector<std::string> words{"game.nes"};
-    for (int i = 0; i < 200; i++) words.push_back("w" + std::to_string(i));
+    for (int i = 0; i < 200; i++) words.push_back(std::string("w").append(std::to_string(i)));
     EXPECT_EQ(run(words), 0);
     ASSERT_EQ(g_runner_args.size(), 202u);
     EXPECT_EQ(g_runner_args[2], "w0");

@@ -74,7 +74,10 @@ TEST_F(RunGuard, AWaitThatNeverEndsFailsTheTestNamingTheRoutine) {
         s_frames = 0;
         g_ppu.ctrl = nmi ? 0x80 : 0x00;
         tk_run_guard_arm(200);
-        EXPECT_NONFATAL_FAILURE(run_the_wait(), "Waiting in func_C0DE (entry $C0DE) <- func_C0E3 (entry $C0E3)");
+        // The routine that waits, from the native stack (its caller may be
+        // gone from there: an optimised build leaves a call before RTS by a
+        // jump), and both from the shadow stack.
+        EXPECT_NONFATAL_FAILURE(run_the_wait(), "Waiting in func_C0DE (entry $C0DE)");
         // Ended at the first reading past the bound, a few thousand loop passes on.
         double ran = 0;
         ASSERT_EQ(sscanf(s_caught.c_str(), "Run guard: the game ran %lf frames", &ran), 1) << s_caught;

@@ -207,7 +207,7 @@ clock_t sample_clock() {
     std::vector<int> v = steps_on_stack();
     for (size_t i = 1; i < v.size(); i++)
         if (v[i - 1] >= v[i] && s_disorder[f].empty())
-            for (int k : v) s_disorder[f] += " " + std::string(s_step_names[k]);
+            for (int k : v) s_disorder[f].append(" ").append(s_step_names[k]);
     for (int k : v) s_seen[f] |= 1u << k;
     return 0;
 }
@@ -236,7 +236,7 @@ TEST_F(FlowTest, MainLoopPassCallsItsStepsInOrderOncePerFrame) {
         SCOPED_TRACE(f);
         std::string seen;
         for (int k = 0; k < PASS_STEPS; k++)
-            if (s_seen[f] >> k & 1) seen += " " + std::string(s_step_names[k]);
+            if (s_seen[f] >> k & 1) seen.append(" ").append(s_step_names[k]);
         EXPECT_GE(__builtin_popcount(s_seen[f]), 5) << "too few steps show themselves to see their order:" << seen;
         EXPECT_EQ(s_disorder[f], "") << "out of order or twice";
     }
