@@ -160,7 +160,16 @@ std::string tk_temp_dir() {
 // End-to-end runs
 // ---------------------------------------------------------------------------
 
+static bool s_game_bin_asked;
+
+bool tk_game_bin_asked(bool forget) {
+    bool asked = s_game_bin_asked;
+    if (forget) s_game_bin_asked = false;
+    return asked;
+}
+
 std::string tk_game_bin() {
+    s_game_bin_asked = true;
     const char* o = getenv("TARNWICK_TEST_PROGRAM");
     if (o && *o) return o;
     const char* b = getenv("TARNWICK_GAME_BIN");

@@ -118,6 +118,9 @@ TkRun tk_run_program(const std::vector<std::string>& argv, const std::string& cw
 // optimised one ./test runs the end-to-end tests against), else
 // $TARNWICK_GAME_BIN.
 std::string tk_game_bin();
+// Whether tk_game_bin() was asked since the last forget: the test starts the
+// program (the kit lists such tests, see run_guard.cpp).
+bool tk_game_bin_asked(bool forget = false);
 
 // True when the tests run as the build runs them (ctest sets
 // TARNWICK_STRICT=1): what the build always provides must then be there.

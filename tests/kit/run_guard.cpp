@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "kit/cartridge.h"
 #include "runtime/machine.h"
 #include "runtime/mapper/mapper.h"
 #include "runtime/recomp_stack.h"
@@ -109,10 +110,23 @@ clock_t guard_clock() {
 
 // Arms the bound at every test's start.
 class RunGuardListener : public testing::EmptyTestEventListener {
-    void OnTestStart(const testing::TestInfo&) override { tk_run_guard_arm(); }
-    // TK_RUN_GUARD_MEASURE=file: each test's frames are added to the file
-    // (what the default budget is measured against).
+    void OnTestStart(const testing::TestInfo&) override {
+        tk_run_guard_arm();
+        tk_game_bin_asked(true);
+    }
+    // TK_PROGRAM_TESTS=file: the name of each test that asked for the built
+    // program is added to the file, so that ./test can run those tests again
+    // against another build of it. TK_RUN_GUARD_MEASURE=file: each test's
+    // frames are added to the file (what the default budget is measured
+    // against).
     void OnTestEnd(const testing::TestInfo& t) override {
+        const char* list = getenv("TK_PROGRAM_TESTS");
+        if (list && *list && tk_game_bin_asked(true)) {
+            if (FILE* f = fopen(list, "a")) {
+                fprintf(f, "%s.%s\n", t.test_suite_name(), t.name());
+                fclose(f);
+            }
+        }
         const char* path = getenv("TK_RUN_GUARD_MEASURE");
         if (!path || !*path) return;
         if (FILE* f = fopen(path, "a")) {
