@@ -24,7 +24,7 @@ enum PathWalkFlags : unsigned {
     // For a read: a link refused says "not read" (else "nothing written").
     WALK_READING = 2,
     // The path must stay inside the current directory: no absolute path, no
-    // ".." above where it starts, no drive-letter name, no link anywhere.
+    // ".." above where it starts, no link anywhere.
     WALK_INSIDE = 4,
 };
 

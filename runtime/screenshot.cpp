@@ -56,3 +56,13 @@ int screenshot_save(const char* path) {
     argb_to_rgb(g_framebuf, w, 240, w, s_staging_rgb);
     return write_shot(path, w, 240, s_staging_rgb, w * 3);
 }
+
+int screenshot_png(std::string* png, std::string* why) {
+    int w = g_render_width;
+    if (w <= 0 || w > STAGING_W) {
+        *why = "no picture of " + std::to_string(w) + " x 240 can be written";
+        return 0;
+    }
+    argb_to_rgb(g_framebuf, w, 240, w, s_staging_rgb);
+    return png_encode_rgb(w, 240, s_staging_rgb, w * 3, png, why);
+}

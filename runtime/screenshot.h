@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // png_write_rgb with the rules above.
 int save_png(const char* path, int w, int h, const uint8_t* rgb, int stride);
@@ -12,3 +13,6 @@ int save_png(const char* path, int w, int h, const uint8_t* rgb, int stride);
 int screenshot_save_argb(const char* path, const uint32_t* argb, int w, int h);
 // Writes the framebuffer (g_render_width x 240). 1 saved, 0 failed.
 int screenshot_save(const char* path);
+// The framebuffer as PNG bytes, for a writer of its own; 0 with *why set
+// when the picture has no size that can be written.
+int screenshot_png(std::string* png, std::string* why);

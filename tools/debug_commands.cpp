@@ -6,13 +6,11 @@
 #include <cstring>
 #include <string>
 
-#include <vector>
-
 #include "base/file_write.h"
-#include "base/png.h"
 #include "runtime/dispatch.h"
 #include "runtime/nes.h"
 #include "runtime/recomp_stack.h"
+#include "runtime/screenshot.h"
 #include "tools/debug_internal.h"
 #include "tools/tool_hooks.h"
 
@@ -422,25 +420,6 @@ void handle_dispatch_miss_info(int id, const char* line) {
     debug_send_json(v);
 }
 
-// The picture as PNG bytes; false when it has no usable size.
-static bool shot_png(std::string* png, std::string* why) {
-    const int w = g_render_width;
-    if (w <= 0 || w > PPU_FB_MAX_WIDTH) {
-        *why = "no picture of " + std::to_string(w) + " x 240 can be written";
-        return false;
-    }
-    std::vector<uint8_t> rgb((size_t)w * PPU_LINES * 3);
-    for (int y = 0; y < PPU_LINES; y++)
-        for (int x = 0; x < w; x++) {
-            uint32_t p = g_framebuf[(size_t)y * w + x];
-            uint8_t* d = &rgb[((size_t)y * w + x) * 3];
-            d[0] = (uint8_t)(p >> 16);
-            d[1] = (uint8_t)(p >> 8);
-            d[2] = (uint8_t)p;
-        }
-    return png_encode_rgb(w, PPU_LINES, rgb.data(), w * 3, png, why) != 0;
-}
-
 // A client names a file relative to the current directory, and it stays
 // there: no absolute path, no ".." out of it, no link on the way (the
 // writer refuses them and the file there is kept).
@@ -465,7 +444,7 @@ void handle_screenshot(int id, const char* line) {
     }
     std::string png, why;
     bool refused = false;
-    if (!shot_png(&png, &why)) {
+    if (!screenshot_png(&png, &why)) {
         fprintf(stderr, "[Shot] %s: %s\n", name.c_str(), why.c_str());
         debug_send_error(id, "screenshot could not be written");
         return;
