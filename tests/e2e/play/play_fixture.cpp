@@ -85,6 +85,15 @@ void tap(road::Script& s, const char* button) {
     s.wait(3);
 }
 
+void open_mantra_screen(road::Script& s) {
+    s.line("TURBO ON");
+    s.wait(60);
+    tap(s, "SELECT");
+    tap(s, "START");
+    s.wait_ram(MANTRA_CAPACITY, 0x20);
+    s.wait(20);
+}
+
 void open_menu(road::Script& s, int downs) {
     s.press("SELECT");
     s.wait(40);

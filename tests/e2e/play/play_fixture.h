@@ -53,6 +53,10 @@ void leave_building(road::Script& s);
 // One short press of a button, and a few frames after it.
 void tap(road::Script& s, const char* button);
 
+// From power-on: the title's second choice, Select then Start, opens the
+// mantra screen; the script waits until its 32 slots are set up.
+void open_mantra_screen(road::Script& s);
+
 // Select opens the menu; Down moves its cursor down that many entries.
 void open_menu(road::Script& s, int downs = 0);
 

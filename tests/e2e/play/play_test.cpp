@@ -330,12 +330,7 @@ TEST_F(Play, TheMantraScreenRefusesAWrongMantraAndTakesTheRightOne) {
         for (int d : road::walk_to(code, row, col)) tap(s, dir_button[d]);
         tap(s, "A");
     };
-    s.line("TURBO ON");
-    s.wait(60);
-    tap(s, "SELECT");
-    tap(s, "START");
-    s.wait_ram(MANTRA_CAPACITY, 0x20);
-    s.wait(20);
+    play::open_mantra_screen(s);
     for (int c : wrong) pick((uint8_t)c);
     s.check(MANTRA_COUNT, n, "wrong mantra: every character typed");
     s.check(MANTRA_POS, n, "wrong mantra: at the free slot after them");

@@ -122,12 +122,7 @@ TEST_F(Progress, YesToThePersonSetsTheScriptsEventFlag) {
 // wraps from the last slot to the first and back.
 TEST_F(Progress, TheMantraCursorsWrapAtTheirLastSlots) {
     road::Script s;
-    s.line("TURBO ON");
-    s.wait(60);
-    tap(s, "SELECT");
-    tap(s, "START");
-    s.wait_ram(MANTRA_CAPACITY, 0x20);
-    s.wait(20);
+    play::open_mantra_screen(s);
     s.check(PW_GRID_COL, 0, "grid: starts in the first column");
     tap(s, "LEFT");
     s.check(PW_GRID_COL, 12, "grid: left from the first column wraps to the last");
