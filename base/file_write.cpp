@@ -47,20 +47,39 @@ bool file_write_dir_allowed(const char* dir, std::string* why) {
 
 // ---- streams ----------------------------------------------------------------------
 
-// The standard stream (1 or 2) a path stands for, or -1: the names of the
-// streams, and any name for the very file a standard stream is open on.
-static int standard_stream_of(const char* path) {
+// The standard stream (1 or 2) a path names, or -1.
+static int named_stream(const char* path) {
     static const char* const names[][2] = {{"/dev/stdout", "1"}, {"/dev/stderr", "2"}, {"/dev/fd/1", "1"},
                                            {"/dev/fd/2", "2"},   {"/proc/self/fd/1", "1"}, {"/proc/self/fd/2", "2"}};
     for (const auto& n : names)
         if (strcmp(path, n[0]) == 0) return n[1][0] - '0';
-    struct stat st;
-    if (stat(path, &st) != 0) return -1;
+    return -1;
+}
+
+// The file a path leads to, walked as a writer walks it (a link the walk
+// refuses leads nowhere): true with *walk holding it when it is there.
+static bool walk_to_file(const char* path, PathWalk* walk) {
+    std::string ignored;
+    return path_walk(path, WALK_FOLLOW_LAST, walk, &ignored) && walk->exists && !walk->ends_in_directory();
+}
+
+// The standard stream (1 or 2) open on the file st, or -1.
+static int stream_open_on(const struct stat& st) {
     for (int fd = 1; fd <= 2; fd++) {
         struct stat fs;
         if (fstat(fd, &fs) == 0 && fs.st_dev == st.st_dev && fs.st_ino == st.st_ino) return fd;
     }
     return -1;
+}
+
+// The standard stream (1 or 2) a path stands for, or -1: the names of the
+// streams, and any name the walk reaches the very file a standard stream is
+// open on by.
+static int standard_stream_of(const char* path) {
+    int fd = named_stream(path);
+    PathWalk walk;
+    if (fd < 0 && walk_to_file(path, &walk)) fd = stream_open_on(walk.st);
+    return fd;
 }
 
 int file_write_standard_stream(const char* path) { return path && *path ? standard_stream_of(path) : -1; }
@@ -69,21 +88,20 @@ int file_write_standard_stream(const char* path) { return path && *path ? standa
 // open on, or a terminal), or -1 with *text set when the path is no stream
 // (*text empty) or cannot take the bytes. A FIFO that is not a standard
 // stream stays refused: a reader that does not read would hold the writer.
+// What the walk refuses is left to the writer's own walk, which says why.
 static int open_stream_target(const char* path, std::string* text) {
     text->clear();
-    int std_fd = standard_stream_of(path);
+    int std_fd = named_stream(path);
+    PathWalk walk;
+    const bool reached = std_fd < 0 && walk_to_file(path, &walk);
+    if (reached) std_fd = stream_open_on(walk.st);
     if (std_fd >= 0) {
         int fd = fcntl(std_fd, F_DUPFD_CLOEXEC, 3);
         if (fd < 0) *text = strerror(errno);
         return fd;
     }
-    // A terminal, reached as every file is; what the walk refuses is left
-    // to the writer's own walk, which says why.
-    PathWalk walk;
-    std::string ignored;
-    if (!path_walk(path, WALK_FOLLOW_LAST, &walk, &ignored) || !walk.exists || walk.ends_in_directory() ||
-        !S_ISCHR(walk.st.st_mode))
-        return -1;
+    // A terminal, reached as every file is.
+    if (!reached || !S_ISCHR(walk.st.st_mode)) return -1;
     struct stat st;
     int fd = openat(walk.dir, walk.name.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
     if (fd < 0) {

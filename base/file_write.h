@@ -9,8 +9,9 @@
 // Only regular files are replaced. A symbolic link is followed to the file it
 // names (that file is written, the link stays), except in a directory that
 // others can write, where a link is followed only when it belongs to the
-// user or to the directory's owner (the rule the kernel applies there;
-// another's link is refused, with its name). The rule holds for every link
+// user or to root (another's link is refused, with its name, the
+// directory owner's too: a drop box's owner could aim it at any file of the
+// user's; base/path_walk.h). The rule holds for every link
 // met on the way: the directories of the path and of a link's target too.
 // The path is walked one directory at a time, each held open
 // (base/path_walk.h), and the temporary file is made, renamed and removed

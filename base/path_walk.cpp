@@ -10,6 +10,8 @@
 
 #include <vector>
 
+#include "base/private_group.h"
+
 #ifndef O_PATH
 #define O_PATH O_RDONLY
 #endif
@@ -25,7 +27,8 @@ bool path_walk_dir_shared(int dir, struct stat* dst) {
     struct stat st;
     if (fstat(dir, &st) != 0) return false;
     if (dst) *dst = st;
-    return (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    if (st.st_mode & S_IWOTH) return true;
+    return (st.st_mode & S_IWGRP) && !private_group_of(st.st_gid, geteuid());
 }
 
 namespace {
@@ -50,13 +53,19 @@ void push_names(std::vector<std::string>* todo, const std::string& p, size_t end
 int open_root() { return open("/", O_PATH | O_DIRECTORY | O_CLOEXEC); }
 
 // The rule for a link (lst, opened as itself) lying in the held directory
-// dir: false with *text naming it (given is the path the walk was asked
-// for; the link is not named when it is that path itself).
+// dir: the user's and root's are followed; in a directory others can write
+// no other, but for a read the directory owner's. false with *text naming
+// it (given is the path the walk was asked for; the link is not named when
+// it is that path itself).
 bool link_may_be_followed(int dir, const struct stat& lst, const std::string& given, const std::string& link,
                           unsigned flags, std::string* text) {
+    if (lst.st_uid == geteuid() || lst.st_uid == 0) return true;
     struct stat dst;
     if (!path_walk_dir_shared(dir, &dst)) return true;
-    if (lst.st_uid == geteuid() || lst.st_uid == dst.st_uid) return true;
+    // The directory's owner may lead a read to a file of the user's (what
+    // the kernel allows there), never a write: a drop box's owner would
+    // turn it onto any file the user may write.
+    if ((flags & WALK_READING) && lst.st_uid == dst.st_uid) return true;
     char buf[160];
     snprintf(buf, sizeof buf, "a link owned by another user (uid %u) in a directory others can write; not followed, %s",
              (unsigned)lst.st_uid, (flags & WALK_READING) ? "not read" : "nothing written");

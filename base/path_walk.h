@@ -7,9 +7,13 @@
 //
 // A symbolic link met on the way is judged against the directory it lies in
 // (held): in a directory that others can write, it is followed only when it
-// belongs to the user or to the directory's owner (the rule the kernel
-// applies there). A link that may be followed is walked along its target,
-// still directory by directory, at most PATH_WALK_MAX_LINKS links in all.
+// belongs to the user or to root, or, for a read, to the directory's owner
+// (the rule the kernel applies there; a write is not led by that owner, who
+// could turn a drop box's name onto a file of the user's). A group's write
+// bit makes a directory one others can write unless the group is the user's
+// own private group (base/private_group.h). A link that may be followed is
+// walked along its target, still directory by directory, at most
+// PATH_WALK_MAX_LINKS links in all.
 #pragma once
 
 #include <sys/stat.h>
@@ -21,7 +25,8 @@ constexpr int PATH_WALK_MAX_LINKS = 40;  // as the system follows
 enum PathWalkFlags : unsigned {
     // A link as the last name is followed too (to the file it names).
     WALK_FOLLOW_LAST = 1,
-    // For a read: a link refused says "not read" (else "nothing written").
+    // For a read: the directory owner's link is followed too, and a link
+    // refused says "not read" (else "nothing written").
     WALK_READING = 2,
     // The path must stay inside the current directory: no absolute path, no
     // ".." above where it starts, no link anywhere.
@@ -51,5 +56,7 @@ struct PathWalk {
 // telling a rule's refusal from the system's error.
 bool path_walk(const char* path, unsigned flags, PathWalk* out, std::string* text);
 
-// dir (a held directory) may be written by users other than its owner.
+// dir (a held directory) may be written by users other than its owner:
+// others have its write bit, or a group that is not the user's own private
+// group has.
 bool path_walk_dir_shared(int dir, struct stat* dst = nullptr);

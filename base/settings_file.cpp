@@ -1,40 +1,13 @@
 #include "base/settings_file.h"
 
-#include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
-namespace {
-
-// The user's name; empty when it cannot be found.
-std::string user_name(uid_t uid) {
-    std::vector<char> buf(16384);
-    struct passwd pw, *found = nullptr;
-    if (getpwuid_r(uid, &pw, buf.data(), buf.size(), &found) != 0 || !found || !pw.pw_name) return std::string();
-    return pw.pw_name;
-}
-
-// A group of the user's name whose only listed member, if any, is the user:
-// the private group each user gets where the umask lets groups write.
-bool private_group(gid_t gid, uid_t uid) {
-    std::string name = user_name(uid);
-    if (name.empty()) return false;
-    std::vector<char> buf(65536);
-    struct group gr, *found = nullptr;
-    if (getgrgid_r(gid, &gr, buf.data(), buf.size(), &found) != 0 || !found || !gr.gr_name) return false;
-    if (name != gr.gr_name) return false;
-    for (char** m = gr.gr_mem; m && *m; m++)
-        if (name != *m) return false;
-    return true;
-}
-
-}  // namespace
+#include "base/private_group.h"
 
 bool settings_file_trusted(int fd, const char* path, std::string* why) {
     struct stat st;
@@ -49,7 +22,7 @@ bool settings_file_trusted(int fd, const char* path, std::string* why) {
     struct stat link;
     if (path && lstat(path, &link) == 0 && S_ISLNK(link.st_mode) && link.st_uid != me)
         return refuse("a link owned by uid " + std::to_string((unsigned long)link.st_uid) + ", not by this user");
-    const bool group_writes = (st.st_mode & S_IWGRP) && !private_group(st.st_gid, me);
+    const bool group_writes = (st.st_mode & S_IWGRP) && !private_group_of(st.st_gid, me);
     if ((st.st_mode & S_IWOTH) || group_writes) {
         char mode[8];
         snprintf(mode, sizeof mode, "%04o", (unsigned)(st.st_mode & 07777));

@@ -6,8 +6,8 @@
 // found by its name is taken only when it is the user's own and nobody else
 // can write it: owned by the user (a link on the way owned by the user as
 // well), with no write permission for others, and none for its group unless
-// that group is the user's own private group (a group of the user's name,
-// with the user alone in it, the one umask 002 systems give each user).
+// that group is the user's own private group (base/private_group.h: a
+// group of the user's name that no other account has or is listed in).
 // Files named on the command line are the user's choice and are not held to
 // this.
 #pragma once
