@@ -1,14 +1,24 @@
 // The temporary files of writes in progress: each name is registered
 // before its file is made, so that the program, ending by a signal on
 // whichever thread takes it, removes every one (a name not made yet is
-// simply not there); and a later write to the same name removes what a run
-// killed outright left beside it.
+// simply not there); and the first write into a directory removes what a
+// run killed outright left there.
+//
+// A temporary's name carries the program's mark, ".<name>.tarnwick-" and
+// six letters or digits, so that no file of the user's is taken for one.
+// Each is locked (flock) from the moment it is made until it has been
+// renamed or removed: another run's sweep leaves a locked one alone, and
+// removes one only while it holds its lock and the name still leads to it.
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <mutex>
+#include <set>
 #include <string>
+#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -22,7 +32,9 @@
 namespace {
 
 constexpr int TEMP_SLOTS = 32;
-constexpr size_t TEMP_NAME_MAX = 256;  // a file name, no directory: the system's limit and its end
+constexpr size_t TEMP_NAME_MAX = 256;       // a file name, no directory: the system's limit and its end
+constexpr char TEMP_MARK[] = ".tarnwick-";  // after ".<name>", before the six letters or digits
+constexpr size_t TEMP_MARK_LEN = sizeof TEMP_MARK - 1;
 constexpr size_t TEMP_SUFFIX = 6;
 
 enum : int { SLOT_FREE = 0, SLOT_FILLING = 1, SLOT_LIVE = 2 };
@@ -58,25 +70,43 @@ uint64_t next_random() {
 
 bool is_temp_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
-// A name of the temporary pattern of target: ".<target>." and six letters
-// or digits.
-bool is_temp_of(const char* entry, const std::string& prefix) {
-    size_t n = strlen(entry);
-    if (n != prefix.size() + TEMP_SUFFIX || strncmp(entry, prefix.c_str(), prefix.size()) != 0) return false;
-    for (size_t i = prefix.size(); i < n; i++)
-        if (!is_temp_letter(entry[i])) return false;
+// A name of the program's temporaries: "." and a name, the mark, and six
+// letters or digits.
+bool is_program_temp(const char* entry) {
+    const size_t n = strlen(entry);
+    if (entry[0] != '.' || n < 2 + TEMP_MARK_LEN + TEMP_SUFFIX) return false;
+    const char* tail = entry + n - TEMP_SUFFIX;
+    if (memcmp(tail - TEMP_MARK_LEN, TEMP_MARK, TEMP_MARK_LEN) != 0) return false;
+    for (size_t i = 0; i < TEMP_SUFFIX; i++)
+        if (!is_temp_letter(tail[i])) return false;
     return true;
 }
+
+bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// name in dir still leads to the open file fd, which has a name at all.
+bool name_leads_to(int dir, const char* name, int fd) {
+    struct stat st, now;
+    return fstat(fd, &st) == 0 && st.st_nlink > 0 && fstatat(dir, name, &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+           same_file(st, now);
+}
+
+// The directories swept in this run (device, inode).
+std::mutex s_swept_mutex;
+std::set<std::pair<dev_t, ino_t>> s_swept;
+std::atomic<unsigned> s_sweeps{0};
 
 }  // namespace
 
 int file_temp_create(int dir, const std::string& name, int* slot, std::string* temp) {
     *slot = -1;
-    std::string prefix = "." + name + ".";
-    if (prefix.size() + TEMP_SUFFIX >= TEMP_NAME_MAX) {
-        errno = ENAMETOOLONG;
-        return -1;
-    }
+    // A long name gives only its start (whole UTF-8 characters): the
+    // temporary's name stays within the system's limit, so that every name
+    // that can be there can be written.
+    size_t keep = std::min(name.size(), TEMP_NAME_MAX - 1 - (1 + TEMP_MARK_LEN + TEMP_SUFFIX));
+    if (keep < name.size())
+        while (keep > 1 && ((unsigned char)name[keep] & 0xC0) == 0x80) keep--;
+    const std::string prefix = "." + name.substr(0, keep) + TEMP_MARK;
     int s = -1;
     for (int i = 0; i < TEMP_SLOTS && s < 0; i++) {
         int expected = SLOT_FREE;
@@ -115,7 +145,18 @@ int file_temp_create(int dir, const std::string& name, int* slot, std::string* t
             close(fd);
             break;
         }
-        flock(fd, LOCK_EX | LOCK_NB);
+        // Until the lock is taken, another run's sweep may take the file for
+        // a killed run's and remove it: kept only when locked and still
+        // under its name; else made again under another.
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            if (name_leads_to(dir, t.c_str(), fd)) unlinkat(dir, t.c_str(), 0);
+            close(fd);
+            continue;
+        }
+        if (!name_leads_to(dir, t.c_str(), fd)) {
+            close(fd);
+            continue;
+        }
         *slot = s;
         *temp = t;
         return fd;
@@ -143,9 +184,24 @@ void file_write_resume_for_tests() { s_ending.store(0); }
 
 void file_write_set_temp_hook_for_tests(void (*hook)(int stage)) { s_hook = hook; }
 
-void file_temps_remove_stale(int dir, const std::string& name) {
-    const std::string prefix = "." + name + ".";
-    if (prefix.size() + TEMP_SUFFIX >= TEMP_NAME_MAX) return;
+void file_temp_stage(int stage) {
+    if (s_hook) s_hook(stage);
+}
+
+unsigned file_write_sweeps_for_tests() { return s_sweeps.load(); }
+
+void file_write_forget_sweeps_for_tests() {
+    std::lock_guard<std::mutex> lock(s_swept_mutex);
+    s_swept.clear();
+}
+
+void file_temps_remove_stale(int dir) {
+    struct stat dst;
+    if (fstat(dir, &dst) != 0) return;
+    {
+        std::lock_guard<std::mutex> lock(s_swept_mutex);
+        if (!s_swept.insert({dst.st_dev, dst.st_ino}).second) return;
+    }
     int rfd = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (rfd < 0) return;
     DIR* d = fdopendir(rfd);
@@ -153,22 +209,21 @@ void file_temps_remove_stale(int dir, const std::string& name) {
         close(rfd);
         return;
     }
+    s_sweeps.fetch_add(1);
     while (const dirent* e = readdir(d)) {
-        if (!is_temp_of(e->d_name, prefix)) continue;
+        if (!is_program_temp(e->d_name)) continue;
         struct stat before;
         if (fstatat(dir, e->d_name, &before, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(before.st_mode) ||
             before.st_uid != geteuid())
             continue;
         // Judged on the open file, and removed only while the name still
         // leads to it and no write holds it (another run's write in progress
-        // keeps its lock).
+        // keeps its lock from the file's making to its rename).
         int fd = openat(dir, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0) continue;
-        struct stat st, now;
-        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && st.st_ino == before.st_ino &&
-            st.st_dev == before.st_dev && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            fstatat(dir, e->d_name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_ino == st.st_ino &&
-            now.st_dev == st.st_dev)
+        struct stat st;
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && same_file(st, before) &&
+            flock(fd, LOCK_EX | LOCK_NB) == 0 && name_leads_to(dir, e->d_name, fd))
             unlinkat(dir, e->d_name, 0);
         close(fd);
     }

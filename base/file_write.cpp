@@ -194,7 +194,7 @@ bool FileWriter::start(const char* path, FileKind kind, unsigned walk_flags, boo
     }
     if (!writable_target(path, kind, walk_flags, refused)) return false;
     if (fd_ >= 0) return true;  // a stream
-    file_temps_remove_stale(dir_fd_, name_);
+    file_temps_remove_stale(dir_fd_);
     fd_ = file_temp_create(dir_fd_, name_, &temp_slot_, &temp_);
     if (fd_ < 0) {
         why_ = reason(path, errno == EINTR ? "the program is ending; nothing written" : strerror(errno));
@@ -371,14 +371,22 @@ bool FileWriter::commit() {
         }
         return true;
     }
+    // The temporary's lock (its open file's) is held through the rename by
+    // a second descriptor: unlocked, another run's sweep would take it for
+    // a stale one. The close still reports what it finds.
+    int held = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    if (held < 0 && err_ == 0) err_ = errno;
     if (close(fd) != 0 && err_ == 0) err_ = errno;
+    if (err_ == 0) file_temp_stage(2);
     if (err_ == 0 && renameat(dir_fd_, temp_.c_str(), dir_fd_, name_.c_str()) != 0) err_ = errno;
     if (err_ != 0) {
         why_ = reason(target_, strerror(err_));
         drop_temp(dir_fd_, &temp_, &temp_slot_);
+        if (held >= 0) close(held);
         close_dir();
         return false;
     }
+    close(held);
     temp_.clear();
     file_temp_release(temp_slot_);
     temp_slot_ = -1;
@@ -390,12 +398,13 @@ void FileWriter::abort() {
     // In place, what was flushed stays: the file is the record so far.
     if (in_place_ && fd_ >= 0) flush();
     in_place_ = false;
+    // The temporary goes while its descriptor still holds the lock.
+    drop_temp(dir_fd_, &temp_, &temp_slot_);
     if (fd_ >= 0) {
         close(fd_);
         fd_ = -1;
     }
     stream_ = false;
-    drop_temp(dir_fd_, &temp_, &temp_slot_);
     close_dir();
     buf_.clear();
 }

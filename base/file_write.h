@@ -182,14 +182,23 @@ int file_write_standard_stream(const char* path);
 // Removes the temporary files of the writes in progress, on whichever
 // thread it runs; safe in a signal handler (the program is ending by a
 // signal). No temporary file is made after it: a write that starts then
-// fails. A write removes the temporary files of its own name that an
-// earlier run left beside the target (one killed before it could).
+// fails. A temporary file is named ".<name>.tarnwick-" and six letters or
+// digits, and is locked from its making until it has been renamed over the
+// target or removed. The first write into a directory in a run removes the
+// temporary files there that an earlier run of the user's left (one killed
+// before it could): only names of that form, none that a write holds.
 void file_write_remove_temporaries_now();
 // Tests: writes work again after file_write_remove_temporaries_now().
 void file_write_resume_for_tests();
 // Tests: called with 0 once a temporary file's name is registered, before
-// the file is made, and with 1 once it is made; null for none.
+// the file is made, with 1 once it is made (before it is locked), and with
+// 2 just before it is renamed over the target; null for none.
 void file_write_set_temp_hook_for_tests(void (*hook)(int stage));
+// Tests: how many directories the removal of earlier runs' temporary files
+// has read in this run.
+unsigned file_write_sweeps_for_tests();
+// Tests: every directory is swept again at its next write, as in a new run.
+void file_write_forget_sweeps_for_tests();
 
 // file_write_all for a name given from outside (a debug client): a name
 // relative to the current directory that stays inside it. An absolute

@@ -118,10 +118,13 @@ TEST(WalkLinks, ReadsJudgeLinksAsWritesDo) {
     if (f) fclose(f);
 }
 
-// A write removes the temporary files of its own name that a killed run
-// left beside the target: the user's own regular files of that pattern,
-// none that another write still holds, and nothing else.
-TEST(WalkTemps, AWriteRemovesStaleTemporariesOfItsOwnName) {
+// A run's first write into a directory removes the temporary files that a
+// killed run left there: the user's own regular files of the program's
+// pattern (".<name>.tarnwick-" and six letters or digits), of any name,
+// none that another write still holds, and nothing else: not the user's
+// own files that merely look like one (".st.sav.backup", the pattern of
+// old without the mark).
+TEST(WalkTemps, AWriteRemovesStaleTemporariesAndNothingThatLooksLikeOne) {
     TempDir d;
     const std::string target = d / "st.sav", victim = d / "victim";
     tk_write_file(victim, {'k', 'e', 'e', 'p'});
@@ -135,9 +138,14 @@ TEST(WalkTemps, AWriteRemovesStaleTemporariesOfItsOwnName) {
         char kind;  // f file, d directory, l link to victim
         bool removed;
     } cases[] = {
-        {".st.sav.Ab12Cd", 'f', true},  {".st.sav.zzzzzz", 'f', true},   {".st.sav.Ab12C", 'f', false},
-        {".st.sav.Ab12Cd7", 'f', false}, {".st.sav.Ab-2Cd", 'f', false}, {".other.sav.Ab12Cd", 'f', false},
-        {"st.sav.Ab12Cd", 'f', false},   {".st.sav.Dir123", 'd', false}, {".st.sav.Lnk123", 'l', false},
+        {".st.sav.tarnwick-Ab12Cd", 'f', true},    {".st.sav.tarnwick-zzzzzz", 'f', true},
+        {".other.sav.tarnwick-Ab12Cd", 'f', true}, {".st.sav.tarnwick-Ab12C", 'f', false},
+        {".st.sav.tarnwick-Ab12Cd7", 'f', false},  {".st.sav.tarnwick-Ab-2Cd", 'f', false},
+        {"st.sav.tarnwick-Ab12Cd", 'f', false},    {"..tarnwick-Ab12Cd", 'f', false},
+        {".tarnwick-Ab12Cd", 'f', false},          {".st.sav.tarnwick-Dir123", 'd', false},
+        {".st.sav.tarnwick-Lnk123", 'l', false},   {".st.sav.backup", 'f', false},
+        {".rom.cfg.backup", 'f', false},           {".st.sav.Ab12Cd", 'f', false},
+        {".st.sav.tarnwickAb12Cd", 'f', false},    {".st.sav.tarnwick-Ab12Cd.backup", 'f', false},
     };
     for (const Case& c : cases) {
         std::string p = d / c.name;
@@ -149,6 +157,9 @@ TEST(WalkTemps, AWriteRemovesStaleTemporariesOfItsOwnName) {
             ASSERT_EQ(symlink(victim.c_str(), p.c_str()), 0);
         }
     }
+    // As a new run's first write there (this one swept the directory when
+    // the write in progress began).
+    file_write_forget_sweeps_for_tests();
     std::string why;
     ASSERT_TRUE(file_write_all(target.c_str(), "state", 5, &why)) << why;
     for (const Case& c : cases) {
@@ -165,9 +176,10 @@ TEST(WalkTemps, AWriteRemovesStaleTemporariesOfItsOwnName) {
 TEST(WalkTemps, AnotherUsersFileOfThePatternIsKept) {
     TK_REQUIRE_ROOT("needs root for chown (a file owned by another user)");
     TempDir d;
-    std::string theirs = d / ".shot.png.Qw12Er";
+    std::string theirs = d / ".shot.png.tarnwick-Qw12Er";
     tk_write_file(theirs, {'t', 'h', 'e', 'i', 'r', 's'});
     ASSERT_EQ(chown(theirs.c_str(), NOBODY, NOBODY), 0);
+    file_write_forget_sweeps_for_tests();
     ASSERT_TRUE(file_write_all((d / "shot.png").c_str(), "png", 3));
     EXPECT_EQ(tk_read_text(theirs), "theirs");
 }

@@ -262,7 +262,7 @@ struct PipedChild {
     }
 };
 
-// Names in dir that a writer left behind (".name.XXXXXX").
+// Names in dir that a writer left behind (".name.tarnwick-XXXXXX").
 std::vector<std::string> leftovers(const std::string& dir) {
     std::vector<std::string> out;
     if (DIR* d = opendir(dir.c_str())) {
