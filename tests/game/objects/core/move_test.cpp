@@ -74,6 +74,15 @@ TEST_F(MoveTest, BounceTurnsAtTheVerticalScreenLimit) {
         {0xE2, 0x00, 0x81, 0x0300, 0xE0, 0x00, 0x01, 1},  // down to $E5: snapped to $E0, now up
         {0x50, 0x00, 0x80, 0x0300, 0x53, 0x00, 0x80, 0},
         {0xDF, 0x80, 0x80, 0x0080, 0xE0, 0x00, 0x00, 1},  // exactly $E0
+        // Standing still at the limit: below $E0 nothing happens; from $E0
+        // on down snaps to the block ($E0), up to the next one ($F0).
+        {0xDF, 0x00, 0x80, 0x0000, 0xDF, 0x00, 0x80, 0},
+        {0xE0, 0x00, 0x80, 0x0000, 0xE0, 0x00, 0x00, 1},
+        {0xE1, 0x00, 0x80, 0x0000, 0xE0, 0x00, 0x00, 1},
+        {0xDF, 0x00, 0x00, 0x0000, 0xDF, 0x00, 0x00, 0},
+        {0xE0, 0x00, 0x00, 0x0000, 0xF0, 0x00, 0x80, 1},
+        {0xE1, 0x00, 0x00, 0x0000, 0xF0, 0x00, 0x80, 1},
+        {0xFF, 0x00, 0x00, 0x0000, 0x00, 0x00, 0x80, 1},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << "y " << int(k.y));
@@ -99,6 +108,14 @@ TEST_F(MoveTest, TurnAtTheScreenEdge) {
         {0x50, 0x01, 0x0200, 0x52, 0x01, 0},
         {0xEE, 0x01, 0x0180, 0xEF, 0x01, 0},
         {0xEF, 0x01, 0x2000, 0x0F, 0x01, 0},  // jumps past $FF: not caught
+        // Standing still on each side of $F0: right is held at $F0, left
+        // (wrapped below 0) is put at 0; both turn.
+        {0xEF, 0x01, 0x0000, 0xEF, 0x01, 0},
+        {0xF0, 0x01, 0x0000, 0xF0, 0x00, 1},
+        {0xF1, 0x01, 0x0000, 0xF0, 0x00, 1},
+        {0xEF, 0x00, 0x0000, 0xEF, 0x00, 0},
+        {0xF0, 0x00, 0x0000, 0x00, 0x01, 1},
+        {0xFF, 0x00, 0x0000, 0x00, 0x01, 1},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << "x " << int(k.x));
@@ -112,22 +129,32 @@ TEST_F(MoveTest, TurnAtTheScreenEdge) {
 }
 
 TEST_F(MoveTest, FacingThePlayer) {
+    // The compares are unsigned: $80 is right of (below) $7F, $FF of $00.
     const struct {
         uint16_t entry, player, pos;
-        uint8_t player_at, flags, after;
+        uint8_t obj_at, player_at, flags, after;
     } cases[] = {
-        {0x867B, 0x009E, C_X, 0x40, 0xC6, 0xC6},  // equal: unchanged
-        {0x867B, 0x009E, C_X, 0x41, 0xC6, 0xC7},
-        {0x867B, 0x009E, C_X, 0x3F, 0xC7, 0xC6},
-        {0x8691, 0x00A1, C_Y, 0x40, 0x41, 0x41},
-        {0x8691, 0x00A1, C_Y, 0x41, 0x41, 0xC1},
-        {0x8691, 0x00A1, C_Y, 0x00, 0xC1, 0x41},
+        {0x867B, 0x009E, C_X, 0x40, 0x40, 0xC6, 0xC6},  // equal: unchanged
+        {0x867B, 0x009E, C_X, 0x40, 0x41, 0xC6, 0xC7},
+        {0x867B, 0x009E, C_X, 0x40, 0x3F, 0xC7, 0xC6},
+        {0x867B, 0x009E, C_X, 0x7F, 0x80, 0x00, 0x01},
+        {0x867B, 0x009E, C_X, 0x80, 0x7F, 0x01, 0x00},
+        {0x867B, 0x009E, C_X, 0x00, 0xFF, 0x00, 0x01},
+        {0x867B, 0x009E, C_X, 0xFF, 0x00, 0x01, 0x00},
+        {0x8691, 0x00A1, C_Y, 0x40, 0x40, 0x41, 0x41},
+        {0x8691, 0x00A1, C_Y, 0x40, 0x41, 0x41, 0xC1},
+        {0x8691, 0x00A1, C_Y, 0x40, 0x00, 0xC1, 0x41},
+        {0x8691, 0x00A1, C_Y, 0x7F, 0x80, 0x00, 0x80},
+        {0x8691, 0x00A1, C_Y, 0x80, 0x7F, 0x80, 0x00},
+        {0x8691, 0x00A1, C_Y, 0x00, 0xFF, 0x00, 0x80},
     };
     for (const auto& k : cases) {
-        obj(0x40, 0x40, k.flags, 0);
+        bool x = k.pos == C_X;
+        obj(x ? k.obj_at : 0x40, x ? 0x40 : k.obj_at, k.flags, 0);
         ram(k.player) = k.player_at;
         run(k.entry);
-        EXPECT_EQ(slot(C_FLAGS, 2), k.after) << std::hex << k.entry << " player " << int(k.player_at);
+        EXPECT_EQ(slot(C_FLAGS, 2), k.after)
+            << std::hex << k.entry << " object " << int(k.obj_at) << " player " << int(k.player_at);
     }
 }
 
@@ -178,6 +205,18 @@ TEST_F(MoveTest, GapsToThePlayer) {
         {0x831B, 0x60, 0x40, 0, 0x20, 1},
         {0x831B, 0x40, 0x40, 0, 0x00, 1},
         {0x831B, 0x40, 0x61, 0, 0x21, 0},
+        // Each side of the player's 16 pixels and of the object's width
+        // ($10 for size 1), and of the player's own x.
+        {0x82F8, 0x4F, 0x40, 0, 0x00, 1},
+        {0x82F8, 0x51, 0x40, 0, 0x01, 1},
+        {0x82F8, 0x40, 0x40, 0, 0x00, 1},  // level with the player: the right side
+        {0x82F8, 0x3F, 0x40, 1, 0x00, 0},
+        {0x82F8, 0x40, 0x4F, 1, 0x00, 0},
+        {0x82F8, 0x40, 0x51, 1, 0x01, 0},
+        {0x82F8, 0x00, 0xFF, 0, 0xF0, 0},  // unsigned: $FF is right of $00
+        {0x831B, 0x41, 0x40, 0, 0x01, 1},
+        {0x831B, 0x3F, 0x40, 0, 0x01, 0},
+        {0x831B, 0xFF, 0x00, 0, 0xFF, 1},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << k.entry << " object " << int(k.obj_at) << " player "
@@ -302,6 +341,131 @@ TEST_F(MoveTest, WallChecksSnapOntoTheGrid) {
     EXPECT_EQ(slot(C_FLAGS, 2), 0x00);
 }
 
+// The room's edges, on each side: up from y $F0; down from a bottom edge
+// (y + height, 8-bit) of $F0, so a bottom that wraps past 255 probes row
+// 0; left from x $F1 (x $F0 still reads column 15); right when x + width
+// carries past 255. An edge reported leaves the probe point untouched on
+// the way up and left, and set on the way down and right.
+TEST_F(MoveTest, TerrainCheckStandsOnEachSideOfTheRoomsEdges) {
+    // Codes by place: column 14 and 15 of row 4, row 14 and row 0 of
+    // column 4.
+    core_room({{0x4E, 0x03}, {0x4F, 0x05}, {0xE4, 0x07}, {0x04, 0x09}});
+    const struct {
+        uint8_t dir, x, y, result;
+        int probe_x, probe_y;  // -1: not written
+    } cases[] = {
+        {2, 0x40, 0xEF, 0x07, 0x40, 0xEF}, {2, 0x40, 0xF0, 0x01, -1, -1}, {2, 0x40, 0xF1, 0x01, -1, -1},
+        {3, 0x40, 0xE0, 0x07, 0x40, 0xEF}, {3, 0x40, 0xE1, 0x01, -1, 0xF0}, {3, 0x40, 0xE2, 0x01, -1, 0xF1},
+        {3, 0x40, 0xF0, 0x01, -1, 0xFF},   {3, 0x40, 0xF1, 0x09, 0x40, 0x00},
+        {0, 0xEF, 0x40, 0x03, 0xEF, 0x40}, {0, 0xF0, 0x40, 0x05, 0xF0, 0x40}, {0, 0xF1, 0x40, 0x01, -1, -1},
+        {0, 0xF2, 0x40, 0x01, -1, -1},
+        {1, 0xEF, 0x40, 0x05, 0xFE, 0x40}, {1, 0xF0, 0x40, 0x05, 0xFF, 0x40}, {1, 0xF1, 0x40, 0x01, 0x00, -1},
+        {1, 0xF2, 0x40, 0x01, 0x01, -1},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << "direction " << int(k.dir) << " at " << std::hex << int(k.x) << ","
+                                        << int(k.y));
+        obj(k.x, k.y, 0, 0);  // 16 x 16, on the grid
+        ram(0x00B5) = ram(0x00B6) = 0xEE;
+        ram(0x00B7) = 0xEE;
+        g_cpu.x = k.dir;
+        EXPECT_EQ(call_by_address(0x8710), 1);
+        EXPECT_EQ(ram(0x00B7), k.result);
+        EXPECT_EQ(ram(0x00B5), k.probe_x < 0 ? 0xEE : k.probe_x);
+        EXPECT_EQ(ram(0x00B6), k.probe_y < 0 ? 0xEE : k.probe_y);
+    }
+}
+
+// An edge of length L covers 1 + L / 16 blocks, and one more when the
+// object is off the 16-pixel grid along it: for each length on each side
+// of a step of 16, at offsets 0, 1, 8 and $0F, the last block of the edge is
+// probed and the one after it is not.
+TEST_F(MoveTest, TerrainCheckCoversOneBlockPerSixteenPixelsOfTheEdge) {
+    const uint8_t lengths[] = {0x0F, 0x10, 0x11, 0x1F, 0x20, 0x21};
+    cart.put(0xB4D1, {0x0F, 0x10, 0x11, 0x1F, 0x20, 0x21});
+    cart.put(0xB4D8, {0x0F, 0x10, 0x11, 0x1F, 0x20, 0x21});
+    core_start(cart);
+    for (uint8_t size = 0; size < 6; size++) {
+        for (uint8_t off : {0x00, 0x01, 0x08, 0x0F}) {
+            int blocks = 1 + (lengths[size] >> 4) + (off ? 1 : 0);
+            for (int n : {blocks - 1, blocks}) {
+                SCOPED_TRACE(testing::Message() << "length " << std::hex << int(lengths[size]) << " offset "
+                                                << int(off) << " block " << n);
+                uint8_t want = n < blocks ? 0x03 : 0x00;
+                // The left side, down the rows from y $20 + off.
+                core_room({{(2 + n) * 16 + 4, 0x03}});
+                obj(0x40, (uint8_t)(0x20 + off), 0, size);
+                g_cpu.x = 0;
+                EXPECT_EQ(call_by_address(0x8710), 1);
+                EXPECT_EQ(ram(0x00B7), want) << "left side";
+                // The top, along the columns from x $20 + off.
+                core_room({{0x20 + 2 + n, 0x03}});
+                obj((uint8_t)(0x20 + off), 0x20, 0, size);
+                g_cpu.x = 2;
+                EXPECT_EQ(call_by_address(0x8710), 1);
+                EXPECT_EQ(ram(0x00B7), want) << "top";
+            }
+        }
+    }
+}
+
+// A blocked object is put on the grid from where it stands: moving right
+// or down to the start of its block, moving left or up to the start of the
+// next one, so from a block boundary it goes back a whole block. The
+// fraction stays.
+TEST_F(MoveTest, WallSnapsStandOnEachSideOfABlockBoundary) {
+    for (int i = 0; i < 256; i++) ram((uint16_t)(0x0600 + i)) = 0x01;  // every block solid
+    const struct {
+        uint16_t entry;
+        uint8_t at, flags, after;
+    } cases[] = {
+        {0x84C4, 0x2F, 0x01, 0x20}, {0x84C4, 0x30, 0x01, 0x30}, {0x84C4, 0x31, 0x01, 0x30},
+        {0x84C4, 0x2F, 0x00, 0x30}, {0x84C4, 0x30, 0x00, 0x40}, {0x84C4, 0x31, 0x00, 0x40},
+        {0x8575, 0x2F, 0x80, 0x20}, {0x8575, 0x30, 0x80, 0x30}, {0x8575, 0x31, 0x80, 0x30},
+        {0x8575, 0x2F, 0x00, 0x30}, {0x8575, 0x30, 0x00, 0x40}, {0x8575, 0x31, 0x00, 0x40},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << k.entry << " at " << int(k.at) << " flags " << int(k.flags));
+        bool x = k.entry == 0x84C4;
+        obj(x ? k.at : 0x40, x ? 0x40 : k.at, k.flags, 0);
+        slot(x ? C_XF : C_YF, 2) = 0x99;
+        run(k.entry);
+        EXPECT_EQ(slot(x ? C_X : C_Y, 2), k.after);
+        EXPECT_EQ(slot(x ? C_XF : C_YF, 2), 0x99);
+        EXPECT_EQ(g_cpu.c, 1);
+    }
+}
+
+// The floor probes read the row just below the bottom edge (y + height +
+// 1) at x + $10 (right) or x - 1 (left) for the probe ahead, at x + $861D[A]
+// for the probe below; each on both sides of a block boundary, and
+// wrapping.
+TEST_F(MoveTest, FloorProbesStandOnEachSideOfTheBlockBelow) {
+    const struct {
+        uint16_t entry;
+        uint8_t a, x, y, flags, probe_x, probe_y;
+    } cases[] = {
+        {0x8543, 0, 0x28, 0x2F, 0x01, 0x38, 0x3F}, {0x8543, 0, 0x28, 0x30, 0x01, 0x38, 0x40},
+        {0x8543, 0, 0x28, 0x31, 0x01, 0x38, 0x41}, {0x8543, 0, 0x2F, 0x30, 0x01, 0x3F, 0x40},
+        {0x8543, 0, 0x30, 0x30, 0x01, 0x40, 0x40}, {0x8543, 0, 0x40, 0x30, 0x00, 0x3F, 0x40},
+        {0x8543, 0, 0x41, 0x30, 0x00, 0x40, 0x40}, {0x8543, 0, 0xF0, 0xF0, 0x01, 0x00, 0x00},
+        {0x8543, 0, 0x00, 0x30, 0x00, 0xFF, 0x40}, {0x85FB, 0, 0x40, 0x2F, 0x00, 0x40, 0x3F},
+        {0x85FB, 0, 0x40, 0x30, 0x00, 0x40, 0x40}, {0x85FB, 1, 0x30, 0x30, 0x00, 0x3F, 0x40},
+        {0x85FB, 1, 0x31, 0x30, 0x00, 0x40, 0x40},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << k.entry << " at " << int(k.x) << "," << int(k.y) << " flags "
+                                        << int(k.flags));
+        core_room({{(k.probe_y & 0xF0) | (k.probe_x >> 4), 0x03}});
+        obj(k.x, k.y, k.flags, 0);
+        g_cpu.a = k.a;
+        run(k.entry);
+        EXPECT_EQ(ram(0x00B5), k.probe_x);
+        EXPECT_EQ(ram(0x00B6), k.probe_y);
+        EXPECT_EQ(g_cpu.a, 0x03);
+    }
+}
+
 TEST_F(MoveTest, LedgeStopWaitsAtTheEdgeAndTurnsOneFrameInSixtyFour) {
     const struct {
         uint8_t x, flags, frame, floor_tile, x_after, flags_after;
@@ -311,6 +475,18 @@ TEST_F(MoveTest, LedgeStopWaitsAtTheEdgeAndTurnsOneFrameInSixtyFour) {
         {0x37, 0x00, 0x01, 0x00, 0x40, 0x00},
         {0x37, 0x01, 0x40, 0x01, 0x37, 0x01},  // floor ahead
         {0x37, 0x01, 0x40, 0x02, 0x37, 0x01},  // a ladder counts as floor
+        // The turn comes on frame & $3F = 0 only.
+        {0x37, 0x01, 0x3F, 0x00, 0x30, 0x01},
+        {0x37, 0x01, 0x20, 0x00, 0x30, 0x01},
+        {0x37, 0x01, 0x41, 0x00, 0x30, 0x01},
+        {0x37, 0x01, 0x00, 0x00, 0x30, 0x00},
+        {0x37, 0x01, 0xC0, 0x00, 0x30, 0x00},
+        // The snap: moving right to the block's own start, moving left to
+        // the next block's, even from a block boundary.
+        {0x2F, 0x01, 0x01, 0x00, 0x20, 0x01},
+        {0x30, 0x01, 0x01, 0x00, 0x30, 0x01},
+        {0x3F, 0x00, 0x01, 0x00, 0x40, 0x00},
+        {0x40, 0x00, 0x01, 0x00, 0x50, 0x00},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << "flags " << int(k.flags) << " frame " << int(k.frame) << " tile "
@@ -346,6 +522,11 @@ TEST_F(MoveTest, LedgeFlagAndFall) {
         {0xB0, 0x04, 0x00, 0xB8, 0x05},  // goes on falling
         {0xA0, 0x04, 0xB4, 0xA0, 0x05},  // lands: $A8 snapped to $A0
         {0xB0, 0x00, 0x00, 0xB0, 0x05},  // not falling
+        // Each side of $C0 after the 8-pixel step.
+        {0xB7, 0x04, 0x00, 0xBF, 0x05},
+        {0xB7, 0x04, 0xC4, 0xB0, 0x05},  // bottom $CE lands on row 12
+        {0xB9, 0x04, 0x00, 0xC1, 0xFF},
+        {0xF8, 0x04, 0x00, 0x00, 0x05},  // wraps to 0: below $C0, falls on
     };
     for (const auto& f : falls) {
         SCOPED_TRACE(testing::Message() << "y " << int(f.y));

@@ -139,14 +139,18 @@ TEST_F(SpawnTest, ChildSpawnsPlaceTheirChild) {
 }
 
 TEST_F(SpawnTest, TypeThreeChildGoesToThePlayersColumn) {
+    // The shift applies from the parent's x up to x + $0F, unsigned; near
+    // the right edge x + $10 wraps and nothing is shifted.
     const struct {
-        uint8_t player_x, child_x;
-    } cases[] = {{0x48, 0x38}, {0x50, 0x50}, {0x30, 0x30}, {0x40, 0x30}, {0x4F, 0x3F}};
+        uint8_t parent_x, player_x, child_x;
+    } cases[] = {{0x40, 0x48, 0x38}, {0x40, 0x50, 0x50}, {0x40, 0x30, 0x30}, {0x40, 0x40, 0x30}, {0x40, 0x4F, 0x3F},
+                 {0x40, 0x3F, 0x3F}, {0x40, 0x41, 0x31}, {0x40, 0x51, 0x51}, {0xEF, 0xFE, 0xEE}, {0xEF, 0xFF, 0xFF},
+                 {0xF0, 0xF0, 0xF0}, {0xF8, 0xFF, 0xFF}, {0xF8, 0x07, 0x07}};
     for (const auto& k : cases) {
-        SCOPED_TRACE(testing::Message() << "player x " << int(k.player_x));
+        SCOPED_TRACE(testing::Message() << "parent x " << int(k.parent_x) << " player x " << int(k.player_x));
         start();
         slot(C_TYPE, 0) = 0xFF;
-        parent(5, 0x40, 0x90, 0x81, 0x02);
+        parent(5, k.parent_x, 0x90, 0x81, 0x02);
         slot(C_STATE, 0) = 7;
         slot(C_KNOCK, 0) = 1;
         ram(0x009E) = k.player_x;

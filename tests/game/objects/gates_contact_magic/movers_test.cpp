@@ -56,16 +56,26 @@ TEST_F(MoversTest, FallingBlockBumpsBouncesAndVanishes) {
 }
 
 TEST_F(MoversTest, FallingIndexStopsAtEightPixels) {
-    core_start(CoreCart{});
-    core_room({});
-    slot(C_TYPE, 2) = 0x40;
-    slot(C_X, 2) = 0x40;
-    slot(C_Y, 2) = 0x10;
-    slot(C_FLAGS, 2) = SET_UP;
-    slot(C_T2, 2) = 0x40;
-    run(0x9E6D, 2);
-    EXPECT_EQ(slot(C_Y, 2), 0x18);
-    EXPECT_EQ(slot(C_T2, 2), 0x40);
+    // The index grows while the result stays below $41: from $3F to $40,
+    // and no further from $40 (or from $41, which it never reaches).
+    const struct {
+        uint8_t t2, y_after, yf_after, t2_after;
+    } cases[] = {{0x3F, 0x17, 0xE0, 0x40}, {0x40, 0x18, 0x00, 0x40}, {0x41, 0x18, 0x20, 0x41}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE((int)k.t2);
+        core_start(CoreCart{});
+        core_room({});
+        slot(C_TYPE, 2) = 0x40;
+        slot(C_X, 2) = 0x40;
+        slot(C_Y, 2) = 0x10;
+        slot(C_YF, 2) = 0x00;
+        slot(C_FLAGS, 2) = SET_UP;
+        slot(C_T2, 2) = k.t2;
+        run(0x9E6D, 2);
+        EXPECT_EQ(slot(C_Y, 2), k.y_after);
+        EXPECT_EQ(slot(C_YF, 2), k.yf_after);
+        EXPECT_EQ(slot(C_T2, 2), k.t2_after);
+    }
 }
 
 // State 2 of the glider rises as state 0 sinks, and hands over to the hover

@@ -187,6 +187,11 @@ TEST_F(MagicTest, MoveYCarriesAtTheBottomAndTopAndNeverProbes) {
         {0xBCFB, 0x00, 0x02, 0, 0xFF, 0x00, 1},
         {0xBCFB, 0x00, 0xF3, 0, 0xF0, 0x00, 1},
         {0xBCFB, 0x00, 0x20, 0, 0x1D, 0x00, 0},
+        // Each side of the bottom's carry and of $F0 at the top.
+        {0xBCFB, 0x80, 0xFC, 0, 0xFF, 0x00, 0},
+        {0xBCFB, 0x80, 0xFD, 0, 0x00, 0x00, 1},
+        {0xBCFB, 0x00, 0xF2, 0, 0xEF, 0x00, 0},
+        {0xBCFB, 0x00, 0xF4, 0, 0xF1, 0x00, 1},
         {0xBD00, 0x80, 0x20, 0, 0x1D, 0x00, 0},  // the upward move whatever the direction
         {0xBD04, 0x00, 0x20, 0, 0x1C, 0xFF, 0},  // carry clear: one more borrowed
         {0xBD04, 0x00, 0x20, 1, 0x1D, 0x00, 0},
@@ -245,6 +250,53 @@ TEST_F(MagicTest, ProbeChecksOneTwoOrThreeRowsAtTheLeadingEdge) {
         EXPECT_EQ(call_by_address(0xBCAF), 1);
         EXPECT_EQ(g_ram[PROBE_RESULT], k.wall ? 0x05 : 0x00);
         EXPECT_EQ(g_ram[PROBE_Y], k.y);
+    }
+}
+
+// The ends of a horizontal move stand at their compares (a move of 0 keeps
+// x where it is): moving left the flight ends and the probe reports the
+// edge from x $F0 on; moving right it ends from the kind's limit on ($80
+// for kind 0), and the probe reports the edge when x + the right edge (8)
+// carries past 255. Below those the probe reads the map: column 14 or 15
+// of row 0, both walls.
+TEST_F(MagicTest, HorizontalMoveStandsOnEachSideOfTheScreenEdgesAndTheLimit) {
+    walls({0x0E, 0x0F, 0x07, 0x08});
+    struct Case {
+        uint8_t kind, dir, x, carry, result, probe_x;
+    } cases[] = {
+        {1, 0x00, 0xEF, 0, 0x05, 0xEF}, {1, 0x00, 0xF0, 1, 0x01, 0xF0}, {1, 0x00, 0xF1, 1, 0x01, 0xF1},
+        {0, 0x40, 0x7F, 0, 0x05, 0x87}, {0, 0x40, 0x80, 1, 0x05, 0x88}, {0, 0x40, 0x81, 1, 0x05, 0x89},
+        {1, 0x40, 0xF6, 1, 0x05, 0xFE}, {1, 0x40, 0xF7, 1, 0x05, 0xFF}, {1, 0x40, 0xF8, 1, 0x01, 0x00},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << (int)k.kind << " direction " << (int)k.dir << " x "
+                                        << std::hex << (int)k.x);
+        fly(k.kind, k.dir, k.x);
+        g_ram[MOVE_SPEED] = 0x00;
+        g_ram[MOVE_SPEED + 1] = 0x00;
+        EXPECT_EQ(call_by_address(0xBCAF), 1);
+        EXPECT_EQ(g_ram[MX], k.x);
+        EXPECT_EQ(g_cpu.c, k.carry);
+        EXPECT_EQ(g_ram[PROBE_RESULT], k.result);
+        EXPECT_EQ(g_ram[PROBE_X], k.probe_x);
+    }
+}
+
+// A kind is tall from $BDA9 $10 on: $0F probes its own row only, $10 and
+// $11 the row below as well.
+TEST_F(MagicTest, TallFromSixteen) {
+    TkCart c = projectile_cart();
+    put14(c, 0xBDA9 + 5, {0x0F, 0x10, 0x11});
+    hits_start(c);
+    for (uint8_t kind : {5, 6, 7}) {
+        SCOPED_TRACE((int)kind);
+        walls({0x34});
+        fly(kind, 0x00, 0x48);
+        g_ram[MY] = 0x20;
+        g_ram[MOVE_SPEED] = 0x00;
+        g_ram[MOVE_SPEED + 1] = 0x00;
+        EXPECT_EQ(call_by_address(0xBCAF), 1);
+        EXPECT_EQ(g_ram[PROBE_RESULT], kind == 5 ? 0x00 : 0x05);
     }
 }
 

@@ -191,6 +191,11 @@ TEST_F(MovingTest, FlyingShotLeavesAtTheScreenEdge) {
         {0x80, 0x00, 0x7E, T_TYPE},
         {0xF2, 0x01, 0, 0xFF},  // freed on its first frame
         {0xED, 0x41, 0xEF, T_TYPE},
+        // Each side of $F0 moving right, of 0 moving left.
+        {0xEE, 0x41, 0, 0xFF},
+        {0xEF, 0x41, 0, 0xFF},
+        {0x02, 0x40, 0x00, T_TYPE},
+        {0x03, 0x40, 0x01, T_TYPE},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << "x " << int(k.x) << " flags " << int(k.flags));

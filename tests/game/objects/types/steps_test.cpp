@@ -51,6 +51,7 @@ TEST_F(StepsTest, WalkAndDropAdvancesOnLandingOrWhenTheSpeedRunsOut) {
         {4, false, 0, 2},     // 4 - 4 = 0: no borrow, the state stays
         {0x40, false, 0x3C, 2},
         {0x40, true, 0, 3},   // landed
+        {5, false, 1, 2},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << "t2 " << int(k.t2) << " floor " << k.floor);
@@ -111,7 +112,8 @@ TEST_F(StepsTest, ShooterSpawnsEverySixtyFourFramesBesideItsFacing) {
         uint8_t counter, flags;
         bool shot;
         uint8_t x;
-    } cases[] = {{0x20, 0x40, true, 0x70}, {0x60, 0x41, true, 0x90}, {0x21, 0x40, false, 0}, {0x00, 0x40, false, 0}};
+    } cases[] = {{0x20, 0x40, true, 0x70}, {0x60, 0x41, true, 0x90}, {0x21, 0x40, false, 0}, {0x00, 0x40, false, 0},
+                 {0x1F, 0x40, false, 0},   {0xE0, 0x40, true, 0x70}, {0x3F, 0x40, false, 0}};
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << "counter " << int(k.counter) << " flags " << int(k.flags));
         for (int s = 0; s < 8; s++)
@@ -190,10 +192,13 @@ TEST_F(StepsTest, CountOfTypeNineStopsAtThree) {
 TEST_F(StepsTest, SteeringSettlesAboveThePointOverThePlayer) {
     start();
     core_room({});
-    // Target height: player_y $80 - $18 = $68.
+    // Target height: player_y $80 - $18 = $68. Each side of 32 above ($49,
+    // $48, $47) and of the target itself ($67, $68, $69); below it there
+    // is no limit.
     const struct {
         uint8_t y, y_after;
-    } cases[] = {{0x50, 0x50}, {0x49, 0x49}, {0x48, 0x49}, {0x30, 0x31}, {0x68, 0x68}, {0x69, 0x68}, {0x70, 0x6F}};
+    } cases[] = {{0x50, 0x50}, {0x49, 0x49}, {0x48, 0x49}, {0x30, 0x31}, {0x68, 0x68},
+                 {0x69, 0x68}, {0x70, 0x6F}, {0x47, 0x48}, {0x67, 0x67}, {0xE0, 0xDF}};
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << "y " << int(k.y));
         slot(C_Y, S) = k.y;
@@ -259,6 +264,8 @@ TEST_F(StepsTest, RiseClimbsToThirtyThenHandsOver) {
         {0x80, 0x1F, 0x00, 0xFF, 1},
         {0x80, 0x05, 0x00, 0x06, 1},  // a triangle speed
         {0x2F, 0x05, 0x2F, 0xFF, 2},  // above $30: next state
+        {0x30, 0xFF, 0x2C, 0xFF, 1},  // at $30 and below it still rises
+        {0x31, 0xFF, 0x2D, 0xFF, 1},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << "y " << int(k.y) << " t2 " << int(k.t2));
