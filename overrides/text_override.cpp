@@ -301,21 +301,43 @@ int load_json(const char* path) {
     restore_pristine();
 
     int count = 0;
+    // The text is read as a C string: a NUL byte ends it early. The records
+    // before it load, the rest is not read, as after any other break in the
+    // list.
+    const char* nul = (const char*)memchr(text, 0, (size_t)size);
     const char* p = skip_sep(text);
     if (*p != '[') {
-        fprintf(stderr, "[TextOverride] JSON: expected '[' at start of \"%s\"\n", s_json_path);
+        if (p == nul)
+            fprintf(stderr, "[TextOverride] JSON: a NUL byte at offset %ld of \"%s\", before its '['\n",
+                    (long)(nul - text), s_json_path);
+        else
+            fprintf(stderr, "[TextOverride] JSON: expected '[' at start of \"%s\"\n", s_json_path);
         free(text);
         return -1;
     }
     p++;
     for (size_t number = 1;; number++) {
         p = skip_sep(p);
+        if (!*p && p == nul) {
+            fprintf(stderr,
+                    "[TextOverride] JSON: a NUL byte at offset %ld of \"%s\", before record %zu; the rest is not "
+                    "read\n",
+                    (long)(nul - text), s_json_path, number);
+            break;
+        }
         if (!*p || *p == ']') break;
         if (*p != '{') {
             fprintf(stderr, "[TextOverride] JSON: record %zu: expected '{' or ']'; the rest is not read\n", number);
             break;
         }
         const char* end = record_end(p);
+        if (!end && nul && nul > p) {
+            fprintf(stderr,
+                    "[TextOverride] JSON: record %zu holds a NUL byte at offset %ld of \"%s\"; it and the rest are "
+                    "not read\n",
+                    number, (long)(nul - text), s_json_path);
+            break;
+        }
         if (!end) {
             fprintf(stderr, "[TextOverride] JSON: record %zu is not closed; it is not read\n", number);
             break;

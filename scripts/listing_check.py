@@ -8,7 +8,9 @@ instruction lengths of the helpers and macros it calls, and compares it with
 
   * every label L_XXXX (the address of the next instruction),
   * every per-line comment `// XXXX  MNE operand ...` (address, mnemonic,
-    addressing mode and, where the operand resolves, its value),
+    addressing mode and, where the operand resolves, its value; an
+    accumulator instruction's operand is written A, and an operand written
+    as `?` is a mismatch),
   * every alternate entry `void func_XXXX() { ENTER(func_XXXX); body_YYYY(v); }`
     (the label the body's entry switch takes for v must be L_XXXX),
   * every branch (the target label or address must lie in the direction the
@@ -855,6 +857,9 @@ class Checker:
         if mnem is not None and cmn != mnem:
             self.report(path, lineno, f"{fn} is {mnem}, its comment says {cmn}", name)
             return
+        if rest.startswith("?"):
+            self.report(path, lineno, f"{fn}: its comment's operand is '?' (write it; A for the accumulator)", name)
+            return
         cmode, cval = self.comment_mode(rest)
         parts = [a.strip() for a in self.split_args(args)]
         hm = HELPER_RE.match(fn)
@@ -862,8 +867,6 @@ class Checker:
             mode = hm.group(2) or "imp"
             if mode == "imp" and cmode == "acc":
                 cmode = "imp"
-            if mode == "acc" and cmode == "imp":
-                cmode = "acc"
             if cmode != mode:
                 self.report(path, lineno, f"{fn} is mode {mode}, its comment says {cmode}", name)
                 return

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,7 @@ namespace {
 
 constexpr int kMaxLine = 255;             // characters of one script line (but see below)
 constexpr uint64_t kWaitRamLimit = 1801;  // frames a WAIT_RAM8 waits at most
+constexpr int kShownBadLines = 10;        // bad lines of each kind reported one by one
 
 std::vector<ScriptCommand> s_cmds;
 int s_cmd_count = 0;
@@ -102,7 +104,46 @@ bool names_a_file(const std::string& word) {
 bool ram_addr_ok(long long a) { return a >= 0 && a <= 0x1FFF; }
 bool sram_addr_ok(long long a) { return (a >= 0 && a <= 0x1FFF) || (a >= 0x6000 && a <= 0x7FFF); }
 
-void skip_line(int line_no) { fprintf(stderr, "[Script] Skipped line %d\n", line_no); }
+// The mask of a button name, 0 for any other name.
+int button_mask(const char* name) {
+    for (const ButtonName& b : s_buttons)
+        if (!strcmp(name, b.name)) return b.mask;
+    return 0;
+}
+
+// What a load says about its bad lines, one message a line: the first
+// kShownBadLines lines that are skipped and the first kShownBadLines that
+// keep the script from loading, then one line with the count of the rest.
+class LoadReport {
+public:
+    enum Kind {
+        SKIPPED,  // the line is skipped; the others load
+        REFUSING  // the line keeps the whole script from loading
+    };
+    explicit LoadReport(const char* name) : name_(name) {}
+    void bad(Kind kind, int line_no, const char* fmt, ...) __attribute__((format(printf, 4, 5))) {
+        if (++count_[kind] > kShownBadLines) return;
+        char reason[kMaxLine + 64];
+        va_list ap;
+        va_start(ap, fmt);
+        vsnprintf(reason, sizeof reason, fmt, ap);
+        va_end(ap);
+        fprintf(stderr, "[Script] %s line %d%s: %s\n", name_, line_no, kind == SKIPPED ? " skipped" : "", reason);
+    }
+    bool refused() const { return count_[REFUSING] > 0; }
+    // The bad lines not shown, counted.
+    void finish() const {
+        static const char* const kWhat[] = {"bad lines skipped", "lines that keep it from loading"};
+        for (int k : {SKIPPED, REFUSING})
+            if (count_[k] > kShownBadLines)
+                fprintf(stderr, "[Script] %s: %d more %s, %d in all\n", name_, count_[k] - kShownBadLines, kWhat[k],
+                        count_[k]);
+    }
+
+private:
+    const char* name_;
+    int count_[2] = {0, 0};
+};
 
 // The operand that a command given with too few words lacks (the first one
 // not there), or null when the word is no command that needs operands.
@@ -126,19 +167,17 @@ const char* missing_operand(const std::string& command, int words) {
     return nullptr;
 }
 
-// Parses one trimmed, non-empty line; true when a command was stored in c.
-bool parse_line(char* line, int line_no, ScriptCommand* c) {
-    std::string w0, w1, w2;
-    int words = split_words(line, w0, w1, w2);
-    if (words == 0) return false;
-    upcase(w0);
+// Parses one trimmed, non-empty line, split into its words (w0 upper case);
+// true when a command was stored in c, else the line is reported.
+bool parse_line(const char* line, int line_no, int words, const std::string& w0, std::string& w1, const std::string& w2,
+                LoadReport& report, ScriptCommand* c) {
     *c = ScriptCommand{};
 
     auto button_cmd = [&](int kind) {
         upcase(w1);
-        int mask = parse_button(w1.c_str());
+        int mask = button_mask(w1.c_str());
         if (mask == 0) {
-            skip_line(line_no);
+            report.bad(LoadReport::SKIPPED, line_no, "unknown button %s", w1.c_str());
             return false;
         }
         c->kind = kind;
@@ -148,8 +187,7 @@ bool parse_line(char* line, int line_no, ScriptCommand* c) {
     auto ram_cmd = [&](int kind, bool sram) {
         long long a = parse_hex(w1.c_str());
         if (sram ? !sram_addr_ok(a) : !ram_addr_ok(a)) {
-            fprintf(stderr, "[Script] Address out of range: %s\n", w1.c_str());
-            skip_line(line_no);
+            report.bad(LoadReport::SKIPPED, line_no, "address %s out of range", w1.c_str());
             return false;
         }
         c->kind = kind;
@@ -229,10 +267,9 @@ bool parse_line(char* line, int line_no, ScriptCommand* c) {
     }
     const char* missing = missing_operand(w0, words);
     if (missing)
-        fprintf(stderr, "[Script] %s: missing %s\n", w0.c_str(), missing);
+        report.bad(LoadReport::SKIPPED, line_no, "%s: missing %s", w0.c_str(), missing);
     else
-        fprintf(stderr, "[Script] Unknown command: %s\n", w0.c_str());
-    skip_line(line_no);
+        report.bad(LoadReport::SKIPPED, line_no, "unknown command %s", w0.c_str());
     return false;
 }
 
@@ -252,78 +289,127 @@ const char* after_command(const char* line) {
     return p + strspn(p, " \t");
 }
 
+// A script's lines, read in blocks; every byte counts toward the size bound,
+// NUL bytes and unending lines included.
+class LineReader {
+public:
+    explicit LineReader(FILE* f) : f_(f) {}
+    // The next line without its newline: its first `keep` bytes in *line, its
+    // whole length in *len, whether it holds a NUL byte in *nul. False at the
+    // end of the text, when it cannot be read further, or once it is larger
+    // than the bound (too_large()).
+    bool next(std::string* line, size_t keep, size_t* len, bool* nul) {
+        line->clear();
+        *len = 0;
+        *nul = false;
+        for (bool any = false;; any = true) {
+            if (pos_ == end_ && !fill()) return any && !too_large_;
+            const char* start = buf_.data() + pos_;
+            const size_t avail = end_ - pos_;
+            const char* nl = (const char*)memchr(start, '\n', avail);
+            const size_t n = nl ? (size_t)(nl - start) : avail;
+            if (!*nul && memchr(start, 0, n)) *nul = true;
+            if (*len < keep) line->append(start, n < keep - *len ? n : keep - *len);
+            *len += n;
+            pos_ += n + (nl ? 1 : 0);
+            if (nl) return true;
+        }
+    }
+    bool too_large() const { return too_large_; }
+
+private:
+    bool fill() {
+        if (done_) return false;
+        const size_t n = fread(buf_.data(), 1, buf_.size(), f_);
+        pos_ = 0;
+        end_ = n;
+        bytes_ += (long long)n;
+        if (bytes_ > SCRIPT_MAX_FILE_BYTES) too_large_ = true;
+        if (n == 0 || too_large_) {
+            done_ = true;
+            end_ = 0;
+            return false;
+        }
+        return true;
+    }
+    FILE* f_;
+    std::vector<char> buf_ = std::vector<char>(1 << 16);
+    size_t pos_ = 0, end_ = 0;
+    long long bytes_ = 0;
+    bool too_large_ = false, done_ = false;
+};
+
+// How a whole script's reading ended.
+enum class Verdict { Loaded, BadLines, TooLarge, TooManyCommands, Unreadable };
+
+// Reads and parses a whole script into *out, reporting its bad lines.
+Verdict parse_lines(FILE* f, LoadReport& report, std::vector<ScriptCommand>* out) {
+    // A line is kept up to what a file command's line may need; what lies
+    // beyond is still read and counted, never stored.
+    const size_t keep = (size_t)PATH_MAX + kMaxLine;
+    LineReader reader(f);
+    std::string buf, w0, w1, w2;
+    size_t len = 0;
+    bool nul = false;
+    int line_no = 0;
+    errno = 0;
+    while (reader.next(&buf, keep, &len, &nul)) {
+        ++line_no;
+        if (nul) {
+            report.bad(LoadReport::SKIPPED, line_no, "a NUL byte in it");
+            continue;
+        }
+        char* line = clean_line(buf.data());
+        const int words = split_words(line, w0, w1, w2);
+        upcase(w0);
+        const bool file_cmd = names_a_file(w0);
+        if (len > (size_t)kMaxLine && !file_cmd) {
+            // Longer than a script line may be.
+            report.bad(LoadReport::SKIPPED, line_no, "longer than %d characters", kMaxLine);
+            continue;
+        }
+        if (file_cmd && w1.size() >= (size_t)PATH_MAX) {
+            // A name the system cannot take would act on another file.
+            report.bad(LoadReport::REFUSING, line_no, "file name longer than %d characters", PATH_MAX - 1);
+            continue;
+        }
+        ScriptCommand c;
+        if (!*line || !parse_line(line, line_no, words, w0, w1, w2, report, &c)) continue;
+        if (c.kind == SCRIPT_EXIT && (c.arg < 0 || c.arg > 255))
+            report.bad(LoadReport::REFUSING, line_no, "exit code %s is outside 0-255", after_command(line));
+        else if ((int)out->size() >= SCRIPT_MAX_COMMANDS)
+            return Verdict::TooManyCommands;
+        else
+            out->push_back(std::move(c));
+    }
+    if (reader.too_large()) return Verdict::TooLarge;
+    if (ferror(f)) return Verdict::Unreadable;
+    return report.refused() ? Verdict::BadLines : Verdict::Loaded;
+}
+
 // Reads and parses a whole script. True when it is accepted; the commands
 // are then in *out. False (with a message) when the text cannot be read or
 // is refused.
 bool parse_script(FILE* f, const char* name, std::vector<ScriptCommand>* out) {
     out->clear();
-    // A line is kept up to what a file command's line may need; what lies
-    // beyond is still read and counted, never stored.
-    const size_t keep = (size_t)PATH_MAX + kMaxLine;
-    std::string buf;
-    int line_no = 0;
-    long long bytes = 0;
-    bool ok = true;
-    errno = 0;
-    for (int ch = 0; ch != EOF;) {
-        buf.clear();
-        size_t len = 0;
-        bool nul = false;
-        while ((ch = getc(f)) != EOF) {
-            // Every byte counts, NUL bytes and unending lines included.
-            if (++bytes > SCRIPT_MAX_FILE_BYTES) {
-                fprintf(stderr, "[Script] %s: larger than %lld bytes, not loaded\n", name, SCRIPT_MAX_FILE_BYTES);
-                return false;
-            }
-            if (ch == '\n') break;
-            if (ch == 0) nul = true;
-            if (len++ < keep) buf += (char)ch;
-        }
-        if (ch == EOF && len == 0) break;
-        ++line_no;
-        if (nul) {
-            fprintf(stderr, "[Script] Line %d holds a NUL byte\n", line_no);
-            skip_line(line_no);
-            continue;
-        }
-        char* line = clean_line(buf.data());
-        std::string w0, w1, w2;
-        split_words(line, w0, w1, w2);
-        upcase(w0);
-        const bool file_cmd = names_a_file(w0);
-        if (len > (size_t)kMaxLine && !file_cmd) {
-            // Longer than a script line may be: report it and skip it.
-            fprintf(stderr, "[Script] Line %d is longer than %d characters\n", line_no, kMaxLine);
-            skip_line(line_no);
-            continue;
-        }
-        if (file_cmd && w1.size() >= (size_t)PATH_MAX) {
-            // A name the system cannot take would act on another file.
-            fprintf(stderr, "[Script] %s line %d: file name longer than %d characters\n", name, line_no,
-                    PATH_MAX - 1);
-            ok = false;
-            continue;
-        }
-        ScriptCommand c;
-        if (*line && parse_line(line, line_no, &c)) {
-            if (c.kind == SCRIPT_EXIT && (c.arg < 0 || c.arg > 255)) {
-                fprintf(stderr, "[Script] %s line %d: exit code %s is outside 0-255\n", name, line_no,
-                        after_command(line));
-                ok = false;
-            } else if ((int)out->size() >= SCRIPT_MAX_COMMANDS) {
-                fprintf(stderr, "[Script] %s: more than %d commands, not loaded\n", name, SCRIPT_MAX_COMMANDS);
-                return false;
-            } else {
-                out->push_back(std::move(c));
-            }
-        }
+    LoadReport report(name);
+    const Verdict verdict = parse_lines(f, report, out);
+    const int read_errno = errno;
+    report.finish();
+    switch (verdict) {
+    case Verdict::Loaded: return true;
+    case Verdict::BadLines: fprintf(stderr, "[Script] %s not loaded\n", name); break;
+    case Verdict::TooLarge:
+        fprintf(stderr, "[Script] %s: larger than %lld bytes, not loaded\n", name, SCRIPT_MAX_FILE_BYTES);
+        break;
+    case Verdict::TooManyCommands:
+        fprintf(stderr, "[Script] %s: more than %d commands, not loaded\n", name, SCRIPT_MAX_COMMANDS);
+        break;
+    case Verdict::Unreadable:
+        fprintf(stderr, "[Script] Cannot read: %s: %s\n", name, strerror(read_errno ? read_errno : EIO));
+        break;
     }
-    if (ferror(f)) {
-        fprintf(stderr, "[Script] Cannot read: %s: %s\n", name, strerror(errno ? errno : EIO));
-        return false;
-    }
-    if (!ok) fprintf(stderr, "[Script] %s not loaded\n", name);
-    return ok;
+    return false;
 }
 
 // Starts the parsed commands as the running script.
@@ -358,10 +444,9 @@ std::string screenshot_path(const char* name) {
 }  // namespace
 
 int parse_button(const char* name) {
-    for (const ButtonName& b : s_buttons)
-        if (!strcmp(name, b.name)) return b.mask;
-    fprintf(stderr, "[Script] Unknown button: %s\n", name);
-    return 0;
+    const int mask = button_mask(name);
+    if (!mask) fprintf(stderr, "[Script] Unknown button: %s\n", name);
+    return mask;
 }
 
 int script_load(const char* path) {

@@ -106,7 +106,7 @@ L_863F:
     JSR(func_9056_b12);                 // 8642  JSR $9056
     lda_zp(PAD1_PRESSED);               // 8645  LDA $19
     BMI(L_864F);                        // 8647  BMI $864F
-    asl_acc();                          // 8649  ASL ?
+    asl_acc();                          // 8649  ASL A
     BPL_BACK(L_863F);                   // 864A  BPL $863F
     JMP(func_82B4_b12);                 // 864C  JMP $82B4
 L_864F:

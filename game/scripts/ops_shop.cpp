@@ -246,11 +246,11 @@ L_8688:
     iny();                              // 869D  INY
     iny();                              // 869E  INY
     lda_indy(ARGS);                     // 869F  LDA ($EC),Y
-    lsr_acc();                          // 86A1  LSR ?
+    lsr_acc();                          // 86A1  LSR A
     sta_absx(MENU_PRICE_HI);            // 86A2  STA $0230,X
     dey();                              // 86A5  DEY
     lda_indy(ARGS);                     // 86A6  LDA ($EC),Y
-    ror_acc();                          // 86A8  ROR ?
+    ror_acc();                          // 86A8  ROR A
     sta_absx(MENU_PRICE_LO);            // 86A9  STA $0228,X
     inc_abs(MENU_COUNT);                // 86AC  INC $021F
 L_86AF:

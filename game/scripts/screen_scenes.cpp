@@ -258,7 +258,7 @@ void func_A872_b12() {
 L_A879:
     sta_zp(ARGS + 1);                   // A879  STA $ED
     rol_zp(ARGS + 1);                   // A87B  ROL $ED
-    ror_acc();                          // A87D  ROR ?
+    ror_acc();                          // A87D  ROR A
     ror_zp(ARGS);                       // A87E  ROR $EC
     dey();                              // A880  DEY
     BNE_BACK(L_A879);                   // A881  BNE $A879
@@ -285,7 +285,7 @@ static void body_A898(uint16_t entry) {
 L_A89F:
     sta_zp(ARGS + 1);                   // A89F  STA $ED
     rol_zp(ARGS + 1);                   // A8A1  ROL $ED
-    ror_acc();                          // A8A3  ROR ?
+    ror_acc();                          // A8A3  ROR A
 L_A8A4:
     ror_zp(ARGS);                       // A8A4  ROR $EC
     dey();                              // A8A6  DEY
@@ -346,16 +346,16 @@ static void body_A90F(uint16_t entry) {
     sta_abs(SEQ_Y);                     // A918  STA $068A
     lda_abs(MAIN_ANIM);                 // A91B  LDA $068C
     inc_abs(MAIN_ANIM);                 // A91E  INC $068C
-    lsr_acc();                          // A921  LSR ?
-    lsr_acc();                          // A922  LSR ?
-    lsr_acc();                          // A923  LSR ?
-    lsr_acc();                          // A924  LSR ?
+    lsr_acc();                          // A921  LSR A
+    lsr_acc();                          // A922  LSR A
+    lsr_acc();                          // A923  LSR A
+    lsr_acc();                          // A924  LSR A
     and_imm(0x03);                      // A925  AND #$03
     sta_zp(ARGS);                       // A927  STA $EC
 L_A929:
     lda_abs(MAIN_SEGMENT);              // A929  LDA $068D
-    asl_acc();                          // A92C  ASL ?
-    asl_acc();                          // A92D  ASL ?
+    asl_acc();                          // A92C  ASL A
+    asl_acc();                          // A92D  ASL A
     adc_zp(ARGS);                       // A92E  ADC $EC
     tax();                              // A930  TAX
     RTS();                              // A931  RTS
@@ -521,8 +521,8 @@ L_A9F8:
     lda_absx(FX_Y);                     // AA05  LDA $069A,X
     sta_abs(SEQ_Y);                     // AA08  STA $068A
     txa();                              // AA0B  TXA
-    asl_acc();                          // AA0C  ASL ?
-    asl_acc();                          // AA0D  ASL ?
+    asl_acc();                          // AA0C  ASL A
+    asl_acc();                          // AA0D  ASL A
     adc_absx(FX_PERIOD);                // AA0E  ADC $0694,X
     tay();                              // AA11  TAY
     lda_absy(FX_SPRITES);               // AA12  LDA $AA18,Y
@@ -544,7 +544,7 @@ void func_AA20_b12() {
 L_AA27:
     sta_zp(ARGS + 1);                   // AA27  STA $ED
     rol_zp(ARGS + 1);                   // AA29  ROL $ED
-    ror_acc();                          // AA2B  ROR ?
+    ror_acc();                          // AA2B  ROR A
     ror_zp(ARGS);                       // AA2C  ROR $EC
     dey();                              // AA2E  DEY
     BNE_BACK(L_AA27);                   // AA2F  BNE $AA27
@@ -567,7 +567,7 @@ static void body_AA46(uint16_t entry) {
 L_AA4D:
     sta_zp(ARGS + 1);                   // AA4D  STA $ED
     rol_zp(ARGS + 1);                   // AA4F  ROL $ED
-    ror_acc();                          // AA51  ROR ?
+    ror_acc();                          // AA51  ROR A
     ror_zp(ARGS);                       // AA52  ROR $EC
     dey();                              // AA54  DEY
     BNE_BACK(L_AA4D);                   // AA55  BNE $AA4D

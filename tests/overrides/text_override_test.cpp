@@ -173,6 +173,39 @@ TEST_F(TextOverride, BadMemberRefusesItsRecordOnly) {
     }
 }
 
+// A NUL byte ends the text where it stands, as any other break in the list
+// does: the records before it load, and the message names the file, the
+// byte's offset and the record it cuts.
+TEST_F(TextOverride, ANulByteEndsTheListWithAMessage) {
+    using namespace std::string_literals;
+    const std::string X = R"({"bank":1,"addr":"8000","encoding":"ASCII","replacement":"x"})";
+    const std::string Y = R"({"bank":2,"addr":"8000","encoding":"ASCII","replacement":"y"})";
+    const struct {
+        const char* name;
+        std::string json;
+        int applied;
+        std::string message;
+    } cases[] = {
+        {"between two records", "[" + X + ",\0"s + Y + "]", 1,
+         "a NUL byte at offset 63 of \"" + path + "\", before record 2; the rest is not read"},
+        {"after the last record", "[" + X + "\n\0]"s, 1,
+         "a NUL byte at offset 63 of \"" + path + "\", before record 2; the rest is not read"},
+        {"inside a record's string", "[" + X + "," + Y.substr(0, 58) + "\0"s + Y.substr(58) + "]", 1,
+         "record 2 holds a NUL byte at offset 121 of \"" + path + "\"; it and the rest are not read"},
+        {"before the list", " \0"s + "[" + X + "]", -1, "a NUL byte at offset 1 of \"" + path + "\", before its '['"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(tk_machine_start(tk_cart_new(8, 0, 1, 0x77)));
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(load(c.json), c.applied);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("[TextOverride] JSON: " + c.message + "\n"), std::string::npos) << err;
+        EXPECT_EQ(bank_bytes(1, 0x8000, 1), std::vector<uint8_t>{uint8_t(c.applied > 0 ? 'x' : 0x77)});
+        EXPECT_EQ(bank_bytes(2, 0x8000, 1), std::vector<uint8_t>{0x77});
+    }
+}
+
 // A replacement is used whole (up to the 64 characters a patch holds) or
 // refused with a message, never cut.
 TEST_F(TextOverride, LongReplacementIsUsedWholeOrRefused) {

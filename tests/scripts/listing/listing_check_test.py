@@ -80,6 +80,8 @@ FAULTS = [
     ("bare address", "lda_zp(MAP_AREA);      // C10A", "lda_zp(0x24);          // C10A",
      "the byte has a name, MAP_AREA"),
     ("jmp ind", "// C133  JMP ($00E8)", "// C133  JMP $00E8", "JMP_IND is JMP (ind)"),
+    ("operand left as ?", "// C10E  ASL A", "// C10E  ASL ?", "asl_acc: its comment's operand is '?'"),
+    ("accumulator without A", "// C10E  ASL A", "// C10E  ASL", "asl_acc is mode acc, its comment says imp"),
 ]
 
 # Two files of one window bank, checked together: a shared return, an

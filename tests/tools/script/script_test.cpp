@@ -114,6 +114,20 @@ TEST(ScriptParse, EveryCommand) {
     }
 }
 
+// The lines of stderr text, each with its newline.
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> out;
+    for (size_t at = 0; at < text.size();) {
+        size_t nl = text.find('\n', at);
+        size_t end = nl == std::string::npos ? text.size() : nl + 1;
+        out.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    return out;
+}
+
+// Each bad line gets one message, naming the file, the line and why; a
+// command short of an operand is named with the operand it lacks.
 TEST(ScriptParse, BadLinesAreReportedWithTheirNumberAndSkipped) {
     std::string text =
         "HOLD\n"                  // 1: too few words
@@ -130,19 +144,69 @@ TEST(ScriptParse, BadLinesAreReportedWithTheirNumberAndSkipped) {
     std::string err = testing::internal::GetCapturedStderr();
     ASSERT_EQ(script_get_command_count(), 1);
     EXPECT_EQ(script_get_commands()[0].value, 0x40);
-    for (int line = 1; line <= 8; ++line)
-        EXPECT_NE(err.find("[Script] Skipped line " + std::to_string(line) + "\n"), std::string::npos) << line;
-    EXPECT_EQ(err.find("Skipped line 9"), std::string::npos);
-    // A command short of an operand is named with the operand it lacks.
-    EXPECT_NE(err.find("[Script] HOLD: missing button\n"), std::string::npos);
-    EXPECT_NE(err.find("[Script] WAIT_RAM8: missing value\n"), std::string::npos);
-    EXPECT_EQ(err.find("Unknown command: HOLD"), std::string::npos);
-    EXPECT_NE(err.find("[Script] Unknown command: JUMP\n"), std::string::npos);
-    EXPECT_NE(err.find("[Script] Unknown button: X\n"), std::string::npos);
+    EXPECT_EQ(lines_of(err), (std::vector<std::string>{
+                                 "[Script] test.txt line 1 skipped: HOLD: missing button\n",
+                                 "[Script] test.txt line 2 skipped: WAIT_RAM8: missing value\n",
+                                 "[Script] test.txt line 3 skipped: unknown command JUMP\n",
+                                 "[Script] test.txt line 4 skipped: unknown button X\n",
+                                 "[Script] test.txt line 5 skipped: address 2000 out of range\n",
+                                 "[Script] test.txt line 6 skipped: address 4000 out of range\n",
+                                 "[Script] test.txt line 7 skipped: address -1 out of range\n",
+                                 "[Script] test.txt line 8 skipped: longer than 255 characters\n",
+                             }));
     // The lines skipped leave the run's exit code alone.
     testing::internal::CaptureStdout();
     EXPECT_EQ(run_to_exit(), 0);
     testing::internal::GetCapturedStdout();
+}
+
+// A script of many bad lines: the first ten of each kind are reported, the
+// rest counted in one line at the end of the load, so what a load writes
+// stays small however many there are. Skipped lines leave the good ones
+// loaded and the exit code alone; lines that refuse the script still do.
+TEST(ScriptParse, ManyBadLinesAreReportedFirstAndThenCounted) {
+    const int kBad = 100000;
+    std::string text;
+    for (int i = 0; i < kBad; ++i) {
+        text += i % 2 ? "HOLD X\n" : "JUMP\n";
+        if (i % 10000 == 0) text += "WRITE_RAM8 20 " + std::to_string(i / 10000) + "\n";  // 10 good lines
+    }
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(script_load_text(text.data(), text.size(), "junk.txt"), 1);
+    std::string err = testing::internal::GetCapturedStderr();
+    std::vector<std::string> want;
+    // Lines 1 (JUMP), 2 (the good one), 3 (HOLD X), 4 (JUMP), ...
+    for (int i = 0, line = 1; i < 10; ++i, ++line) {
+        if (line == 2) ++line;
+        want.push_back("[Script] junk.txt line " + std::to_string(line) + " skipped: " +
+                       (i % 2 ? "unknown button X\n" : "unknown command JUMP\n"));
+    }
+    want.push_back("[Script] junk.txt: " + std::to_string(kBad - 10) + " more bad lines skipped, " +
+                   std::to_string(kBad) + " in all\n");
+    EXPECT_EQ(lines_of(err), want);
+    EXPECT_LT(err.size(), 1000u);
+    ASSERT_EQ(script_get_command_count(), 10);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run_to_exit(), 0);
+    fflush(stdout);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("[Script] WRITE_RAM8 $020=09\n"), std::string::npos) << out;
+    EXPECT_EQ(g_ram[0x20], 9);
+
+    // Lines that keep the script from loading: the first ten named, then
+    // the count, then the verdict.
+    std::string refused = "WAIT 1\n";
+    for (int i = 0; i < kBad; ++i) refused += "EXIT 300\n";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(script_load_text(refused.data(), refused.size(), "exits.txt"), 0);
+    err = testing::internal::GetCapturedStderr();
+    want.clear();
+    for (int line = 2; line < 12; ++line)
+        want.push_back("[Script] exits.txt line " + std::to_string(line) + ": exit code 300 is outside 0-255\n");
+    want.push_back("[Script] exits.txt: " + std::to_string(kBad - 10) + " more lines that keep it from loading, " +
+                   std::to_string(kBad) + " in all\n");
+    want.push_back("[Script] exits.txt not loaded\n");
+    EXPECT_EQ(lines_of(err), want);
 }
 
 TEST(ScriptParse, LongScriptsKeepEveryCommandAndTheirExit) {
@@ -343,7 +407,7 @@ TEST(ScriptParse, NamesBeyondTheSystemsLimitAndEndlessFilesAreRefused) {
     testing::internal::GetCapturedStdout();
     err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(script_get_command_count(), 2);
-    EXPECT_NE(err.find("[Script] Line 2 holds a NUL byte"), std::string::npos) << err;
+    EXPECT_EQ(err, "[Script] n.txt line 2 skipped: a NUL byte in it\n");
 }
 
 TEST(ScriptTick, AScreenshotTheHostCouldNotWriteFailsTheScript) {
