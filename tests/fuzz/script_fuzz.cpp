@@ -11,8 +11,9 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (!freopen("/dev/null", "w", stdout)) return 0;
-    // The parser reports every bad line on stderr; point the stream (not the
-    // descriptor, which the fuzzer and the sanitizers write to) elsewhere.
+    // The parser reports bad lines on stderr (the first ones, then a count);
+    // point the stream (not the descriptor, which the fuzzer and the
+    // sanitizers write to) elsewhere.
     if (FILE* null = fopen("/dev/null", "w")) stderr = null;
     return 0;
 }
