@@ -325,7 +325,13 @@ int load_json(const char* path) {
                     (long)(nul - text), s_json_path, number);
             break;
         }
-        if (!*p || *p == ']') break;
+        if (*p == ']') break;
+        if (!*p) {
+            // Cut short (a write that did not finish): what came whole loads.
+            fprintf(stderr, "[TextOverride] JSON: \"%s\" ends before its ']', after %zu record(s)\n", s_json_path,
+                    number - 1);
+            break;
+        }
         if (*p != '{') {
             fprintf(stderr, "[TextOverride] JSON: record %zu: expected '{' or ']'; the rest is not read\n", number);
             break;

@@ -176,7 +176,7 @@ TEST_F(TextOverride, BadMemberRefusesItsRecordOnly) {
 // A NUL byte ends the text where it stands, as any other break in the list
 // does: the records before it load, and the message names the file, the
 // byte's offset and the record it cuts.
-TEST_F(TextOverride, ANulByteEndsTheListWithAMessage) {
+TEST_F(TextOverride, ANulByteOrAnEarlyEndEndsTheListWithAMessage) {
     using namespace std::string_literals;
     const std::string X = R"({"bank":1,"addr":"8000","encoding":"ASCII","replacement":"x"})";
     const std::string Y = R"({"bank":2,"addr":"8000","encoding":"ASCII","replacement":"y"})";
@@ -193,6 +193,7 @@ TEST_F(TextOverride, ANulByteEndsTheListWithAMessage) {
         {"inside a record's string", "[" + X + "," + Y.substr(0, 58) + "\0"s + Y.substr(58) + "]", 1,
          "record 2 holds a NUL byte at offset 121 of \"" + path + "\"; it and the rest are not read"},
         {"before the list", " \0"s + "[" + X + "]", -1, "a NUL byte at offset 1 of \"" + path + "\", before its '['"},
+        {"no NUL, but no ']' either", "[" + X + ",\n", 1, "\"" + path + "\" ends before its ']', after 1 record(s)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
