@@ -28,12 +28,7 @@
 // Run the Release build (-DTARNWICK_BENCH=ON): bench_debug_blast
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <poll.h>
-#include <sched.h>
-#include <signal.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -54,6 +49,7 @@
 #include "tests/kit/authored_cart.h"
 #include "tests/kit/loopback.h"
 #include "tests/kit/quiet_stdout.h"
+#include "tests/kit/senders.h"
 #include "tools/debug_server.h"
 #include "tools/script.h"
 
@@ -70,70 +66,6 @@ int env_int(const char* name, int def) {
     const char* env = getenv(name);
     return env && atoi(env) > 0 ? atoi(env) : def;
 }
-
-// --- the senders ----------------------------------------------------------------
-
-constexpr size_t CHUNK = size_t{1} << 20;
-
-// Child processes sending to port without pause, each connecting again when
-// its connection fails; started() once each has made its first connection.
-struct Blast {
-    std::vector<pid_t> pids;
-    int ready = -1;
-
-    bool start(int n, int port) {
-        int r[2];
-        if (pipe(r) != 0) return false;
-        ready = r[0];
-        fflush(stdout);
-        fflush(stderr);
-        for (int i = 0; i < n; i++) {
-            pid_t pid = fork();
-            if (pid == 0) {
-                close(r[0]);
-                prctl(PR_SET_PDEATHSIG, SIGKILL);
-                // Another user's processes run on any core, whatever the
-                // bench is held to.
-                cpu_set_t all;
-                CPU_ZERO(&all);
-                for (long c = 0; c < sysconf(_SC_NPROCESSORS_ONLN) && c < CPU_SETSIZE; c++) CPU_SET((int)c, &all);
-                sched_setaffinity(0, sizeof all, &all);
-                if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
-                static char chunk[CHUNK];
-                memset(chunk, 'x', sizeof chunk);
-                for (bool first = true;;) {
-                    int c = kit_connect(port);
-                    if (c < 0) {
-                        usleep(1000);
-                        continue;
-                    }
-                    if (first) (void)!write(r[1], "r", 1);
-                    first = false;
-                    while (send(c, chunk, sizeof chunk, MSG_NOSIGNAL) > 0) {
-                    }
-                    close(c);
-                }
-            }
-            if (pid < 0) return false;
-            pids.push_back(pid);
-        }
-        close(r[1]);
-        char b;
-        for (int i = 0; i < n; i++) {
-            pollfd p{ready, POLLIN, 0};
-            if (poll(&p, 1, 10000) != 1 || read(ready, &b, 1) != 1) return false;
-        }
-        return true;
-    }
-
-    void stop() {
-        for (pid_t pid : pids) kill(pid, SIGKILL);
-        for (pid_t pid : pids) waitpid(pid, nullptr, 0);
-        pids.clear();
-        if (ready >= 0) close(ready);
-        ready = -1;
-    }
-};
 
 // --- one paced run ------------------------------------------------------------------
 
@@ -233,8 +165,9 @@ bool run_once(bool at_debug, int senders, Run* out) {
         usleep(1000);
     }
     ok = ok && debug_server_is_connected();
-    Blast blast;
-    ok = ok && blast.start(senders, at_debug ? port : other_port);
+    KitSenders blast;
+    const uid_t uid = geteuid() == 0 ? 65534 : geteuid();
+    ok = ok && blast.start(senders, uid, at_debug ? port : other_port, UINT64_MAX, false) && blast.all_ready();
     if (ok) {
         g_turbo = 0;
         host_frame_reset();

@@ -1,132 +1,31 @@
 // Refused connections: a client that sends without pause, a blast of them in
 // front of the user's own client, the user's closed connection and the next
 // one, and what standard error says of many refusals.
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-
 #include <chrono>
 #include <cerrno>
 #include <vector>
 
 #include "fixture.h"
 #include "kit/cartridge.h"
-#include "kit/loopback.h"
+#include "kit/senders.h"
 
 namespace {
 
 constexpr uid_t OTHER = 65534;
-constexpr size_t CHUNK = size_t{1} << 20;
-
-// What a sender did, as it tells the test when it ends.
-struct SenderReport {
-    uint64_t sent;    // bytes its sends took
-    int err;          // errno of the send that failed, 0 when none did
-    int connections;  // connections it made
-};
-
-// Child processes that connect to the server's port and send 1 MiB chunks
-// without pause, as uid (when it is not the test's own), each connecting
-// again whenever its connection fails (or, `once`, ending then) until it has
-// sent `total` bytes. Each tells `ready` once its first connection is made
-// and the system's buffers hold all they take of what it sent, and writes
-// its report when it ends.
-struct Senders {
-    std::vector<pid_t> pids;
-    int ready = -1, report = -1;
-
-    bool start(int n, uid_t uid, int port, uint64_t total, bool once) {
-        int r[2], p[2];
-        if (pipe(r) != 0) return false;
-        if (pipe(p) != 0) return false;
-        ready = r[0];
-        report = p[0];
-        fflush(stdout);
-        fflush(stderr);
-        for (int i = 0; i < n; i++) {
-            pid_t pid = fork();
-            if (pid == 0) {
-                close(r[0]);
-                close(p[0]);
-                prctl(PR_SET_PDEATHSIG, SIGKILL);
-                if (uid != geteuid() && (setgid(uid) != 0 || setuid(uid) != 0)) _exit(10);
-                static char chunk[CHUNK];
-                memset(chunk, 'x', sizeof chunk);
-                SenderReport rep{0, 0, 0};
-                for (int fails = 0; rep.sent < total && fails < 1000;) {
-                    int c = kit_connect(port);
-                    if (c < 0) {
-                        fails++;
-                        usleep(1000);
-                        continue;
-                    }
-                    if (rep.connections++ == 0) {
-                        for (ssize_t k; (k = send(c, chunk, sizeof chunk, MSG_NOSIGNAL | MSG_DONTWAIT)) > 0;)
-                            rep.sent += static_cast<uint64_t>(k);
-                        (void)!write(r[1], "r", 1);
-                    }
-                    while (rep.sent < total) {
-                        const size_t want = total - rep.sent < CHUNK ? static_cast<size_t>(total - rep.sent) : CHUNK;
-                        ssize_t k = send(c, chunk, want, MSG_NOSIGNAL);
-                        if (k <= 0) {
-                            rep.err = errno;
-                            break;
-                        }
-                        rep.sent += static_cast<uint64_t>(k);
-                    }
-                    close(c);
-                    if (once) break;
-                }
-                (void)!write(p[1], &rep, sizeof rep);
-                _exit(0);
-            }
-            if (pid < 0) break;
-            pids.push_back(pid);
-        }
-        close(r[1]);
-        close(p[1]);
-        return static_cast<int>(pids.size()) == n;
-    }
-
-    // Waits (up to 10 s) until every sender has connected and filled its
-    // buffers.
-    bool all_ready() {
-        char b;
-        for (size_t got = 0; got < pids.size(); got++) {
-            pollfd p{ready, POLLIN, 0};
-            if (poll(&p, 1, 10000) != 1 || read(ready, &b, 1) != 1) return false;
-        }
-        return true;
-    }
-
-    // The next report, waiting up to 10 s; false when none came.
-    bool next_report(SenderReport* rep) {
-        pollfd p{report, POLLIN, 0};
-        return poll(&p, 1, 10000) == 1 && read(report, rep, sizeof *rep) == static_cast<ssize_t>(sizeof *rep);
-    }
-
-    ~Senders() {
-        for (pid_t pid : pids) kill(pid, SIGKILL);
-        for (pid_t pid : pids) waitpid(pid, nullptr, 0);
-        if (ready >= 0) close(ready);
-        if (report >= 0) close(report);
-    }
-};
-
 // A client of the user's that sends far more than the server reads from a
 // refused one, and never pauses: one poll refuses it, reads at most the
 // bound from it and resets the connection (the sender's next send fails),
 // instead of reading on for as long as it sends.
 TEST_F(DebugServerTest, RefusedSenderThatNeverPausesIsResetInOnePoll) {
     constexpr uint64_t TOTAL = uint64_t{256} << 20;
-    Senders s;
+    KitSenders s;
     ASSERT_TRUE(s.start(1, geteuid(), port, TOTAL, true));
     ASSERT_TRUE(s.all_ready()) << "the sender did not connect and fill its buffers within 10 s";
     ::testing::internal::CaptureStderr();
     const uint64_t before = debug_server_refused_bytes();
     debug_server_poll();
     const uint64_t read_away = debug_server_refused_bytes() - before;
-    SenderReport rep{};
+    KitSenderReport rep{};
     const bool reported = s.next_report(&rep);
     std::string err = ::testing::internal::GetCapturedStderr();
     ASSERT_TRUE(reported) << "the sender's connection did not end within 10 s of the poll";
@@ -153,7 +52,7 @@ protected:
     void blast(uid_t senders_uid) {
         const bool other_user = senders_uid != geteuid();
         if (other_user) disconnect();
-        Senders s;
+        KitSenders s;
         ASSERT_TRUE(s.start(3, senders_uid, port, uint64_t{64} << 20, false));
         ASSERT_TRUE(s.all_ready()) << "the senders did not connect and fill their buffers within 10 s";
         ::testing::internal::CaptureStderr();
