@@ -548,12 +548,17 @@ int debug_field_text(const char* line, const char* key, std::string* out) {
 
 namespace {
 void refusals_restart();
+void report_refusals(bool due);
 }  // namespace
 
 void debug_server_init(int port) {
     runtime_set_pause_request(debug_server_request_pause);
-    // The first refusals of each start are written in full.
+    // The first refusals of each start are written in full; those counted
+    // and not yet reported are reported when the server shuts down, or when
+    // the program ends without that.
     refusals_restart();
+    static const bool reported_at_exit = atexit([] { report_refusals(false); }) == 0;
+    (void)reported_at_exit;
     if (port > 0) s_port = port;
     // A second start replaces the listening socket rather than leaking it.
     if (s_listen_fd >= 0) {
