@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -88,10 +89,26 @@ constexpr int LISTEN_BACKLOG = SOMAXCONN;
 // Connections one turn takes at most: each costs a look-up in the socket
 // table, and a crowd of them must not hold up the frame.
 constexpr int ACCEPTS_PER_TURN = 128;
+// Past this many connections a turn takes no more once it has spent
+// ACCEPT_TURN_NS on them; up to it the turn goes on whatever the time, so
+// that a crowd in front of the user's own connection is worked through
+// within a few turns however slow the look-ups are.
+constexpr int ACCEPTS_BEFORE_TURN_TIME = 16;
+constexpr int64_t ACCEPT_TURN_NS = 2000000;
+// The first refusals of a server's run are written to standard error one
+// line each; later ones are counted and reported in one line once
+// REFUSAL_REPORT_NS has passed since the first one counted (and at
+// shutdown), naming up to REFUSAL_UIDS_NAMED uids.
+constexpr int REFUSALS_IN_FULL = 5;
+constexpr int64_t REFUSAL_REPORT_NS = int64_t{10} * 1000000000;
+constexpr int REFUSAL_UIDS_NAMED = 8;
 
 int s_port = DEBUG_SERVER_DEFAULT_PORT;
 int s_listen_fd = -1;
 int s_client_fd = -1;
+// Clients taken in the run (a turn that takes one reads from it from the
+// next turn on).
+uint64_t s_clients_taken = 0;
 char s_recv_buf[DEBUG_RECV_BUF_SIZE];
 int s_recv_len = 0;
 // Set after an over-long line was cut: the rest of it, up to its newline, is
@@ -214,6 +231,23 @@ void drop_client() {
     s_recv_buf[0] = '\0';
     s_discarding = 0;
     debug_control_on_disconnect();
+}
+
+// Drops the client when a receive from it returned n and so showed it gone:
+// its end closed with everything it sent read (0), or the connection broken.
+// Returns 1 when it was dropped.
+int drop_if_gone(ssize_t n) {
+    if (n == 0) {
+        fprintf(stderr, "[debug] Client disconnected\n");
+        drop_client();
+        return 1;
+    }
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+        fprintf(stderr, "[debug] recv error %d, dropping client\n", errno);
+        drop_client();
+        return 1;
+    }
+    return 0;
 }
 
 int starts_with(const char* s, const char* prefix) { return strncmp(s, prefix, strlen(prefix)) == 0; }
@@ -512,8 +546,19 @@ int debug_field_text(const char* line, const char* key, std::string* out) {
 
 // --- server -------------------------------------------------------------------------------
 
+namespace {
+void refusals_restart();
+void report_refusals(bool due);
+}  // namespace
+
 void debug_server_init(int port) {
     runtime_set_pause_request(debug_server_request_pause);
+    // The first refusals of each start are written in full; those counted
+    // and not yet reported are reported when the server shuts down, or when
+    // the program ends without that.
+    refusals_restart();
+    static const bool reported_at_exit = atexit([] { report_refusals(false); }) == 0;
+    (void)reported_at_exit;
     if (port > 0) s_port = port;
     // A second start replaces the listening socket rather than leaking it.
     if (s_listen_fd >= 0) {
@@ -552,6 +597,17 @@ void debug_server_init(int port) {
 
 namespace {
 
+int64_t monotonic_ns() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// Bytes read from refused connections: in all, and still allowed in this
+// turn.
+uint64_t s_refused_bytes = 0;
+size_t s_turn_read_left = DEBUG_REFUSED_READ_PER_TURN;
+
 // Tells a client in the protocol's error form why it is not served, and
 // closes the connection.
 void refuse_client(int fd, const char* text) {
@@ -561,13 +617,114 @@ void refuse_client(int fd, const char* text) {
     v["error"] = text;
     const std::string line = v.dump() + "\n";
     (void)!send(fd, line.data(), line.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-    // What it sent already is read away first: closing over unread
-    // bytes would reset the connection before the reply is read.
+    // What it sent already is read away first, up to the bounds: closing
+    // over unread bytes would reset the connection before the reply is
+    // read. A client that has sent more (or sends on) is reset at once: it
+    // must not keep the turn reading.
     shutdown(fd, SHUT_WR);
+    const size_t allowed = s_turn_read_left < DEBUG_REFUSED_READ_MAX ? s_turn_read_left : DEBUG_REFUSED_READ_MAX;
     char sink[4096];
-    while (recv(fd, sink, sizeof sink, MSG_DONTWAIT) > 0) {
+    size_t got = 0;
+    while (got < allowed) {
+        const size_t want = allowed - got < sizeof sink ? allowed - got : sizeof sink;
+        ssize_t n = recv(fd, sink, want, MSG_DONTWAIT);
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    const bool more = got >= allowed && recv(fd, sink, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
+    s_refused_bytes += got;
+    s_turn_read_left -= got;
+    if (more) {
+        linger reset{1, 0};
+        setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
     }
     close(fd);
+}
+
+// Why a connection was refused.
+enum class Refusal { OwnerUnknown, OtherUser, SecondClient };
+
+// Refusals past the first few of the run, counted since the last report.
+struct RefusalCount {
+    long uid;
+    uint64_t n;
+};
+struct RefusalLog {
+    int in_full = 0;  // written one line each in this run
+    uint64_t counted = 0;
+    int64_t since_ns = 0;  // when the first of the counted ones came
+    uint64_t owner_unknown = 0, second_client = 0, other_uids = 0;
+    RefusalCount uids[REFUSAL_UIDS_NAMED] = {};
+    int named = 0;
+};
+RefusalLog s_refusals;
+
+// Writes the refusals counted so far in one line: when `due` only, once
+// REFUSAL_REPORT_NS has passed since the first of them.
+void report_refusals(bool due) {
+    RefusalLog& r = s_refusals;
+    if (r.counted == 0) return;
+    const int64_t span = monotonic_ns() - r.since_ns;
+    if (due && span < REFUSAL_REPORT_NS) return;
+    std::string parts;
+    auto part = [&](uint64_t n, const std::string& what) {
+        if (n == 0) return;
+        parts += (parts.empty() ? " " : ", ") + std::to_string(n) + " " + what;
+    };
+    for (int i = 0; i < r.named; i++) part(r.uids[i].n, "of uid " + std::to_string(r.uids[i].uid));
+    part(r.other_uids, "of other uids");
+    part(r.second_client, "second clients");
+    part(r.owner_unknown, "whose owner cannot be found");
+    const long long secs = span <= 0 ? 1 : (span + 999999999) / 1000000000;
+    fprintf(stderr, "[debug] %llu more clients were refused in the last %lld s:%s\n",
+            static_cast<unsigned long long>(r.counted), secs, parts.c_str());
+    const int in_full = r.in_full;
+    r = RefusalLog{};
+    r.in_full = in_full;
+}
+
+// Reports what is counted, and writes the next refusals in full again.
+void refusals_restart() {
+    report_refusals(false);
+    s_refusals = RefusalLog{};
+}
+
+// Says on standard error that a client was refused: the first few in full,
+// the rest in the reports.
+void log_refusal(Refusal why, long owner) {
+    RefusalLog& r = s_refusals;
+    if (r.in_full < REFUSALS_IN_FULL) {
+        r.in_full++;
+        if (why == Refusal::OwnerUnknown)
+            fprintf(stderr, "[debug] A client was refused: the owner of its socket cannot be found\n");
+        else if (why == Refusal::OtherUser)
+            fprintf(stderr, "[debug] A client of uid %ld was refused (the server serves only uid %u)\n", owner,
+                    static_cast<unsigned>(geteuid()));
+        else
+            fprintf(stderr, "[debug] A second client was refused (one is connected)\n");
+        if (r.in_full == REFUSALS_IN_FULL)
+            fprintf(stderr, "[debug] Further refusals are counted and reported every %lld s\n",
+                    static_cast<long long>(REFUSAL_REPORT_NS / 1000000000));
+        return;
+    }
+    if (r.counted++ == 0) r.since_ns = monotonic_ns();
+    if (why == Refusal::OwnerUnknown) {
+        r.owner_unknown++;
+        return;
+    }
+    if (why == Refusal::SecondClient) {
+        r.second_client++;
+        return;
+    }
+    for (int i = 0; i < r.named; i++)
+        if (r.uids[i].uid == owner) {
+            r.uids[i].n++;
+            return;
+        }
+    if (r.named < REFUSAL_UIDS_NAMED)
+        r.uids[r.named++] = {owner, 1};
+    else
+        r.other_uids++;
 }
 
 // What a table lookup gives when the client's end is there but no process
@@ -707,23 +864,30 @@ int accept_one() {
     int fd = accept4(s_listen_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) return 0;
     const long owner = client_owner(fd);
-    const unsigned self = static_cast<unsigned>(geteuid());
     if (owner < 0) {
         refuse_client(fd, "the owner of this connection cannot be found; connection closed");
-        fprintf(stderr, "[debug] A client was refused: the owner of its socket cannot be found\n");
+        log_refusal(Refusal::OwnerUnknown, owner);
         return 1;
     }
-    if (owner != static_cast<long>(self)) {
+    if (owner != static_cast<long>(geteuid())) {
         refuse_client(fd, "this server serves only the user it runs as; connection closed");
-        fprintf(stderr, "[debug] A client of uid %ld was refused (the server serves only uid %u)\n", owner, self);
+        log_refusal(Refusal::OtherUser, owner);
         return 1;
+    }
+    // A client that has closed its end, all it sent read, is not the one
+    // connected any more: the user's new connection (after one that timed
+    // out, say) takes its place.
+    if (s_client_fd >= 0) {
+        char c;
+        drop_if_gone(recv(s_client_fd, &c, 1, MSG_PEEK | MSG_DONTWAIT));
     }
     if (s_client_fd >= 0) {
         refuse_client(fd, "another client is connected; connection closed");
-        fprintf(stderr, "[debug] A second client was refused (one is connected)\n");
+        log_refusal(Refusal::SecondClient, owner);
         return 1;
     }
     s_client_fd = fd;
+    s_clients_taken++;
     out_clear();
     // Replies are small and answer requests: do not hold them back.
     int one = 1;
@@ -735,18 +899,22 @@ int accept_one() {
     return 1;
 }
 
-// Takes every connection waiting at the listener, up to the turn's bound:
-// a crowd of other users' connections, each refused, must not keep the
-// user's own waiting behind them.
+// Takes the connections waiting at the listener, up to the turn's bounds
+// (a count, and the time after the first ACCEPTS_BEFORE_TURN_TIME): a crowd
+// of other users' connections, each refused, must neither keep the user's
+// own waiting behind them nor hold up the frame.
 void accept_waiting() {
-    for (int i = 0; i < ACCEPTS_PER_TURN && accept_one(); i++) {
-    }
+    s_turn_read_left = DEBUG_REFUSED_READ_PER_TURN;
+    const int64_t start = monotonic_ns();
+    for (int i = 1; i <= ACCEPTS_PER_TURN && accept_one(); i++)
+        if (i >= ACCEPTS_BEFORE_TURN_TIME && monotonic_ns() - start >= ACCEPT_TURN_NS) break;
 }
 
 }  // namespace
 
 void debug_server_poll() {
     if (s_listen_fd < 0) return;
+    report_refusals(true);
     // One readiness check a turn for the listener and the connection
     // together: nothing else is asked of the system unless one of them has
     // something (or replies wait to leave).
@@ -755,10 +923,10 @@ void debug_server_poll() {
     if (poll(p, count, 0) < 0) return;
     const bool readable = count == 2 && (p[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
     if (p[0].revents & POLLIN) {
-        const bool had_client = s_client_fd >= 0;
+        const uint64_t taken = s_clients_taken;
         accept_waiting();
         // A client just taken is read from the next turn on (the next frame).
-        if (!had_client) return;
+        if (s_clients_taken != taken) return;
     }
     if (s_client_fd < 0) return;
     // Replies the client has not taken yet go first.
@@ -766,18 +934,8 @@ void debug_server_poll() {
     if (readable && s_recv_len < DEBUG_RECV_BUF_SIZE - 1) {
         ssize_t n =
             recv(s_client_fd, s_recv_buf + s_recv_len, static_cast<size_t>(DEBUG_RECV_BUF_SIZE - 1 - s_recv_len), 0);
-        if (n == 0) {
-            fprintf(stderr, "[debug] Client disconnected\n");
-            drop_client();
-            return;
-        }
-        if (n < 0) {
-            if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-                fprintf(stderr, "[debug] recv error %d, dropping client\n", errno);
-                drop_client();
-                return;
-            }
-        } else {
+        if (drop_if_gone(n)) return;
+        if (n > 0) {
             s_recv_len += static_cast<int>(n);
             s_recv_buf[s_recv_len] = '\0';
         }
@@ -816,6 +974,8 @@ size_t debug_server_last_poll_reply_bytes() { return s_poll_reply_bytes; }
 
 void debug_server_set_output_limit(size_t bytes) { s_out_limit = bytes; }
 
+uint64_t debug_server_refused_bytes() { return s_refused_bytes; }
+
 void debug_server_shutdown() {
     if (s_client_fd >= 0) {
         // The last replies (quit's among them) still get a moment to leave.
@@ -828,6 +988,7 @@ void debug_server_shutdown() {
         close(s_listen_fd);
         s_listen_fd = -1;
     }
+    report_refusals(false);
     fprintf(stderr, "[debug] Server shut down\n");
 }
 

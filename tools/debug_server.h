@@ -22,6 +22,13 @@ constexpr size_t DEBUG_OUT_LIMIT = size_t{16} << 20;
 // the next polls (a request started is answered whole), so that a client
 // pipelining large requests does not hold up the frame.
 constexpr size_t DEBUG_POLL_REPLY_BUDGET = size_t{1} << 20;
+// What a refused client has sent is read away (so that closing does not
+// reset the connection over the error line) up to DEBUG_REFUSED_READ_MAX
+// bytes, and up to DEBUG_REFUSED_READ_PER_TURN for all the connections one
+// poll refuses; a client with more waiting is reset instead, so that one
+// that sends without pause does not hold up the frame.
+constexpr size_t DEBUG_REFUSED_READ_MAX = 2 * static_cast<size_t>(DEBUG_RECV_BUF_SIZE);
+constexpr size_t DEBUG_REFUSED_READ_PER_TURN = 8 * DEBUG_REFUSED_READ_MAX;
 // Verify divergences stored per frame record.
 constexpr int DEBUG_MAX_VERIFY_DIFFS = 32;
 
@@ -78,11 +85,12 @@ struct FrameRecord {
 // allocates the history ring on the first call.
 void debug_server_init(int port);
 // One non-blocking turn: one readiness check of the listener and the
-// connection, then take the waiting connections (a second client of the
-// user is refused with an error line and closed, as is any other user's),
-// or receive and handle the complete request lines held, in order, until
-// their replies pass DEBUG_POLL_REPLY_BUDGET (the rest wait for the next
-// turns).
+// connection, then take the waiting connections, up to a bound in number
+// and time (a second client of the user is refused with an error line and
+// closed, as is any other user's; standard error names the first few
+// refused and then reports them in one line every 10 s), or receive and
+// handle the complete request lines held, in order, until their replies
+// pass DEBUG_POLL_REPLY_BUDGET (the rest wait for the next turns).
 void debug_server_poll();
 // Every reply is a JSON value written by the JSON library, so a line is JSON
 // whatever text it carries (bytes that are not UTF-8 are sent as U+FFFD).
@@ -93,6 +101,10 @@ JsonValue debug_reply(int id);
 void debug_send_json(const JsonValue& v);
 // 1 while a client is connected.
 int debug_server_is_connected();
+// Bytes read from refused connections in the run (for tests and benches):
+// a turn reads a bounded amount from them and resets a client that has sent
+// more.
+uint64_t debug_server_refused_bytes();
 // Closes the client and the listening socket.
 void debug_server_shutdown();
 // Value of key in a request line copied into out (at most size - 1 chars,

@@ -336,6 +336,37 @@ TEST_F(DebugEndToEnd, PressHoldsExactlyItsFrames) {
     }
 }
 
+// The refusals past the first five are counted, and what is counted when
+// the program ends is reported on its way out (here on SIGTERM, which ends
+// it as a quit key does, without the quit command's shutdown).
+TEST_F(DebugEndToEnd, RefusalsCountedWhenTheProgramEndsAreReported) {
+    constexpr int REFUSED = 8;
+    for (int i = 0; i < REFUSED; i++) {
+        int c = kit_connect(port);
+        ASSERT_GE(c, 0);
+        std::string buf;
+        bool open = true;
+        for (int t = 0; t < 2000 && open; t++) open = dbg_read_some(c, buf, 10);
+        close(c);
+        ASSERT_FALSE(open) << "second client " << i << " was not refused and closed within 20 s";
+    }
+    kill(pid, SIGTERM);
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 2000 && !ended; i++) {
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+        if (!ended) usleep(10000);
+    }
+    ASSERT_TRUE(ended) << "the program did not end within 20 s of SIGTERM";
+    pid = -1;
+    const std::string err = tk_read_text(dir + "/err.txt");
+    size_t full = 0;
+    for (size_t at = 0; (at = err.find("[debug] A second client was refused", at)) != std::string::npos; at++) full++;
+    EXPECT_EQ(full, 5u) << err;
+    EXPECT_NE(err.find("[debug] 3 more clients were refused in the last "), std::string::npos) << err;
+    EXPECT_NE(err.find(" s: 3 second clients\n"), std::string::npos) << err;
+}
+
 // With no client the listener is asked whether one waits (a readiness
 // check, at most once per millisecond), never accepted from blindly every
 // frame. Counted with strace where the system has it.

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -103,3 +105,64 @@ protected:
         g_frame_count++;
     }
 };
+
+// Refusals that the server's standard error tells of: the lines written in
+// full that begin with `full`, and what the reports of further refusals
+// count under `part` ("of uid 65534", "second clients").
+inline size_t dbg_refusals(const std::string& err, const std::string& full, const std::string& part) {
+    size_t n = 0;
+    std::istringstream in(err);
+    for (std::string l; std::getline(in, l);) {
+        if (l.rfind(full, 0) == 0) {
+            n++;
+            continue;
+        }
+        const size_t at = l.find(" more clients were refused in the last ");
+        if (l.rfind("[debug] ", 0) != 0 || at == std::string::npos) continue;
+        // "...: 12 of uid 65534, 3 second clients"
+        std::istringstream parts(l.substr(l.find(':', at) + 1));
+        for (std::string p; std::getline(parts, p, ',');) {
+            char* end = nullptr;
+            const unsigned long long count = strtoull(p.c_str(), &end, 10);
+            if (std::string(end) == " " + part) n += count;
+        }
+    }
+    return n;
+}
+
+// A connection to the server's port, begun without waiting for it to be
+// made; -1 on failure.
+inline int dbg_connect_begin(int port) {
+    int c = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    if (c < 0) return -1;
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    (void)!connect(c, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    return c;
+}
+
+// Polls the server a turn at a time, sends the request line on c once c is
+// connected and waits for the reply, up to `turns` turns: what came back
+// (the reply and its newline, when it came), and the turns taken in *taken.
+inline std::string dbg_ask_within_turns(int c, const std::string& line, int turns, int* taken = nullptr) {
+    bool sent = false;
+    std::string buf;
+    int turn = 0;
+    for (; turn < turns && buf.find('\n') == std::string::npos; turn++) {
+        debug_server_poll();
+        pollfd p{c, static_cast<short>(sent ? POLLIN : POLLOUT), 0};
+        if (poll(&p, 1, 2) != 1) continue;
+        if (!sent) {
+            int e = 0;
+            socklen_t el = sizeof e;
+            if ((p.revents & POLLOUT) && getsockopt(c, SOL_SOCKET, SO_ERROR, &e, &el) == 0 && e == 0)
+                sent = dbg_send_all(c, line + "\n");
+            continue;
+        }
+        if (!dbg_read_some(c, buf, 0)) break;
+    }
+    if (taken) *taken = turn;
+    return buf;
+}

@@ -85,29 +85,9 @@ TEST_F(DebugServerTest, CrowdOfAnotherUsersConnectionsDoesNotKeepTheUserOut) {
     ::testing::internal::CaptureStderr();
     for (int round = 0; crowded && round < 5; round++) {
         // The user's client, connecting while the crowd waits.
-        int c = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        int c = dbg_connect_begin(port);
         ASSERT_GE(c, 0);
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(static_cast<uint16_t>(port));
-        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        (void)!connect(c, reinterpret_cast<sockaddr*>(&to), sizeof to);
-        bool sent = false;
-        std::string buf;
-        int turn = 0;
-        for (; turn < 50 && buf.find('\n') == std::string::npos; turn++) {
-            debug_server_poll();
-            pollfd p{c, static_cast<short>(sent ? POLLIN : POLLOUT), 0};
-            if (poll(&p, 1, 2) != 1) continue;
-            if (!sent) {
-                int e = 0;
-                socklen_t el = sizeof e;
-                if ((p.revents & POLLOUT) && getsockopt(c, SOL_SOCKET, SO_ERROR, &e, &el) == 0 && e == 0)
-                    sent = dbg_send_all(c, "{\"cmd\":\"ping\",\"id\":" + std::to_string(round) + "}\n");
-                continue;
-            }
-            if (!dbg_read_some(c, buf, 0)) break;
-        }
+        const std::string buf = dbg_ask_within_turns(c, "{\"cmd\":\"ping\",\"id\":" + std::to_string(round) + "}", 50);
         EXPECT_EQ(buf.rfind("{\"id\":" + std::to_string(round) + ",\"ok\":true,", 0), 0u)
             << "round " << round << ": the user's client was not answered within 50 turns: " << buf;
         close(c);
@@ -116,7 +96,6 @@ TEST_F(DebugServerTest, CrowdOfAnotherUsersConnectionsDoesNotKeepTheUserOut) {
             usleep(1000);
         }
     }
-    std::string err = ::testing::internal::GetCapturedStderr();
     close(stop[1]);
     int status = 0;
     bool ended = false;
@@ -129,14 +108,17 @@ TEST_F(DebugServerTest, CrowdOfAnotherUsersConnectionsDoesNotKeepTheUserOut) {
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
     }
+    // The shutdown reports the refusals not yet reported.
+    debug_server_shutdown();
+    std::string err = ::testing::internal::GetCapturedStderr();
     ASSERT_TRUE(crowded) << "the other user's connections were not opened within 5 s";
     EXPECT_TRUE(ended) << "the other user's client did not end within 5 s of being told";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     // The crowd was there: well over its number of refusals.
-    size_t refused = 0;
-    for (size_t at = 0; (at = err.find("[debug] A client of uid 65534 was refused", at)) != std::string::npos; at++)
-        refused++;
-    EXPECT_GT(refused, static_cast<size_t>(CROWD)) << err.substr(0, 2000);
+    EXPECT_GT(dbg_refusals(err, "[debug] A client of uid 65534 was refused", "of uid 65534"),
+              static_cast<size_t>(CROWD))
+        << err.substr(0, 2000);
+    debug_server_init(port);
     ASSERT_TRUE(reconnect());
 }
 
