@@ -328,10 +328,7 @@ static void host_frame() {
     const int smoke = g_options.smoke_frames != 0;
     // Ctrl+C, SIGTERM and the other quit signals: the program ends here, as
     // on a quit key; a smoke run writes the report of the frames run so far.
-    if (int sig = runner_quit_signal()) {
-        if (smoke) smoke_write_results();
-        exit(128 + sig);
-    }
+    if (int sig = runner_quit_signal()) runner_end_on_quit_signal(sig);
 
     s_vblank_callback_count += 1;
     if (g_options.debug_mode && (s_vblank_callback_count <= 100 || s_vblank_callback_count % 60 == 0))

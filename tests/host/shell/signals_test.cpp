@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -300,7 +301,12 @@ TEST(QuitSignals, SmokeRunWritesItsReportOnTheSignal) {
     TempDir dir;
     std::string rom = tk_write_file(dir / "game.nes", authored_ines());
     PipedChild c({tk_game_bin(), rom, "--smoke", "100000000"}, dir.path);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // The logs go to standard error: the run's start is there.
+    auto end = Clock::now() + std::chrono::seconds(60);
+    while (tk_read_text(dir / "err.txt").find("[Smoke] Headless mode") == std::string::npos && Clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_NE(tk_read_text(dir / "err.txt").find("[Smoke] Headless mode"), std::string::npos)
+        << "the smoke run did not start within 60 s: " << tk_read_text(dir / "err.txt");
     kill(c.pid, SIGINT);
     std::string out = c.read_until("}\n}\n", 10);
     ASSERT_GE(c.wait_for_end(5), 0);
@@ -308,6 +314,86 @@ TEST(QuitSignals, SmokeRunWritesItsReportOnTheSignal) {
     EXPECT_EQ(WEXITSTATUS(c.status), 130);
     EXPECT_EQ(out.rfind("{\n  \"frames_run\": ", 0), 0u) << out;
     EXPECT_EQ(out.substr(out.size() - 4), "}\n}\n") << out;
+}
+
+// The first child process of pid, or -1.
+pid_t first_child(pid_t pid) {
+    std::string list = tk_read_text("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+    return list.empty() ? -1 : (pid_t)atol(list.c_str());
+}
+
+// A smoke run under strace with every fsync held delay_s seconds, as on a
+// slow or network disk; the test it serves skips when strace cannot run.
+struct SlowDiskRun {
+    TempDir dir;
+    std::unique_ptr<Child> c;
+    pid_t game = -1;
+    explicit SlowDiskRun(int delay_s) {
+        const std::string strace = tk_on_path("strace");
+        if (strace.empty()) return;
+        std::string rom = tk_write_file(dir / "game.nes", authored_ines());
+        c = std::make_unique<Child>(
+            std::vector<std::string>{strace, "-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync,fdatasync", "-e",
+                                     "inject=fsync,fdatasync:delay_enter=" + std::to_string(delay_s * 1000000),
+                                     tk_game_bin(), rom, "--smoke", "100000000", "--smoke-output", "r.json"},
+            dir.path, kHeadless);
+    }
+    // Waits for the run's start; then game is strace's child, the program.
+    bool started() {
+        if (!c || !c->wait_for_output("[Smoke] Headless mode", 120)) return false;
+        game = first_child(c->pid);
+        return game > 0;
+    }
+};
+
+bool strace_can_trace() { return system("strace -qq -o /dev/null true > /dev/null 2>&1") == 0; }
+
+// On a slow disk the report of a smoke run ended by SIGHUP takes longer
+// than the second a wedged game is given; the program is on its way out by
+// then, so the report is written in full and the run ends with 128 +
+// SIGHUP. A second SIGHUP on the way out (the report's temporary file made,
+// its fsync held) still ends the program, by that signal, leaving neither
+// the report nor its temporary file.
+TEST(QuitSignals, SlowDiskKeepsTheReportOfTheWayOut) {
+    TK_REQUIRE_GAME_BIN();
+    if (tk_on_path("strace").empty()) GTEST_SKIP() << "needs strace";
+    if (!strace_can_trace()) GTEST_SKIP() << "strace cannot trace here (needs the privilege to trace a process)";
+    {
+        SlowDiskRun run(2);
+        ASSERT_TRUE(run.started()) << tk_read_text(run.dir / "err.txt");
+        kill(run.game, SIGHUP);
+        const double took = run.c->wait_for_end(120);
+        ASSERT_GE(took, 0) << "still running 120 s after the signal";
+        // The delay was in effect: the report's fsync alone holds the end 2 s.
+        EXPECT_GE(took, 1.9) << "the fsync delay did not apply";
+        const int status = run.c->status;
+        ASSERT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status) << " on the way out";
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 128 + SIGHUP) << tk_read_text(run.dir / "err.txt");
+        const std::string report = tk_read_text(run.dir / "r.json");
+        EXPECT_EQ(report.rfind("{\n  \"frames_run\": ", 0), 0u) << report;
+        ASSERT_GE(report.size(), 4u) << report;
+        EXPECT_EQ(report.substr(report.size() - 4), "}\n}\n") << report;
+        EXPECT_TRUE(leftovers(run.dir.path).empty());
+    }
+    {
+        // Each fsync held 6 s: the temporary file stands that long, time
+        // enough to see it and send the second signal.
+        SlowDiskRun run(6);
+        ASSERT_TRUE(run.started()) << tk_read_text(run.dir / "err.txt");
+        kill(run.game, SIGHUP);
+        auto end = Clock::now() + std::chrono::seconds(60);
+        while (leftovers(run.dir.path).empty() && Clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_FALSE(leftovers(run.dir.path).empty()) << "no temporary file of the report within 60 s";
+        kill(run.game, SIGHUP);
+        ASSERT_GE(run.c->wait_for_end(120), 0) << "still running 120 s after the second signal";
+        const int status = run.c->status;
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exited with " << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), SIGHUP);
+        EXPECT_NE(access((run.dir / "r.json").c_str(), F_OK), 0);
+        EXPECT_TRUE(leftovers(run.dir.path).empty());
+    }
 }
 
 // A reader of the output gone (`| head`): SIGPIPE ends the program as a quit
