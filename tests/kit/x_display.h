@@ -15,10 +15,10 @@
 #include <vector>
 
 struct TkXDisplay {
-    std::string xvfb;       // the server's path, "" when not installed
-    std::string dir;        // the authority file and the server's log
-    std::string display;    // ":N" once started
-    std::string why;        // what went wrong when start() failed
+    std::string xvfb;     // the server's path, "" when not installed
+    std::string dir;      // the authority file and the server's log
+    std::string display;  // ":N" once started
+    std::string why;      // what went wrong when start() failed
     pid_t pid = -1;
 
     TkXDisplay();
