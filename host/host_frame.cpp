@@ -46,7 +46,6 @@ constexpr int SCREEN_H = 240;
 }  // namespace
 
 static uint64_t s_vblank_callback_count = 0;
-static uint32_t s_last_frame_tick = 0;
 static int16_t s_audio_samples[AUDIO_SAMPLES];
 static uint32_t s_dbg_buf[256 * 256];
 
@@ -135,6 +134,9 @@ static uint64_t wall_ms() { return SDL_GetTicks64(); }
 static uint64_t (*s_wall_ms)() = wall_ms;
 static uint64_t s_debug_checked_ms = 0;
 static bool s_debug_checked = false;
+// The wall clock when the last paced frame ended.
+static uint64_t s_last_frame_tick = 0;
+static bool s_paced = false;
 
 // The debug server's commands before the frame's input is built: a pause
 // holds this frame, and an override set while it holds (or in this poll) is
@@ -305,6 +307,7 @@ void host_frame_set_wall_clock_for_test(uint64_t (*ms)()) {
     s_wall_ms = ms ? ms : wall_ms;
     s_turbo_presented = false;
     s_debug_checked = false;
+    s_paced = false;
 }
 
 static void present() {
@@ -316,22 +319,28 @@ static void present() {
     SDL_RenderPresent(g_handles.renderer);
 }
 
+// The wait of a paced frame (milliseconds); a test replaces it.
+static void sleep_ms(uint32_t ms) { SDL_Delay(ms); }
+static void (*s_sleep_ms)(uint32_t) = sleep_ms;
+
+// A frame ends FRAME_MS after the last one ended (the first one FRAME_MS
+// after it is paced); one that took that long already does not wait.
 static void pace() {
-    uint32_t now = SDL_GetTicks();
-    if (s_last_frame_tick == 0) s_last_frame_tick = now;
-    uint32_t diff = now - s_last_frame_tick;
-    if (diff <= FRAME_MS - 1) SDL_Delay(FRAME_MS - diff);
-    s_last_frame_tick = SDL_GetTicks();
+    const uint64_t now = s_wall_ms();
+    if (!s_paced) s_last_frame_tick = now;
+    const uint64_t diff = now - s_last_frame_tick;
+    if (diff < FRAME_MS) s_sleep_ms((uint32_t)(FRAME_MS - diff));
+    s_paced = true;
+    s_last_frame_tick = s_wall_ms();
 }
+
+void host_frame_set_sleep_for_test(void (*sleep)(uint32_t ms)) { s_sleep_ms = sleep ? sleep : sleep_ms; }
 
 static void host_frame() {
     const int smoke = g_options.smoke_frames != 0;
     // Ctrl+C, SIGTERM and the other quit signals: the program ends here, as
     // on a quit key; a smoke run writes the report of the frames run so far.
-    if (int sig = runner_quit_signal()) {
-        if (smoke) smoke_write_results();
-        exit(128 + sig);
-    }
+    if (int sig = runner_quit_signal()) runner_end_on_quit_signal(sig);
 
     s_vblank_callback_count += 1;
     if (g_options.debug_mode && (s_vblank_callback_count <= 100 || s_vblank_callback_count % 60 == 0))
@@ -439,7 +448,7 @@ void host_frame_set_nmi_runner(host_frame_nmi_fn fn) { s_nmi_runner = fn; }
 
 void host_frame_reset() {
     s_vblank_callback_count = 0;
-    s_last_frame_tick = 0;
+    s_paced = false;
     s_turbo_presented = false;
     s_debug_checked = false;
 }

@@ -45,6 +45,9 @@ void host_frame_set_nmi_runner(host_frame_nmi_fn fn);
 // tick, the turbo frame's present, the debug.ini check); runner_start_machine
 // calls it. The switches and test seams (turbo, trace, NMI runner) stay.
 void host_frame_reset();
-// The wall clock, in milliseconds, that turbo's presentation reads (null:
-// SDL's tick count); the next turbo frame presents.
+// The wall clock, in milliseconds, that turbo's presentation, the debug
+// poll and the pacing read (null: SDL's tick count); the next turbo frame
+// presents, and the next paced frame waits a full interval.
 void host_frame_set_wall_clock_for_test(uint64_t (*ms)());
+// The pacing's wait of the given milliseconds (null: SDL_Delay).
+void host_frame_set_sleep_for_test(void (*sleep)(uint32_t ms));

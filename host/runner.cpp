@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -46,10 +47,7 @@ void runner_reset() {
 // the host frame would (a smoke run with its report), the window keeps
 // answering (a quit or Escape ends the program), then a short sleep.
 static void pause_idle() {
-    if (int sig = runner_quit_signal()) {
-        if (g_options.smoke_frames != 0) smoke_write_results();
-        exit(128 + sig);
-    }
+    if (int sig = runner_quit_signal()) runner_end_on_quit_signal(sig);
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         if (ev.type == SDL_QUIT || (ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_ESCAPE)) exit(0);
@@ -154,7 +152,18 @@ void runner_print_usage(FILE* out) {
 // the program also ends on its own a second after the signal, or at once on
 // a second SIGINT, SIGTERM or SIGHUP, terminated by that signal; the
 // temporary files of the writes in progress go first.
-static volatile sig_atomic_t s_quit_signal;
+//
+// The second's deadline is for a game that runs no more frames: once the
+// program is on its way out (runner_end_on_quit_signal, a smoke run's end,
+// exit() from anywhere once the game runs) it no longer applies, and the
+// writes of the way out (the report, the recording) finish however long a
+// slow disk takes; a second SIGINT, SIGTERM or SIGHUP still ends it at once.
+// Both flags are written by handlers that may run on any thread, hence
+// lock-free atomics.
+static std::atomic<int> s_quit_signal{0};
+static std::atomic<bool> s_exit_begun{false};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+              "the quit flags are read and written by signal handlers");
 
 static void die_by(int sig) {
     file_write_remove_temporaries_now();
@@ -179,10 +188,29 @@ static void on_quit_signal(int sig) {
         return;
     }
     s_quit_signal = sig;
-    alarm(1);
+    // Armed after the way out began (on another thread, say), the alarm
+    // finds the flag and does nothing.
+    if (!s_exit_begun) alarm(1);
 }
 
-static void on_quit_alarm(int) { die_by(s_quit_signal ? (int)s_quit_signal : SIGTERM); }
+static void on_quit_alarm(int) {
+    if (s_exit_begun) return;
+    const int sig = s_quit_signal;
+    die_by(sig ? sig : SIGTERM);
+}
+
+void runner_exit_begins() {
+    // The flag before the cancel: an alarm that fires between the two
+    // finds it.
+    s_exit_begun = true;
+    alarm(0);
+}
+
+void runner_end_on_quit_signal(int sig) {
+    runner_exit_begins();
+    if (g_options.smoke_frames != 0) smoke_write_results();
+    exit(128 + sig);
+}
 
 static void install_quit_handlers() {
     struct sigaction sa;
@@ -420,6 +448,9 @@ void tarnwick_runner_run(int argc, char** argv) {
         exit(1);
     }
 
+    // Registered last, so run first: whatever ends the game through exit()
+    // from here on, the writes of the way out finish.
+    atexit(runner_exit_begins);
     if (g_options.smoke_frames != 0) {
         printf("[Smoke] Headless mode: running %d frames, hashing every %d\n", g_options.smoke_frames,
                g_options.smoke_interval);

@@ -88,10 +88,21 @@ int runner_help_requested(int argc, char** argv, int first);
 // The usage text: how to give a cartridge, then every option.
 void runner_print_usage(FILE* out);
 
-// The signal (SIGINT, SIGTERM) that asked the program to end, 0 while none
-// has. The host frame ends the program when it sees one; without a frame
-// the program ends by itself a second after the signal.
+// The quit signal (SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ) that asked
+// the program to end, 0 while none has. The host frame ends the program
+// when it sees one (runner_end_on_quit_signal); without a frame the program
+// ends by itself a second after the signal, terminated by it.
 int runner_quit_signal();
+// The program is on its way out: the second's deadline of a quit signal no
+// longer applies (the alarm is cancelled, and one that fires anyway does
+// nothing), so the writes of the way out finish however long they take. A
+// second SIGINT, SIGTERM or SIGHUP still ends the program at once. Safe in
+// a signal handler; also run by exit() once the game runs.
+void runner_exit_begins();
+// The end on a quit signal sig that a frame (or the debugger's pause) has
+// seen: runner_exit_begins, a smoke run's report of the frames run so far,
+// then exit() with 128 + sig.
+[[noreturn]] void runner_end_on_quit_signal(int sig);
 
 // Cartridge loading and the PRG images: runtime/cartridge.h (included above).
 

@@ -39,6 +39,9 @@ int smoke_step() {
     smoke_hash_frame(f);
     g_frame_count = f + 1;
     if ((int32_t)(uint32_t)(f + 1) >= g_options.smoke_frames) {
+        // The run is over: its report is the way out, which a quit signal
+        // arriving now does not cut short.
+        runner_exit_begins();
         s_report_failed = !smoke_write_results();
         return 1;
     }

@@ -243,3 +243,19 @@ TkRun tk_run_program(const std::vector<std::string>& args, const std::string& cw
     r.err = tk_read_text(err_path);
     return r;
 }
+
+std::string tk_on_path(const std::string& name) {
+    const char* path = getenv("PATH");
+    const std::string dirs = path ? path : "";
+    size_t at = 0;
+    while (at <= dirs.size()) {
+        size_t end = dirs.find(':', at);
+        if (end == std::string::npos) end = dirs.size();
+        if (end > at) {
+            const std::string full = dirs.substr(at, end - at) + "/" + name;
+            if (access(full.c_str(), X_OK) == 0) return full;
+        }
+        at = end + 1;
+    }
+    return "";
+}

@@ -113,6 +113,8 @@ TkRun tk_run_game(const std::vector<std::string>& args, const std::string& cwd, 
 // slash). Same rules as tk_run_game.
 TkRun tk_run_program(const std::vector<std::string>& argv, const std::string& cwd, int timeout_s = 60,
                      const std::vector<std::string>& env = {});
+// The program on $PATH by that name, or "" (for a test that skips without it).
+std::string tk_on_path(const std::string& name);
 // Path of the built program, or "" (see TK_REQUIRE_GAME_BIN):
 // $TARNWICK_TEST_PROGRAM when set (another build of the program, such as the
 // optimised one ./test runs the end-to-end tests against), else

@@ -1,12 +1,12 @@
 // TarnwickGame end to end on a synthetic cartridge: headless smoke runs and
 // one windowed run on a virtual X display.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <string>
 #include <vector>
 
 #include "kit/cartridge.h"
+#include "kit/x_display.h"
 
 namespace {
 
@@ -61,16 +61,16 @@ TEST(SmokeProgram, UnwritableReportIsSaidAndFailsTheRun) {
 
 TEST(WindowedProgram, OpensTheWindowAndTakesAScriptScreenshot) {
     TK_REQUIRE_GAME_BIN();
-    struct stat st;
-    if (stat("/usr/bin/xvfb-run", &st) != 0) GTEST_SKIP() << "xvfb-run not installed";
+    TkXDisplay x;
+    if (!x.installed()) GTEST_SKIP() << "Xvfb not installed";
+    ASSERT_TRUE(x.start()) << x.why;
     std::string dir = tk_temp_dir();
     std::string shot = dir + "/shot.png";
     std::string script = dir + "/s.txt";
     std::string text = "WAIT 3\nSCREENSHOT " + shot + "\nWAIT 1\nEXIT 7\n";
     tk_write_file(script, std::vector<uint8_t>(text.begin(), text.end()));
-    TkRun r = tk_run_program({"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", tk_game_bin(), write_game(dir),
-                              "--script", script},
-                             dir, 120, {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
+    TkRun r = tk_run_game({write_game(dir), "--script", script}, dir, 120,
+                          x.env({"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"}));
     ASSERT_FALSE(r.timed_out) << r.out << r.err;
     EXPECT_NE(r.out.find("[Runner] Starting main game loop...\n"), std::string::npos) << r.out << r.err;
     EXPECT_EQ(r.exit_code, 7) << r.out << r.err;

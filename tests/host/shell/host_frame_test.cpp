@@ -345,14 +345,49 @@ TEST_F(HostFrame, FullscreenHotKeys) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// The pacing's waits on a clock of the test's: each wait moves the clock on
+// by what was asked, and the frame's own work by what the case says.
+std::vector<uint32_t> g_waits;
+void fake_sleep(uint32_t ms) {
+    g_waits.push_back(ms);
+    g_wall_ms += ms;
+}
+
+// A paced frame ends 16 ms after the last one ended: it waits what its own
+// work left of the interval, nothing when the work took that long. The
+// first frame waits the full interval.
 TEST_F(HostFrame, PacingWaitsSixteenMilliseconds) {
-    uint32_t t0 = SDL_GetTicks();
+    struct Case {
+        const char* name;
+        uint64_t work_ms;  // wall time a frame takes before its pacing
+        uint32_t wait;     // what each frame after the first waits
+    } const cases[] = {
+        {"no work", 0, 16},     {"5 ms of work", 5, 11}, {"15 ms of work", 15, 1},
+        {"16 ms of work", 16, 0}, {"a slow frame", 40, 0},
+    };
+    host_frame_set_sleep_for_test(fake_sleep);
+    for (const Case& c : cases) {
+        host_frame_set_wall_clock_for_test(fake_wall_ms);
+        g_wall_ms = 5000;
+        g_waits.clear();
+        g_steps.clear();
+        for (int i = 0; i < 4; i++) {
+            g_wall_ms += c.work_ms;
+            vblank();
+        }
+        std::vector<uint32_t> want = {16};
+        if (c.wait) want.insert(want.end(), 3, c.wait);
+        EXPECT_EQ(g_waits, want) << c.name;
+        EXPECT_EQ(count(g_steps, "pace"), 4) << c.name;
+    }
+    host_frame_set_wall_clock_for_test(nullptr);
+    host_frame_set_sleep_for_test(nullptr);
+
+    // SDL's clock and wait: the first frame waits at least the interval.
+    host_frame_reset();
+    const uint64_t t0 = SDL_GetTicks64();
     vblank();
-    uint32_t t1 = SDL_GetTicks();
-    vblank();
-    uint32_t t2 = SDL_GetTicks();
-    EXPECT_GE(t1 - t0, 16u);  // the first frame waits the full interval
-    EXPECT_GE(t2 - t1, 15u);
+    EXPECT_GE(SDL_GetTicks64() - t0, 16u);
 }
 
 TEST_F(HostFrame, QuitEventsExit) {

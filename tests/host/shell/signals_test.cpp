@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -300,7 +301,12 @@ TEST(QuitSignals, SmokeRunWritesItsReportOnTheSignal) {
     TempDir dir;
     std::string rom = tk_write_file(dir / "game.nes", authored_ines());
     PipedChild c({tk_game_bin(), rom, "--smoke", "100000000"}, dir.path);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // The logs go to standard error: the run's start is there.
+    auto end = Clock::now() + std::chrono::seconds(60);
+    while (tk_read_text(dir / "err.txt").find("[Smoke] Headless mode") == std::string::npos && Clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_NE(tk_read_text(dir / "err.txt").find("[Smoke] Headless mode"), std::string::npos)
+        << "the smoke run did not start within 60 s: " << tk_read_text(dir / "err.txt");
     kill(c.pid, SIGINT);
     std::string out = c.read_until("}\n}\n", 10);
     ASSERT_GE(c.wait_for_end(5), 0);
@@ -308,6 +314,119 @@ TEST(QuitSignals, SmokeRunWritesItsReportOnTheSignal) {
     EXPECT_EQ(WEXITSTATUS(c.status), 130);
     EXPECT_EQ(out.rfind("{\n  \"frames_run\": ", 0), 0u) << out;
     EXPECT_EQ(out.substr(out.size() - 4), "}\n}\n") << out;
+}
+
+// A child process of pid (the one strace runs), or -1.
+pid_t child_of(pid_t pid) {
+    pid_t found = -1;
+    if (DIR* d = opendir("/proc")) {
+        while (struct dirent* e = readdir(d)) {
+            if (e->d_name[0] < '1' || e->d_name[0] > '9') continue;
+            // "pid (name) state ppid ...": the name may hold spaces and
+            // parentheses, the last ')' ends it.
+            std::string stat = tk_read_text(std::string("/proc/") + e->d_name + "/stat");
+            size_t close = stat.rfind(')');
+            if (close == std::string::npos || close + 4 > stat.size()) continue;
+            if (atol(stat.c_str() + close + 4) == (long)pid) found = (pid_t)atol(e->d_name);
+        }
+        closedir(d);
+    }
+    return found;
+}
+
+// The program under strace with every fsync held delay_s seconds, as on a
+// slow or network disk: a smoke run with its report in r.json, or the
+// options given; the test it serves skips when strace cannot run.
+struct SlowDiskRun {
+    TempDir dir;
+    std::unique_ptr<Child> c;
+    pid_t game = -1;
+    explicit SlowDiskRun(int delay_s, const std::vector<std::string>& options = {"--smoke", "100000000",
+                                                                                 "--smoke-output", "r.json"}) {
+        const std::string strace = tk_on_path("strace");
+        if (strace.empty()) return;
+        std::string rom = tk_write_file(dir / "game.nes", authored_ines());
+        std::vector<std::string> args = {strace, "-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync,fdatasync", "-e",
+                                         "inject=fsync,fdatasync:delay_enter=" + std::to_string(delay_s * 1000000),
+                                         tk_game_bin(), rom};
+        args.insert(args.end(), options.begin(), options.end());
+        c = std::make_unique<Child>(args, dir.path, kHeadless);
+    }
+    // Waits for the game loop's start (the text on standard output); then
+    // game is strace's child, the program.
+    bool started(const char* text = "[Smoke] Headless mode") {
+        if (!c || !c->wait_for_output(text, 60)) return false;
+        game = child_of(c->pid);
+        return game > 0;
+    }
+};
+
+const char kNoStart[] = "no start within 60 s, or no program under strace: ";
+
+bool strace_can_trace() { return system("strace -qq -o /dev/null true > /dev/null 2>&1") == 0; }
+
+// On a slow disk the report of a smoke run ended by SIGHUP takes longer
+// than the second a wedged game is given; the program is on its way out by
+// then, so the report is written in full and the run ends with 128 +
+// SIGHUP. A second SIGHUP on the way out (the report's temporary file made,
+// its fsync held) still ends the program, by that signal, leaving neither
+// the report nor its temporary file. A recording's end is a write of the
+// way out too.
+TEST(QuitSignals, SlowDiskKeepsTheReportOfTheWayOut) {
+    TK_REQUIRE_GAME_BIN();
+    if (tk_on_path("strace").empty()) GTEST_SKIP() << "needs strace";
+    if (!strace_can_trace()) GTEST_SKIP() << "strace cannot trace here (needs the privilege to trace a process)";
+    {
+        SlowDiskRun run(2);
+        ASSERT_TRUE(run.started()) << kNoStart << tk_read_text(run.dir / "err.txt");
+        kill(run.game, SIGHUP);
+        const double took = run.c->wait_for_end(60);
+        ASSERT_GE(took, 0) << "still running 60 s after the signal";
+        // The delay was in effect: the report's fsync alone holds the end 2 s.
+        EXPECT_GE(took, 1.9) << "the fsync delay did not apply";
+        const int status = run.c->status;
+        ASSERT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status) << " on the way out";
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 128 + SIGHUP) << tk_read_text(run.dir / "err.txt");
+        const std::string report = tk_read_text(run.dir / "r.json");
+        EXPECT_EQ(report.rfind("{\n  \"frames_run\": ", 0), 0u) << report;
+        ASSERT_GE(report.size(), 4u) << report;
+        EXPECT_EQ(report.substr(report.size() - 4), "}\n}\n") << report;
+        EXPECT_TRUE(leftovers(run.dir.path).empty());
+    }
+    {
+        // Each fsync held 6 s: the temporary file stands that long, time
+        // enough to see it and send the second signal.
+        SlowDiskRun run(6);
+        ASSERT_TRUE(run.started()) << kNoStart << tk_read_text(run.dir / "err.txt");
+        kill(run.game, SIGHUP);
+        auto end = Clock::now() + std::chrono::seconds(60);
+        while (leftovers(run.dir.path).empty() && Clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_FALSE(leftovers(run.dir.path).empty()) << "no temporary file of the report within 60 s";
+        kill(run.game, SIGHUP);
+        ASSERT_GE(run.c->wait_for_end(60), 0) << "still running 60 s after the second signal";
+        const int status = run.c->status;
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exited with " << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), SIGHUP);
+        EXPECT_NE(access((run.dir / "r.json").c_str(), F_OK), 0);
+        EXPECT_TRUE(leftovers(run.dir.path).empty());
+    }
+    {
+        // A played game with a recording, ended by SIGINT: the recording's
+        // last line and its fsync come at the exit, as after a quit key.
+        SlowDiskRun run(2, {"--record", "rec.txt"});
+        ASSERT_TRUE(run.started("[Runner] Starting main game loop")) << kNoStart << tk_read_text(run.dir / "err.txt");
+        kill(run.game, SIGINT);
+        ASSERT_GE(run.c->wait_for_end(60), 0) << "still running 60 s after the signal";
+        const int status = run.c->status;
+        ASSERT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status) << " on the way out";
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 128 + SIGINT) << tk_read_text(run.dir / "err.txt");
+        const std::string rec = tk_read_text(run.dir / "rec.txt");
+        ASSERT_GE(rec.size(), 7u) << rec;
+        EXPECT_EQ(rec.substr(rec.size() - 7), "EXIT 0\n") << rec;
+    }
 }
 
 // A reader of the output gone (`| head`): SIGPIPE ends the program as a quit

@@ -16,6 +16,7 @@
 #include "host/host_frame.h"
 #include "host/runner.h"
 #include "kit/cartridge.h"
+#include "kit/x_display.h"
 #include "runtime/nes.h"
 
 namespace {
@@ -49,9 +50,7 @@ void on_step(const char* step) {
     }
 }
 
-bool have_xvfb_run() { return system("command -v xvfb-run >/dev/null 2>&1") == 0; }
-
-// Runs in the process that xvfb-run starts (see below).
+// Runs in the process that the test below starts on its own X display.
 TEST(HostWindow, DISABLED_ChildRun) {
     const char* dir = getenv("TK_E2E_DIR");
     const char* cart = getenv("TK_E2E_CART");
@@ -69,28 +68,26 @@ TEST(HostWindow, DISABLED_ChildRun) {
 }
 
 TEST(HostWindow, RealWindowUnderXvfb) {
-    if (!have_xvfb_run()) GTEST_SKIP() << "xvfb-run is not installed";
+    TkXDisplay x;
+    if (!x.installed()) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_TRUE(x.start()) << x.why;
     std::string dir = tk_temp_dir();
     std::string cart = tk_cart_write(tk_cart_new(), dir + "/game.nes");
     char self[4096];
     ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     ASSERT_GT(n, 0);
     self[n] = '\0';
-    std::string out = dir + "/out.txt", err = dir + "/err.txt";
-    std::string cmd = "TK_E2E_DIR='" + dir + "' TK_E2E_CART='" + cart +
-                      "' ASAN_OPTIONS=detect_leaks=0 timeout 120 xvfb-run -a env SDL_VIDEODRIVER=x11 "
-                      "SDL_AUDIODRIVER=dummy '" +
-                      std::string(self) +
-                      "' --gtest_filter=HostWindow.DISABLED_ChildRun --gtest_also_run_disabled_tests >'" + out +
-                      "' 2>'" + err + "'";
-    int status = system(cmd.c_str());
-    std::string text = tk_read_text(out);
-    ASSERT_TRUE(WIFEXITED(status)) << text << tk_read_text(err);
-    EXPECT_EQ(WEXITSTATUS(status), 0) << text << tk_read_text(err);
+    TkRun r = tk_run_program({self, "--gtest_filter=HostWindow.DISABLED_ChildRun", "--gtest_also_run_disabled_tests"},
+                             dir, 120,
+                             x.env({"TK_E2E_DIR=" + dir, "TK_E2E_CART=" + cart, "SDL_VIDEODRIVER=x11",
+                                    "SDL_AUDIODRIVER=dummy"}));
+    ASSERT_FALSE(r.timed_out) << r.out << r.err;
+    const std::string& text = r.out;
+    EXPECT_EQ(r.exit_code, 0) << text << r.err;
     EXPECT_NE(text.find("[Runner] Starting main game loop..."), std::string::npos) << text;
     EXPECT_NE(text.find("[e2e] presented 5 frames on x11, title \"Tarnwick - Velmoria\", audio open"),
               std::string::npos)
-        << text << tk_read_text(err);
+        << text << r.err;
     EXPECT_EQ(text.find("[e2e] runner returned"), std::string::npos);
 }
 
