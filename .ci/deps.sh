@@ -15,6 +15,6 @@ tk_ensure_packages() {
   fi
 }
 TK_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config python3 libsdl2-dev libstb-dev zlib1g-dev nlohmann-json3-dev)
-TK_TEST_PACKAGES=(libgtest-dev googletest clang libclang-rt-14-dev xvfb xauth strace)
+TK_TEST_PACKAGES=(libgtest-dev googletest clang libclang-rt-14-dev xvfb strace)
 # Only for the benchmarks under bench/ (cmake -DTARNWICK_BENCH=ON).
 TK_BENCH_PACKAGES=(libbenchmark-dev)

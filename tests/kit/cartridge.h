@@ -37,7 +37,7 @@
 // Skip such tests when tk_game_bin() is empty. Runs get ASAN_OPTIONS
 // detect_leaks=0 unless the environment sets ASAN_OPTIONS (SDL's libraries
 // leak at exit). tk_run_program runs any program the same way (for example
-// xvfb-run for a windowed run). A child of a death test or of fork() never
+// strace for a traced run). A child of a death test or of fork() never
 // removes the parent's temp dirs.
 #pragma once
 
