@@ -106,7 +106,8 @@ int file_temp_create(int dir, const std::string& name, int* slot, std::string* t
     size_t keep = std::min(name.size(), TEMP_NAME_MAX - 1 - (1 + TEMP_MARK_LEN + TEMP_SUFFIX));
     if (keep < name.size())
         while (keep > 1 && ((unsigned char)name[keep] & 0xC0) == 0x80) keep--;
-    const std::string prefix = "." + name.substr(0, keep) + TEMP_MARK;
+    std::string prefix(1, '.');
+    prefix.append(name, 0, keep).append(TEMP_MARK);
     int s = -1;
     for (int i = 0; i < TEMP_SLOTS && s < 0; i++) {
         int expected = SLOT_FREE;
