@@ -128,7 +128,7 @@ int file_temp_create(int dir, const std::string& name, int* slot, std::string* t
         memcpy(sl.name, t.c_str(), t.size() + 1);
         sl.removed.store(0);
         sl.state.store(SLOT_LIVE);
-        if (s_hook) s_hook(0);
+        file_temp_stage(0);
         if (s_ending.load()) break;
         int fd = openat(dir, t.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0 && errno == EEXIST) continue;
@@ -138,7 +138,7 @@ int file_temp_create(int dir, const std::string& name, int* slot, std::string* t
             errno = e;
             return -1;
         }
-        if (s_hook) s_hook(1);
+        file_temp_stage(1);
         // The quit path may have passed between the name and the file: the
         // file goes at once then.
         if (sl.removed.load() || s_ending.load()) {

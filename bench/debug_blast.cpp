@@ -27,7 +27,6 @@
 //                     end
 // Run the Release build (-DTARNWICK_BENCH=ON): bench_debug_blast
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -39,8 +38,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_run.h"
 #include "bench/road_script.h"
-#include "game/kernel/kernel.h"
 #include "host/host_frame.h"
 #include "host/runner.h"
 #include "runtime/game_stack.h"
@@ -56,16 +55,11 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-struct BenchStop {};
 
 double ms_between(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-int env_int(const char* name, int def) {
-    const char* env = getenv(name);
-    return env && atoi(env) > 0 ? atoi(env) : def;
-}
 
 // --- one paced run ------------------------------------------------------------------
 
@@ -122,12 +116,6 @@ void blast_trace(const char* step) {
     }
 }
 
-void play() {
-    try {
-        func_RESET();
-    } catch (BenchStop&) {
-    }
-}
 
 // The road's presses and waits, at normal speed throughout.
 std::string paced_road() {
@@ -150,11 +138,7 @@ bool run_once(bool at_debug, int senders, Run* out) {
     const int other = kit_listen(SOMAXCONN, &other_port);
     if (port <= 0 || other < 0) return false;
 
-    fflush(stderr);
-    const int saved_err = dup(2);
-    const int null_fd = open("/dev/null", O_WRONLY);
-    dup2(null_fd, 2);
-    close(null_fd);
+    quiet_stderr();
     quiet_stdout();
 
     bool ok = runner_start_machine(image.data(), image.size()) != 0;
@@ -177,7 +161,7 @@ bool run_once(bool at_debug, int senders, Run* out) {
         s_replies.clear();
         host_frame_set_trace(blast_trace);
         s_t0 = Clock::now();
-        runtime_run_on_game_stack(play);
+        runtime_run_on_game_stack(bench_play);
         host_frame_set_trace(nullptr);
         runtime_reset_vblank_depth();
         g_recomp_stack_top = 0;
@@ -195,15 +179,13 @@ bool run_once(bool at_debug, int senders, Run* out) {
     close(other);
 
     restore_stdout();
-    fflush(stderr);
-    dup2(saved_err, 2);
-    close(saved_err);
+    restore_stderr();
     return ok;
 }
 
 void BM_DebugBlast(benchmark::State& state) {
-    s_frames_wanted = env_int("FRAMES", 600);
-    const int rounds = env_int("ROUNDS", 2), senders = env_int("SENDERS", 3);
+    s_frames_wanted = bench_env_int("FRAMES", 600);
+    const int rounds = bench_env_int("ROUNDS", 2), senders = bench_env_int("SENDERS", 3);
     std::vector<double> ratios;
     double debug_ms = 0, other_ms = 0, poll_max = 0, other_poll_max = 0, ping_max = 0, poll = 0, other_poll = 0;
     long frames = 0, unanswered = 0;

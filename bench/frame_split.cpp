@@ -35,9 +35,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_run.h"
 #include "bench/road_script.h"
 #include "tests/kit/quiet_stdout.h"
-#include "game/kernel/kernel.h"
 #include "host/host_frame.h"
 #include "host/runner.h"
 #include "runtime/game_stack.h"
@@ -53,7 +53,6 @@ namespace {
 std::vector<uint8_t> bench_cartridge() { return authored_ines(); }
 
 using Clock = std::chrono::steady_clock;
-struct BenchStop {};
 
 int s_exit_code;
 uint64_t s_frames_done;
@@ -108,12 +107,6 @@ void split_trace(const char* step) {
     }
 }
 
-void play() {
-    try {
-        func_RESET();
-    } catch (BenchStop&) {
-    }
-}
 
 
 // One road from power-on, its time added to the split; the frames it took,
@@ -132,7 +125,7 @@ long play_road(const std::vector<uint8_t>& image) {
     s_frames_done = 0;
     host_frame_set_trace(split_trace);
     s_t0 = s_frame_end = Clock::now();
-    runtime_run_on_game_stack(play);
+    runtime_run_on_game_stack(bench_play);
     host_frame_set_trace(nullptr);
     restore_stdout();
     runtime_reset_vblank_depth();
@@ -142,8 +135,7 @@ long play_road(const std::vector<uint8_t>& image) {
 }
 
 void BM_FrameSplit(benchmark::State& state) {
-    const char* env = getenv("ROADS");
-    const int roads = env && atoi(env) > 0 ? atoi(env) : 1;
+    const int roads = bench_env_int("ROADS", 1);
     static std::vector<uint8_t> image = bench_cartridge();
     double span = 0, game = 0, nmi = 0, render = 0, host = 0;
     long frames = 0, per_road = 0;

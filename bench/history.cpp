@@ -33,7 +33,7 @@
 #include <cstring>
 #include <vector>
 
-#include "game/kernel/kernel.h"
+#include "bench/bench_run.h"
 #include "host/host_frame.h"
 #include "host/runner.h"
 #include "runtime/game_stack.h"
@@ -51,10 +51,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double secs(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
-int frames_wanted() {
-    const char* env = getenv("FRAMES");
-    return env && atoi(env) > 0 ? atoi(env) : 40000;
-}
+int frames_wanted() { return bench_env_int("FRAMES", 40000); }
 
 double rss_mib() {
     FILE* f = fopen("/proc/self/statm", "r");
@@ -224,7 +221,6 @@ int s_frames, s_counted, s_stable, s_waiting;
 bool s_timing;
 double s_record;
 Clock::time_point s_t0, s_t1, s_mark;
-struct BenchStop {};
 
 bool in_main_loop() { return g_cpu.s == 0xFF && g_ram[0x0013] == 1 && g_ram[0x0438] == 0; }
 
@@ -267,12 +263,6 @@ void play_trace(const char* step) {
     }
 }
 
-void play() {
-    try {
-        func_RESET();
-    } catch (BenchStop&) {
-    }
-}
 
 void run_authored(benchmark::State& state, Mode mode) {
     static std::vector<uint8_t> image = authored_ines();
@@ -308,7 +298,7 @@ void run_authored(benchmark::State& state, Mode mode) {
         s_record = 0;
         host_frame_set_trace(play_trace);
         quiet_stdout();
-        runtime_run_on_game_stack(play);
+        runtime_run_on_game_stack(bench_play);
         restore_stdout();
         host_frame_set_trace(nullptr);
         runtime_reset_vblank_depth();

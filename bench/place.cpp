@@ -18,6 +18,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_run.h"
 #include "runtime/nes.h"
 #include "tests/kit/authored_cart.h"
 #include "tests/kit/play.h"
@@ -27,10 +28,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int frames_wanted() {
-    const char* env = getenv("FRAMES");
-    return env && atoi(env) > 0 ? atoi(env) : 3000;
-}
+int frames_wanted() { return bench_env_int("FRAMES", 3000); }
 
 struct PlaceRun {
     int frames = 0;

@@ -65,8 +65,8 @@
 #include <vector>
 
 #include "base/crc32.h"
+#include "bench/bench_run.h"
 #include "bench/road_script.h"
-#include "game/kernel/kernel.h"
 #include "host/host_frame.h"
 #include "host/runner.h"
 #include "host/smoke.h"
@@ -88,7 +88,6 @@ extern char** environ;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-struct BenchStop {};
 
 double secs(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
@@ -99,10 +98,6 @@ double thread_cpu() {
     return (double)t.tv_sec + 1e-9 * (double)t.tv_nsec;
 }
 
-int env_int(const char* name, int fallback) {
-    const char* v = getenv(name);
-    return v && atoi(v) > 0 ? atoi(v) : fallback;
-}
 
 const std::vector<uint8_t>& cartridge() {
     static std::vector<uint8_t> image = authored_ines();
@@ -138,12 +133,6 @@ void road_trace(const char* step) {
     }
 }
 
-void play() {
-    try {
-        func_RESET();
-    } catch (BenchStop&) {
-    }
-}
 
 // One road from power-on; returns its frames, or -1 when the machine did not
 // start or the road did not end well.
@@ -175,7 +164,7 @@ long run_road_in_process(int interval) {
     const char* crcs = getenv("ROAD_RAM_CRCS");
     s_ram_crcs = crcs ? fopen(crcs, "w") : nullptr;
     host_frame_set_trace(road_trace);
-    runtime_run_on_game_stack(play);
+    runtime_run_on_game_stack(bench_play);
     host_frame_set_trace(nullptr);
     if (s_ram_crcs) fclose(s_ram_crcs);
     s_ram_crcs = nullptr;
@@ -194,8 +183,8 @@ double s_engine_us_frame = 0;
 double s_engine_instrs_frame = 0;
 
 void BM_EngineRoad(benchmark::State& state) {
-    const int roads = env_int("ROADS", 1);
-    const int interval = env_int("SMOKE_INTERVAL", 100);
+    const int roads = bench_env_int("ROADS", 1);
+    const int interval = bench_env_int("SMOKE_INTERVAL", 100);
     double total = 0, cpu = 0;
     long frames = 0, per_road = 0;
     for (auto _ : state) {
@@ -454,7 +443,7 @@ bool prepare(benchmark::State& state, TempDir& dir, std::string& cart) {
 }
 
 void BM_ProgramTitleSmoke(benchmark::State& state) {
-    const int frames = env_int("SMOKE_FRAMES", 20000);
+    const int frames = bench_env_int("SMOKE_FRAMES", 20000);
     TempDir dir;
     std::string cart;
     if (!prepare(state, dir, cart)) return;

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "bench/bench_run.h"
 #include "tests/kit/quiet_stdout.h"
 #include "host/host_frame.h"
 #include "host/runner.h"
@@ -32,7 +33,6 @@
 
 namespace {
 
-struct BenchStop {};
 
 bool start_machine() {
     static std::vector<uint8_t> image = flow_ines(flow_image());
@@ -66,12 +66,6 @@ void smoke_trace(const char* step) {
     }
 }
 
-void smoke_game() {
-    try {
-        func_RESET();
-    } catch (BenchStop&) {
-    }
-}
 
 // state.range(0) = 1: the watchdog's CPU-time clock replaced by a constant,
 // to show the cost of the game and host frame without the clock reads that
@@ -89,7 +83,7 @@ void BM_SmokeRunMainLoop(benchmark::State& state) {
         s_stable = s_counted = 0;
         host_frame_set_trace(smoke_trace);
         quiet_stdout();
-        runtime_run_on_game_stack(smoke_game);
+        runtime_run_on_game_stack(bench_play);
         restore_stdout();
         host_frame_set_trace(nullptr);
         runtime_reset_vblank_depth();

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -190,38 +191,41 @@ TkRun tk_run_game(const std::vector<std::string>& args, const std::string& cwd, 
     return tk_run_program(argv, cwd, timeout_s, env);
 }
 
-TkRun tk_run_program(const std::vector<std::string>& args, const std::string& cwd, int timeout_s,
-                     const std::vector<std::string>& env) {
-    TkRun r{-1, "", "", false};
-    if (args.empty()) return r;
-    std::string io = tk_temp_dir();
-    std::string out_path = io + "/stdout", err_path = io + "/stderr";
-
+pid_t tk_spawn(const std::vector<std::string>& args, const TkSpawn& how) {
+    if (args.empty()) return -1;
     std::vector<std::string> argv_s = args;
     std::vector<char*> argv;
     for (std::string& s : argv_s) argv.push_back(s.data());
     argv.push_back(nullptr);
-
     fflush(stdout);
     fflush(stderr);
     pid_t pid = fork();
+    if (pid != 0) return pid;
+    setpgid(0, 0);  // its own group, so that its children can be ended with it
+    if (how.end_with_test) prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (how.keep_fd >= 0) fcntl(how.keep_fd, F_SETFD, 0);
+    if (!how.cwd.empty() && chdir(how.cwd.c_str()) != 0) _exit(126);
+    int o = open(how.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int e = how.err == how.out ? o : open(how.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (o < 0 || e < 0) _exit(126);
+    dup2(o, 1);
+    dup2(e, 2);
+    int devnull = open("/dev/null", O_RDONLY);
+    if (devnull >= 0) dup2(devnull, 0);
+    // Sanitizer builds: libraries below SDL leak at exit; that is no fault of ours.
+    if (!getenv("ASAN_OPTIONS")) putenv(strdup("ASAN_OPTIONS=detect_leaks=0"));
+    for (const std::string& kv : how.env) putenv(strdup(kv.c_str()));
+    execvp(argv[0], argv.data());
+    _exit(127);
+}
+
+TkRun tk_run_program(const std::vector<std::string>& args, const std::string& cwd, int timeout_s,
+                     const std::vector<std::string>& env) {
+    TkRun r{-1, "", "", false};
+    std::string io = tk_temp_dir();
+    std::string out_path = io + "/stdout", err_path = io + "/stderr";
+    pid_t pid = tk_spawn(args, TkSpawn{cwd, out_path, err_path, env});
     if (pid < 0) return r;
-    if (pid == 0) {
-        setpgid(0, 0);  // its own group, so that a timeout kills its children too
-        if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
-        int o = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int e = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (o < 0 || e < 0) _exit(126);
-        dup2(o, 1);
-        dup2(e, 2);
-        int devnull = open("/dev/null", O_RDONLY);
-        if (devnull >= 0) dup2(devnull, 0);
-        // Sanitizer builds: libraries below SDL leak at exit; that is no fault of ours.
-        if (!getenv("ASAN_OPTIONS")) putenv(strdup("ASAN_OPTIONS=detect_leaks=0"));
-        for (const std::string& kv : env) putenv(strdup(kv.c_str()));
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
     int status = 0;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
     for (;;) {
@@ -258,4 +262,11 @@ std::string tk_on_path(const std::string& name) {
         at = end + 1;
     }
     return "";
+}
+
+bool tk_strace_can_trace() {
+    const std::string strace = tk_on_path("strace");
+    if (strace.empty()) return false;
+    TkRun r = tk_run_program({strace, "-qq", "-o", "/dev/null", "true"}, "", 60);
+    return !r.timed_out && r.exit_code == 0;
 }

@@ -37,7 +37,7 @@
 // Skip such tests when tk_game_bin() is empty. Runs get ASAN_OPTIONS
 // detect_leaks=0 unless the environment sets ASAN_OPTIONS (SDL's libraries
 // leak at exit). tk_run_program runs any program the same way (for example
-// strace for a traced run). A child of a death test or of fork() never
+// strace for a traced run), tk_spawn one that runs beside the test. A child of a death test or of fork() never
 // removes the parent's temp dirs.
 #pragma once
 
@@ -113,8 +113,25 @@ TkRun tk_run_game(const std::vector<std::string>& args, const std::string& cwd, 
 // slash). Same rules as tk_run_game.
 TkRun tk_run_program(const std::vector<std::string>& argv, const std::string& cwd, int timeout_s = 60,
                      const std::vector<std::string>& env = {});
+// A program started in the background: in its own process group, in cwd
+// (unless empty), standard input from /dev/null, standard output and error
+// to the files out and err (one file when they are the same), with the kit's ASAN_OPTIONS and the extra
+// environment entries "K=V". keep_fd stays open across the exec (-1: none);
+// with end_with_test the program gets SIGTERM when the test program ends.
+// argv[0] is searched in PATH when it has no slash. Its pid, -1 when it
+// could not be started.
+struct TkSpawn {
+    std::string cwd, out, err;
+    std::vector<std::string> env;
+    int keep_fd = -1;
+    bool end_with_test = false;
+};
+pid_t tk_spawn(const std::vector<std::string>& argv, const TkSpawn& how);
 // The program on $PATH by that name, or "" (for a test that skips without it).
 std::string tk_on_path(const std::string& name);
+// strace is on $PATH and may trace a process here (the privilege to trace
+// can be missing, in a container say).
+bool tk_strace_can_trace();
 // Path of the built program, or "" (see TK_REQUIRE_GAME_BIN):
 // $TARNWICK_TEST_PROGRAM when set (another build of the program, such as the
 // optimised one ./test runs the end-to-end tests against), else
@@ -142,6 +159,18 @@ bool tk_strict();
 #define TK_REQUIRE_ROOT(why)                     \
     do {                                         \
         if (geteuid() != 0) GTEST_SKIP() << why; \
+    } while (0)
+// Skips the current test when an optional tool it runs is not on $PATH,
+// naming it.
+#define TK_REQUIRE_TOOL(name)                                                       \
+    do {                                                                            \
+        if (tk_on_path(name).empty()) GTEST_SKIP() << name << " is not installed"; \
+    } while (0)
+// Skips the current test when strace is missing or may not trace here.
+#define TK_REQUIRE_STRACE()                                                                            \
+    do {                                                                                               \
+        TK_REQUIRE_TOOL("strace");                                                                     \
+        if (!tk_strace_can_trace()) GTEST_SKIP() << "strace may not trace a process here (no privilege)"; \
     } while (0)
 #define TK_REQUIRE_GAME_BIN() TK_REQUIRE_BUILT(!tk_game_bin().empty(), "TARNWICK_GAME_BIN not set")
 // The generated dispatch table's text, read from generated/ in the working

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -93,28 +92,10 @@ bool TkXDisplay::start(int timeout_s) {
         why = std::string("pipe: ") + strerror(errno);
         return false;
     }
-    const std::string fd = std::to_string(p[1]);
-    std::vector<std::string> args = {xvfb, "-displayfd", fd, "-auth", auth, "-nolisten", "tcp", "-screen", "0",
-                                     "1024x768x24"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    fflush(stdout);
-    fflush(stderr);
-    pid = fork();
-    if (pid == 0) {
-        // The write end stays open across exec; the server ends with the test.
-        fcntl(p[1], F_SETFD, 0);
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        int l = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int n = open("/dev/null", O_RDONLY);
-        if (l < 0 || n < 0) _exit(126);
-        dup2(n, 0);
-        dup2(l, 1);
-        dup2(l, 2);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
+    // The write end stays open across the exec; the server ends with the test.
+    pid = tk_spawn({xvfb, "-displayfd", std::to_string(p[1]), "-auth", auth, "-nolisten", "tcp", "-screen", "0",
+                    "1024x768x24"},
+                   TkSpawn{"", log, log, {}, p[1], true});
     close(p[1]);
     if (pid < 0) {
         close(p[0]);

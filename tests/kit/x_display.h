@@ -3,8 +3,8 @@
 // for one), with an authority file of its own in a directory the display
 // owns and removes. A windowed program gets env() added to its environment.
 //
+//     TK_REQUIRE_TOOL("Xvfb");
 //     TkXDisplay x;
-//     if (!x.installed()) GTEST_SKIP() << "Xvfb is not installed";
 //     ASSERT_TRUE(x.start()) << x.why;
 //     TkRun r = tk_run_game({rom}, dir, 120, x.env({"SDL_VIDEODRIVER=x11"}));
 #pragma once
@@ -27,7 +27,6 @@ struct TkXDisplay {
     TkXDisplay(const TkXDisplay&) = delete;
     TkXDisplay& operator=(const TkXDisplay&) = delete;
 
-    bool installed() const { return !xvfb.empty(); }
     // Starts the server (a 1024x768x24 screen) and waits up to timeout_s
     // for it to say its display number, which it does once it takes
     // clients. False, with why set, when it ends or stays silent.

@@ -52,7 +52,8 @@ struct Env {
 
 // In a directory that others can write (sticky, as /tmp), a link owned by
 // another user is not followed: the write is refused and its target kept.
-// The user's own links, and the directory owner's, are followed.
+// The user's own links are followed there, and another's in a directory
+// only its owner writes.
 TEST(HostileWrites, LinksOfAnotherUserInASharedDirectoryAreNotFollowed) {
     TK_REQUIRE_ROOT("giving a link to another user needs root (lchown)");
     TempDir d;

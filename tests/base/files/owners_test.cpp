@@ -78,14 +78,7 @@ std::string as_user(uid_t uid, gid_t gid, Fn fn) {
 
 // "" when the file reads as want, else what it holds.
 std::string holds(const std::string& path, const std::string& want) {
-    FILE* f = fopen(path.c_str(), "rb");
-    std::string got;
-    if (f) {
-        char buf[256];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, f)) > 0) got.append(buf, n);
-        fclose(f);
-    }
+    const std::string got = tk_read_text(path);
     return got == want ? "" : path + " holds \"" + got + "\", not \"" + want + "\"; ";
 }
 

@@ -61,8 +61,8 @@ TEST(SmokeProgram, UnwritableReportIsSaidAndFailsTheRun) {
 
 TEST(WindowedProgram, OpensTheWindowAndTakesAScriptScreenshot) {
     TK_REQUIRE_GAME_BIN();
+    TK_REQUIRE_TOOL("Xvfb");
     TkXDisplay x;
-    if (!x.installed()) GTEST_SKIP() << "Xvfb not installed";
     ASSERT_TRUE(x.start()) << x.why;
     std::string dir = tk_temp_dir();
     std::string shot = dir + "/shot.png";

@@ -37,29 +37,8 @@ struct Child {
     std::string out;
     int status = 0;
 
-    Child(const std::vector<std::string>& args, const std::string& dir, const std::vector<std::string>& env) {
-        out = dir + "/out.txt";
-        std::vector<std::string> a = args;
-        std::vector<char*> argv;
-        for (std::string& s : a) argv.push_back(s.data());
-        argv.push_back(nullptr);
-        fflush(stdout);
-        fflush(stderr);
-        pid = fork();
-        if (pid == 0) {
-            setpgid(0, 0);
-            if (chdir(dir.c_str()) != 0) _exit(126);
-            int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            int e = open((dir + "/err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (o < 0 || e < 0) _exit(126);
-            dup2(o, 1);
-            dup2(e, 2);
-            if (!getenv("ASAN_OPTIONS")) putenv(strdup("ASAN_OPTIONS=detect_leaks=0"));
-            for (const std::string& kv : env) putenv(strdup(kv.c_str()));
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-    }
+    Child(const std::vector<std::string>& args, const std::string& dir, const std::vector<std::string>& env)
+        : pid(tk_spawn(args, TkSpawn{dir, dir + "/out.txt", dir + "/err.txt", env})), out(dir + "/out.txt") {}
     ~Child() {
         if (pid > 0) {
             kill(-pid, SIGKILL);
@@ -363,8 +342,6 @@ struct SlowDiskRun {
 
 const char kNoStart[] = "no start within 60 s, or no program under strace: ";
 
-bool strace_can_trace() { return system("strace -qq -o /dev/null true > /dev/null 2>&1") == 0; }
-
 // On a slow disk the report of a smoke run ended by SIGHUP takes longer
 // than the second a wedged game is given; the program is on its way out by
 // then, so the report is written in full and the run ends with 128 +
@@ -374,8 +351,7 @@ bool strace_can_trace() { return system("strace -qq -o /dev/null true > /dev/nul
 // way out too.
 TEST(QuitSignals, SlowDiskKeepsTheReportOfTheWayOut) {
     TK_REQUIRE_GAME_BIN();
-    if (tk_on_path("strace").empty()) GTEST_SKIP() << "needs strace";
-    if (!strace_can_trace()) GTEST_SKIP() << "strace cannot trace here (needs the privilege to trace a process)";
+    TK_REQUIRE_STRACE();
     {
         SlowDiskRun run(2);
         ASSERT_TRUE(run.started()) << kNoStart << tk_read_text(run.dir / "err.txt");

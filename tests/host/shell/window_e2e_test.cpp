@@ -68,8 +68,8 @@ TEST(HostWindow, DISABLED_ChildRun) {
 }
 
 TEST(HostWindow, RealWindowUnderXvfb) {
+    TK_REQUIRE_TOOL("Xvfb");
     TkXDisplay x;
-    if (!x.installed()) GTEST_SKIP() << "Xvfb is not installed";
     ASSERT_TRUE(x.start()) << x.why;
     std::string dir = tk_temp_dir();
     std::string cart = tk_cart_write(tk_cart_new(), dir + "/game.nes");

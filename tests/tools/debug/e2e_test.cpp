@@ -373,7 +373,7 @@ TEST_F(DebugEndToEnd, RefusalsCountedWhenTheProgramEndsAreReported) {
 TEST(DebugListener, NoAcceptWithoutAWaitingClient) {
     TK_REQUIRE_GAME_BIN();
     std::string bin = tk_game_bin();
-    if (system("strace -V > /dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+    TK_REQUIRE_STRACE();
     std::string dir = tk_temp_dir();
     tk_cart_write(tk_cart_new(8), dir + "/game.nes");
     tk_write_file(dir + "/debug.ini", {});

@@ -130,19 +130,6 @@ inline size_t dbg_refusals(const std::string& err, const std::string& full, cons
     return n;
 }
 
-// A connection to the server's port, begun without waiting for it to be
-// made; -1 on failure.
-inline int dbg_connect_begin(int port) {
-    int c = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-    if (c < 0) return -1;
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<uint16_t>(port));
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    (void)!connect(c, reinterpret_cast<sockaddr*>(&to), sizeof to);
-    return c;
-}
-
 // Polls the server a turn at a time, sends the request line on c once c is
 // connected and waits for the reply, up to `turns` turns: what came back
 // (the reply and its newline, when it came), and the turns taken in *taken.

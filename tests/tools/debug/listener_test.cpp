@@ -48,15 +48,7 @@ TEST_F(DebugServerTest, CrowdOfAnotherUsersConnectionsDoesNotKeepTheUserOut) {
         close(ready[0]);
         close(stop[1]);
         if (setgid(OTHER) != 0 || setuid(OTHER) != 0) _exit(10);
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(static_cast<uint16_t>(port));
-        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        auto attempt = [&] {
-            int c = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-            if (c >= 0) (void)!connect(c, reinterpret_cast<sockaddr*>(&to), sizeof to);
-            return c;
-        };
+        auto attempt = [&] { return kit_connect_begin(port); };
         std::vector<pollfd> fds(CROWD + 1);
         fds[0] = {stop[0], POLLIN, 0};
         for (int i = 1; i <= CROWD; i++) fds[static_cast<size_t>(i)] = {attempt(), POLLIN, 0};
@@ -85,7 +77,7 @@ TEST_F(DebugServerTest, CrowdOfAnotherUsersConnectionsDoesNotKeepTheUserOut) {
     ::testing::internal::CaptureStderr();
     for (int round = 0; crowded && round < 5; round++) {
         // The user's client, connecting while the crowd waits.
-        int c = dbg_connect_begin(port);
+        int c = kit_connect_begin(port);
         ASSERT_GE(c, 0);
         const std::string buf = dbg_ask_within_turns(c, "{\"cmd\":\"ping\",\"id\":" + std::to_string(round) + "}", 50);
         EXPECT_EQ(buf.rfind("{\"id\":" + std::to_string(round) + ",\"ok\":true,", 0), 0u)

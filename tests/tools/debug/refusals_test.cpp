@@ -57,7 +57,7 @@ protected:
         ASSERT_TRUE(s.all_ready()) << "the senders did not connect and fill their buffers within 10 s";
         ::testing::internal::CaptureStderr();
         const uint64_t before = debug_server_refused_bytes();
-        const int c = other_user ? dbg_connect_begin(port) : fd;
+        const int c = other_user ? kit_connect_begin(port) : fd;
         ASSERT_GE(c, 0);
         int turns = 0;
         const std::string buf = dbg_ask_within_turns(c, "{\"cmd\":\"ping\",\"id\":7}", TURNS, &turns);
