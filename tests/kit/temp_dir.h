@@ -22,8 +22,10 @@ inline size_t tk_dir_entries(const std::string& dir) {
 
 struct TempDir {
     std::string path;
-    TempDir() {
-        std::string base = std::filesystem::temp_directory_path().string() + "/tarnwick-test-XXXXXX";
+    TempDir() : TempDir(std::filesystem::temp_directory_path().string()) {}
+    // In the directory parent instead of the temporary directory.
+    explicit TempDir(const std::string& parent) {
+        std::string base = parent + "/tarnwick-test-XXXXXX";
         if (char* made = mkdtemp(base.data())) path = made;
     }
     ~TempDir() {

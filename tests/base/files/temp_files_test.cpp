@@ -3,11 +3,14 @@
 // swept once a run, however many writes go there.
 #include <gtest/gtest.h>
 #include <dirent.h>
+#include <linux/magic.h>
+#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -74,13 +77,26 @@ TEST(TempFiles, AnotherRunsSweepLeavesAWriteInProgressAlone) {
     }
 }
 
+// A directory in memory (/dev/shm when it is a tmpfs of the user's), else
+// the temporary directory: a save's fsync costs nothing there, so many
+// saves take little time on a machine whose disk is busy. The race below
+// is between a sweep and another run's temporary, not with the disk.
+std::string memory_parent() {
+    struct statfs fs;
+    if (statfs("/dev/shm", &fs) == 0 && fs.f_type == TMPFS_MAGIC && access("/dev/shm", W_OK | X_OK) == 0)
+        return "/dev/shm";
+    return std::filesystem::temp_directory_path().string();
+}
+
 // Two runs of the user save one file over and over at once (two windows
 // quick-saving one slot), each write sweeping the directory as a run's
 // first write does: not one save fails, and the file is one run's whole
-// state.
+// state. Sweeps that took another run's temporary failed a few of 3,000
+// saves in every run.
 TEST(TempFiles, TwoRunsSavingOneFileNeverFail) {
-    constexpr int RUNS = 2, SAVES = 800;
-    TempDir d;
+    constexpr int RUNS = 2, SAVES = 3000;
+    TempDir d(memory_parent());
+    ASSERT_FALSE(d.path.empty());
     const std::string target = d / "race.sav";
     const std::string states[RUNS] = {std::string(3000, 'a'), std::string(5000, 'b')};
     int go[2];
