@@ -14,6 +14,7 @@
 
 #include "base/file_internal.h"
 #include "base/path_walk.h"
+#include "base/settings_file.h"
 
 static size_t s_space_left = SIZE_MAX;
 
@@ -181,9 +182,9 @@ bool FileWriter::writable_target(const char* path, FileKind kind, unsigned walk_
     return true;
 }
 
-bool FileWriter::open(const char* path, FileKind kind) { return start(path, kind, 0); }
+bool FileWriter::open(const char* path, FileKind kind, FileUse use) { return start(path, kind, use, 0); }
 
-bool FileWriter::start(const char* path, FileKind kind, unsigned walk_flags, bool* refused) {
+bool FileWriter::start(const char* path, FileKind kind, FileUse use, unsigned walk_flags, bool* refused) {
     abort();
     why_.clear();
     err_ = 0;
@@ -202,7 +203,13 @@ bool FileWriter::start(const char* path, FileKind kind, unsigned walk_flags, boo
         close_dir();
         return false;
     }
-    if (fchmod(fd_, (mode_t)mode_) != 0) {
+    unsigned mode = mode_;
+    if (use == FileUse::Setting) {
+        // The group the file gets is the temporary's, known only now.
+        struct stat st;
+        mode = fstat(fd_, &st) == 0 ? settings_file_mode(mode, st.st_gid) : mode & ~(unsigned)(S_IWGRP | S_IWOTH);
+    }
+    if (fchmod(fd_, (mode_t)mode) != 0) {
         // Keep going: the content matters more than the bits.
     }
     return true;
@@ -409,9 +416,9 @@ void FileWriter::abort() {
     buf_.clear();
 }
 
-bool file_write_all(const char* path, const void* data, size_t len, std::string* why, FileKind kind) {
+bool file_write_all(const char* path, const void* data, size_t len, std::string* why, FileKind kind, FileUse use) {
     FileWriter w;
-    bool ok = w.open(path, kind);
+    bool ok = w.open(path, kind, use);
     if (ok) {
         w.write(data, len);
         ok = w.commit();
@@ -432,7 +439,7 @@ bool file_write_inside(const char* name, const void* data, size_t len, std::stri
         return false;
     }
     FileWriter w;
-    bool ok = w.start(name, FileKind::Other, WALK_INSIDE, refused);
+    bool ok = w.start(name, FileKind::Other, FileUse::Plain, WALK_INSIDE, refused);
     if (ok) {
         w.write(data, len);
         ok = w.commit();

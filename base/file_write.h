@@ -18,7 +18,9 @@
 // in the directory held: a directory swapped for a link meanwhile changes
 // nothing. The files the program reads are reached the same way.
 // An existing target of the user's own keeps its permission bits; a new one,
-// or one that replaces another user's file, gets 0666 less the umask. A file
+// or one that replaces another user's file, gets 0666 less the umask; a
+// settings file (FileUse::Setting) loses besides the write bits that would
+// make it refused when read. A file
 // the user cannot write, a file registered as an input of the run
 // (file_write_protect) and a directory are refused with a message and left
 // untouched. A file opened for writing in place (a recording, a trace, a
@@ -42,10 +44,18 @@
 // caches over the files of the tiles directory).
 enum class FileKind : uint8_t { Other, SaveState, TilePack };
 
+// Whether a file written is one the program reads back as a settings file
+// (base/settings_file.h: rom.cfg, keybinds.ini, the tile dump's manifest).
+// A Setting gets no write bit for others, nor for its group unless that is
+// the user's own private group: judged on the temporary file, whose group
+// is the one the file will have (a setgid directory's), before its bits are
+// set. So the program never writes a settings file it would refuse to read.
+enum class FileUse : uint8_t { Plain, Setting };
+
 // Writes len bytes as the whole content of path. true when the file is in
 // place; false with *why (when given) set to "<path>: <reason>".
 bool file_write_all(const char* path, const void* data, size_t len, std::string* why = nullptr,
-                    FileKind kind = FileKind::Other);
+                    FileKind kind = FileKind::Other, FileUse use = FileUse::Plain);
 
 // A file written piece by piece (a recording, a report) and put in place at
 // commit(). Nothing is visible under the target's name until then; a writer
@@ -59,7 +69,7 @@ public:
 
     // Starts writing towards path; false (with why()) when the target is
     // refused or no temporary file can be made beside it.
-    bool open(const char* path, FileKind kind = FileKind::Other);
+    bool open(const char* path, FileKind kind = FileKind::Other, FileUse use = FileUse::Plain);
     // Starts writing path itself, from its start, for a file that must hold
     // what was written so far if the program is killed (a recording): the
     // same targets as open() (a regular file, a link's file, a new name),
@@ -86,7 +96,7 @@ public:
 
 private:
     friend bool file_write_inside(const char*, const void*, size_t, std::string*, bool*);
-    bool start(const char* path, FileKind kind, unsigned walk_flags, bool* refused = nullptr);
+    bool start(const char* path, FileKind kind, FileUse use, unsigned walk_flags, bool* refused = nullptr);
     bool writable_target(const char* path, FileKind kind, unsigned walk_flags, bool* refused);
     void close_dir();
     bool flush_buffer();

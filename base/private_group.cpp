@@ -19,114 +19,182 @@ constexpr size_t ENTRY_MAX_BYTES = 1u << 24;  // a buffer for one entry grows up
 // What the account list says about one user.
 struct Accounts {
     uid_t uid = 0;
-    bool known = false;                          // the list was read to its end and holds the user
-    std::string name;                            // the user's name (the first account of the uid)
-    std::vector<std::string> names;              // every account name of the uid
+    bool known = false;                          // the list was read to its end and the user was found
+    std::vector<std::string> names;              // the user's account names
     std::vector<gid_t> others_primary;           // the primary groups of the other accounts
     std::vector<std::pair<gid_t, bool>> judged;  // groups already judged
 };
 
+// Where accounts and groups come from: the system's, or a test's files.
+struct Sources {
+    bool files = false;
+    std::string passwd, passwd_lookup, group, group_lookup;
+    int passwd_breaks_after = -1, group_breaks_after = -1;
+};
+
 std::mutex s_lock;
-bool s_from_files = false;
-std::string s_passwd_file, s_group_file;
+Sources s_sources;
 std::unique_ptr<Accounts> s_accounts;
 
-// Calls fn on each account; false when the list cannot be read to its end.
+bool has(const std::vector<std::string>& names, const char* name) {
+    return name && std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Walks a list of entries, next() answering as getpwent_r does; fn(entry)
+// returns false to stop there. false when the list breaks off before its
+// end or before fn stops it: an error, an entry larger than the buffer may
+// grow, or (a test's list) breaks_after entries read.
+template <class Entry, class Next, class Fn>
+bool walk(Next next, int breaks_after, Fn fn) {
+    std::vector<char> buf(16384);
+    for (int n = 0;; n++) {
+        if (n == breaks_after) return false;
+        Entry e, *got = nullptr;
+        int err;
+        while ((err = next(&e, buf.data(), buf.size(), &got)) == ERANGE && buf.size() < ENTRY_MAX_BYTES)
+            buf.resize(buf.size() * 2);
+        if (err == ENOENT && !got) return true;  // the end of the list
+        if (err != 0 || !got) return false;
+        if (!fn(*got)) return true;
+    }
+}
+
+// The accounts of the file (null: the system's list).
 template <class Fn>
-bool each_account(Fn fn) {
+bool walk_accounts(const std::string* file, int breaks_after, Fn fn) {
     FILE* f = nullptr;
-    if (s_from_files) {
-        f = fopen(s_passwd_file.c_str(), "re");
+    if (file) {
+        f = fopen(file->c_str(), "re");
         if (!f) return false;
     } else {
         setpwent();
     }
-    std::vector<char> buf(16384);
-    bool ok = true;
-    for (;;) {
-        struct passwd pw, *got = nullptr;
-        int e = f ? fgetpwent_r(f, &pw, buf.data(), buf.size(), &got) : getpwent_r(&pw, buf.data(), buf.size(), &got);
-        if (e == ERANGE && buf.size() < ENTRY_MAX_BYTES) {
-            buf.resize(buf.size() * 2);
-            continue;
-        }
-        if (e == ENOENT && !got) break;  // the end of the list
-        if (e != 0 || !got) {
-            ok = false;
-            break;
-        }
-        fn(*got);
-    }
+    const bool whole = walk<struct passwd>(
+        [f](struct passwd* e, char* b, size_t n, struct passwd** got) {
+            return f ? fgetpwent_r(f, e, b, n, got) : getpwent_r(e, b, n, got);
+        },
+        breaks_after, fn);
     if (f)
         fclose(f);
     else
         endpwent();
-    return ok;
+    return whole;
+}
+
+// The groups of the file (null: the system's list).
+template <class Fn>
+bool walk_groups(const std::string* file, int breaks_after, Fn fn) {
+    FILE* f = nullptr;
+    if (file) {
+        f = fopen(file->c_str(), "re");
+        if (!f) return false;
+    } else {
+        setgrent();
+    }
+    const bool whole = walk<struct group>(
+        [f](struct group* e, char* b, size_t n, struct group** got) {
+            return f ? fgetgrent_r(f, e, b, n, got) : getgrent_r(e, b, n, got);
+        },
+        breaks_after, fn);
+    if (f)
+        fclose(f);
+    else
+        endgrent();
+    return whole;
+}
+
+// The name of the account a look-up of uid finds; false when none is found
+// or the look-up fails.
+bool look_up_account(uid_t uid, std::string* name) {
+    bool found = false;
+    auto take = [&](const struct passwd& pw) {
+        if (pw.pw_uid != uid) return true;
+        found = pw.pw_name != nullptr;
+        if (found) *name = pw.pw_name;
+        return false;
+    };
+    if (s_sources.files) {
+        walk_accounts(s_sources.passwd_lookup.empty() ? &s_sources.passwd : &s_sources.passwd_lookup, -1, take);
+        return found;
+    }
+    std::vector<char> buf(16384);
+    struct passwd pw, *got = nullptr;
+    int e;
+    while ((e = getpwuid_r(uid, &pw, buf.data(), buf.size(), &got)) == ERANGE && buf.size() < ENTRY_MAX_BYTES)
+        buf.resize(buf.size() * 2);
+    if (e != 0 || !got) return false;
+    take(*got);
+    return found;
 }
 
 void read_accounts(Accounts* a) {
-    bool ok = each_account([&](const struct passwd& pw) {
-        if (!pw.pw_name) return;
-        if (pw.pw_uid == a->uid) {
-            if (a->names.empty()) a->name = pw.pw_name;
-            a->names.push_back(pw.pw_name);
-        } else {
-            a->others_primary.push_back(pw.pw_gid);
-        }
-    });
-    a->known = ok && !a->names.empty();
+    std::vector<std::string> mine, others;
+    const bool whole = walk_accounts(s_sources.files ? &s_sources.passwd : nullptr, s_sources.passwd_breaks_after,
+                                     [&](const struct passwd& pw) {
+                                         if (!pw.pw_name) return true;
+                                         if (pw.pw_uid == a->uid) {
+                                             mine.push_back(pw.pw_name);
+                                         } else {
+                                             others.push_back(pw.pw_name);
+                                             a->others_primary.push_back(pw.pw_gid);
+                                         }
+                                         return true;
+                                     });
+    // What a list cut short leaves out could be anyone's.
+    if (!whole) return;
+    std::string looked_up;
+    if (mine.empty() && look_up_account(a->uid, &looked_up)) mine.push_back(looked_up);
+    for (const std::string& n : mine)
+        if (!has(others, n.c_str()) && !has(a->names, n.c_str())) a->names.push_back(n);
+    a->known = !a->names.empty();
 }
 
-struct Group {
-    std::string name;
-    std::vector<std::string> members;
-};
-
-void take_group(const struct group& gr, Group* out) {
-    out->name = gr.gr_name ? gr.gr_name : "";
-    for (char** m = gr.gr_mem; m && *m; m++) out->members.push_back(*m);
+// One entry of the group number is the user's: of one of the user's names,
+// listing nobody else.
+bool entry_is_users(const Accounts& a, const struct group& gr) {
+    if (!has(a.names, gr.gr_name)) return false;
+    for (char** m = gr.gr_mem; m && *m; m++)
+        if (!has(a.names, *m)) return false;
+    return true;
 }
 
-// The group gid; false when it cannot be found or read.
-bool read_group(gid_t gid, Group* out) {
+// The entry a look-up of gid finds is the user's; false when there is none
+// or the look-up fails.
+bool looked_up_group_is_users(const Accounts& a, gid_t gid) {
+    bool found = false, users = false;
+    auto take = [&](const struct group& gr) {
+        if (gr.gr_gid != gid) return true;
+        found = true;
+        users = entry_is_users(a, gr);
+        return false;
+    };
+    if (s_sources.files) {
+        walk_groups(s_sources.group_lookup.empty() ? &s_sources.group : &s_sources.group_lookup, -1, take);
+        return found && users;
+    }
     std::vector<char> buf(65536);
     struct group gr, *got = nullptr;
-    if (!s_from_files) {
-        int e;
-        while ((e = getgrgid_r(gid, &gr, buf.data(), buf.size(), &got)) == ERANGE && buf.size() < ENTRY_MAX_BYTES)
-            buf.resize(buf.size() * 2);
-        if (e != 0 || !got) return false;
-        take_group(gr, out);
-        return true;
-    }
-    FILE* f = fopen(s_group_file.c_str(), "re");
-    if (!f) return false;
-    bool found = false;
-    for (;;) {
-        int e = fgetgrent_r(f, &gr, buf.data(), buf.size(), &got);
-        if (e == ERANGE && buf.size() < ENTRY_MAX_BYTES) {
-            buf.resize(buf.size() * 2);
-            continue;
-        }
-        if (e != 0 || !got) break;
-        if (got->gr_gid == gid) {
-            take_group(*got, out);
-            found = true;
-            break;
-        }
-    }
-    fclose(f);
-    return found;
+    int e;
+    while ((e = getgrgid_r(gid, &gr, buf.data(), buf.size(), &got)) == ERANGE && buf.size() < ENTRY_MAX_BYTES)
+        buf.resize(buf.size() * 2);
+    if (e != 0 || !got) return false;
+    take(*got);
+    return found && users;
 }
 
 bool judge(const Accounts& a, gid_t gid) {
     if (!a.known) return false;
     if (std::find(a.others_primary.begin(), a.others_primary.end(), gid) != a.others_primary.end()) return false;
-    Group g;
-    if (!read_group(gid, &g) || g.name != a.name) return false;
-    for (const std::string& m : g.members)
-        if (std::find(a.names.begin(), a.names.end(), m) == a.names.end()) return false;
-    return true;
+    if (!looked_up_group_is_users(a, gid)) return false;
+    // The look-up finds one entry of the number; every other one the list
+    // holds must be the user's as well.
+    bool users = true;
+    const bool whole = walk_groups(s_sources.files ? &s_sources.group : nullptr, s_sources.group_breaks_after,
+                                   [&](const struct group& gr) {
+                                       if (gr.gr_gid == gid && !entry_is_users(a, gr)) users = false;
+                                       return users;
+                                   });
+    return whole && users;
 }
 
 }  // namespace
@@ -145,10 +213,24 @@ bool private_group_of(gid_t gid, uid_t uid) {
     return mine;
 }
 
-void private_group_set_lists_for_tests(const char* passwd, const char* group) {
+void private_group_set_fixture_for_tests(const PrivateGroupFixture* fixture) {
     std::lock_guard<std::mutex> hold(s_lock);
-    s_from_files = passwd && group;
-    s_passwd_file = passwd ? passwd : "";
-    s_group_file = group ? group : "";
+    s_sources = Sources();
+    if (fixture && fixture->passwd && fixture->group) {
+        s_sources.files = true;
+        s_sources.passwd = fixture->passwd;
+        s_sources.passwd_lookup = fixture->passwd_lookup ? fixture->passwd_lookup : "";
+        s_sources.group = fixture->group;
+        s_sources.group_lookup = fixture->group_lookup ? fixture->group_lookup : "";
+        s_sources.passwd_breaks_after = fixture->passwd_breaks_after;
+        s_sources.group_breaks_after = fixture->group_breaks_after;
+    }
     s_accounts.reset();
+}
+
+void private_group_set_lists_for_tests(const char* passwd, const char* group) {
+    PrivateGroupFixture f;
+    f.passwd = passwd;
+    f.group = group;
+    private_group_set_fixture_for_tests(passwd && group ? &f : nullptr);
 }

@@ -22,14 +22,20 @@ bool settings_file_trusted(int fd, const char* path, std::string* why) {
     struct stat link;
     if (path && lstat(path, &link) == 0 && S_ISLNK(link.st_mode) && link.st_uid != me)
         return refuse("a link owned by uid " + std::to_string((unsigned long)link.st_uid) + ", not by this user");
-    const bool group_writes = (st.st_mode & S_IWGRP) && !private_group_of(st.st_gid, me);
-    if ((st.st_mode & S_IWOTH) || group_writes) {
+    const unsigned bits = st.st_mode & 07777;
+    if (settings_file_mode(bits, st.st_gid) != bits) {
         char mode[8];
-        snprintf(mode, sizeof mode, "%04o", (unsigned)(st.st_mode & 07777));
+        snprintf(mode, sizeof mode, "%04o", bits);
         return refuse(std::string("others can write it (mode ") + mode +
                       ((st.st_mode & S_IWOTH) ? ")" : ", group " + std::to_string((unsigned long)st.st_gid) + ")"));
     }
     return true;
+}
+
+unsigned settings_file_mode(unsigned mode, gid_t gid) {
+    mode &= ~(unsigned)S_IWOTH;
+    if ((mode & S_IWGRP) && !private_group_of(gid, geteuid())) mode &= ~(unsigned)S_IWGRP;
+    return mode;
 }
 
 FILE* file_open_setting(const char* path, const char* prefix, const char* then, long max_bytes) {

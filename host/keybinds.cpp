@@ -239,7 +239,7 @@ static void write_pad(FileWriter& f, const char* section, const GamepadBinds* pa
 
 static int generate_file() {
     FileWriter f;
-    if (!f.open(s_ini_path)) {
+    if (!f.open(s_ini_path, FileKind::Other, FileUse::Setting)) {
         fprintf(stderr, "[Keybinds] Cannot generate %s; the default bindings stay in force\n", f.why().c_str());
         return 0;
     }

@@ -123,7 +123,7 @@ static int rom_path_usable() {
 static void write_rom_cfg() {
     std::string text = s_rom_path + "\n";
     std::string why;
-    if (!file_write_all("rom.cfg", text.data(), text.size(), &why))
+    if (!file_write_all("rom.cfg", text.data(), text.size(), &why, FileKind::Other, FileUse::Setting))
         fprintf(stderr, "[Launcher] Warning: cannot remember the cartridge path: %s\n", why.c_str());
 }
 

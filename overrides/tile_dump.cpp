@@ -116,12 +116,13 @@ bool resolves_inside_tiles(const std::string& path) {
 
 // file_write_all for a file of the tiles directory, refused (with a
 // message) when it would land outside it.
-bool write_dump_file(const std::string& path, const std::string& bytes, std::string* why) {
+bool write_dump_file(const std::string& path, const std::string& bytes, std::string* why,
+                     FileUse use = FileUse::Plain) {
     if (!resolves_inside_tiles(path)) {
         *why = path + ": a link to a place outside " + DUMP_DIR + "/; not followed, nothing written";
         return false;
     }
-    return file_write_all(path.c_str(), bytes.data(), bytes.size(), why, FileKind::TilePack);
+    return file_write_all(path.c_str(), bytes.data(), bytes.size(), why, FileKind::TilePack, use);
 }
 
 uint32_t crc_of(const std::string& bytes) { return crc32_compute((const uint8_t*)bytes.data(), bytes.size()); }
@@ -304,7 +305,8 @@ void write_manifest(const DumpedAsset* added) {
     if (base == Base::Reused && added->listed) merge_asset(s_manifest_doc["overrides"], added);
     std::string text = s_manifest_doc.dump(2, ' ', false, JsonValue::error_handler_t::replace) + "\n";
     std::string why;
-    if (!write_dump_file(path, text, &why)) {
+    // A later run reads it as a settings file (found, not given).
+    if (!write_dump_file(path, text, &why, FileUse::Setting)) {
         fprintf(stderr, "[ChrOverride] Cannot write %s\n", why.c_str());
         s_manifest_current = false;
         return;

@@ -2,6 +2,7 @@
 // merged, writes that fail leave nothing), and the limits on what the
 // override loader reads: files reached through links, image sizes, caches.
 #include "kit/cartridge.h"
+#include "kit/group_lists.h"
 #include "kit/temp_dir.h"
 #include "overrides/chr_codec.h"
 #include "overrides/chr_override.h"
@@ -183,6 +184,31 @@ TEST_F(Dump, ManifestKeepsTheUsersMembersAndEntries) {
     ASSERT_EQ(m["overrides"].size(), 5u);
     EXPECT_EQ(m["overrides"][3]["file"], "late.bin");
     EXPECT_EQ(m["overrides"][4]["file"], "asset_0002_addr0400.png");
+}
+
+// The manifest the dump writes is one a later run reads when it finds it
+// (a settings file): under umask 002 in a primary group another account
+// shares, it is written without the group's write bit and loads; the
+// images keep the bit.
+TEST_F(Dump, ManifestWrittenUnderUmask002InASharedGroupLoadsWhenFound) {
+    InDir in(dir.path);
+    TkGroupLists lists(dir.path, tk_new_file_group(dir.path), true);
+    TkUmask mask(002);
+    dump_run({{0x0000, pattern(4, 1)}});
+    struct stat st;
+    ASSERT_EQ(stat("tiles/manifest.json", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    ASSERT_EQ(stat("tiles/asset_0000_addr0000.png", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0664u);
+    chr_override_reset_for_tests();
+    chr_override_manifest_found(1);
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    const int loaded = chr_override_load_manifest("tiles");
+    testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(loaded, 1) << err;
+    EXPECT_EQ(err, "");
 }
 
 TEST_F(Dump, ManifestThatIsNotPlainJsonIsLeftAlone) {

@@ -1,6 +1,7 @@
 // Who else can write where the program reads and writes: a group's write
 // bit (the user's own private group against one another account has as its
-// primary group or is listed in), root's links, and the links a drop box's
+// primary group or is listed in, under any name of its number), the bits a
+// settings file is written with, root's links, and the links a drop box's
 // owner leaves for the user. The account and group lists are fixture files
 // (private_group_set_lists_for_tests), so no account is made on the system.
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include "base/settings_file.h"
 #include "kit/cartridge.h"
 #include "kit/child.h"
+#include "kit/group_lists.h"
 #include "kit/temp_dir.h"
 
 namespace {
@@ -27,16 +29,39 @@ namespace {
 constexpr uid_t ALICE = 1001;  // the user, in the tests that change their user
 constexpr uid_t BOB = 4242;    // another user
 
+// What the rule reads besides the account and group lists: what look-ups
+// answer (as a directory service that does not list its accounts answers
+// them; empty: the list answers them) and where each list breaks off with
+// an error (-1: it does not).
+struct Beyond {
+    std::string passwd_lookup = "", group_lookup = "";
+    int passwd_breaks_after = -1, group_breaks_after = -1;
+};
+
 // The account and group lists the rule reads, as fixture files in dir; the
 // system's again at the end of the scope.
 struct Lists {
-    Lists(const TempDir& dir, const std::string& passwd, const std::string& group, bool passwd_there = true) {
-        std::string p = dir / "passwd", g = dir / "group";
+    Lists(const TempDir& dir, const std::string& passwd, const std::string& group, bool passwd_there = true,
+          const Beyond& beyond = {}) {
+        std::string p = dir / "passwd", g = dir / "group", pl = dir / "passwd.lookup", gl = dir / "group.lookup";
         if (passwd_there) tk_write_file(p, std::vector<uint8_t>(passwd.begin(), passwd.end()));
         tk_write_file(g, std::vector<uint8_t>(group.begin(), group.end()));
-        private_group_set_lists_for_tests(p.c_str(), g.c_str());
+        PrivateGroupFixture f;
+        f.passwd = p.c_str();
+        f.group = g.c_str();
+        if (!beyond.passwd_lookup.empty()) {
+            tk_write_file(pl, std::vector<uint8_t>(beyond.passwd_lookup.begin(), beyond.passwd_lookup.end()));
+            f.passwd_lookup = pl.c_str();
+        }
+        if (!beyond.group_lookup.empty()) {
+            tk_write_file(gl, std::vector<uint8_t>(beyond.group_lookup.begin(), beyond.group_lookup.end()));
+            f.group_lookup = gl.c_str();
+        }
+        f.passwd_breaks_after = beyond.passwd_breaks_after;
+        f.group_breaks_after = beyond.group_breaks_after;
+        private_group_set_fixture_for_tests(&f);
     }
-    ~Lists() { private_group_set_lists_for_tests(nullptr, nullptr); }
+    ~Lists() { private_group_set_fixture_for_tests(nullptr); }
     Lists(const Lists&) = delete;
     Lists& operator=(const Lists&) = delete;
 };
@@ -110,15 +135,19 @@ std::string alices_group() { return group_line("root", 0) + group_line("alice", 
 }  // namespace
 
 // A settings file of the user's own that its group may write (umask 002) is
-// taken only when that group is the user's private group: of the user's
-// name, nobody else's primary group, nobody else listed in it; and when the
-// lists cannot tell, it is not.
+// taken only when that group is the user's private group: every entry of
+// its number of the user's name and listing nobody else, nobody else's
+// primary group; the user found on the account list or, where a directory
+// service does not list its accounts, by a look-up. When the lists cannot
+// tell (one is missing or breaks off before its end), it is not.
 TEST(PrivateGroup, SettingsFileItsGroupMayWriteIsTakenOnlyInTheUsersOwnGroup) {
-    const unsigned me = geteuid(), mine = getegid(), other = me + 1;
+    const unsigned me = geteuid(), mine = getegid(), other = me + 1, third = me + 2;
+    const std::string first = account("dan", me + 3, me + 3);  // an account before the user's
     struct Case {
         const char* name;
         std::string passwd, group;
         bool passwd_there, taken;
+        Beyond beyond = {};
     } cases[] = {
         {"the user alone in it", account("alice", me, mine), group_line("alice", mine), true, true},
         {"the user listed in it", account("alice", me, mine), group_line("alice", mine, "alice"), true, true},
@@ -134,11 +163,50 @@ TEST(PrivateGroup, SettingsFileItsGroupMayWriteIsTakenOnlyInTheUsersOwnGroup) {
         {"the group not in the list", account("alice", me, mine), group_line("alice", mine + 1), true, false},
         {"the user not in the account list", account("bob", other, other), group_line("alice", mine), true, false},
         {"no account list", "", group_line("alice", mine), false, false},
+        // The user is not on the list, only found by a look-up.
+        {"the user only looked up, alone in the group", first + account("bob", other, other),
+         group_line("alice", mine), true, true, {.passwd_lookup = account("alice", me, mine)}},
+        {"the user only looked up, the group another listed account's primary one",
+         first + account("bob", other, mine), group_line("alice", mine), true, false,
+         {.passwd_lookup = account("alice", me, mine)}},
+        {"the user only looked up, another listed in the group", first + account("bob", other, other),
+         group_line("alice", mine, "alice,bob"), true, false, {.passwd_lookup = account("alice", me, mine)}},
+        {"the user only looked up, by a name another listed account bears", first + account("alice", other, other),
+         group_line("alice", mine), true, false, {.passwd_lookup = account("alice", me, mine)}},
+        {"the look-up finds no account of the user", first + account("bob", other, other), group_line("alice", mine),
+         true, false, {.passwd_lookup = account("carol", third, third)}},
+        // A list that breaks off could hold anyone after the break.
+        {"the list breaks off after the user, before another account of the user's group",
+         first + account("alice", me, mine) + account("bob", other, mine), group_line("alice", mine), true, false,
+         {.passwd_breaks_after = 2}},
+        {"a list without the user breaks off before another account of the user's group",
+         first + account("carol", third, third) + account("bob", other, mine), group_line("alice", mine), true, false,
+         {.passwd_lookup = account("alice", me, mine), .passwd_breaks_after = 2}},
+        // Every entry of the group's number counts, not only the first.
+        {"a second entry of the number lists another account",
+         account("alice", me, mine) + account("bob", other, other),
+         group_line("alice", mine) + group_line("shared", mine, "bob"), true, false},
+        {"a second entry of the number of another name", account("alice", me, mine),
+         group_line("alice", mine) + group_line("shared", mine), true, false},
+        {"a second entry of the number of the user's other name", account("alice", me, mine) + account("al", me, mine),
+         group_line("alice", mine) + group_line("al", mine, "alice"), true, true},
+        {"the group list breaks off before a second entry of the number",
+         account("alice", me, mine) + account("bob", other, other),
+         group_line("alice", mine) + group_line("shared", mine, "bob"), true, false, {.group_breaks_after = 1}},
+        // The entry a look-up finds (a directory service's) and every one the
+        // group list holds.
+        {"the group only looked up", account("alice", me, mine), group_line("staff", mine + 1), true, true,
+         {.group_lookup = group_line("alice", mine)}},
+        {"the looked-up group lists another", account("alice", me, mine) + account("bob", other, other),
+         group_line("alice", mine), true, false, {.group_lookup = group_line("alice", mine, "bob")}},
+        {"the group list holds another entry of the looked-up number",
+         account("alice", me, mine) + account("bob", other, other), group_line("shared", mine, "bob"), true, false,
+         {.group_lookup = group_line("alice", mine)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir d;
-        Lists lists(d, c.passwd, c.group, c.passwd_there);
+        Lists lists(d, c.passwd, c.group, c.passwd_there, c.beyond);
         std::string cfg = d / "rom.cfg";
         tk_write_file(cfg, {'x', '\n'});
         ASSERT_EQ(chmod(cfg.c_str(), 0664), 0);
@@ -156,6 +224,105 @@ TEST(PrivateGroup, SettingsFileItsGroupMayWriteIsTakenOnlyInTheUsersOwnGroup) {
         ASSERT_GE(dir, 0);
         EXPECT_EQ(path_walk_dir_shared(dir), !c.taken);
         close(dir);
+    }
+}
+
+unsigned mode_of(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? (unsigned)(st.st_mode & 07777) : 0u;
+}
+
+// "" when path is a settings file the program takes, else why not.
+std::string refusal_of(const std::string& path) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return path + " cannot be opened";
+    std::string why;
+    const bool taken = settings_file_trusted(fd, path.c_str(), &why);
+    close(fd);
+    return taken ? "" : why;
+}
+
+// A settings file the program writes is one it takes when it reads it: no
+// write bit for others, none for its group unless that is the user's
+// private group, whether the bits come from the umask or from the file it
+// replaces. Any other file keeps the bits it would get.
+TEST(PrivateGroup, SettingsFileIsWrittenWithoutTheWriteBitsThatRefuseIt) {
+    const unsigned me = geteuid(), mine = getegid(), other = me + 1;
+    const std::string alone = account("alice", me, mine) + account("bob", other, other),
+                      shared = account("alice", me, mine) + account("bob", other, mine);
+    struct Case {
+        const char* name;
+        std::string passwd;
+        mode_t mask;
+        unsigned before;  // 0: no file yet
+        unsigned setting, plain;
+    } cases[] = {
+        {"new, umask 002, the user's private group", alone, 002, 0, 0664, 0664},
+        {"new, umask 002, a primary group another account shares", shared, 002, 0, 0644, 0664},
+        {"new, umask 000, the user's private group", alone, 000, 0, 0664, 0666},
+        {"new, umask 000, a shared group", shared, 000, 0, 0644, 0666},
+        {"the user's 0666 file replaced, the private group", alone, 022, 0666, 0664, 0666},
+        {"the user's 0664 file replaced, a shared group", shared, 022, 0664, 0644, 0664},
+        {"the user's 0640 file replaced keeps its bits", shared, 002, 0640, 0640, 0640},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir d;
+        Lists lists(d, c.passwd, group_line("alice", mine));
+        TkUmask mask(c.mask);
+        const std::string cfg = d / "rom.cfg", other_file = d / "shot.png";
+        for (const std::string& path : {cfg, other_file}) {
+            if (c.before) {
+                tk_write_file(path, {'o', 'l', 'd'});
+                ASSERT_EQ(chmod(path.c_str(), c.before), 0);
+            }
+        }
+        std::string why;
+        ASSERT_TRUE(file_write_all(cfg.c_str(), "x.nes\n", 6, &why, FileKind::Other, FileUse::Setting)) << why;
+        EXPECT_EQ(mode_of(cfg), c.setting);
+        EXPECT_EQ(refusal_of(cfg), "");
+        // The writer piece by piece does the same.
+        FileWriter w;
+        ASSERT_TRUE(w.open(cfg.c_str(), FileKind::Other, FileUse::Setting)) << w.why();
+        w.print("%s\n", "y.nes");
+        ASSERT_TRUE(w.commit()) << w.why();
+        EXPECT_EQ(mode_of(cfg), c.setting);
+        EXPECT_EQ(tk_read_text(cfg), "y.nes\n");
+        ASSERT_TRUE(file_write_all(other_file.c_str(), "png", 3, &why)) << why;
+        EXPECT_EQ(mode_of(other_file), c.plain);
+    }
+}
+
+// The group a settings file gets is the directory's where the directory is
+// setgid, not the user's primary group: the write bit is judged on the
+// file's own group. In a setgid directory of the user's private group the
+// file keeps its group's write bit though the primary group is shared; in
+// one of a shared group it loses it though the primary group is private.
+TEST(PrivateGroup, SettingsFileInASetgidDirectoryIsJudgedByTheFilesGroup) {
+    TK_REQUIRE_ROOT("needs root to give a directory to a group the test's user is not in");
+    const unsigned me = geteuid(), primary = getegid(), own = 7001, staff = 7002, other = me + 1;
+    struct Case {
+        const char* name;
+        unsigned bobs_group, dir_group, want;
+    } cases[] = {
+        {"the directory of the user's private group, the primary group shared", primary, own, 0664},
+        {"the directory of a shared group, the primary group private", staff, staff, 0644},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir d;
+        Lists lists(d, account("alice", me, primary) + account("bob", other, c.bobs_group),
+                    group_line("alice", primary) + group_line("alice", own) + group_line("staff", staff));
+        TkUmask mask(002);
+        const std::string dir = d / "conf", cfg = d / "conf/rom.cfg";
+        make_dir(dir, 02775, me, c.dir_group);
+        std::string why;
+        ASSERT_TRUE(file_write_all(cfg.c_str(), "x.nes\n", 6, &why, FileKind::Other, FileUse::Setting)) << why;
+        struct stat st;
+        ASSERT_EQ(stat(cfg.c_str(), &st), 0);
+        EXPECT_EQ(st.st_gid, c.dir_group);
+        EXPECT_EQ(st.st_mode & 07777, c.want);
+        EXPECT_EQ(refusal_of(cfg), "");
     }
 }
 

@@ -16,6 +16,7 @@
 
 #include "host/keybinds.h"
 #include "kit/cartridge.h"
+#include "kit/group_lists.h"
 #include "kit/temp_dir.h"
 #include "base/file_write.h"
 
@@ -66,6 +67,28 @@ TEST(KeybindsFile, FullDiskLeavesNoFileAndTheNextStartGeneratesIt) {
     EXPECT_EQ(r.out, "[Keybinds] Generated " + ini + "\n");
     EXPECT_NE(tk_read_text(ini).find("[gamepad2]\n"), std::string::npos);
     EXPECT_EQ(init(dir / "prog").out, "[Keybinds] Loaded " + ini + "\n");
+}
+
+// keybinds.ini generated under umask 002 is one the next start reads: in a
+// primary group another account shares, without the group's write bit; in
+// the user's own private group, with it.
+TEST(KeybindsFile, FileGeneratedUnderUmask002IsReadByTheNextStart) {
+    for (const bool shared : {true, false}) {
+        SCOPED_TRACE(shared ? "a shared primary group" : "the user's private group");
+        TempDir dir;
+        std::string ini = dir / "keybinds.ini";
+        TkGroupLists lists(dir.path, tk_new_file_group(dir.path), shared);
+        TkUmask mask(002);
+        Init r = init(dir / "prog");
+        ASSERT_EQ(r.result, 1) << r.err;
+        struct stat st;
+        ASSERT_EQ(stat(ini.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, shared ? 0644u : 0664u);
+        r = init(dir / "prog");
+        EXPECT_EQ(r.result, 1);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, "[Keybinds] Loaded " + ini + "\n");
+    }
 }
 
 TEST(KeybindsFile, LinkIsFollowedAndAFileThereIsKept) {

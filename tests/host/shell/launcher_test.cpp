@@ -13,6 +13,7 @@
 #include "base/crc32.h"
 #include "host/launcher.h"
 #include "kit/cartridge.h"
+#include "kit/group_lists.h"
 
 namespace {
 
@@ -173,6 +174,29 @@ TEST_F(Launcher, RomCfgOthersCanWriteIsNoRememberedPath) {
         EXPECT_EQ(err.rfind(std::string("[Launcher] rom.cfg: ") + c.reason, 0), 0u) << err;
         EXPECT_NE(err.find("; no remembered cartridge\n" + std::string(kNoRom)), std::string::npos) << err;
         EXPECT_EQ(tk_read_text("rom.cfg"), "x.nes\n");
+    }
+}
+
+// rom.cfg the launcher writes is one its next start takes: under umask 002
+// in a primary group another account shares, without the group's write
+// bit; in the user's own private group, with it.
+TEST_F(Launcher, RomCfgWrittenUnderUmask002IsTakenByTheNextStart) {
+    for (const bool shared : {true, false}) {
+        SCOPED_TRACE(shared ? "a shared primary group" : "the user's private group");
+        unlink("rom.cfg");
+        TkGroupLists lists(dir, tk_new_file_group(dir), shared);
+        TkUmask mask(002);
+        write_rom("game.nes");
+        std::string err;
+        ASSERT_EQ(run({"game.nes"}, &err), 0) << err;
+        struct stat st;
+        ASSERT_EQ(stat("rom.cfg", &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, shared ? 0644u : 0664u);
+        g_runner_calls = 0;
+        EXPECT_EQ(run({"--debug"}, &err), 0) << err;
+        EXPECT_EQ(err, "");
+        EXPECT_EQ(g_runner_calls, 1);
+        EXPECT_EQ(g_runner_args, (std::vector<std::string>{"prog", "game.nes", "--debug"}));
     }
 }
 
