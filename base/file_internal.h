@@ -7,9 +7,11 @@
 #include <string>
 
 #include "base/file_write.h"
+#include "base/shown.h"
 
-// "<path>: <text>".
-inline std::string file_reason(const std::string& path, const char* text) { return path + ": " + text; }
+// "<path>: <text>", the path shown (base/shown.h); text is the program's own
+// or shown already.
+inline std::string file_reason(const std::string& path, const char* text) { return shown_bytes(path) + ": " + text; }
 
 // The inputs of the run (file_inputs.cpp): true with *text ("is <what>,
 // which this run reads; not written") when an output of this kind at

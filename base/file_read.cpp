@@ -13,6 +13,7 @@
 #include "base/file_internal.h"
 #include "base/file_write.h"
 #include "base/path_walk.h"
+#include "base/shown.h"
 
 // file_open_read, with *absent set when the name (or a directory on its
 // way, or a link's target) is not there.
@@ -64,6 +65,7 @@ FILE* file_open_input(const char* path, const char* prefix, const char* then, lo
     bool absent = false;
     FILE* f = open_read(path, &why, max_bytes, &absent);
     if (f || absent) return f;
-    fprintf(stderr, "%s%s: %s; %s\n", prefix ? prefix : "", path, why.c_str(), then ? then : "ignored");
+    fprintf(stderr, "%s%s: %s; %s\n", prefix ? prefix : "", shown_bytes(path).c_str(), why.c_str(),
+            then ? then : "ignored");
     return nullptr;
 }

@@ -4,7 +4,9 @@
 // A file is replaced in one step: the bytes go to a temporary file beside the
 // target, which is renamed over the target only when every byte is written
 // and flushed. A write that fails leaves the old file as it was (or no file),
-// removes the temporary one and says why.
+// removes the temporary one and says why. Every "<path>: <reason>" below
+// shows the path (and a link it names) as base/shown.h does, its control
+// bytes escaped: it is printed as it is.
 //
 // Only regular files are replaced. A symbolic link is followed to the file it
 // names (that file is written, the link stays), except in a directory that

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "base/file_write.h"
+#include "base/shown.h"
 
 static bool is_sep(char c) { return c == '/' || c == '\\'; }
 
@@ -77,12 +78,13 @@ static std::string user_temp_dir() {
         s_fallback_base = base;
         std::string t = base + "/tarnwick-" + std::to_string((unsigned long)geteuid()) + "-XXXXXX";
         s_fallback = mkdtemp(t.data()) ? t : std::string();
+        const int err = errno;
         if (!s_fallback.empty())
-            fprintf(stderr, "[Files] %s is not a private directory of this user; this run uses %s\n", dir.c_str(),
-                    s_fallback.c_str());
+            fprintf(stderr, "[Files] %s is not a private directory of this user; this run uses %s\n",
+                    shown_bytes(dir).c_str(), shown_bytes(s_fallback).c_str());
         else
             fprintf(stderr, "[Files] %s is not a private directory of this user and none can be made: %s\n",
-                    dir.c_str(), strerror(errno));
+                    shown_bytes(dir).c_str(), strerror(err));
     }
     return s_fallback;
 }

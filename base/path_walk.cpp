@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/private_group.h"
+#include "base/shown.h"
 
 #ifndef O_PATH
 #define O_PATH O_RDONLY
@@ -70,7 +71,7 @@ bool link_may_be_followed(int dir, const struct stat& lst, const std::string& gi
     snprintf(buf, sizeof buf, "a link owned by another user (uid %u) in a directory others can write; not followed, %s",
              (unsigned)lst.st_uid, (flags & WALK_READING) ? "not read" : "nothing written");
     // A directory is walked as "<dir>/.": the link is then the path too.
-    *text = link == given || given == link + "/." ? std::string(buf) : link + " is " + buf;
+    *text = link == given || given == link + "/." ? std::string(buf) : shown_bytes(link) + " is " + buf;
     return false;
 }
 
@@ -138,7 +139,7 @@ bool path_walk(const char* path, unsigned flags, PathWalk* out, std::string* tex
     // names go onto todo (an absolute one starts again at the root), its last
     // one into *last_out when given.
     auto follow = [&](int fd, const struct stat& lst, const std::string& shown, std::string* last_out) {
-        if (inside) return fail(shown + " is a symbolic link; not followed", true);
+        if (inside) return fail(shown_bytes(shown) + " is a symbolic link; not followed", true);
         if (++links > PATH_WALK_MAX_LINKS) return fail(strerror(ELOOP), true);
         std::string why;
         if (!link_may_be_followed(cur, lst, given, shown, flags, &why)) return fail(why, true);

@@ -51,8 +51,9 @@ struct PathWalk {
 };
 
 // Walks path (flags: PathWalkFlags). true with *out filled; false with
-// *text set to the reason (a refused link is named unless it is the path
-// itself: "<link> is a link owned by another user ...") and out->refused
+// *text set to the reason (a refused link is named, shown as base/shown.h
+// shows it, unless it is the path itself: "<link> is a link owned by
+// another user ...") and out->refused
 // telling a rule's refusal from the system's error.
 bool path_walk(const char* path, unsigned flags, PathWalk* out, std::string* text);
 

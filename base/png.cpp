@@ -9,6 +9,7 @@
 
 #include "base/crc32.h"
 #include "base/file_write.h"
+#include "base/shown.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ int png_encode_rgb(int w, int h, const uint8_t* rgb, int stride, std::string* ou
 }
 
 int png_write_rgb(const char* path, int w, int h, const uint8_t* rgb, int stride, std::string* why) {
-    std::string name = path ? path : "(no file name)";
+    std::string name = path ? shown_bytes(path) : "(no file name)";
     std::string bytes, reason;
     if (!path || !png_encode_rgb(w, h, rgb, stride, &bytes, &reason)) {
         if (why) *why = name + ": " + (path ? reason : "no picture of that size can be written");

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "base/private_group.h"
+#include "base/shown.h"
 
 bool settings_file_trusted(int fd, const char* path, std::string* why) {
     struct stat st;
@@ -44,6 +45,7 @@ FILE* file_open_setting(const char* path, const char* prefix, const char* then, 
     std::string why;
     if (settings_file_trusted(fileno(f), path, &why)) return f;
     fclose(f);
-    fprintf(stderr, "%s%s: %s; %s\n", prefix ? prefix : "", path, why.c_str(), then ? then : "ignored");
+    fprintf(stderr, "%s%s: %s; %s\n", prefix ? prefix : "", shown_bytes(path).c_str(), why.c_str(),
+            then ? then : "ignored");
     return nullptr;
 }

@@ -20,6 +20,7 @@
 #include "runtime/screenshot.h"
 #include "host/smoke.h"
 #include "base/file_write.h"
+#include "base/shown.h"
 #include "runtime/nes.h"
 #include "tools/debug_server.h"
 #include "tools/record.h"
@@ -248,7 +249,7 @@ static void script_screenshot() {
     if (!script_wants_screenshot(name, sizeof name)) return;
     name[sizeof name - 1] = '\0';
     if (screenshot_save_argb(name, g_framebuf, frame_width(), SCREEN_H))
-        printf("[Shot] %s\n", name);
+        printf("[Shot] %s\n", shown_bytes(name).c_str());
     else
         script_screenshot_failed(name);
 }

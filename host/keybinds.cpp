@@ -16,6 +16,7 @@
 
 #include "base/file_write.h"
 #include "base/settings_file.h"
+#include "base/shown.h"
 
 namespace {
 
@@ -177,8 +178,8 @@ static void read_file(FILE* f) {
     while (get_line(f, line, &too_long)) {
         number++;
         if (too_long) {
-            fprintf(stderr, "[Keybinds] %s: line %ld is longer than %d characters; it is ignored\n", s_ini_path, number,
-                    LINE_CAP - 1);
+            fprintf(stderr, "[Keybinds] %s: line %ld is longer than %d characters; it is ignored\n",
+                    shown_bytes(s_ini_path).c_str(), number, LINE_CAP - 1);
             continue;
         }
         trim(line);
@@ -268,7 +269,7 @@ static int generate_file() {
         fprintf(stderr, "[Keybinds] Cannot generate %s; the default bindings stay in force\n", f.why().c_str());
         return 0;
     }
-    printf("[Keybinds] Generated %s\n", s_ini_path);
+    printf("[Keybinds] Generated %s\n", shown_bytes(s_ini_path).c_str());
     return 1;
 }
 
@@ -308,13 +309,13 @@ int keybinds_init(const char* program_path) {
         f = nullptr;
     }
     if (!f) {
-        fprintf(stderr, "[Keybinds] Cannot read %s: %s; the default bindings stay in force\n", s_ini_path,
-                why.c_str());
+        fprintf(stderr, "[Keybinds] Cannot read %s: %s; the default bindings stay in force\n",
+                shown_bytes(s_ini_path).c_str(), why.c_str());
         return 0;
     }
     read_file(f);
     fclose(f);
-    printf("[Keybinds] Loaded %s\n", s_ini_path);
+    printf("[Keybinds] Loaded %s\n", shown_bytes(s_ini_path).c_str());
     return 1;
 }
 

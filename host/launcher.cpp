@@ -14,6 +14,7 @@
 #include "base/crc32.h"
 #include "base/file_write.h"
 #include "base/settings_file.h"
+#include "base/shown.h"
 #include "host/game_layer/game.h"
 #include "host/runner.h"
 
@@ -33,7 +34,7 @@ void launcher_set_expected_crc_source(uint32_t (*fn)()) { s_crc_source = fn; }
 static FILE* open_rom() {
     std::string why;
     FILE* f = file_open_read(s_rom_path.c_str(), &why);
-    if (!f) fprintf(stderr, "[Launcher] Cannot open '%s': %s\n", s_rom_path.c_str(), why.c_str());
+    if (!f) fprintf(stderr, "[Launcher] Cannot open '%s': %s\n", shown_bytes(s_rom_path).c_str(), why.c_str());
     return f;
 }
 
@@ -46,7 +47,7 @@ int verify_rom(uint32_t expected) {
     if (size < 0 || fseek(f, 0, SEEK_SET) != 0) {
         int err = errno;
         fclose(f);
-        fprintf(stderr, "[Launcher] Cannot read '%s': %s\n", s_rom_path.c_str(), strerror(err));
+        fprintf(stderr, "[Launcher] Cannot read '%s': %s\n", shown_bytes(s_rom_path).c_str(), strerror(err));
         return 0;
     }
     uint8_t* data = static_cast<uint8_t*>(malloc(size > 0 ? (size_t)size : 1));
@@ -59,7 +60,7 @@ int verify_rom(uint32_t expected) {
     fclose(f);
     if (read_error) {
         free(data);
-        fprintf(stderr, "[Launcher] Cannot read '%s': %s\n", s_rom_path.c_str(), strerror(read_error));
+        fprintf(stderr, "[Launcher] Cannot read '%s': %s\n", shown_bytes(s_rom_path).c_str(), strerror(read_error));
         return 0;
     }
     if (got <= 16) {
@@ -178,7 +179,8 @@ int launcher_main(int argc, char** argv) {
     if (from_arg) {
         launcher_set_rom_path(argv[1]);
         if (expected != 0 && !verify_rom(expected))
-            fprintf(stderr, "[Launcher] Warning: CRC mismatch for '%s' — continuing anyway\n", s_rom_path.c_str());
+            fprintf(stderr, "[Launcher] Warning: CRC mismatch for '%s' — continuing anyway\n",
+                    shown_bytes(s_rom_path).c_str());
         else {
             s_remember = 1;
             s_remember_path = argv[1];
@@ -208,7 +210,7 @@ int launcher_main(int argc, char** argv) {
     // to standard error then, as the runner's do.
     if (!from_arg)
         fprintf(runner_smoke_report_on_stdout((int)vec.size() - 1, vec.data()) ? stderr : stdout,
-                "[Launcher] ROM: %s\n", s_rom_path.c_str());
+                "[Launcher] ROM: %s\n", shown_bytes(s_rom_path).c_str());
 
     if (s_runner_fn)
         s_runner_fn((int)vec.size() - 1, vec.data());

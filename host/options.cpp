@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/number.h"
+#include "base/shown.h"
 
 static const Option* find_option(const OptionTable* tables, int ntables, const char* word) {
     for (int t = 0; t < ntables; t++)
@@ -19,9 +20,9 @@ int options_scan(const OptionTable* tables, int ntables, int argc, char** argv, 
         const Option* o = find_option(tables, ntables, w);
         if (!o) {
             if (w[0] == '-')
-                fprintf(stderr, "%s Warning: unknown option '%s' (ignored)\n", who, w);
+                fprintf(stderr, "%s Warning: unknown option '%s' (ignored)\n", who, shown_bytes(w).c_str());
             else
-                fprintf(stderr, "%s Warning: unexpected argument '%s' (ignored)\n", who, w);
+                fprintf(stderr, "%s Warning: unexpected argument '%s' (ignored)\n", who, shown_bytes(w).c_str());
             continue;
         }
         if (o->value == OptionValue::None) {
@@ -38,16 +39,18 @@ int options_scan(const OptionTable* tables, int ntables, int argc, char** argv, 
         if (o->value == OptionValue::Number) {
             NumberRead r = number_read(value, o->lo, o->hi, &number);
             if (r == NUMBER_NOT_WHOLE) {
-                fprintf(stderr, "%s %s: '%s' is not a whole number (%lld to %lld)\n", who, w, value, o->lo, o->hi);
+                fprintf(stderr, "%s %s: '%s' is not a whole number (%lld to %lld)\n", who, w,
+                        shown_bytes(value).c_str(), o->lo, o->hi);
                 return 0;
             }
             if (r == NUMBER_OUT_OF_RANGE) {
-                fprintf(stderr, "%s %s: %s is out of range (%lld to %lld)\n", who, w, value, o->lo, o->hi);
+                fprintf(stderr, "%s %s: %s is out of range (%lld to %lld)\n", who, w, shown_bytes(value).c_str(), o->lo,
+                        o->hi);
                 return 0;
             }
         } else if (o->hi > 0 && strlen(value) > (size_t)o->hi) {
-            fprintf(stderr, "%s %s: the %s is %zu characters long, more than the %lld it may have: %.40s...\n", who, w,
-                    o->value_name, strlen(value), o->hi, value);
+            fprintf(stderr, "%s %s: the %s is %zu characters long, more than the %lld it may have: %s...\n", who, w,
+                    o->value_name, strlen(value), o->hi, shown_bytes(std::string_view(value).substr(0, 40)).c_str());
             return 0;
         }
         o->handler(value, number);

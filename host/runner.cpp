@@ -23,6 +23,7 @@
 #include "host/options.h"
 #include "runtime/cartridge.h"
 #include "base/file_write.h"
+#include "base/shown.h"
 #include "runtime/machine.h"
 #include "runtime/mapper/mapper.h"
 #include "runtime/ppu/ppu.h"
@@ -425,7 +426,7 @@ void tarnwick_runner_run(int argc, char** argv) {
     // ends the start (the reason is said): playing from the reset instead
     // is not what was asked for.
     if (g_options.loadstate_path && !savestate_load_at_start(g_options.loadstate_path)) {
-        fprintf(stderr, "[Runner] --loadstate %s failed: not started\n", g_options.loadstate_path);
+        fprintf(stderr, "[Runner] --loadstate %s failed: not started\n", shown_bytes(g_options.loadstate_path).c_str());
         exit(1);
     }
     // The overrides, saves.txt, debug.ini and the state are registered by
@@ -435,7 +436,8 @@ void tarnwick_runner_run(int argc, char** argv) {
         // A recording writes its file from the start on: it must not be the
         // script that this run reads.
         if (g_options.script_path && record_same_file(g_options.record_path, g_options.script_path)) {
-            fprintf(stderr, "[Runner] --record and --script name the same file (%s): refused\n", g_options.record_path);
+            fprintf(stderr, "[Runner] --record and --script name the same file (%s): refused\n",
+                    shown_bytes(g_options.record_path).c_str());
             exit(1);
         }
         refuse_protected_output(g_options.record_path);

@@ -8,6 +8,7 @@
 #include "overrides/override_files.h"
 
 #include "base/file_write.h"
+#include "base/shown.h"
 
 #include <dirent.h>
 #include <unistd.h>
@@ -121,47 +122,48 @@ int chr_decode_png(const char* path, uint8_t** out, int* out_len) {
     int rc = override_read_file(path, CHR_PNG_MAX_FILE_BYTES, &file, &file_len, &why);
     if (rc == -2) {
         fprintf(stderr, "[ChrCodec] PNG file too large (%ld bytes, at most %ld): %s\n", file_len,
-                CHR_PNG_MAX_FILE_BYTES, path);
+                CHR_PNG_MAX_FILE_BYTES, shown_bytes(path).c_str());
         return -1;
     }
     if (rc != 0) {
-        fprintf(stderr, "[ChrCodec] Failed to load PNG: %s (%s)\n", path,
-                rc == -1 && !why.empty() ? why.c_str() : strerror(errno));
+        if (rc != -1 || why.empty()) why = strerror(errno);
+        fprintf(stderr, "[ChrCodec] Failed to load PNG: %s (%s)\n", shown_bytes(path).c_str(), why.c_str());
         return -1;
     }
     const stbi_uc* bytes = (const stbi_uc*)file;
     int w = 0, h = 0, comp = 0;
     if (!stbi_info_from_memory(bytes, (int)file_len, &w, &h, &comp)) {
-        fprintf(stderr, "[ChrCodec] Failed to load PNG: %s (%s)\n", path, stbi_failure_reason());
+        fprintf(stderr, "[ChrCodec] Failed to load PNG: %s (%s)\n", shown_bytes(path).c_str(), stbi_failure_reason());
         free(file);
         return -1;
     }
     if (w <= 0 || h <= 0 || (w % 8) != 0 || (h % 8) != 0) {
-        fprintf(stderr, "[ChrCodec] PNG dimensions %dx%d must be multiples of 8: %s\n", w, h, path);
+        fprintf(stderr, "[ChrCodec] PNG dimensions %dx%d must be multiples of 8: %s\n", w, h,
+                shown_bytes(path).c_str());
         free(file);
         return -1;
     }
     if ((long long)w * h > CHR_PNG_MAX_PIXELS) {
         fprintf(stderr, "[ChrCodec] PNG of %dx%d is larger than pattern memory (at most %d tiles): %s\n", w, h,
-                CHR_PATTERN_BYTES / 16, path);
+                CHR_PATTERN_BYTES / 16, shown_bytes(path).c_str());
         free(file);
         return -1;
     }
     if (const char* why = png_unsafe(bytes, (size_t)file_len, (uint32_t)w, (uint32_t)h)) {
-        fprintf(stderr, "[ChrCodec] Failed to load PNG: %s (%s)\n", path, why);
+        fprintf(stderr, "[ChrCodec] Failed to load PNG: %s (%s)\n", shown_bytes(path).c_str(), why);
         free(file);
         return -1;
     }
     unsigned char* img = stbi_load_from_memory(bytes, (int)file_len, &w, &h, &comp, 3);
     free(file);
     if (!img) {
-        fprintf(stderr, "[ChrCodec] Failed to load PNG: %s (%s)\n", path, stbi_failure_reason());
+        fprintf(stderr, "[ChrCodec] Failed to load PNG: %s (%s)\n", shown_bytes(path).c_str(), stbi_failure_reason());
         return -1;
     }
     size_t pixels = (size_t)w * (size_t)h;
     uint8_t* idx = (uint8_t*)malloc(pixels);
     if (!idx) {
-        fprintf(stderr, "[ChrCodec] Quantization failed: %s\n", path);
+        fprintf(stderr, "[ChrCodec] Quantization failed: %s\n", shown_bytes(path).c_str());
         stbi_image_free(img);
         return -1;
     }
@@ -171,7 +173,7 @@ int chr_decode_png(const char* path, uint8_t** out, int* out_len) {
     size_t len = pixels / 4;
     uint8_t* chr = (uint8_t*)calloc(len, 1);
     if (!chr) {
-        fprintf(stderr, "[ChrCodec] CHR encode failed: %s\n", path);
+        fprintf(stderr, "[ChrCodec] CHR encode failed: %s\n", shown_bytes(path).c_str());
         free(idx);
         return -1;
     }
@@ -204,7 +206,8 @@ int chr_load_cached_in(const char* path, const char* root, uint8_t** out, int* o
     } else if (!override_path_within(cache, root)) {
         // A link there would have the cache read from, and written to, a
         // file elsewhere.
-        fprintf(stderr, "[ChrCodec] Cache outside the directory %s, not used: %s\n", root, cache);
+        fprintf(stderr, "[ChrCodec] Cache outside the directory %s, not used: %s\n", shown_bytes(root).c_str(),
+                shown_bytes(cache).c_str());
         cache[0] = 0;
     }
     if (cache[0]) {
@@ -217,7 +220,7 @@ int chr_load_cached_in(const char* path, const char* root, uint8_t** out, int* o
             if (override_read_file(cache, CHR_PATTERN_BYTES, &buf, &size) == 0) {
                 if (size > 0 && size % 16 == 0) {
                     file_write_protect(cache, "a tile cache", FileKind::TilePack);
-                    printf("[ChrCodec] Loaded cached: %s (%ld bytes)\n", cache, size);
+                    printf("[ChrCodec] Loaded cached: %s (%ld bytes)\n", shown_bytes(cache).c_str(), size);
                     *out = (uint8_t*)buf;
                     *out_len = (int)size;
                     return 0;
@@ -232,11 +235,12 @@ int chr_load_cached_in(const char* path, const char* root, uint8_t** out, int* o
     if (chr_decode_png(path, &chr, &len) != 0) return -1;
     std::string why;
     if (!cache[0]) {
-        printf("[ChrCodec] Converted: %s (%d bytes) [not cached]\n", path, len);
+        printf("[ChrCodec] Converted: %s (%d bytes) [not cached]\n", shown_bytes(path).c_str(), len);
     } else if (file_write_all(cache, chr, (size_t)len, &why, FileKind::TilePack)) {
-        printf("[ChrCodec] Converted + cached: %s -> %s (%d bytes)\n", path, cache, len);
+        printf("[ChrCodec] Converted + cached: %s -> %s (%d bytes)\n", shown_bytes(path).c_str(),
+               shown_bytes(cache).c_str(), len);
     } else {
-        printf("[ChrCodec] Converted: %s (%d bytes) [cache write failed]\n", path, len);
+        printf("[ChrCodec] Converted: %s (%d bytes) [cache write failed]\n", shown_bytes(path).c_str(), len);
         fprintf(stderr, "[ChrCodec] Cache not written: %s\n", why.c_str());
     }
     *out = chr;
@@ -323,7 +327,7 @@ int chr_override_compile_dir(const char* directory, int* failed) {
     }
     DIR* d = opendir(directory);
     if (!d) {
-        fprintf(stderr, "[ChrOverride] Cannot open %s\n", directory);
+        fprintf(stderr, "[ChrOverride] Cannot open %s\n", shown_bytes(directory).c_str());
         return -1;
     }
     int count = 0;
@@ -333,8 +337,8 @@ int chr_override_compile_dir(const char* directory, int* failed) {
         char path[1024];
         int n = snprintf(path, sizeof path, "%s/%s", directory, e->d_name);
         if (n < 0 || (size_t)n >= sizeof path) {
-            fprintf(stderr, "[ChrOverride] Cannot compile %s/%s: the path is longer than %zu characters\n", directory,
-                    e->d_name, sizeof path - 1);
+            fprintf(stderr, "[ChrOverride] Cannot compile %s/%s: the path is longer than %zu characters\n",
+                    shown_bytes(directory).c_str(), shown_bytes(e->d_name).c_str(), sizeof path - 1);
             if (failed) *failed += 1;
             continue;
         }
@@ -344,7 +348,8 @@ int chr_override_compile_dir(const char* directory, int* failed) {
             free(chr);
             count++;
         } else {
-            fprintf(stderr, "[ChrOverride] Cannot compile %s: not a PNG of tiles that can be read\n", path);
+            fprintf(stderr, "[ChrOverride] Cannot compile %s: not a PNG of tiles that can be read\n",
+                    shown_bytes(path).c_str());
             if (failed) *failed += 1;
         }
     }

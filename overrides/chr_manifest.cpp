@@ -6,6 +6,7 @@
 #include "overrides/override_files.h"
 #include "base/file_write.h"
 #include "base/json.h"
+#include "base/shown.h"
 
 #include <climits>
 #include <cstdio>
@@ -51,18 +52,19 @@ bool has_png_extension(const char* file) {
 // Loads the asset of a parsed entry; true when the entry keeps data.
 bool load_asset(ChrOverrideEntry* e) {
     if (!file_name_is_safe(e->file)) {
-        fprintf(stderr, "[ChrOverride] Refused file outside the tiles directory: %s\n", e->file);
+        fprintf(stderr, "[ChrOverride] Refused file outside the tiles directory: %s\n", shown_bytes(e->file).c_str());
         return false;
     }
     if (e->length < 0 || e->lead_bytes < 0 || e->lead_bytes > CHR_MAX_EDGE_BYTES || e->trail_bytes < 0 ||
         e->trail_bytes > CHR_MAX_EDGE_BYTES) {
         fprintf(stderr, "[ChrOverride] Refused entry with out-of-range length, lead_bytes or trail_bytes: %s\n",
-                e->file);
+                shown_bytes(e->file).c_str());
         return false;
     }
     int n = snprintf(e->path, sizeof e->path, "%s/%s", g_tiles_dir, e->file);
     if (n < 0 || (size_t)n >= sizeof e->path) {
-        fprintf(stderr, "[ChrOverride] Cannot open: %s/%s\n", g_tiles_dir, e->file);
+        fprintf(stderr, "[ChrOverride] Cannot open: %s/%s\n", shown_bytes(g_tiles_dir).c_str(),
+                shown_bytes(e->file).c_str());
         return false;
     }
     override_slashes(e->path);
@@ -70,7 +72,7 @@ bool load_asset(ChrOverrideEntry* e) {
     // still lead out of it: judge where the file really is.
     if (!override_path_within(e->path, g_tiles_dir)) {
         fprintf(stderr, "[ChrOverride] Refused file outside the tiles directory: %s (it resolves elsewhere)\n",
-                e->file);
+                shown_bytes(e->file).c_str());
         return false;
     }
 
@@ -79,7 +81,7 @@ bool load_asset(ChrOverrideEntry* e) {
     if (!has_png_extension(e->file)) {
         len = read_bin_file(e->path, &data);
         if (len < 0) {
-            if (len == -1) fprintf(stderr, "[ChrOverride] Cannot open: %s\n", e->path);
+            if (len == -1) fprintf(stderr, "[ChrOverride] Cannot open: %s\n", shown_bytes(e->path).c_str());
             return false;
         }
     } else {
@@ -91,14 +93,15 @@ bool load_asset(ChrOverrideEntry* e) {
             uint8_t* comp = nullptr;
             int comp_len = -1;
             if (!override_path_within(companion, g_tiles_dir))
-                fprintf(stderr, "[ChrOverride] Refused companion outside the tiles directory: %s\n", companion);
+                fprintf(stderr, "[ChrOverride] Refused companion outside the tiles directory: %s\n",
+                        shown_bytes(companion).c_str());
             else if ((comp_len = read_bin_file(companion, &comp)) >= 0)
                 file_write_protect(companion, "a tile override file", FileKind::TilePack);
             // Without its companion (too large: said by the reader) the
             // asset is used without lead and trail bytes.
             if (comp_len == -1) {
                 fprintf(stderr, "[ChrOverride] Need companion .bin for non-tile-aligned asset but not found: %s\n",
-                        companion);
+                        shown_bytes(companion).c_str());
             } else if (comp_len >= 0) {
                 size_t total = (size_t)e->lead_bytes + (size_t)len + (size_t)e->trail_bytes;
                 // Lead or trail bytes the companion is too short to supply stay zero.
@@ -137,7 +140,7 @@ void clear_table() {
 }
 
 void print_entry(const ChrOverrideEntry* e) {
-    printf("[ChrOverride] Override: %s -> ppu_addr=$%04X", e->file, (unsigned)e->ppu_addr);
+    printf("[ChrOverride] Override: %s -> ppu_addr=$%04X", shown_bytes(e->file).c_str(), (unsigned)e->ppu_addr);
     if (e->length != 0) printf(", len=%d", e->length);
     if (e->crc != 0) printf(", crc=0x%08X", e->crc);
     printf(" (%d bytes)\n", e->data_len);
@@ -158,8 +161,8 @@ void read_entry(const JsonValue& rec, ChrOverrideEntry* e) {
         // Used whole or not at all: a name that does not fit is refused.
         std::string file = json_text(*it);
         if (file.size() > sizeof e->file - 1 || file.find('\0') != std::string::npos) {
-            fprintf(stderr, "[ChrOverride] Refused a file name of %zu characters (at most %zu): %.60s...\n",
-                    file.size(), sizeof e->file - 1, file.c_str());
+            fprintf(stderr, "[ChrOverride] Refused a file name of %zu characters (at most %zu): %s...\n", file.size(),
+                    sizeof e->file - 1, shown_bytes(std::string_view(file).substr(0, 60)).c_str());
             return;
         }
         memcpy(e->file, file.c_str(), file.size() + 1);
@@ -176,7 +179,7 @@ int read_bin_file(const char* path, uint8_t** out) {
     int rc = override_read_file(path, CHR_PATTERN_BYTES, &buf, &size);
     if (rc == -2) {
         fprintf(stderr, "[ChrOverride] Override file too large (%ld bytes, at most %d): %s\n", size, CHR_PATTERN_BYTES,
-                path);
+                shown_bytes(path).c_str());
         return -2;
     }
     if (rc != 0) return -1;

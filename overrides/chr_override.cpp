@@ -8,6 +8,7 @@
 #include "overrides/override_files.h"
 #include "base/file_write.h"
 #include "base/settings_file.h"
+#include "base/shown.h"
 #include "runtime/hooks.h"
 #include "runtime/nes.h"
 
@@ -83,7 +84,9 @@ char* read_manifest_text() {
                                            CHR_MANIFEST_MAX_BYTES)) {
         rc = override_read_stream(f, CHR_MANIFEST_MAX_BYTES, &text, &size);
     }
-    if (rc == -2) fprintf(stderr, "[ChrOverride] Manifest too large (%ld bytes): %s\n", size, s_manifest_path);
+    if (rc == -2)
+        fprintf(stderr, "[ChrOverride] Manifest too large (%ld bytes): %s\n", size,
+                shown_bytes(s_manifest_path).c_str());
     if (rc == 0) file_write_protect(s_manifest_path, "the tiles manifest", FileKind::TilePack);
     return rc == 0 ? text : nullptr;
 }
@@ -147,8 +150,8 @@ void chr_rom_callback(uint8_t* data, int len, void* user) {
 
 int chr_override_load_manifest(const char* directory) {
     if (strlen(directory) > CHR_TILES_DIR_MAX) {
-        fprintf(stderr, "[ChrOverride] Tiles directory name of %zu characters (at most %zu) not used: %.60s...\n",
-                strlen(directory), CHR_TILES_DIR_MAX, directory);
+        fprintf(stderr, "[ChrOverride] Tiles directory name of %zu characters (at most %zu) not used: %s...\n",
+                strlen(directory), CHR_TILES_DIR_MAX, shown_bytes(std::string_view(directory).substr(0, 60)).c_str());
         return -1;
     }
     static_assert(CHR_TILES_DIR_MAX + sizeof "/manifest.json" <= sizeof s_manifest_path, "the manifest path fits");
@@ -160,7 +163,7 @@ int chr_override_load_manifest(const char* directory) {
     override_slashes(s_manifest_path);
     int64_t m = 0;
     if (!override_file_mtime(s_manifest_path, &m)) {
-        printf("[ChrOverride] No manifest at %s\n", s_manifest_path);
+        printf("[ChrOverride] No manifest at %s\n", shown_bytes(s_manifest_path).c_str());
         return 0;
     }
     s_manifest_mtime = m;
@@ -170,10 +173,10 @@ int chr_override_load_manifest(const char* directory) {
     free(text);
     if (n < 0) {
         fprintf(stderr, "[ChrOverride] %s is not a manifest (it must begin with '{'): no overrides loaded\n",
-                s_manifest_path);
+                shown_bytes(s_manifest_path).c_str());
         return -1;
     }
-    printf("[ChrOverride] Loaded %d override(s) from %s\n", n, s_manifest_path);
+    printf("[ChrOverride] Loaded %d override(s) from %s\n", n, shown_bytes(s_manifest_path).c_str());
     return n;
 }
 
@@ -200,7 +203,7 @@ void chr_override_reload_if_changed() {
     free(text);
     if (n < 0)
         fprintf(stderr, "[ChrOverride] %s is not a manifest (it must begin with '{'): no overrides loaded\n",
-                s_manifest_path);
+                shown_bytes(s_manifest_path).c_str());
     else
         printf("[ChrOverride] Reloaded %d override(s)\n", n);
 }

@@ -9,6 +9,7 @@
 #include "base/file_write.h"
 #include "runtime/nes.h"
 #include "base/json.h"
+#include "base/shown.h"
 
 #include <cctype>
 #include <cstdint>
@@ -133,9 +134,9 @@ bool bank_of(const JsonValue& v, int* bank, std::string* why) {
                              t.find_first_not_of("0123456789", minus ? 1 : 0) == std::string::npos;
     bool number = v.is_number_integer() || long_digits;
     if (number)
-        *why = "bank " + t.substr(0, 40) + " out of range (0 to 2147483647)";
+        *why = "bank " + shown_bytes(t.substr(0, 40)) + " out of range (0 to 2147483647)";
     else
-        *why = "bank " + v.dump().substr(0, 40) + " is not a whole number";
+        *why = "bank " + shown_bytes(v.dump().substr(0, 40)) + " is not a whole number";
     return false;
 }
 
@@ -272,15 +273,15 @@ namespace {
 
 int load_json(const char* path) {
     if (strlen(path) > TEXT_OVERRIDE_PATH_MAX) {
-        fprintf(stderr, "[TextOverride] Path of %zu characters (at most %u) not used: %.60s...\n", strlen(path),
-                TEXT_OVERRIDE_PATH_MAX, path);
+        fprintf(stderr, "[TextOverride] Path of %zu characters (at most %u) not used: %s...\n", strlen(path),
+                TEXT_OVERRIDE_PATH_MAX, shown_bytes(std::string_view(path).substr(0, 60)).c_str());
         return -1;
     }
     char* text = nullptr;
     long size = 0;
     int rc = override_read_file(path, 65536, &text, &size);
     if (rc == -1) {
-        fprintf(stderr, "[TextOverride] Cannot open \"%s\"\n", path);
+        fprintf(stderr, "[TextOverride] Cannot open \"%s\"\n", shown_bytes(path).c_str());
         return -1;
     }
     if (rc == -2 || (rc == 0 && size < 1)) {
@@ -309,9 +310,9 @@ int load_json(const char* path) {
     if (*p != '[') {
         if (p == nul)
             fprintf(stderr, "[TextOverride] JSON: a NUL byte at offset %ld of \"%s\", before its '['\n",
-                    (long)(nul - text), s_json_path);
+                    (long)(nul - text), shown_bytes(s_json_path).c_str());
         else
-            fprintf(stderr, "[TextOverride] JSON: expected '[' at start of \"%s\"\n", s_json_path);
+            fprintf(stderr, "[TextOverride] JSON: expected '[' at start of \"%s\"\n", shown_bytes(s_json_path).c_str());
         free(text);
         return -1;
     }
@@ -322,14 +323,14 @@ int load_json(const char* path) {
             fprintf(stderr,
                     "[TextOverride] JSON: a NUL byte at offset %ld of \"%s\", before record %zu; the rest is not "
                     "read\n",
-                    (long)(nul - text), s_json_path, number);
+                    (long)(nul - text), shown_bytes(s_json_path).c_str(), number);
             break;
         }
         if (*p == ']') break;
         if (!*p) {
             // Cut short (a write that did not finish): what came whole loads.
-            fprintf(stderr, "[TextOverride] JSON: \"%s\" ends before its ']', after %zu record(s)\n", s_json_path,
-                    number - 1);
+            fprintf(stderr, "[TextOverride] JSON: \"%s\" ends before its ']', after %zu record(s)\n",
+                    shown_bytes(s_json_path).c_str(), number - 1);
             break;
         }
         if (*p != '{') {
@@ -341,7 +342,7 @@ int load_json(const char* path) {
             fprintf(stderr,
                     "[TextOverride] JSON: record %zu holds a NUL byte at offset %ld of \"%s\"; it and the rest are "
                     "not read\n",
-                    number, (long)(nul - text), s_json_path);
+                    number, (long)(nul - text), shown_bytes(s_json_path).c_str());
             break;
         }
         if (!end) {
@@ -357,7 +358,7 @@ int load_json(const char* path) {
         JsonRead r = json_read_text_list(one.c_str(), ANY_MEMBERS);
         if (r.status != JsonStatus::Ok || !r.value.is_array() || r.value.size() != 1) {
             fprintf(stderr, "[TextOverride] JSON: record %zu refused: %s cannot be read\n", number,
-                    unreadable_member(one.substr(1)).c_str());
+                    shown_bytes(unreadable_member(one.substr(1))).c_str());
             continue;
         }
         const JsonValue& rec = r.value[0];
@@ -372,8 +373,8 @@ int load_json(const char* path) {
         for (const char* key : {"addr", "encoding", "replacement"})
             if (!not_text && !rec.find(key)->is_string()) not_text = key;
         if (not_text) {
-            fprintf(stderr, "[TextOverride] JSON: record %zu refused: its \"%s\" is %.40s, not a string\n", number,
-                    not_text, rec.find(not_text)->dump().c_str());
+            fprintf(stderr, "[TextOverride] JSON: record %zu refused: its \"%s\" is %s, not a string\n", number,
+                    not_text, shown_bytes(rec.find(not_text)->dump().substr(0, 40)).c_str());
             continue;
         }
         std::string addr = json_text(*rec.find("addr")), encoding = text_of(*rec.find("encoding"), 31),
@@ -382,9 +383,9 @@ int load_json(const char* path) {
         // Used whole or not at all: a text the patch cannot hold is refused.
         if (replacement.size() > TEXT_REPLACEMENT_MAX || replacement.find('\0') != std::string::npos) {
             fprintf(stderr,
-                    "[TextOverride] JSON: record %zu: replacement \"%.40s...\" refused: "
+                    "[TextOverride] JSON: record %zu: replacement \"%s...\" refused: "
                     "%zu characters%s (at most %zu)\n",
-                    number, replacement.c_str(), replacement.size(),
+                    number, shown_bytes(std::string_view(replacement).substr(0, 40)).c_str(), replacement.size(),
                     replacement.find('\0') != std::string::npos ? " with a NUL among them" : "", TEXT_REPLACEMENT_MAX);
             continue;
         }
@@ -396,8 +397,8 @@ int load_json(const char* path) {
         }
         uint16_t a = 0;
         if (!addr_of(addr, &a)) {
-            fprintf(stderr, "[TextOverride] JSON: record %zu refused: addr \"%.40s\" out of range\n", number,
-                    addr.c_str());
+            fprintf(stderr, "[TextOverride] JSON: record %zu refused: addr \"%s\" out of range\n", number,
+                    shown_bytes(std::string_view(addr).substr(0, 40)).c_str());
             continue;
         }
         const TextEncoding* enc = nullptr;
@@ -409,17 +410,17 @@ int load_json(const char* path) {
         }
         if (!enc || !enc->encoder) {
             fprintf(stderr, "[TextOverride] JSON: record %zu refused: unknown encoding \"%s\"\n", number,
-                    encoding.c_str());
+                    shown_bytes(encoding).c_str());
             continue;
         }
         if (text_override_patch_prg_ascii(bank, a, replacement.c_str(), enc->encoder, enc->terminator))
             count++;
         else
             fprintf(stderr, "[TextOverride] JSON: record %zu: patch failed bank%d $%04X \"%s\"\n", number, bank, a,
-                    replacement.c_str());
+                    shown_bytes(replacement).c_str());
     }
     free(text);
-    printf("[TextOverride] %d override(s) loaded from \"%s\"\n", count, s_json_path);
+    printf("[TextOverride] %d override(s) loaded from \"%s\"\n", count, shown_bytes(s_json_path).c_str());
     return count;
 }
 
@@ -433,7 +434,7 @@ void text_override_reload_if_changed() {
     s_text_reload_tick = 0;
     int64_t m = 0;
     if (!override_file_mtime(s_json_path, &m) || m == s_json_mtime) return;
-    printf("[TextOverride] Change detected, reloading \"%s\"\n", s_json_path);
+    printf("[TextOverride] Change detected, reloading \"%s\"\n", shown_bytes(s_json_path).c_str());
     load_json(s_json_path);
 }
 

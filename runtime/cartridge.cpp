@@ -1,6 +1,7 @@
 #include "runtime/cartridge.h"
 
 #include "base/file_write.h"
+#include "base/shown.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -109,7 +110,7 @@ int cartridge_load_image(const uint8_t* data, size_t size) {
 static FILE* open_regular(const char* path) {
     std::string why;
     FILE* f = file_open_read(path, &why);
-    if (!f) fprintf(stderr, "Cannot open %s: %s\n", path, why.c_str());
+    if (!f) fprintf(stderr, "Cannot open %s: %s\n", shown_bytes(path).c_str(), why.c_str());
     return f;
 }
 
@@ -125,7 +126,7 @@ int cartridge_load(const char* path) {
     if (ferror(f)) {
         int err = errno;
         fclose(f);
-        fprintf(stderr, "Cannot read %s: %s\n", path, strerror(err));
+        fprintf(stderr, "Cannot read %s: %s\n", shown_bytes(path).c_str(), strerror(err));
         return 0;
     }
     if (!ines_magic_ok(header, n)) {
@@ -145,7 +146,7 @@ int cartridge_load(const char* path) {
     fclose(f);
     if (read_error) {
         free(buf);
-        fprintf(stderr, "Cannot read %s: %s\n", path, strerror(read_error));
+        fprintf(stderr, "Cannot read %s: %s\n", shown_bytes(path).c_str(), strerror(read_error));
         return 0;
     }
     int ok = cartridge_load_image(buf, got);

@@ -7,6 +7,7 @@
 
 #include "base/file_write.h"
 #include "base/png.h"
+#include "base/shown.h"
 #include "runtime/ppu/ppu.h"
 
 static constexpr int STAGING_W = 512;
@@ -40,7 +41,8 @@ static void argb_to_rgb(const uint32_t* src, int w, int h, int src_pitch, uint8_
 
 int screenshot_save_argb(const char* path, const uint32_t* argb, int w, int h) {
     if (!argb || w < 0 || h < 0 || w > STAGING_W || h > STAGING_H) {
-        fprintf(stderr, "[Shot] %s: no picture of %d x %d can be written\n", path ? path : "(no file name)", w, h);
+        fprintf(stderr, "[Shot] %s: no picture of %d x %d can be written\n",
+                path ? shown_bytes(path).c_str() : "(no file name)", w, h);
         return 0;
     }
     argb_to_rgb(argb, w, h, w, s_staging_rgb);
@@ -50,7 +52,8 @@ int screenshot_save_argb(const char* path, const uint32_t* argb, int w, int h) {
 int screenshot_save(const char* path) {
     int w = g_render_width;
     if (w < 0 || w > STAGING_W) {
-        fprintf(stderr, "[Shot] %s: no picture of %d x 240 can be written\n", path ? path : "(no file name)", w);
+        fprintf(stderr, "[Shot] %s: no picture of %d x 240 can be written\n",
+                path ? shown_bytes(path).c_str() : "(no file name)", w);
         return 0;
     }
     argb_to_rgb(g_framebuf, w, 240, w, s_staging_rgb);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/file_write.h"
+#include "base/shown.h"
 #include "runtime/dispatch.h"
 #include "runtime/nes.h"
 #include "runtime/recomp_stack.h"
@@ -445,7 +446,7 @@ void handle_screenshot(int id, const char* line) {
     std::string png, why;
     bool refused = false;
     if (!screenshot_png(&png, &why)) {
-        fprintf(stderr, "[Shot] %s: %s\n", name.c_str(), why.c_str());
+        fprintf(stderr, "[Shot] %s: %s\n", shown_bytes(name).c_str(), why.c_str());
         debug_send_error(id, "screenshot could not be written");
         return;
     }

@@ -31,6 +31,7 @@
 #include <string>
 
 #include "base/file_write.h"
+#include "base/shown.h"
 #include "tools/script.h"
 
 namespace {
@@ -99,7 +100,7 @@ int record_open(const char* path, uint64_t first_frame) {
     s_last_tick = 0;
     s_ticked = false;
     s_load_pending = false;
-    printf("[Record] Recording to %s\n", path);
+    printf("[Record] Recording to %s\n", shown_bytes(path).c_str());
     return 1;
 }
 

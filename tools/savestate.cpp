@@ -26,6 +26,7 @@
 
 #include "tools/tool_hooks.h"
 #include "base/file_write.h"
+#include "base/shown.h"
 #include "runtime/game_stack.h"
 #include "runtime/machine.h"
 #include "runtime/mapper/mapper.h"
@@ -304,11 +305,8 @@ FilePlace read_place(const uint8_t* d, size_t len) {
             if (at >= left) return r;
             const size_t l = p[at++];
             if (l > PLACE_NAME_MAX || l > left - at) return r;
-            // Said in messages: what is not printable shows as '?'.
-            std::string name((const char*)p + at, l);
-            for (char& ch : name)
-                if ((unsigned char)ch < 0x20 || (unsigned char)ch >= 0x7F) ch = '?';
-            names.push_back(name);
+            // Kept as the file has it: a message shows it (base/shown.h).
+            names.emplace_back((const char*)p + at, l);
             at += l;
         }
         r.place = index_of_names(names);
@@ -348,7 +346,7 @@ void saves_at_exit(int status, void*) {
     if (s_pending_saves.empty()) return;
     for (const std::string& path : s_pending_saves)
         fprintf(stderr, "[SaveState] Not saved %s: the run ended before the game waited at a resume point\n",
-                path.c_str());
+                shown_bytes(path).c_str());
     s_pending_saves.clear();
     if (status != 0) return;
     fflush(stdout);
@@ -360,10 +358,10 @@ struct ExitCheck {
 } s_exit_check;
 
 // A load (or a rewind) takes the game somewhere else: what the saves put off
-// would write is no longer what was asked for.
+// would write is no longer what was asked for. by is shown as it is.
 void cancel_pending(const char* by) {
     for (const std::string& path : s_pending_saves)
-        printf("[SaveState] Save to %s cancelled: %s came first\n", path.c_str(), by);
+        printf("[SaveState] Save to %s cancelled: %s came first\n", shown_bytes(path).c_str(), by);
     s_pending_saves.clear();
 }
 
@@ -377,7 +375,7 @@ int write_file(const char* path, const uint8_t* data, size_t len) {
         fprintf(stderr, "[SaveState] Cannot save %s\n", why.c_str());
         return 0;
     }
-    printf("[SaveState] Saved to %s (frame %llu)\n", path, (unsigned long long)g_frame_count);
+    printf("[SaveState] Saved to %s (frame %llu)\n", shown_bytes(path).c_str(), (unsigned long long)g_frame_count);
     return 1;
 }
 
@@ -412,8 +410,8 @@ int read_checked(const char* path, size_t* len) {
     std::string why;
     FILE* f = path ? file_open_read(path, &why) : nullptr;
     if (!f) {
-        fprintf(stderr, "[SaveState] Cannot open: %s%s%s\n", path ? path : "(null)", why.empty() ? "" : ": ",
-                why.c_str());
+        fprintf(stderr, "[SaveState] Cannot open: %s%s%s\n", path ? shown_bytes(path).c_str() : "(null)",
+                why.empty() ? "" : ": ", why.c_str());
         return 0;
     }
     // No output of another kind replaces a state this run has read.
@@ -424,24 +422,25 @@ int read_checked(const char* path, size_t* len) {
     s_file_bytes = fstat(fileno(f), &st) == 0 && (uint64_t)st.st_size > n ? (uint64_t)st.st_size : n;
     fclose(f);
     if (read_error) {
-        fprintf(stderr, "[SaveState] Read error in %s\n", path);
+        fprintf(stderr, "[SaveState] Read error in %s\n", shown_bytes(path).c_str());
         return 0;
     }
     switch (check_image(s_file, n)) {
     case LOAD_OK: break;
-    case ERR_MAGIC: fprintf(stderr, "[SaveState] Bad magic in %s\n", path); return 0;
-    case ERR_VERSION: fprintf(stderr, "[SaveState] Version mismatch in %s\n", path); return 0;
-    case ERR_TRUNCATED: fprintf(stderr, "[SaveState] Truncated data in %s\n", path); return 0;
+    case ERR_MAGIC: fprintf(stderr, "[SaveState] Bad magic in %s\n", shown_bytes(path).c_str()); return 0;
+    case ERR_VERSION: fprintf(stderr, "[SaveState] Version mismatch in %s\n", shown_bytes(path).c_str()); return 0;
+    case ERR_TRUNCATED: fprintf(stderr, "[SaveState] Truncated data in %s\n", shown_bytes(path).c_str()); return 0;
     case ERR_MAPPER:
-        fprintf(stderr, "[SaveState] Mapper mismatch in %s (state %d, cartridge %d)\n", path,
+        fprintf(stderr, "[SaveState] Mapper mismatch in %s (state %d, cartridge %d)\n", shown_bytes(path).c_str(),
                 (int)get32(s_file + OFF_MAPPER), mapper_get_type());
         return 0;
     case ERR_BANK:
         fprintf(stderr, "[SaveState] Bank %d out of range in %s (cartridge has %d)\n",
-                (int)get32(s_file + OFF_MAPPER + 16), path, mapper_get_prg_banks16());
+                (int)get32(s_file + OFF_MAPPER + 16), shown_bytes(path).c_str(), mapper_get_prg_banks16());
         return 0;
     case ERR_MIRROR:
-        fprintf(stderr, "[SaveState] Bad mirroring %d in %s\n", (int)get32(s_file + OFF_MAPPER + 20), path);
+        fprintf(stderr, "[SaveState] Bad mirroring %d in %s\n", (int)get32(s_file + OFF_MAPPER + 20),
+                shown_bytes(path).c_str());
         return 0;
     }
     *len = n;
@@ -458,7 +457,7 @@ int ends_where_it_should(const char* path, size_t len, bool taken_up) {
     const uint64_t end = fp.end ? fp.end : SAVESTATE_FILE_SIZE;
     if (s_file_bytes <= end) return 1;
     fprintf(stderr, "[SaveState] Cannot %s %s: %llu byte(s) after the end of the state\n", taken_up ? "resume" : "load",
-            path, (unsigned long long)(s_file_bytes - end));
+            shown_bytes(path).c_str(), (unsigned long long)(s_file_bytes - end));
     return 0;
 }
 
@@ -475,17 +474,19 @@ int file_place(const char* path, size_t len) {
         fprintf(stderr,
                 "[SaveState] Cannot resume %s: no place recorded (the %zu-byte machine block alone, as a state "
                 "taken outside the running game): the game cannot be taken up soundly from it\n",
-                path, SAVESTATE_FILE_SIZE);
+                shown_bytes(path).c_str(), SAVESTATE_FILE_SIZE);
         return -1;
     case FilePlace::MALFORMED:
-        fprintf(stderr, "[SaveState] Cannot resume %s: its place section is malformed or cut\n", path);
+        fprintf(stderr, "[SaveState] Cannot resume %s: its place section is malformed or cut\n",
+                shown_bytes(path).c_str());
         return -1;
     case FilePlace::UNKNOWN:
-        fprintf(stderr, "[SaveState] Cannot resume %s: it was taken in %s, where this game cannot be taken up\n", path,
-                fp.where.c_str());
+        fprintf(stderr, "[SaveState] Cannot resume %s: it was taken in %s, where this game cannot be taken up\n",
+                shown_bytes(path).c_str(), shown_bytes(fp.where).c_str());
         return -1;
     case FilePlace::NO_SRAM:
-        fprintf(stderr, "[SaveState] Cannot resume %s: its cartridge RAM section is missing or cut\n", path);
+        fprintf(stderr, "[SaveState] Cannot resume %s: its cartridge RAM section is missing or cut\n",
+                shown_bytes(path).c_str());
         return -1;
     case FilePlace::OK: break;
     }
@@ -495,7 +496,7 @@ int file_place(const char* path, size_t len) {
         fprintf(stderr,
                 "[SaveState] Cannot resume %s: its machine (S=$%02X X=$%02X bank %d) is not one that waits at "
                 "%s\n",
-                path, s, x, bank, name_of(fp.place));
+                shown_bytes(path).c_str(), s, x, bank, name_of(fp.place));
         return -1;
     }
     s_file_sram_at = fp.sram_at;
@@ -545,7 +546,7 @@ int savestate_apply_buffer(const uint8_t* data, size_t len, const char** err) {
 
 int savestate_save(const char* given) {
     if (!given || !*given) {
-        fprintf(stderr, "[SaveState] Cannot open for write: %s\n", given ? given : "(null)");
+        fprintf(stderr, "[SaveState] Cannot open for write: %s\n", given ? shown_bytes(given).c_str() : "(null)");
         return 0;
     }
     std::string real = host_path(given);
@@ -564,12 +565,13 @@ int savestate_save(const char* given) {
     for (const std::string& p : s_pending_saves) known = known || p == real;
     if (!known) s_pending_saves.push_back(real);
     if (s_skip_nmi)
-        printf("[SaveState] The restored frame is past its vertical blank; %s is saved at the next frame\n", path);
+        printf("[SaveState] The restored frame is past its vertical blank; %s is saved at the next frame\n",
+               shown_bytes(path).c_str());
     else
         printf(
             "[SaveState] No resume point here (the game waits at %s); %s is saved at the next frame that has "
             "one\n",
-            waiting_at(), path);
+            waiting_at(), shown_bytes(path).c_str());
     return 1;
 }
 
@@ -582,7 +584,7 @@ int savestate_load(const char* given) {
     if (runtime_on_game_stack()) {
         int place = file_place(path, len);
         if (place < 0 || !ends_where_it_should(path, len, true)) return 0;
-        cancel_pending(("the load of " + real).c_str());
+        cancel_pending(("the load of " + shown_bytes(real)).c_str());
         apply_file_state(true);
         s_armed_place = place;
         s_skip_nmi = 0;
@@ -595,7 +597,7 @@ int savestate_load(const char* given) {
         if (!ends_where_it_should(path, len, false)) return 0;
         apply_file_state(false);
     }
-    printf("[SaveState] Loaded from %s (frame %llu)\n", path, (unsigned long long)g_frame_count);
+    printf("[SaveState] Loaded from %s (frame %llu)\n", shown_bytes(path).c_str(), (unsigned long long)g_frame_count);
     return 1;
 }
 
@@ -607,7 +609,7 @@ int savestate_load_at_start(const char* given) {
     if (!read_checked(path, &len)) return 0;
     int place = file_place(path, len);
     if (place < 0 || !ends_where_it_should(path, len, true)) return 0;
-    cancel_pending(("the load of " + real).c_str());
+    cancel_pending(("the load of " + shown_bytes(real)).c_str());
     apply_file_state(true);
     s_resume_state = s_image_state;
     s_start_state = 1;
@@ -617,7 +619,7 @@ int savestate_load_at_start(const char* given) {
     g_wait_place = 0;
     int n = 0;
     runtime_game_stack_restart(places(&n)[place].resume);
-    printf("[SaveState] Loaded from %s (frame %llu)\n", path, (unsigned long long)g_frame_count);
+    printf("[SaveState] Loaded from %s (frame %llu)\n", shown_bytes(path).c_str(), (unsigned long long)g_frame_count);
     return 1;
 }
 

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 
 #include "base/file_write.h"
+#include "base/shown.h"
 #include "runtime/machine.h"
 #include "runtime/ppu/zapper.h"
 #include "tools/savestate.h"
@@ -120,7 +121,9 @@ public:
         SKIPPED,  // the line is skipped; the others load
         REFUSING  // the line keeps the whole script from loading
     };
-    explicit LoadReport(const char* name) : name_(name) {}
+    explicit LoadReport(const char* name) : name_(shown_bytes(name)) {}
+    // fmt is the program's own text; its arguments are the line's bytes,
+    // shown (base/shown.h) with it.
     void bad(Kind kind, int line_no, const char* fmt, ...) __attribute__((format(printf, 4, 5))) {
         if (++count_[kind] > kShownBadLines) return;
         char reason[kMaxLine + 64];
@@ -128,7 +131,8 @@ public:
         va_start(ap, fmt);
         vsnprintf(reason, sizeof reason, fmt, ap);
         va_end(ap);
-        fprintf(stderr, "[Script] %s line %d%s: %s\n", name_, line_no, kind == SKIPPED ? " skipped" : "", reason);
+        fprintf(stderr, "[Script] %s line %d%s: %s\n", name_.c_str(), line_no, kind == SKIPPED ? " skipped" : "",
+                shown_bytes(reason).c_str());
     }
     bool refused() const { return count_[REFUSING] > 0; }
     // The bad lines not shown, counted.
@@ -136,12 +140,12 @@ public:
         static const char* const kWhat[] = {"bad lines skipped", "lines that keep it from loading"};
         for (int k : {SKIPPED, REFUSING})
             if (count_[k] > kShownBadLines)
-                fprintf(stderr, "[Script] %s: %d more %s, %d in all\n", name_, count_[k] - kShownBadLines, kWhat[k],
-                        count_[k]);
+                fprintf(stderr, "[Script] %s: %d more %s, %d in all\n", name_.c_str(), count_[k] - kShownBadLines,
+                        kWhat[k], count_[k]);
     }
 
 private:
-    const char* name_;
+    std::string name_;  // shown
     int count_[2] = {0, 0};
 };
 
@@ -398,15 +402,18 @@ bool parse_script(FILE* f, const char* name, std::vector<ScriptCommand>* out) {
     report.finish();
     switch (verdict) {
     case Verdict::Loaded: return true;
-    case Verdict::BadLines: fprintf(stderr, "[Script] %s not loaded\n", name); break;
+    case Verdict::BadLines: fprintf(stderr, "[Script] %s not loaded\n", shown_bytes(name).c_str()); break;
     case Verdict::TooLarge:
-        fprintf(stderr, "[Script] %s: larger than %lld bytes, not loaded\n", name, SCRIPT_MAX_FILE_BYTES);
+        fprintf(stderr, "[Script] %s: larger than %lld bytes, not loaded\n", shown_bytes(name).c_str(),
+                SCRIPT_MAX_FILE_BYTES);
         break;
     case Verdict::TooManyCommands:
-        fprintf(stderr, "[Script] %s: more than %d commands, not loaded\n", name, SCRIPT_MAX_COMMANDS);
+        fprintf(stderr, "[Script] %s: more than %d commands, not loaded\n", shown_bytes(name).c_str(),
+                SCRIPT_MAX_COMMANDS);
         break;
     case Verdict::Unreadable:
-        fprintf(stderr, "[Script] Cannot read: %s: %s\n", name, strerror(read_errno ? read_errno : EIO));
+        fprintf(stderr, "[Script] Cannot read: %s: %s\n", shown_bytes(name).c_str(),
+                strerror(read_errno ? read_errno : EIO));
         break;
     }
     return false;
@@ -417,7 +424,7 @@ void start_script(std::vector<ScriptCommand>& cmds, const char* name) {
     s_cmds.swap(cmds);
     std::vector<ScriptCommand>().swap(cmds);
     s_cmd_count = (int)s_cmds.size();
-    printf("[Script] Loaded %d commands from %s\n", s_cmd_count, name);
+    printf("[Script] Loaded %d commands from %s\n", s_cmd_count, shown_bytes(name).c_str());
     s_script_active = 1;
     s_script_held = 0;
     s_cmd_index = 0;
@@ -445,25 +452,27 @@ std::string screenshot_path(const char* name) {
 
 int parse_button(const char* name) {
     const int mask = button_mask(name);
-    if (!mask) fprintf(stderr, "[Script] Unknown button: %s\n", name);
+    if (!mask) fprintf(stderr, "[Script] Unknown button: %s\n", shown_bytes(name).c_str());
     return mask;
 }
 
 int script_load(const char* path) {
     FILE* f = path ? fopen(path, "r") : nullptr;
     if (!f) {
-        fprintf(stderr, "[Script] Cannot open: %s: %s\n", path ? path : "(null)", strerror(path ? errno : EINVAL));
+        const int err = path ? errno : EINVAL;
+        fprintf(stderr, "[Script] Cannot open: %s: %s\n", path ? shown_bytes(path).c_str() : "(null)", strerror(err));
         return 0;
     }
     struct stat st;
     if (fstat(fileno(f), &st) == 0) {
         if (S_ISDIR(st.st_mode)) {
-            fprintf(stderr, "[Script] Cannot open: %s: %s\n", path, strerror(EISDIR));
+            fprintf(stderr, "[Script] Cannot open: %s: %s\n", shown_bytes(path).c_str(), strerror(EISDIR));
             fclose(f);
             return 0;
         }
         if (S_ISREG(st.st_mode) && (long long)st.st_size > SCRIPT_MAX_FILE_BYTES) {
-            fprintf(stderr, "[Script] %s: larger than %lld bytes, not loaded\n", path, SCRIPT_MAX_FILE_BYTES);
+            fprintf(stderr, "[Script] %s: larger than %lld bytes, not loaded\n", shown_bytes(path).c_str(),
+                    SCRIPT_MAX_FILE_BYTES);
             fclose(f);
             return 0;
         }
@@ -531,9 +540,9 @@ void script_tick(uint64_t frame, uint8_t* ram) {
                 ++s_shot_counter;
                 s_shot_pending = screenshot_path(name);
             }
-            printf("[Script] SCREENSHOT -> %s\n", s_shot_pending.c_str());
+            printf("[Script] SCREENSHOT -> %s\n", shown_bytes(s_shot_pending).c_str());
             break;
-        case SCRIPT_LOG: printf("[Script] %s\n", c.text.c_str()); break;
+        case SCRIPT_LOG: printf("[Script] %s\n", shown_bytes(c.text).c_str()); break;
         case SCRIPT_EXIT:
             printf("[Script] EXIT %d at frame %llu\n", c.arg, (unsigned long long)frame);
             s_script_exit_code = c.arg;
@@ -554,10 +563,10 @@ void script_tick(uint64_t frame, uint8_t* ram) {
             return;
         case SCRIPT_ASSERT_RAM8:
             if (ram[c.arg] == c.value) {
-                printf("[Script] ASSERT OK: $%03X==%02X %s\n", c.arg, c.value, c.text.c_str());
+                printf("[Script] ASSERT OK: $%03X==%02X %s\n", c.arg, c.value, shown_bytes(c.text).c_str());
             } else {
                 fprintf(stderr, "[Script] ASSERT FAIL: $%03X expected %02X got %02X %s\n", c.arg, c.value, ram[c.arg],
-                        c.text.c_str());
+                        shown_bytes(c.text).c_str());
                 ++s_failures;
             }
             break;
@@ -581,11 +590,11 @@ void script_tick(uint64_t frame, uint8_t* ram) {
             break;
         }
         case SCRIPT_SAVE_STATE:
-            printf("[Script] SAVE_STATE %s at frame %llu\n", c.text.c_str(), (unsigned long long)frame);
+            printf("[Script] SAVE_STATE %s at frame %llu\n", shown_bytes(c.text).c_str(), (unsigned long long)frame);
             if (!savestate_save(c.text.c_str())) count_failure();
             break;
         case SCRIPT_LOAD_STATE:
-            printf("[Script] LOAD_STATE %s at frame %llu\n", c.text.c_str(), (unsigned long long)frame);
+            printf("[Script] LOAD_STATE %s at frame %llu\n", shown_bytes(c.text).c_str(), (unsigned long long)frame);
             if (!savestate_load(c.text.c_str())) count_failure();
             break;
         case SCRIPT_TRIGGER:
@@ -624,7 +633,7 @@ int script_wants_screenshot(char* buf, size_t size) {
     if (s_shot_pending.empty() || !buf || size == 0) return 0;
     if (s_shot_pending.size() >= size) {
         // A cut name would be another file.
-        fprintf(stderr, "[Shot] Path too long, not written: %s\n", s_shot_pending.c_str());
+        fprintf(stderr, "[Shot] Path too long, not written: %s\n", shown_bytes(s_shot_pending).c_str());
         s_shot_pending.clear();
         count_failure();
         return 0;
@@ -635,7 +644,7 @@ int script_wants_screenshot(char* buf, size_t size) {
 }
 
 void script_screenshot_failed(const char* path) {
-    fprintf(stderr, "[Shot] Failed to write %s\n", path ? path : "");
+    fprintf(stderr, "[Shot] Failed to write %s\n", shown_bytes(path).c_str());
     count_failure();
 }
 

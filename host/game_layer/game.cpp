@@ -4,6 +4,7 @@
 #include "host/game_layer/game.h"
 #include "base/file_write.h"
 #include "base/settings_file.h"
+#include "base/shown.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -81,7 +82,7 @@ const char* game_get_name() { return "Velmoria"; }
 static void opt_text_overrides(const char* path, long long) {
     s_options.text_override_path = path;
     s_options.text_overrides_on = 1;
-    printf("[TextOverride] Override path set to \"%s\"\n", path);
+    printf("[TextOverride] Override path set to \"%s\"\n", shown_bytes(path).c_str());
 }
 
 static void opt_tile_dump(const char*, long long) {
@@ -94,13 +95,13 @@ static void opt_tiles(const char* dir, long long) {
     s_options.tile_dir = dir;
     s_options.chr_overrides_on = 1;
     s_options.load_manifest = 1;
-    printf("[ChrOverride] Tile dir set to \"%s\"\n", dir);
+    printf("[ChrOverride] Tile dir set to \"%s\"\n", shown_bytes(dir).c_str());
 }
 
 static void opt_tile_compile(const char* dir, long long) {
     s_options.tile_compile_dir = dir;
     s_options.tile_compile = 1;
-    printf("[ChrOverride] Tile compile dir: \"%s\"\n", dir);
+    printf("[ChrOverride] Tile compile dir: \"%s\"\n", shown_bytes(dir).c_str());
 }
 
 static void opt_password(const char* text, long long) {
@@ -153,11 +154,12 @@ static int tile_compile(const char* dir) {
     int n = chr_override_compile_dir(dir, &failed);
     if (n == -2) return 1;
     if (n < 0) {
-        fprintf(stderr, "[ChrOverride] Nothing compiled: %s cannot be read as a directory\n", dir);
+        fprintf(stderr, "[ChrOverride] Nothing compiled: %s cannot be read as a directory\n", shown_bytes(dir).c_str());
         return 1;
     }
-    printf("[ChrOverride] Compiled %d PNGs in %s\n", n, dir);
-    if (failed > 0) fprintf(stderr, "[ChrOverride] %d PNG(s) in %s could not be compiled\n", failed, dir);
+    printf("[ChrOverride] Compiled %d PNGs in %s\n", n, shown_bytes(dir).c_str());
+    if (failed > 0)
+        fprintf(stderr, "[ChrOverride] %d PNG(s) in %s could not be compiled\n", failed, shown_bytes(dir).c_str());
     fflush(stdout);
     return failed > 0 ? 1 : 0;
 }
@@ -165,7 +167,7 @@ static int tile_compile(const char* dir) {
 int game_tile_compile_only(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; i++) {
         if (!argv[i] || strcmp(argv[i], "--tile-compile") != 0 || !argv[i + 1]) continue;
-        printf("[ChrOverride] Tile compile dir: \"%s\"\n", argv[i + 1]);
+        printf("[ChrOverride] Tile compile dir: \"%s\"\n", shown_bytes(argv[i + 1]).c_str());
         return tile_compile(argv[i + 1]);
     }
     return -1;

@@ -13,6 +13,7 @@
 #include "host/game_layer/xfer_queue.h"
 #include "base/file_write.h"
 #include "base/settings_file.h"
+#include "base/shown.h"
 
 #include <cstdio>
 #include <cstring>
@@ -56,7 +57,7 @@ int mantra_load_file(const char* path) {
     if (len > (size_t)MANTRA_MAX_CHARS) {
         fprintf(stderr,
                 "[Password] %s: the first line is longer than the %d characters the mantra screen holds: not taken\n",
-                path, MANTRA_MAX_CHARS);
+                shown_bytes(path).c_str(), MANTRA_MAX_CHARS);
         return 0;
     }
     for (size_t i = 0; i < len; i++) {
@@ -64,11 +65,11 @@ int mantra_load_file(const char* path) {
         unsigned char c = (unsigned char)line[i];
         if (c >= 0x20 && c < 0x7F)
             fprintf(stderr, "[Password] %s: '%c' at position %zu cannot be typed on the mantra screen: not taken\n",
-                    path, c, i + 1);
+                    shown_bytes(path).c_str(), c, i + 1);
         else
             fprintf(stderr,
-                    "[Password] %s: byte $%02X at position %zu cannot be typed on the mantra screen: not taken\n", path,
-                    c, i + 1);
+                    "[Password] %s: byte $%02X at position %zu cannot be typed on the mantra screen: not taken\n",
+                    shown_bytes(path).c_str(), c, i + 1);
         return 0;
     }
     memcpy(s_saves_mantra, line, len + 1);
