@@ -164,8 +164,9 @@ void runner_print_usage(FILE* out) {
 // second's alarm then says once what the way out waits for and is set
 // again for the rest of the bound, and when that one fires the program ends
 // as a wedged game does. So a report blocked on a pipe that nobody reads
-// ends with the run. The handlers are installed without SA_RESTART: the
-// writers of the way out retry the writes that the alarm interrupts.
+// ends with the run. The quit signals' handlers are installed without
+// SA_RESTART, the alarm's with it; the writers of the way out retry a
+// write that a signal interrupts.
 //
 // The flags are written by handlers that may run on any thread, hence
 // lock-free atomics.
@@ -301,7 +302,11 @@ static void install_quit_handlers() {
     sigemptyset(&sa.sa_mask);
     sa.sa_handler = on_quit_signal;
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ}) sigaction(sig, &sa, nullptr);
+    // The alarm's notice returns to the write it interrupted: restarted,
+    // so that stdio's writes of the way out (which give up on EINTR) lose
+    // nothing. Its other ends do not return.
     sa.sa_handler = on_quit_alarm;
+    sa.sa_flags = SA_RESTART;
     sigaction(SIGALRM, &sa, nullptr);
 }
 
