@@ -4,10 +4,14 @@
 
 #include <SDL.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -154,16 +158,26 @@ void runner_print_usage(FILE* out) {
 // a second SIGINT, SIGTERM or SIGHUP, terminated by that signal; the
 // temporary files of the writes in progress go first.
 //
-// The second's deadline is for a game that runs no more frames: once the
-// program is on its way out (runner_end_on_quit_signal, a smoke run's end,
-// exit() from anywhere once the game runs) it no longer applies, and the
-// writes of the way out (the report, the recording) finish however long a
-// slow disk takes; a second SIGINT, SIGTERM or SIGHUP still ends it at once.
-// Both flags are written by handlers that may run on any thread, hence
+// The second is for a game that runs no more frames: once the program is on
+// its way out (runner_end_on_quit_signal, a smoke run's end, exit() from
+// anywhere once the game runs) the writes of the way out (the report, the
+// recording) may take longer, on a slow disk say, but not for ever: the
+// second's alarm then says once what the way out waits for and is set
+// again for the rest of the bound, and when that one fires the program ends
+// as a wedged game does. So a report blocked on a pipe that nobody reads
+// ends with the run. The quit signals' handlers are installed without
+// SA_RESTART, the alarm's with it; the writers of the way out retry a
+// write that a signal interrupts.
+//
+// The flags are written by handlers that may run on any thread, hence
 // lock-free atomics.
 static std::atomic<int> s_quit_signal{0};
 static std::atomic<bool> s_exit_begun{false};
-static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+static std::atomic<bool> s_waiting_said{false};
+static std::atomic<int> s_exit_bound_s{RUNNER_EXIT_BOUND_S};
+static std::atomic<const char*> s_waiting_for{nullptr};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free &&
+                  std::atomic<const char*>::is_always_lock_free,
               "the quit flags are read and written by signal handlers");
 
 static void die_by(int sig) {
@@ -181,30 +195,100 @@ static void die_by(int sig) {
     _exit(128 + sig);
 }
 
+// text after buf[0..at), within cap (one byte kept); the new length.
+static size_t append_text(char* buf, size_t at, size_t cap, const char* text) {
+    while (*text && at + 1 < cap) buf[at++] = *text++;
+    return at;
+}
+
+static size_t append_number(char* buf, size_t at, size_t cap, int n) {
+    char digits[12];
+    int len = 0;
+    unsigned u = n > 0 ? (unsigned)n : 0u;
+    do {
+        digits[len++] = (char)('0' + u % 10);
+        u /= 10;
+    } while (u != 0 && len < (int)sizeof digits);
+    while (len > 0 && at + 1 < cap) buf[at++] = digits[--len];
+    return at;
+}
+
+// All of text onto fd, or as much as goes without waiting (the descriptor
+// is one that does not wait, or a regular file).
+static void put_all(int fd, const char* text, size_t len, bool socket) {
+    while (len > 0) {
+        const ssize_t n = socket ? send(fd, text, len, MSG_DONTWAIT | MSG_NOSIGNAL) : write(fd, text, len);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        text += n;
+        len -= (size_t)n;
+    }
+}
+
+// text on standard error, from a signal handler: never waiting, since
+// standard error may be the very pipe that the way out is stalled on, and
+// never changing the flags of its open file, which other processes share.
+// A pipe, FIFO or terminal is opened anew, not waiting; a socket is sent to
+// not waiting; a regular file is written. Anything else, or no /proc, and
+// nothing is said. errno is kept for the code the signal interrupted.
+static void say_on_stderr(const char* text, size_t len) {
+    const int saved = errno;
+    struct stat st;
+    if (fstat(2, &st) == 0) {
+        if (S_ISREG(st.st_mode)) {
+            put_all(2, text, len, false);
+        } else if (S_ISSOCK(st.st_mode)) {
+            put_all(2, text, len, true);
+        } else if (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)) {
+            const int fd = open("/proc/self/fd/2", O_WRONLY | O_NONBLOCK | O_NOCTTY | O_APPEND | O_CLOEXEC);
+            if (fd >= 0) {
+                put_all(fd, text, len, false);
+                close(fd);
+            }
+        }
+    }
+    errno = saved;
+}
+
 static void on_quit_signal(int sig) {
     const bool from_a_write = sig == SIGPIPE || sig == SIGXFSZ;
-    if (s_quit_signal) {
+    int none = 0;
+    if (!s_quit_signal.compare_exchange_strong(none, sig)) {
         // The writes on the way out may raise these again.
         if (!from_a_write) die_by(sig);
         return;
     }
-    s_quit_signal = sig;
-    // Armed after the way out began (on another thread, say), the alarm
-    // finds the flag and does nothing.
-    if (!s_exit_begun) alarm(1);
+    // Also when the way out began without a signal (a smoke run's end):
+    // it is bounded from this signal on.
+    alarm(1);
 }
 
 static void on_quit_alarm(int) {
-    if (s_exit_begun) return;
-    const int sig = s_quit_signal;
-    die_by(sig ? sig : SIGTERM);
+    const int quit = s_quit_signal;
+    const int sig = quit ? quit : SIGTERM;
+    // No frame has seen the signal in a second (a wedged game), or the way
+    // out has had its bound.
+    if (!s_exit_begun || s_waiting_said.exchange(true)) die_by(sig);
+    int left = s_exit_bound_s - 1;
+    if (left < 1) left = 1;
+    alarm((unsigned)left);
+    const char* what = s_waiting_for;
+    char line[256];
+    size_t n = append_text(line, 0, sizeof line, "[Runner] Ending: waiting for ");
+    n = append_text(line, n, sizeof line, what ? what : "its last writes");
+    n = append_text(line, n, sizeof line,
+                    "; a second Ctrl+C, SIGTERM or SIGHUP ends the program at once, else it ends in ");
+    n = append_number(line, n, sizeof line, left);
+    n = append_text(line, n, sizeof line, " s\n");
+    say_on_stderr(line, n);
 }
 
-void runner_exit_begins() {
-    // The flag before the cancel: an alarm that fires between the two
-    // finds it.
-    s_exit_begun = true;
-    alarm(0);
+void runner_exit_begins() { s_exit_begun = true; }
+
+void runner_exit_waits_for(const char* what) { s_waiting_for = what; }
+
+void runner_set_exit_bound_for_tests(int seconds) {
+    s_exit_bound_s = seconds <= 0 ? RUNNER_EXIT_BOUND_S : seconds < 2 ? 2 : seconds;
 }
 
 void runner_end_on_quit_signal(int sig) {
@@ -219,7 +303,11 @@ static void install_quit_handlers() {
     sigemptyset(&sa.sa_mask);
     sa.sa_handler = on_quit_signal;
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ}) sigaction(sig, &sa, nullptr);
+    // The alarm's notice returns to the write it interrupted: restarted,
+    // so that stdio's writes of the way out (which give up on EINTR) lose
+    // nothing. Its other ends do not return.
     sa.sa_handler = on_quit_alarm;
+    sa.sa_flags = SA_RESTART;
     sigaction(SIGALRM, &sa, nullptr);
 }
 
@@ -362,6 +450,13 @@ bool runner_smoke_report_on_stdout(int argc, char** argv) {
     return smoke && (!output || file_write_standard_stream(output) == 1);
 }
 
+// The recording's end, a write of the way out that exit() runs.
+static void close_recording_at_exit() {
+    runner_exit_waits_for("the recording");
+    record_close_at_exit();
+    runner_exit_waits_for(nullptr);
+}
+
 // An output option that names one of the run's inputs ends the start.
 static void refuse_protected_output(const char* path) {
     std::string why;
@@ -445,7 +540,7 @@ void tarnwick_runner_run(int argc, char** argv) {
         // could replace anything.
         if (g_options.script_path && !script_load(g_options.script_path)) exit(1);
         if (!record_open(g_options.record_path, g_frame_count)) exit(1);
-        atexit(record_close_at_exit);
+        atexit(close_recording_at_exit);
     } else if (g_options.script_path && !script_load(g_options.script_path)) {
         exit(1);
     }

@@ -93,16 +93,29 @@ void runner_print_usage(FILE* out);
 // when it sees one (runner_end_on_quit_signal); without a frame the program
 // ends by itself a second after the signal, terminated by it.
 int runner_quit_signal();
-// The program is on its way out: the second's deadline of a quit signal no
-// longer applies (the alarm is cancelled, and one that fires anyway does
-// nothing), so the writes of the way out finish however long they take. A
-// second SIGINT, SIGTERM or SIGHUP still ends the program at once. Safe in
-// a signal handler; also run by exit() once the game runs.
+// The program is on its way out: a quit signal's one second no longer ends
+// it, so the writes of the way out (a smoke report, a recording) may take
+// longer, as on a slow disk. They are bounded all the same: a second after
+// the signal the program says on standard error what it waits for (without
+// waiting on standard error itself), and RUNNER_EXIT_BOUND_S seconds after
+// the signal it ends, terminated by the signal, as a wedged game does; a
+// signal that comes once the way out began is bounded the same way. A second
+// SIGINT, SIGTERM or SIGHUP ends the program at once. Safe in a signal
+// handler; also run by exit() once the game runs.
 void runner_exit_begins();
+// What the way out waits for, said when it takes longer than a second:
+// static text ("the smoke report"), set before the writes; null for the
+// default ("its last writes").
+void runner_exit_waits_for(const char* what);
 // The end on a quit signal sig that a frame (or the debugger's pause) has
 // seen: runner_exit_begins, a smoke run's report of the frames run so far,
 // then exit() with 128 + sig.
 [[noreturn]] void runner_end_on_quit_signal(int sig);
+// Seconds from a quit signal to the end of a way out that has not finished.
+constexpr int RUNNER_EXIT_BOUND_S = 10;
+// Another bound for the tests (at least 2: the notice comes at 1 s); 0 puts
+// back RUNNER_EXIT_BOUND_S.
+void runner_set_exit_bound_for_tests(int seconds);
 
 // Cartridge loading and the PRG images: runtime/cartridge.h (included above).
 

@@ -92,15 +92,19 @@ static int s_report_fd = -1;  // standard output as it was before the logs left 
 void smoke_report_to_fd(int fd) { s_report_fd = fd; }
 
 // The report onto standard output (or what it was): 1 when all of it went.
+// Written past stdio, so that a write that a signal interrupts goes on
+// (stdio would drop the rest); what the logs left in stdout's buffer goes
+// first.
 static bool show_report(const std::string& report) {
-    if (s_report_fd < 0) {
-        bool shown = fwrite(report.data(), 1, report.size(), stdout) == report.size();
-        return fflush(stdout) == 0 && shown;
+    int fd = s_report_fd;
+    if (fd < 0) {
+        fflush(stdout);
+        fd = fileno(stdout);
     }
     const char* p = report.data();
     size_t left = report.size();
     while (left > 0) {
-        ssize_t n = ::write(s_report_fd, p, left);
+        ssize_t n = ::write(fd, p, left);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         p += n;
@@ -109,7 +113,7 @@ static bool show_report(const std::string& report) {
     return true;
 }
 
-int smoke_write_results() {
+static int write_report() {
     std::string report = report_text();
     if (g_options.smoke_output) {
         std::string why;
@@ -120,4 +124,12 @@ int smoke_write_results() {
     bool shown = show_report(report);
     if (!shown) fprintf(stderr, "[Smoke] Cannot write the report to standard output: %s\n", strerror(errno));
     return g_options.smoke_output || !shown ? 0 : 1;
+}
+
+int smoke_write_results() {
+    // Said when the way out takes long.
+    runner_exit_waits_for("the smoke report");
+    const int ok = write_report();
+    runner_exit_waits_for(nullptr);
+    return ok;
 }

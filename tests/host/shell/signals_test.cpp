@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -24,6 +25,7 @@
 #include "kit/authored_cart.h"
 #include "kit/cartridge.h"
 #include "kit/loopback.h"
+#include "kit/run_guard.h"
 #include "kit/temp_dir.h"
 #include "runtime/nes.h"
 
@@ -37,8 +39,11 @@ struct Child {
     std::string out;
     int status = 0;
 
-    Child(const std::vector<std::string>& args, const std::string& dir, const std::vector<std::string>& env)
-        : pid(tk_spawn(args, TkSpawn{dir, dir + "/out.txt", dir + "/err.txt", env})), out(dir + "/out.txt") {}
+    // keep_fd: a descriptor the program keeps (at the same number).
+    Child(const std::vector<std::string>& args, const std::string& dir, const std::vector<std::string>& env,
+          int keep_fd = -1)
+        : pid(tk_spawn(args, TkSpawn{dir, dir + "/out.txt", dir + "/err.txt", env, keep_fd})),
+          out(dir + "/out.txt") {}
     ~Child() {
         if (pid > 0) {
             kill(-pid, SIGKILL);
@@ -46,10 +51,12 @@ struct Child {
         }
     }
     // Waits up to `seconds` for text in the standard output.
-    bool wait_for_output(const char* text, double seconds) {
+    bool wait_for_output(const char* text, double seconds) { return wait_for_text(out, text, seconds); }
+    // Waits up to `seconds` for text in the file at path.
+    bool wait_for_text(const std::string& path, const char* text, double seconds) {
         auto end = Clock::now() + std::chrono::duration<double>(seconds);
         while (Clock::now() < end) {
-            if (tk_read_text(out).find(text) != std::string::npos) return true;
+            if (tk_read_text(path).find(text) != std::string::npos) return true;
             if (waitpid(pid, &status, WNOHANG) == pid) {
                 pid = -1;
                 return false;
@@ -57,6 +64,11 @@ struct Child {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return false;
+    }
+    // Not ended yet.
+    bool running() {
+        if (pid > 0 && waitpid(pid, &status, WNOHANG) == pid) pid = -1;
+        return pid > 0;
     }
     // Waits up to `seconds` for the end; the time it took, or -1.
     double wait_for_end(double seconds) {
@@ -171,15 +183,59 @@ TEST(QuitSignals, WedgedGameEndsWithinASecond) {
 
 namespace {
 
+// Reads the read end of a pipe (set not to wait) until text appears, the
+// pipe ends or `seconds` pass; what was read.
+std::string read_pipe_until(int fd, const char* text, double seconds) {
+    std::string got;
+    auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    std::vector<char> buf(65536);  // a one-page pipe of any page size, in one read
+    while (Clock::now() < end && got.find(text) == std::string::npos) {
+        ssize_t n = read(fd, buf.data(), buf.size());
+        if (n > 0)
+            got.append(buf.data(), (size_t)n);
+        else if (n == 0)
+            break;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return got;
+}
+
+// Fills a pipe as output that nobody reads does, through a file of its own
+// opened on the write end, one that does not wait: the program's writes
+// through its own still wait. The bytes written.
+size_t fill_pipe(int write_end) {
+    size_t put = 0;
+    const int fd = open(("/proc/self/fd/" + std::to_string(write_end)).c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return 0;
+    static const char page[4096] = {};
+    for (size_t chunk : {sizeof page, (size_t)1}) {
+        ssize_t n;
+        while ((n = write(fd, page, chunk)) > 0) put += (size_t)n;
+    }
+    close(fd);
+    return put;
+}
+
+// The pipe holds all it can (read through its read end).
+bool pipe_full(int read_end) {
+    const int size = fcntl(read_end, F_GETPIPE_SZ);
+    int held = 0;
+    return size > 0 && ioctl(read_end, FIONREAD, &held) == 0 && held >= size;
+}
+
 // A program started with its standard output on a pipe (read by the test)
 // and an optional file-size limit.
 struct PipedChild {
     pid_t pid = -1;
     int out = -1;
+    int in = -1;  // the pipe's write end, when the test keeps it (to fill it)
     int status = 0;
-    PipedChild(const std::vector<std::string>& args, const std::string& dir, rlim_t fsize_limit = RLIM_INFINITY) {
+    PipedChild(const std::vector<std::string>& args, const std::string& dir, rlim_t fsize_limit = RLIM_INFINITY,
+               bool keep_write_end = false) {
         int p[2];
-        if (pipe(p) != 0) return;
+        if (pipe2(p, O_CLOEXEC) != 0) return;
         std::vector<std::string> a = args;
         std::vector<char*> argv;
         for (std::string& s : a) argv.push_back(s.data());
@@ -202,33 +258,22 @@ struct PipedChild {
             execv(argv[0], argv.data());
             _exit(127);
         }
-        close(p[1]);
+        if (keep_write_end)
+            in = p[1];
+        else
+            close(p[1]);
         out = p[0];
     }
     ~PipedChild() {
         if (out >= 0) close(out);
+        if (in >= 0) close(in);
         if (pid > 0) {
             kill(-pid, SIGKILL);
             waitpid(pid, &status, 0);
         }
     }
     // Reads the pipe until text appears (or it ends); what was read.
-    std::string read_until(const char* text, double seconds) {
-        std::string got;
-        auto end = Clock::now() + std::chrono::duration<double>(seconds);
-        fcntl(out, F_SETFL, fcntl(out, F_GETFL) | O_NONBLOCK);
-        while (Clock::now() < end && got.find(text) == std::string::npos) {
-            char buf[4096];
-            ssize_t n = read(out, buf, sizeof buf);
-            if (n > 0)
-                got.append(buf, (size_t)n);
-            else if (n == 0)
-                break;
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return got;
-    }
+    std::string read_until(const char* text, double seconds) { return read_pipe_until(out, text, seconds); }
     double wait_for_end(double seconds) {
         auto start = Clock::now();
         while (Clock::now() - start < std::chrono::duration<double>(seconds)) {
@@ -444,4 +489,152 @@ TEST(QuitSignals, FileSizeLimitFailsTheWriteAndEndsTheRun) {
     EXPECT_NE(tk_read_text(dir / "err.txt").find("File too large"), std::string::npos) << tk_read_text(dir / "err.txt");
     EXPECT_NE(access((dir / "big.sav").c_str(), F_OK), 0);
     EXPECT_TRUE(leftovers(dir.path).empty());
+}
+
+namespace {
+
+// What the way out says, once, when it takes longer than a second.
+const char kWaitingNotice[] = "a second Ctrl+C, SIGTERM or SIGHUP ends the program at once";
+
+int count_of(const std::string& text, const char* what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
+    return n;
+}
+
+}  // namespace
+
+// Standard output a pipe that nobody reads (`| sleep 600`): the report of a
+// smoke run ended by SIGTERM cannot go. The way out is bounded: a second
+// after the signal the program says on standard error, once, what it waits
+// for, and ten seconds after the signal it ends by the signal, as a wedged
+// game does, leaving no temporary file.
+TEST(QuitSignals, UnreadOutputPipeEndsTheWayOutAtItsBound) {
+    TK_REQUIRE_GAME_BIN();
+    TempDir dir;
+    std::string rom = tk_write_file(dir / "game.nes", authored_ines());
+    PipedChild c({tk_game_bin(), rom, "--smoke", "100000000", "--smoke-interval", "1"}, dir.path, RLIM_INFINITY,
+                 true);
+    auto end = Clock::now() + std::chrono::seconds(60);
+    while (tk_read_text(dir / "err.txt").find("[Smoke] Headless mode") == std::string::npos && Clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_NE(tk_read_text(dir / "err.txt").find("[Smoke] Headless mode"), std::string::npos)
+        << "the smoke run did not start within 60 s: " << tk_read_text(dir / "err.txt");
+    ASSERT_GT(fill_pipe(c.in), 0u);
+    kill(c.pid, SIGTERM);
+    const double took = c.wait_for_end(60);
+    ASSERT_GE(took, 0) << "still running 60 s after SIGTERM, its report unread";
+    const std::string err = tk_read_text(dir / "err.txt");
+    EXPECT_GE(took, RUNNER_EXIT_BOUND_S - 0.5) << err;
+    ASSERT_TRUE(WIFSIGNALED(c.status)) << "exited with " << WEXITSTATUS(c.status) << "\n" << err;
+    EXPECT_EQ(WTERMSIG(c.status), SIGTERM);
+    EXPECT_EQ(count_of(err, kWaitingNotice), 1) << err;
+    EXPECT_NE(err.find("waiting for the smoke report"), std::string::npos) << err;
+    EXPECT_TRUE(leftovers(dir.path).empty());
+}
+
+namespace {
+
+constexpr int kShortBound = 2;  // seconds: the notice at 1, the end at 2
+
+}  // namespace
+
+// Runs in a process of its own, started by the test below: a smoke run of
+// TK_QUIT_FRAMES frames of TK_QUIT_CART, each hashed, its standard output
+// (and with TK_QUIT_ERR_TOO its standard error) the pipe TK_QUIT_FD, its way
+// out bounded at kShortBound seconds.
+TEST(QuitSignals, DISABLED_UnreadPipeChild) {
+    const char* cart = getenv("TK_QUIT_CART");
+    const char* frames = getenv("TK_QUIT_FRAMES");
+    const char* fd = getenv("TK_QUIT_FD");
+    ASSERT_TRUE(cart && frames && fd);
+    setvbuf(stdout, nullptr, _IONBF, 0);
+    tk_run_guard_arm(UINT32_MAX);  // it runs as long as the test lets it
+    const int pipe_fd = atoi(fd);
+    ASSERT_EQ(dup2(pipe_fd, 1), 1);
+    if (getenv("TK_QUIT_ERR_TOO")) {
+        ASSERT_EQ(dup2(pipe_fd, 2), 2);
+    }
+    close(pipe_fd);
+    runner_set_exit_bound_for_tests(kShortBound);
+    std::string prog = "TarnwickGame", smoke = "--smoke", n = frames, every = "--smoke-interval", one = "1";
+    std::vector<char*> argv = {prog.data(), const_cast<char*>(cart), smoke.data(), n.data(), every.data(), one.data()};
+    tarnwick_runner_run((int)argv.size(), argv.data());
+    _exit(3);
+}
+
+// The way out's bound (shortened here) ends a report stalled on a pipe that
+// nobody reads: when the signal came first; when the run's own end began the
+// report and the signal came after (bounded from the signal); and when
+// standard error is that same stalled pipe, where the notice must not wait
+// nor change the flags of the pipe's open file, which the test's write end
+// shares.
+TEST(QuitSignals, UnreadPipeEndsTheWayOutAtAShortenedBound) {
+    char self[4096];
+    ssize_t len = readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(len, 0);
+    self[len] = '\0';
+    const struct {
+        const char* what;
+        bool signal_first;  // else the run's own end, then the signal
+        bool err_too;       // standard error the same pipe
+    } cases[] = {
+        {"SIGTERM, then the report", true, false},
+        {"the report at the run's end, then SIGTERM", false, false},
+        {"the report at the run's end, then SIGTERM, standard error the same pipe", false, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        TempDir dir;
+        std::string rom = tk_write_file(dir / "game.nes", authored_ines());
+        struct Ends {
+            int fd[2] = {-1, -1};
+            ~Ends() {
+                for (int f : fd)
+                    if (f >= 0) close(f);
+            }
+        } ends;
+        ASSERT_EQ(pipe2(ends.fd, O_CLOEXEC), 0);
+        const int* p = ends.fd;
+        // One page: the report of the run's end (4200 hashes, some 100 KB)
+        // is more than it holds.
+        fcntl(p[1], F_SETPIPE_SZ, 4096);
+        std::vector<std::string> env = kHeadless;
+        env.push_back("TK_QUIT_CART=" + rom);
+        env.push_back(std::string("TK_QUIT_FRAMES=") + (k.signal_first ? "100000000" : "4200"));
+        env.push_back("TK_QUIT_FD=" + std::to_string(p[1]));
+        if (k.err_too) env.push_back("TK_QUIT_ERR_TOO=1");
+        {
+            Child c({self, "--gtest_filter=QuitSignals.DISABLED_UnreadPipeChild", "--gtest_also_run_disabled_tests"},
+                    dir.path, env, p[1]);
+            if (k.signal_first) {
+                ASSERT_TRUE(c.wait_for_text(dir / "err.txt", "[Smoke] Headless mode", 60))
+                    << "no start within 60 s: " << tk_read_text(dir / "err.txt");
+                ASSERT_GT(fill_pipe(p[1]), 0u);
+            } else {
+                // Whatever comes before the report is read; the report then
+                // fills the pipe and waits.
+                const std::string got = read_pipe_until(p[0], "\"frames_run\"", 60);
+                ASSERT_NE(got.find("\"frames_run\""), std::string::npos)
+                    << "no report within 60 s: " << got << tk_read_text(dir / "err.txt");
+                auto end = Clock::now() + std::chrono::seconds(60);
+                while (!pipe_full(p[0]) && c.running() && Clock::now() < end)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                ASSERT_TRUE(pipe_full(p[0])) << "the report did not fill the pipe within 60 s"
+                                             << (c.running() ? "" : " (the run ended)");
+            }
+            kill(c.pid, SIGTERM);
+            const double took = c.wait_for_end(60);
+            ASSERT_GE(took, 0) << "still running 60 s after SIGTERM, its report unread";
+            const std::string err = tk_read_text(dir / "err.txt");
+            EXPECT_GE(took, kShortBound - 0.5) << err;
+            ASSERT_TRUE(WIFSIGNALED(c.status)) << "exited with " << WEXITSTATUS(c.status) << "\n" << err;
+            EXPECT_EQ(WTERMSIG(c.status), SIGTERM);
+            if (!k.err_too) {
+                EXPECT_EQ(count_of(err, kWaitingNotice), 1) << err;
+                EXPECT_NE(err.find("waiting for the smoke report"), std::string::npos) << err;
+            }
+        }
+        EXPECT_EQ(fcntl(p[1], F_GETFL) & O_NONBLOCK, 0) << "the notice changed the pipe's open file";
+    }
 }
