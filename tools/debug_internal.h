@@ -15,6 +15,9 @@ int debug_server_is_listening();
 size_t debug_server_output_waiting();
 // Sets the bound on unread reply bytes (tests; DEBUG_OUT_LIMIT restores it).
 void debug_server_set_output_limit(size_t bytes);
+// Sets the interval between the reports of refusals (tests; below 0 restores
+// the 10 s). The line that announces the reports still names 10 s.
+void debug_server_set_refusal_interval_for_tests(int64_t ns);
 // Reply bytes the requests handled by the last poll made.
 size_t debug_server_last_poll_reply_bytes();
 // The uid owning the far end of a loopback connection fd is one end of, as

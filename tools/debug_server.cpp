@@ -658,14 +658,16 @@ struct RefusalLog {
     int named = 0;
 };
 RefusalLog s_refusals;
+// The interval between reports (REFUSAL_REPORT_NS; tests shorten it).
+int64_t s_refusal_report_ns = REFUSAL_REPORT_NS;
 
 // Writes the refusals counted so far in one line: when `due` only, once
-// REFUSAL_REPORT_NS has passed since the first of them.
+// the interval has passed since the first of them.
 void report_refusals(bool due) {
     RefusalLog& r = s_refusals;
     if (r.counted == 0) return;
     const int64_t span = monotonic_ns() - r.since_ns;
-    if (due && span < REFUSAL_REPORT_NS) return;
+    if (due && span < s_refusal_report_ns) return;
     std::string parts;
     auto part = [&](uint64_t n, const std::string& what) {
         if (n == 0) return;
@@ -973,6 +975,10 @@ size_t debug_server_output_waiting() { return out_waiting(); }
 size_t debug_server_last_poll_reply_bytes() { return s_poll_reply_bytes; }
 
 void debug_server_set_output_limit(size_t bytes) { s_out_limit = bytes; }
+
+void debug_server_set_refusal_interval_for_tests(int64_t ns) {
+    s_refusal_report_ns = ns < 0 ? REFUSAL_REPORT_NS : ns;
+}
 
 uint64_t debug_server_refused_bytes() { return s_refused_bytes; }
 

@@ -8,6 +8,7 @@
 #include "fixture.h"
 #include "kit/cartridge.h"
 #include "kit/senders.h"
+#include "tools/debug_internal.h"
 
 namespace {
 
@@ -155,6 +156,64 @@ TEST_F(DebugServerTest, ManyRefusalsWriteTheFirstFewAndThenReports) {
     EXPECT_LE(reports, 1 + static_cast<size_t>(secs / 10)) << err.substr(0, 2000);
     // Besides: the note after the ones in full, and the shutdown's line.
     EXPECT_EQ(lines, full + reports + 2) << err.substr(0, 2000);
+}
+
+// Refusals that come after a report are counted too: with no interval
+// between reports, every turn reports what the turns before it counted, and
+// over several reports only the first five of the run are written in full,
+// with one line that says the rest are counted. Second clients come in
+// rounds of six, each round refused and then reported.
+TEST_F(DebugServerTest, RefusalsAfterAReportAreCountedNotWrittenInFull) {
+    constexpr int ROUNDS = 4, PER_ROUND = 6, IN_FULL = 5;
+    const char* const FULL = "[debug] A second client was refused (one is connected)";
+    const char* const FURTHER = "[debug] Further refusals are counted and reported every 10 s";
+    struct Interval {
+        Interval() { debug_server_set_refusal_interval_for_tests(0); }
+        ~Interval() { debug_server_set_refusal_interval_for_tests(-1); }
+    } interval;
+    ::testing::internal::CaptureStderr();
+    int closed = 0;
+    for (int round = 0; round < ROUNDS; round++) {
+        std::vector<int> batch;
+        for (int i = 0; i < PER_ROUND; i++) {
+            int c = kit_connect(port);
+            if (c >= 0) batch.push_back(c);
+        }
+        for (int c : batch) {
+            std::string buf;
+            bool open = true;
+            for (int turn = 0; turn < 500 && open; turn++) {
+                debug_server_poll();
+                open = dbg_read_some(c, buf, 1);
+            }
+            closed += !open;
+            close(c);
+        }
+        // The round's refusals are all counted: this turn reports them.
+        debug_server_poll();
+    }
+    debug_server_shutdown();
+    std::string err = ::testing::internal::GetCapturedStderr();
+    close(fd);
+    fd = -1;
+    ASSERT_EQ(closed, ROUNDS * PER_ROUND) << "connections refused and closed within 500 turns each";
+    size_t lines = 0, full = 0, further = 0, reports = 0;
+    std::istringstream in(err);
+    for (std::string l; std::getline(in, l);) {
+        lines++;
+        full += l == FULL;
+        further += l.rfind("[debug] Further refusals", 0) == 0;
+        reports += l.find(" more clients were refused in the last ") != std::string::npos;
+    }
+    EXPECT_EQ(full, static_cast<size_t>(IN_FULL)) << err;
+    EXPECT_EQ(further, 1u) << err;
+    EXPECT_NE(err.find(FURTHER), std::string::npos) << err;
+    // A report at the end of every round at least (the first round's
+    // counts its sixth refusal), and none at shutdown: all were reported.
+    EXPECT_GE(reports, static_cast<size_t>(ROUNDS)) << err;
+    EXPECT_EQ(dbg_refusals(err, FULL, "second clients"), static_cast<size_t>(ROUNDS * PER_ROUND)) << err;
+    EXPECT_EQ(lines, full + further + reports + 1) << err;
+    EXPECT_NE(err.find("[debug] Server shut down"), std::string::npos) << err;
 }
 
 }  // namespace

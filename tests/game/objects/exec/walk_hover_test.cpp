@@ -274,4 +274,332 @@ TEST_F(WalkTest, SpawnersStopAtTheirLimits) {
     }
 }
 
+// Walking (obj_state bit 7 set), the climber turns on the frame counts
+// $26, $48 and $93 only, and then walks a pixel the way it faces.
+TEST_F(WalkTest, WalkingClimberTurnsOnItsThreeFrameCountsOnly) {
+    for (int count : {0x25, 0x26, 0x27, 0x47, 0x48, 0x49, 0x92, 0x93, 0x94}) {
+        SCOPED_TRACE(count);
+        const bool turns = count == 0x26 || count == 0x48 || count == 0x93;
+        begin(0x80, 0x80, 0x42);  // set up, no ground probe, facing left
+        slot(C_STATE, EX_SLOT) = 0x80;
+        ram(0x0383) = (uint8_t)count;
+        run(0x8DA3);
+        EXPECT_EQ(slot(C_FLAGS, EX_SLOT), turns ? 0x43 : 0x42);
+        EXPECT_EQ(slot(C_X, EX_SLOT), turns ? 0x81 : 0x7F);
+    }
+}
+
+// The thrower stops within $1F px of the player on either side of him (the
+// difference to a player on its right is negated) and takes its pose; from
+// $20 px on it turns to him and walks at $C0 a frame.
+TEST_F(WalkTest, ThrowerStopsWithinThirtyOnePixelsOfThePlayerOnEitherSide) {
+    const struct {
+        uint8_t px;
+        bool near;
+    } cases[] = {
+        {0x61, true}, {0x60, false}, {0x5F, false},  // the player on its left
+        {0x9F, true}, {0xA0, false}, {0xA1, false},  // on its right
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(int(k.px));
+        begin(0x80, 0x80, 0x40);  // facing left
+        for (int c = 0; c < 16; c++) ram((uint16_t)(0x0690 + c)) = 0x01;  // the floor below
+        ram(0x009E) = k.px;
+        ram(0x00A1) = 0x80;
+        ram(0x00A4) = 0x00;  // the player's facing that starts the pose of one facing left
+        ram(0x001A) = 0x01;  // no ledge turn this frame
+        slot(C_STATE, EX_SLOT) = 0x00;
+        slot(C_T1, EX_SLOT) = 0x00;
+        run(0x9129);
+        const bool right = k.px > 0x80;
+        EXPECT_EQ(slot(C_STATE, EX_SLOT), k.near ? 0x01 : 0x00);
+        EXPECT_EQ(slot(C_T1, EX_SLOT), k.near ? 0x1E : 0x00);
+        EXPECT_EQ(slot(C_FLAGS, EX_SLOT), k.near || !right ? 0x40 : 0x41);
+        EXPECT_EQ(slot(C_X, EX_SLOT), k.near || right ? 0x80 : 0x7F);
+        EXPECT_EQ(slot(C_XF, EX_SLOT), k.near ? 0x00 : right ? 0xC0 : 0x40);
+    }
+}
+
+// Near the player, the thrower takes its pose only when its facing (flags
+// bit 0) and his (player_state bit 6, no other bit) are as its table pairs
+// them; otherwise it stands as it is.
+TEST_F(WalkTest, ThrowerTakesItsPoseOnlyForTheFacingItsTableNames) {
+    const struct {
+        uint8_t flags, player_state;
+        bool pose;
+    } cases[] = {
+        {0x40, 0x00, true}, {0x40, 0x40, false}, {0x41, 0x40, true}, {0x41, 0x00, false},
+        {0x40, 0xBF, true}, {0x41, 0xFF, true},  {0x41, 0xBF, false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << int(k.flags) << " " << int(k.player_state));
+        begin(0x80, 0x80, k.flags);
+        ram(0x009E) = 0x90;
+        ram(0x00A4) = k.player_state;
+        slot(C_STATE, EX_SLOT) = 0x00;
+        slot(C_T1, EX_SLOT) = 0x00;
+        run(0x9129);
+        EXPECT_EQ(slot(C_STATE, EX_SLOT), k.pose ? 0x01 : 0x00);
+        EXPECT_EQ(slot(C_T1, EX_SLOT), k.pose ? 0x1E : 0x00);
+        EXPECT_EQ(slot(C_FLAGS, EX_SLOT), k.flags);
+        EXPECT_EQ(slot(C_X, EX_SLOT), 0x80);
+        EXPECT_EQ(slot(C_XF, EX_SLOT), 0x00);
+    }
+}
+
+// The ambusher appears $20 px to the player's left when player_state bit 6
+// is set and to his right when it is clear, on his other side where that
+// would pass the room's left edge or x $EF.
+TEST_F(WalkTest, AmbusherAppearsOnThePlayersOtherSideAtTheRoomsEdges) {
+    const struct {
+        uint8_t px;
+        bool bit6;
+        uint8_t x;
+    } cases[] = {
+        {0x20, true, 0x00},  {0x1F, true, 0x3F},  {0xCF, false, 0xEF},
+        {0xD0, false, 0xB0}, {0xDF, false, 0xBF}, {0xE0, false, 0xC0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << int(k.px) << " " << k.bit6);
+        begin(0x00, 0x80, 0x50);  // set up, dormant
+        ram(0x009E) = k.px;
+        ram(0x00A4) = k.bit6 ? 0x40 : 0x00;
+        slot(C_STATE, EX_SLOT) = 0x00;
+        slot(C_T1, EX_SLOT) = 0x01;
+        run(0x9060);
+        EXPECT_EQ(slot(C_STATE, EX_SLOT), 0x01);
+        EXPECT_EQ(slot(C_T1, EX_SLOT), 0x3C);
+        EXPECT_EQ(slot(C_X, EX_SLOT), k.x);
+    }
+}
+
+// Shown, the ambusher faces the player while state 1 counts down, then
+// (states 2 and up) counts without turning, throws when $0A frames remain
+// and hides for $78 frames.
+TEST_F(WalkTest, AmbusherFacesThenThrowsAtTenAndHides) {
+    const struct {
+        uint8_t state, t1;
+        uint8_t state_after, t1_after;
+        bool faces, throws;
+    } cases[] = {
+        {1, 0x05, 1, 0x04, true, false},  {1, 0x01, 2, 0x3C, true, false},  {2, 0x01, 0, 0x78, false, false},
+        {3, 0x01, 0, 0x78, false, false}, {2, 0x0C, 2, 0x0B, false, false}, {2, 0x0B, 2, 0x0A, false, true},
+        {2, 0x0A, 2, 0x09, false, false}, {3, 0x0B, 3, 0x0A, false, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << int(k.state) << " " << int(k.t1));
+        begin(0x60, 0x80, 0x40);  // facing left, the player on its right
+        ram(0x009E) = 0xA0;
+        ram(0x00A1) = 0x80;
+        slot(C_STATE, EX_SLOT) = k.state;
+        slot(C_T1, EX_SLOT) = k.t1;
+        run(0x9060);
+        EXPECT_EQ(slot(C_STATE, EX_SLOT), k.state_after);
+        EXPECT_EQ(slot(C_T1, EX_SLOT), k.t1_after);
+        EXPECT_EQ(slot(C_FLAGS, EX_SLOT) & 0x01, k.faces ? 1 : 0);
+        EXPECT_EQ(count_type(0x51), k.throws ? 1 : 0);
+    }
+}
+
+// The drifter pauses facing the player in every fourth state (obj_state
+// AND 3 = 3), counting obj_timer1 down; in the others it drifts on its
+// wave, counting obj_timer2 up.
+TEST_F(WalkTest, DrifterPausesInEveryFourthState) {
+    for (int state : {0x02, 0x03, 0x04, 0x07, 0x0B, 0x0C}) {
+        SCOPED_TRACE(state);
+        const bool pauses = (state & 3) == 3;
+        begin(0x80, 0x80, 0x40);  // facing left, the player on its right
+        ram(0x009E) = 0xA0;
+        slot(C_STATE, EX_SLOT) = (uint8_t)state;
+        slot(C_T1, EX_SLOT) = 0x05;
+        slot(C_T2, EX_SLOT) = 0x01;
+        run(0x91B3);
+        EXPECT_EQ(slot(C_STATE, EX_SLOT), state);
+        EXPECT_EQ(slot(C_T1, EX_SLOT), pauses ? 0x04 : 0x05);
+        EXPECT_EQ(slot(C_T2, EX_SLOT), pauses ? 0x01 : 0x02);
+        EXPECT_EQ(slot(C_FLAGS, EX_SLOT) & 0x01, pauses ? 1 : 0);
+    }
+}
+
+// Rising 4 px a frame, the object starts its swoop once above y $20.
+TEST_F(WalkTest, RiserSwoopsOnceAboveThirtyTwo) {
+    for (uint8_t y : {0x23, 0x24, 0x25}) {
+        SCOPED_TRACE(int(y));
+        const bool swoops = y - 4 < 0x20;
+        begin(0x80, y, 0x40);  // moving up
+        ram(0x009E) = 0x20;
+        ram(0x00A1) = 0x80;
+        slot(C_STATE, EX_SLOT) = 0x00;
+        slot(C_T1, EX_SLOT) = 0x00;
+        slot(C_T2, EX_SLOT) = 0x00;
+        run(0x92E0);
+        EXPECT_EQ(slot(C_Y, EX_SLOT), y - 4);
+        EXPECT_EQ(slot(C_STATE, EX_SLOT), swoops ? 0x01 : 0x00);
+        EXPECT_EQ(slot(C_T1, EX_SLOT), swoops ? 0xFF : 0x00);
+        EXPECT_EQ(slot(C_T2, EX_SLOT), swoops ? 0xFF : 0x00);
+    }
+}
+
+// From $10 px off the player's height, above or below him, the follower
+// steps $C0 toward it; closer it only floats. (Its wave stands still on the
+// frame its timer is 0.)
+TEST_F(WalkTest, FollowerStepsTowardThePlayersHeightFromSixteenPixels) {
+    const struct {
+        uint8_t py;
+        bool steps;
+    } cases[] = {{0x4F, false}, {0x50, true}, {0x51, true}, {0x31, false}, {0x30, true}, {0x2F, true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(int(k.py));
+        const bool below = k.py > 0x40;
+        begin(0x80, 0x40, 0x40);
+        ram(0x009E) = 0x80;
+        ram(0x00A1) = k.py;
+        slot(C_T2, EX_SLOT) = 0x00;
+        run(0x93E5);
+        EXPECT_EQ(word_at(0x0376), k.steps ? 0x00C0 : 0x0000);
+        EXPECT_EQ(slot(C_Y, EX_SLOT), k.steps && !below ? 0x3F : 0x40);
+        EXPECT_EQ(slot(C_YF, EX_SLOT), !k.steps ? 0x00 : below ? 0xC0 : 0x40);
+        EXPECT_EQ(slot(C_FLAGS, EX_SLOT), 0x40);
+    }
+}
+
+// The walker that sheds children leaves one on obj_timer1 counts $13, $56,
+// $85 and $C9, and on no count beside them.
+TEST_F(WalkTest, ShedderLeavesAChildOnItsFourCountsOnly) {
+    for (int count : {0x12, 0x13, 0x14, 0x55, 0x56, 0x57, 0x84, 0x85, 0x86, 0xC8, 0xC9, 0xCA}) {
+        SCOPED_TRACE(count);
+        const bool sheds = count == 0x13 || count == 0x56 || count == 0x85 || count == 0xC9;
+        begin(0x80, 0x80, 0x42);  // set up, no ground probe
+        ram(0x009E) = 0x80;
+        slot(C_T1, EX_SLOT) = (uint8_t)(count - 1);
+        run(0x971D);
+        EXPECT_EQ(slot(C_T1, EX_SLOT), count);
+        EXPECT_EQ(count_type(0x51), sheds ? 1 : 0);
+    }
+}
+
+// The type-9 spawner starts its count on its $40th frame; the count moves
+// on every 8 frames, a type-9 object appears at its state 3, and after
+// state 4 it starts over.
+TEST_F(WalkTest, TypeNineSpawnerWaitsSixtyFourFramesAndSpawnsAtItsThirdCount) {
+    const struct {
+        uint8_t state, t1, counter;
+        uint8_t state_after, t1_after;
+        bool spawns;
+    } cases[] = {
+        {0, 0x3E, 0x00, 0, 0x3F, false}, {0, 0x3F, 0x00, 1, 0x40, false}, {0, 0x40, 0x00, 1, 0x41, false},
+        {1, 0x55, 0x08, 2, 0x55, false}, {2, 0x55, 0x08, 3, 0x55, true},  {3, 0x55, 0x08, 4, 0x55, false},
+        {4, 0x55, 0x08, 0, 0x00, false}, {2, 0x55, 0x09, 2, 0x55, false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << int(k.state) << " " << int(k.t1) << " " << int(k.counter));
+        begin(0x80, 0x40, 0x40);
+        slot(C_SIZE, EX_SLOT) = 0x04;
+        slot(C_STATE, EX_SLOT) = k.state;
+        slot(C_T1, EX_SLOT) = k.t1;
+        ram(0x0383) = k.counter;
+        run(0x9CF2);
+        EXPECT_EQ(slot(C_STATE, EX_SLOT), k.state_after);
+        EXPECT_EQ(slot(C_T1, EX_SLOT), k.t1_after);
+        EXPECT_EQ(count_type(0x09), k.spawns ? 1 : 0);
+    }
+}
+
+// Waiting (an odd state), the type-3 spawner drops its object on the $20th
+// frame.
+TEST_F(WalkTest, TypeThreeSpawnerDropsItsObjectOnTheThirtySecondFrame) {
+    for (uint8_t t1 : {0x1E, 0x1F, 0x20}) {
+        SCOPED_TRACE(int(t1));
+        const bool drops = t1 + 1 >= 0x20;
+        begin(0x80, 0x40, 0x40);
+        ram(0x009E) = 0x80;
+        slot(C_SIZE, EX_SLOT) = 0x04;
+        slot(C_STATE, EX_SLOT) = 0x01;
+        slot(C_T1, EX_SLOT) = t1;
+        run(0x9DA9);
+        EXPECT_EQ(slot(C_STATE, EX_SLOT), drops ? 0x02 : 0x01);
+        EXPECT_EQ(slot(C_T1, EX_SLOT), drops ? 0x3C : t1 + 1);
+        EXPECT_EQ(count_type(0x03), drops ? 1 : 0);
+    }
+}
+
+// The floating chaser drifts until it is within $1F px of the player's
+// height (above or below him) and loses him again from $20 px in every
+// other state. (Its wave stands still on the frame its timer is 0.)
+TEST_F(WalkTest, FloatingChaserTakesAndLosesThePlayerAtThirtyTwoPixels) {
+    const struct {
+        uint8_t state, py;
+        uint8_t state_after;
+    } cases[] = {
+        {0, 0x5F, 1}, {0, 0x60, 0}, {0, 0x61, 0}, {0, 0x21, 1}, {0, 0x20, 0}, {0, 0x1F, 0},
+        {1, 0x5F, 1}, {1, 0x60, 0}, {1, 0x21, 1}, {1, 0x20, 0}, {2, 0x60, 0}, {3, 0x20, 0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << int(k.state) << " " << int(k.py));
+        begin(0x80, 0x40, 0x40);
+        ram(0x009E) = 0xF0;  // far to the right: walking does not bring it close
+        ram(0x00A1) = k.py;
+        slot(C_STATE, EX_SLOT) = k.state;
+        slot(C_T1, EX_SLOT) = 0x10;
+        slot(C_T2, EX_SLOT) = 0x00;
+        run(0x9632);
+        EXPECT_EQ(slot(C_STATE, EX_SLOT), k.state_after);
+        if (k.state == 0) {
+            EXPECT_EQ(slot(C_T1, EX_SLOT), k.state_after ? 0x00 : 0x10);
+        }
+    }
+}
+
+// At the player's height, the chaser walks at 2 px a frame until the gap to
+// him is below $30 px, on either side of him, then ramps for $40 frames
+// twice (states 2 and 3) and walks again.
+TEST_F(WalkTest, FloatingChaserRampsWithinFortyEightPixelsOfThePlayer) {
+    const struct {
+        uint8_t state, x, px, t1;
+        uint8_t state_after, t1_after;
+    } cases[] = {
+        // Walking left, the player on its left (the gap less $10) or on its right (less its width).
+        {1, 0x81, 0x40, 0x00, 2, 0x40}, {1, 0x82, 0x40, 0x00, 1, 0x00}, {1, 0x83, 0x40, 0x00, 1, 0x00},
+        {1, 0x84, 0xC0, 0x00, 2, 0x40}, {1, 0x83, 0xC0, 0x00, 1, 0x00}, {1, 0x82, 0xC0, 0x00, 1, 0x00},
+        // The ramps count obj_timer1 up to $40.
+        {2, 0x80, 0x80, 0x3E, 2, 0x3F}, {2, 0x80, 0x80, 0x3F, 3, 0x40}, {2, 0x80, 0x80, 0x40, 3, 0x41},
+        {3, 0x80, 0x80, 0x3E, 3, 0x3F}, {3, 0x80, 0x80, 0x3F, 1, 0x00}, {3, 0x80, 0x80, 0x40, 1, 0x00},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << int(k.state) << " " << int(k.x) << " " << int(k.px) << " " << int(k.t1));
+        begin(k.x, 0x40, 0x40);  // facing left
+        ram(0x009E) = k.px;
+        ram(0x00A1) = 0x40;
+        slot(C_STATE, EX_SLOT) = k.state;
+        slot(C_T1, EX_SLOT) = k.t1;
+        slot(C_T2, EX_SLOT) = 0x00;
+        run(0x9632);
+        EXPECT_EQ(slot(C_STATE, EX_SLOT), k.state_after);
+        EXPECT_EQ(slot(C_T1, EX_SLOT), k.t1_after);
+        if (k.state == 1) {
+            EXPECT_EQ(slot(C_X, EX_SLOT), k.x - 2);
+        }
+    }
+}
+
+// Paused (an even state), the rusher counts obj_timer1 up and starts its
+// rush, turned to the player, on the $14th frame.
+TEST_F(WalkTest, RusherStartsOnItsTwentiethFrame) {
+    const struct {
+        uint8_t state, t1;
+        bool starts;
+    } cases[] = {{0, 0x12, false}, {0, 0x13, true}, {0, 0x14, true}, {2, 0x12, false}, {2, 0x13, true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << int(k.state) << " " << int(k.t1));
+        begin(0x80, 0x40, 0x40);  // facing left, the player on its right
+        ram(0x009E) = 0xA0;
+        slot(C_STATE, EX_SLOT) = k.state;
+        slot(C_T1, EX_SLOT) = k.t1;
+        run(0x9C89);
+        EXPECT_EQ(slot(C_STATE, EX_SLOT), k.state + (k.starts ? 1 : 0));
+        EXPECT_EQ(slot(C_T1, EX_SLOT), k.t1 + 1);
+        EXPECT_EQ(slot(C_FLAGS, EX_SLOT) & 0x01, k.starts ? 1 : 0);
+    }
+}
+
 }  // namespace

@@ -14,10 +14,14 @@ class CondTest : public TypesTest {
 protected:
     void SetUp() override {
         CoreCart cart = types_cart();
-        // Classes: type $05 is class 0, $06 class 1, $90 class 0.
+        // Classes: type $05 is class 0, $06 class 1, $90 and $FE class 0;
+        // the entry a free slot's $FF would read is class 0 as well, so that
+        // only the test for a free slot keeps free slots out.
         cart.byte(CLASS_TABLE + 0x05, 0x00);
         cart.byte(CLASS_TABLE + 0x06, 0x01);
         cart.byte(CLASS_TABLE + 0x90, 0x00);
+        cart.byte(CLASS_TABLE + 0xFE, 0x00);
+        cart.byte(CLASS_TABLE + 0xFF, 0x00);
         cart.byte(CLASS_TABLE + T_TYPE, 0x02);
         core_start(cart);
     }
@@ -45,6 +49,7 @@ TEST_F(CondTest, ClassZeroScanFindsTheHighestLiveSlotIncludingTheCallers) {
         {{{S, 0x05}}, 1, S},   // the caller itself counts
         {{{0, 0x90}}, 1, 0},   // a negative type is live here
         {{{7, 0x05}}, 1, 7},
+        {{{2, 0xFE}}, 1, 2},   // the highest type that is not a free slot
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << "expect y " << int(k.y));

@@ -89,6 +89,8 @@ const DrawCase kCases[] = {
     {0x92B0, FACE, 0xFF, 0x10, 0, 0, F_92DC + 2},
     {0x93BD, FACE, 1, 0x10, 0, 0, 1},
     {0x93BD, FACE, 3, 0x0F, 0, 0, 0},
+    {0x93BD, FACE, 3, 0x10, 0, 0, 1},
+    {0x93BD, FACE, 4, 0x10, 0, 0, 0},
     {0x93BD, FACE, 5, 0x08, 0, 0, 1},
     {0x93BD, FACE, 5, 0x10, 0, 0, 0},
     {0x93BD, FACE, 2, 0x18, 0, 0, 0},
