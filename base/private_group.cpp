@@ -59,48 +59,36 @@ bool walk(Next next, int breaks_after, Fn fn) {
     }
 }
 
-// The accounts of the file (null: the system's list).
-template <class Fn>
-bool walk_accounts(const std::string* file, int breaks_after, Fn fn) {
+// The entries of a list: those of the file (a test's), or the system's
+// (null), read as fget or get reads them between open and close.
+template <class Entry, class Fn>
+bool walk_list(const std::string* file, int breaks_after, Fn fn, void (*open)(), void (*close)(),
+               int (*fget)(FILE*, Entry*, char*, size_t, Entry**), int (*get)(Entry*, char*, size_t, Entry**)) {
     FILE* f = nullptr;
     if (file) {
         f = fopen(file->c_str(), "re");
         if (!f) return false;
     } else {
-        setpwent();
+        open();
     }
-    const bool whole = walk<struct passwd>(
-        [f](struct passwd* e, char* b, size_t n, struct passwd** got) {
-            return f ? fgetpwent_r(f, e, b, n, got) : getpwent_r(e, b, n, got);
-        },
+    const bool whole = walk<Entry>(
+        [&](Entry* e, char* b, size_t n, Entry** got) { return f ? fget(f, e, b, n, got) : get(e, b, n, got); },
         breaks_after, fn);
     if (f)
         fclose(f);
     else
-        endpwent();
+        close();
     return whole;
 }
 
-// The groups of the file (null: the system's list).
+template <class Fn>
+bool walk_accounts(const std::string* file, int breaks_after, Fn fn) {
+    return walk_list<struct passwd>(file, breaks_after, fn, setpwent, endpwent, fgetpwent_r, getpwent_r);
+}
+
 template <class Fn>
 bool walk_groups(const std::string* file, int breaks_after, Fn fn) {
-    FILE* f = nullptr;
-    if (file) {
-        f = fopen(file->c_str(), "re");
-        if (!f) return false;
-    } else {
-        setgrent();
-    }
-    const bool whole = walk<struct group>(
-        [f](struct group* e, char* b, size_t n, struct group** got) {
-            return f ? fgetgrent_r(f, e, b, n, got) : getgrent_r(e, b, n, got);
-        },
-        breaks_after, fn);
-    if (f)
-        fclose(f);
-    else
-        endgrent();
-    return whole;
+    return walk_list<struct group>(file, breaks_after, fn, setgrent, endgrent, fgetgrent_r, getgrent_r);
 }
 
 // The name of the account a look-up of uid finds; false when none is found

@@ -138,6 +138,14 @@ TEST(QuitSignals, GameHeldByTheDebuggersPauseEndsThroughExit) {
     }
 }
 
+// This test program's own path, for a child that runs one of its disabled
+// tests; empty when it cannot be read.
+std::string self_path() {
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    return n > 0 ? std::string(self, (size_t)n) : std::string();
+}
+
 // Stands in for a wedged game: NMIs off, no frame ever.
 void wedged_game() {
     g_ppu.ctrl = 0;
@@ -157,10 +165,8 @@ TEST(QuitSignals, DISABLED_WedgedChild) {
 }
 
 TEST(QuitSignals, WedgedGameEndsWithinASecond) {
-    char self[4096];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    ASSERT_GT(n, 0);
-    self[n] = '\0';
+    const std::string self = self_path();
+    ASSERT_FALSE(self.empty());
     for (int sig : {SIGTERM, SIGINT}) {
         TempDir dir;
         std::string rom = tk_cart_write(tk_cart_new(), dir / "game.nes");
@@ -570,10 +576,8 @@ TEST(QuitSignals, DISABLED_UnreadPipeChild) {
 // nor change the flags of the pipe's open file, which the test's write end
 // shares.
 TEST(QuitSignals, UnreadPipeEndsTheWayOutAtAShortenedBound) {
-    char self[4096];
-    ssize_t len = readlink("/proc/self/exe", self, sizeof self - 1);
-    ASSERT_GT(len, 0);
-    self[len] = '\0';
+    const std::string self = self_path();
+    ASSERT_FALSE(self.empty());
     const struct {
         const char* what;
         bool signal_first;  // else the run's own end, then the signal

@@ -13,6 +13,28 @@
 namespace {
 
 constexpr uid_t OTHER = 65534;
+
+// n second clients connect at once; the server's turns refuse them. How
+// many of them saw their connection closed within 500 turns each.
+int refuse_second_clients(int port, int n) {
+    std::vector<int> batch;
+    for (int i = 0; i < n; i++) {
+        int c = kit_connect(port);
+        if (c >= 0) batch.push_back(c);
+    }
+    int closed = 0;
+    for (int c : batch) {
+        std::string buf;
+        bool open = true;
+        for (int turn = 0; turn < 500 && open; turn++) {
+            debug_server_poll();
+            open = dbg_read_some(c, buf, 1);
+        }
+        closed += !open;
+        close(c);
+    }
+    return closed;
+}
 // A client of the user's that sends far more than the server reads from a
 // refused one, and never pauses: one poll refuses it, reads at most the
 // bound from it and resets the connection (the sender's next send fails),
@@ -119,23 +141,7 @@ TEST_F(DebugServerTest, ManyRefusalsWriteTheFirstFewAndThenReports) {
     ::testing::internal::CaptureStderr();
     const auto t0 = std::chrono::steady_clock::now();
     int closed = 0;
-    for (int b = 0; b < REFUSALS / BATCH; b++) {
-        std::vector<int> batch;
-        for (int i = 0; i < BATCH; i++) {
-            int c = kit_connect(port);
-            if (c >= 0) batch.push_back(c);
-        }
-        for (int c : batch) {
-            std::string buf;
-            bool open = true;
-            for (int turn = 0; turn < 500 && open; turn++) {
-                debug_server_poll();
-                open = dbg_read_some(c, buf, 1);
-            }
-            closed += !open;
-            close(c);
-        }
-    }
+    for (int b = 0; b < REFUSALS / BATCH; b++) closed += refuse_second_clients(port, BATCH);
     debug_server_shutdown();
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     std::string err = ::testing::internal::GetCapturedStderr();
@@ -174,21 +180,7 @@ TEST_F(DebugServerTest, RefusalsAfterAReportAreCountedNotWrittenInFull) {
     ::testing::internal::CaptureStderr();
     int closed = 0;
     for (int round = 0; round < ROUNDS; round++) {
-        std::vector<int> batch;
-        for (int i = 0; i < PER_ROUND; i++) {
-            int c = kit_connect(port);
-            if (c >= 0) batch.push_back(c);
-        }
-        for (int c : batch) {
-            std::string buf;
-            bool open = true;
-            for (int turn = 0; turn < 500 && open; turn++) {
-                debug_server_poll();
-                open = dbg_read_some(c, buf, 1);
-            }
-            closed += !open;
-            close(c);
-        }
+        closed += refuse_second_clients(port, PER_ROUND);
         // The round's refusals are all counted: this turn reports them.
         debug_server_poll();
     }
