@@ -59,75 +59,105 @@ bool walk(Next next, int breaks_after, Fn fn) {
     }
 }
 
+// How the system's lists and look-ups are read, for accounts and groups.
+template <class Entry>
+struct List;
+template <>
+struct List<struct passwd> {
+    using Id = uid_t;
+    static Id id(const struct passwd& e) { return e.pw_uid; }
+    static constexpr auto open = setpwent;
+    static constexpr auto close = endpwent;
+    static constexpr auto fget = fgetpwent_r;
+    static constexpr auto get = getpwent_r;
+    static constexpr auto by_id = getpwuid_r;
+};
+template <>
+struct List<struct group> {
+    using Id = gid_t;
+    static Id id(const struct group& e) { return e.gr_gid; }
+    static constexpr auto open = setgrent;
+    static constexpr auto close = endgrent;
+    static constexpr auto fget = fgetgrent_r;
+    static constexpr auto get = getgrent_r;
+    static constexpr auto by_id = getgrgid_r;
+};
+
 // The entries of a list: those of the file (a test's), or the system's
-// (null), read as fget or get reads them between open and close.
+// (null).
 template <class Entry, class Fn>
-bool walk_list(const std::string* file, int breaks_after, Fn fn, void (*open)(), void (*close)(),
-               int (*fget)(FILE*, Entry*, char*, size_t, Entry**), int (*get)(Entry*, char*, size_t, Entry**)) {
+bool walk_list(const std::string* file, int breaks_after, Fn fn) {
+    using L = List<Entry>;
     FILE* f = nullptr;
     if (file) {
         f = fopen(file->c_str(), "re");
         if (!f) return false;
     } else {
-        open();
+        L::open();
     }
     const bool whole = walk<Entry>(
-        [&](Entry* e, char* b, size_t n, Entry** got) { return f ? fget(f, e, b, n, got) : get(e, b, n, got); },
+        [&](Entry* e, char* b, size_t n, Entry** got) { return f ? L::fget(f, e, b, n, got) : L::get(e, b, n, got); },
         breaks_after, fn);
     if (f)
         fclose(f);
     else
-        close();
+        L::close();
     return whole;
 }
 
-template <class Fn>
-bool walk_accounts(const std::string* file, int breaks_after, Fn fn) {
-    return walk_list<struct passwd>(file, breaks_after, fn, setpwent, endpwent, fgetpwent_r, getpwent_r);
+// take(entry) on the entry a look-up of id finds: the file's first entry
+// of id (a test's), or the system's answer (file null); nothing when there
+// is none or the look-up fails.
+template <class Entry, class Fn>
+void look_up(const std::string* file, typename List<Entry>::Id id, Fn take) {
+    using L = List<Entry>;
+    if (file) {
+        walk_list<Entry>(file, -1, [&](const Entry& e) {
+            if (L::id(e) != id) return true;
+            take(e);
+            return false;
+        });
+        return;
+    }
+    std::vector<char> buf(16384);
+    Entry e, *got = nullptr;
+    int err;
+    while ((err = L::by_id(id, &e, buf.data(), buf.size(), &got)) == ERANGE && buf.size() < ENTRY_MAX_BYTES)
+        buf.resize(buf.size() * 2);
+    if (err == 0 && got) take(*got);
 }
 
-template <class Fn>
-bool walk_groups(const std::string* file, int breaks_after, Fn fn) {
-    return walk_list<struct group>(file, breaks_after, fn, setgrent, endgrent, fgetgrent_r, getgrent_r);
+// A test's file for a look-up (its own, else the list's), or null for the
+// system's.
+const std::string* lookup_file(const std::string& lookup, const std::string& list) {
+    if (!s_sources.files) return nullptr;
+    return lookup.empty() ? &list : &lookup;
 }
 
 // The name of the account a look-up of uid finds; false when none is found
 // or the look-up fails.
 bool look_up_account(uid_t uid, std::string* name) {
     bool found = false;
-    auto take = [&](const struct passwd& pw) {
-        if (pw.pw_uid != uid) return true;
+    look_up<struct passwd>(lookup_file(s_sources.passwd_lookup, s_sources.passwd), uid, [&](const struct passwd& pw) {
         found = pw.pw_name != nullptr;
         if (found) *name = pw.pw_name;
-        return false;
-    };
-    if (s_sources.files) {
-        walk_accounts(s_sources.passwd_lookup.empty() ? &s_sources.passwd : &s_sources.passwd_lookup, -1, take);
-        return found;
-    }
-    std::vector<char> buf(16384);
-    struct passwd pw, *got = nullptr;
-    int e;
-    while ((e = getpwuid_r(uid, &pw, buf.data(), buf.size(), &got)) == ERANGE && buf.size() < ENTRY_MAX_BYTES)
-        buf.resize(buf.size() * 2);
-    if (e != 0 || !got) return false;
-    take(*got);
+    });
     return found;
 }
 
 void read_accounts(Accounts* a) {
     std::vector<std::string> mine, others;
-    const bool whole = walk_accounts(s_sources.files ? &s_sources.passwd : nullptr, s_sources.passwd_breaks_after,
-                                     [&](const struct passwd& pw) {
-                                         if (!pw.pw_name) return true;
-                                         if (pw.pw_uid == a->uid) {
-                                             mine.push_back(pw.pw_name);
-                                         } else {
-                                             others.push_back(pw.pw_name);
-                                             a->others_primary.push_back(pw.pw_gid);
-                                         }
-                                         return true;
-                                     });
+    const bool whole = walk_list<struct passwd>(s_sources.files ? &s_sources.passwd : nullptr,
+                                                s_sources.passwd_breaks_after, [&](const struct passwd& pw) {
+                                                    if (!pw.pw_name) return true;
+                                                    if (pw.pw_uid == a->uid) {
+                                                        mine.push_back(pw.pw_name);
+                                                    } else {
+                                                        others.push_back(pw.pw_name);
+                                                        a->others_primary.push_back(pw.pw_gid);
+                                                    }
+                                                    return true;
+                                                });
     // What a list cut short leaves out could be anyone's.
     if (!whole) return;
     std::string looked_up;
@@ -149,25 +179,10 @@ bool entry_is_users(const Accounts& a, const struct group& gr) {
 // The entry a look-up of gid finds is the user's; false when there is none
 // or the look-up fails.
 bool looked_up_group_is_users(const Accounts& a, gid_t gid) {
-    bool found = false, users = false;
-    auto take = [&](const struct group& gr) {
-        if (gr.gr_gid != gid) return true;
-        found = true;
-        users = entry_is_users(a, gr);
-        return false;
-    };
-    if (s_sources.files) {
-        walk_groups(s_sources.group_lookup.empty() ? &s_sources.group : &s_sources.group_lookup, -1, take);
-        return found && users;
-    }
-    std::vector<char> buf(65536);
-    struct group gr, *got = nullptr;
-    int e;
-    while ((e = getgrgid_r(gid, &gr, buf.data(), buf.size(), &got)) == ERANGE && buf.size() < ENTRY_MAX_BYTES)
-        buf.resize(buf.size() * 2);
-    if (e != 0 || !got) return false;
-    take(*got);
-    return found && users;
+    bool users = false;
+    look_up<struct group>(lookup_file(s_sources.group_lookup, s_sources.group), gid,
+                          [&](const struct group& gr) { users = entry_is_users(a, gr); });
+    return users;
 }
 
 bool judge(const Accounts& a, gid_t gid) {
@@ -177,11 +192,11 @@ bool judge(const Accounts& a, gid_t gid) {
     // The look-up finds one entry of the number; every other one the list
     // holds must be the user's as well.
     bool users = true;
-    const bool whole = walk_groups(s_sources.files ? &s_sources.group : nullptr, s_sources.group_breaks_after,
-                                   [&](const struct group& gr) {
-                                       if (gr.gr_gid == gid && !entry_is_users(a, gr)) users = false;
-                                       return users;
-                                   });
+    const bool whole = walk_list<struct group>(s_sources.files ? &s_sources.group : nullptr,
+                                               s_sources.group_breaks_after, [&](const struct group& gr) {
+                                                   if (gr.gr_gid == gid && !entry_is_users(a, gr)) users = false;
+                                                   return users;
+                                               });
     return whole && users;
 }
 
