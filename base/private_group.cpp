@@ -230,10 +230,3 @@ void private_group_set_fixture_for_tests(const PrivateGroupFixture* fixture) {
     }
     s_accounts.reset();
 }
-
-void private_group_set_lists_for_tests(const char* passwd, const char* group) {
-    PrivateGroupFixture f;
-    f.passwd = passwd;
-    f.group = group;
-    private_group_set_fixture_for_tests(passwd && group ? &f : nullptr);
-}

@@ -47,6 +47,3 @@ struct PrivateGroupFixture {
 };
 // null: the system's again. What was read before is forgotten.
 void private_group_set_fixture_for_tests(const PrivateGroupFixture* fixture);
-// The fixture of a passwd and a group file alone, each answering the
-// look-ups as well; null for both: the system's again.
-void private_group_set_lists_for_tests(const char* passwd, const char* group);

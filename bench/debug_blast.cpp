@@ -60,7 +60,6 @@ double ms_between(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-
 // --- one paced run ------------------------------------------------------------------
 
 struct Run {
@@ -115,7 +114,6 @@ void blast_trace(const char* step) {
         }
     }
 }
-
 
 // The road's presses and waits, at normal speed throughout.
 std::string paced_road() {

@@ -107,8 +107,6 @@ void split_trace(const char* step) {
     }
 }
 
-
-
 // One road from power-on, its time added to the split; the frames it took,
 // or -1 when the machine did not start or the road did not end well.
 long play_road(const std::vector<uint8_t>& image) {

@@ -263,7 +263,6 @@ void play_trace(const char* step) {
     }
 }
 
-
 void run_authored(benchmark::State& state, Mode mode) {
     static std::vector<uint8_t> image = authored_ines();
     if (mode != Mode::Store && debug_ring()) {

@@ -98,7 +98,6 @@ double thread_cpu() {
     return (double)t.tv_sec + 1e-9 * (double)t.tv_nsec;
 }
 
-
 const std::vector<uint8_t>& cartridge() {
     static std::vector<uint8_t> image = authored_ines();
     return image;
@@ -132,7 +131,6 @@ void road_trace(const char* step) {
         throw BenchStop{};
     }
 }
-
 
 // One road from power-on; returns its frames, or -1 when the machine did not
 // start or the road did not end well.

@@ -33,7 +33,6 @@
 
 namespace {
 
-
 bool start_machine() {
     static std::vector<uint8_t> image = flow_ines(flow_image());
     if (!runner_start_machine(image.data(), image.size())) return false;
@@ -41,7 +40,6 @@ bool start_machine() {
     host_frame_reset();
     return true;
 }
-
 
 // In the main loop: S = $FF at its frame wait, display on, no death pending.
 bool in_main_loop(int area) {
@@ -65,7 +63,6 @@ void smoke_trace(const char* step) {
         throw BenchStop{};
     }
 }
-
 
 // state.range(0) = 1: the watchdog's CPU-time clock replaced by a constant,
 // to show the cost of the game and host frame without the clock reads that

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -205,11 +206,16 @@ pid_t tk_spawn(const std::vector<std::string>& args, const TkSpawn& how) {
     if (how.end_with_test) prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (how.keep_fd >= 0) fcntl(how.keep_fd, F_SETFD, 0);
     if (!how.cwd.empty() && chdir(how.cwd.c_str()) != 0) _exit(126);
-    int o = open(how.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int e = how.err == how.out ? o : open(how.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int o = how.out_fd >= 0 ? how.out_fd : open(how.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int e = how.err == how.out && how.out_fd < 0 ? o : open(how.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (o < 0 || e < 0) _exit(126);
     dup2(o, 1);
     dup2(e, 2);
+    signal(SIGPIPE, SIG_DFL);
+    if (how.fsize_limit >= 0) {
+        const struct rlimit lim = {(rlim_t)how.fsize_limit, (rlim_t)how.fsize_limit};
+        setrlimit(RLIMIT_FSIZE, &lim);
+    }
     int devnull = open("/dev/null", O_RDONLY);
     if (devnull >= 0) dup2(devnull, 0);
     // Sanitizer builds: libraries below SDL leak at exit; that is no fault of ours.
@@ -264,9 +270,28 @@ std::string tk_on_path(const std::string& name) {
     return "";
 }
 
-bool tk_strace_can_trace() {
+std::string tk_self_path() {
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    return n > 0 ? std::string(self, (size_t)n) : std::string();
+}
+
+TkStrace tk_strace_verdict(const TkRun& r) {
+    if (!r.timed_out && r.exit_code == 0) return TkStrace::Traces;
+    if (!r.timed_out && r.exit_code > 0 && r.exit_code < 128 &&
+        r.err.find("Operation not permitted") != std::string::npos)
+        return TkStrace::NoPrivilege;
+    return TkStrace::Fails;
+}
+
+TkStrace tk_strace_check(std::string* why) {
     const std::string strace = tk_on_path("strace");
-    if (strace.empty()) return false;
-    TkRun r = tk_run_program({strace, "-qq", "-o", "/dev/null", "true"}, "", 60);
-    return !r.timed_out && r.exit_code == 0;
+    TkRun r =
+        tk_run_program({strace.empty() ? "strace" : strace, "-qq", "-o", "/dev/null", "true"}, "", 60, {"LC_ALL=C"});
+    const TkStrace verdict = tk_strace_verdict(r);
+    if (why)
+        *why = verdict == TkStrace::Traces ? ""
+               : r.timed_out               ? "`strace true` did not end within 60 s"
+                                           : "`strace true` exited with " + std::to_string(r.exit_code) + ": " + r.err;
+    return verdict;
 }

@@ -115,23 +115,38 @@ TkRun tk_run_program(const std::vector<std::string>& argv, const std::string& cw
                      const std::vector<std::string>& env = {});
 // A program started in the background: in its own process group, in cwd
 // (unless empty), standard input from /dev/null, standard output and error
-// to the files out and err (one file when they are the same), with the kit's ASAN_OPTIONS and the extra
-// environment entries "K=V". keep_fd stays open across the exec (-1: none);
-// with end_with_test the program gets SIGTERM when the test program ends.
-// argv[0] is searched in PATH when it has no slash. Its pid, -1 when it
-// could not be started.
+// to the files out and err (one file when they are the same; standard
+// output onto out_fd instead when that is set, a pipe say), with the kit's
+// ASAN_OPTIONS, the extra environment entries "K=V" and SIGPIPE's default
+// action. keep_fd stays open across the exec (-1: none); with end_with_test
+// the program gets SIGTERM when the test program ends; fsize_limit (bytes,
+// -1: none) is its file-size limit. argv[0] is searched in PATH when it has
+// no slash. Its pid, -1 when it could not be started.
 struct TkSpawn {
     std::string cwd, out, err;
     std::vector<std::string> env;
     int keep_fd = -1;
     bool end_with_test = false;
+    int out_fd = -1;
+    long long fsize_limit = -1;
 };
 pid_t tk_spawn(const std::vector<std::string>& argv, const TkSpawn& how);
 // The program on $PATH by that name, or "" (for a test that skips without it).
 std::string tk_on_path(const std::string& name);
-// strace is on $PATH and may trace a process here (the privilege to trace
-// can be missing, in a container say).
-bool tk_strace_can_trace();
+// This test program's own path (for a child that runs one of its disabled
+// tests), or "" when it cannot be read.
+std::string tk_self_path();
+// What strace does here: it traces; it may not trace (the privilege to
+// trace is missing, in a container say, or the process is traced already);
+// or it fails otherwise (it is broken, or does not end).
+enum class TkStrace { Traces, NoPrivilege, Fails };
+// The verdict on a run of strace: a clean exit traces; a failure that says
+// "Operation not permitted" (ptrace's EPERM) is the missing privilege;
+// anything else fails.
+TkStrace tk_strace_verdict(const TkRun& r);
+// Runs `strace -qq -o /dev/null true` here and judges it; *why: what strace
+// said when it does not trace.
+TkStrace tk_strace_check(std::string* why);
 // Path of the built program, or "" (see TK_REQUIRE_GAME_BIN):
 // $TARNWICK_TEST_PROGRAM when set (another build of the program, such as the
 // optimised one ./test runs the end-to-end tests against), else
@@ -166,11 +181,16 @@ bool tk_strict();
     do {                                                                            \
         if (tk_on_path(name).empty()) GTEST_SKIP() << name << " is not installed"; \
     } while (0)
-// Skips the current test when strace is missing or may not trace here.
-#define TK_REQUIRE_STRACE()                                                                            \
-    do {                                                                                               \
-        TK_REQUIRE_TOOL("strace");                                                                     \
-        if (!tk_strace_can_trace()) GTEST_SKIP() << "strace may not trace a process here (no privilege)"; \
+// Skips the current test when strace is missing or may not trace here,
+// saying which; fails it when strace is there but fails otherwise.
+#define TK_REQUIRE_STRACE()                                                                               \
+    do {                                                                                                  \
+        TK_REQUIRE_TOOL("strace");                                                                        \
+        std::string strace_why;                                                                           \
+        const TkStrace strace_verdict = tk_strace_check(&strace_why);                                     \
+        if (strace_verdict == TkStrace::NoPrivilege)                                                      \
+            GTEST_SKIP() << "strace may not trace a process here (no privilege): " << strace_why;         \
+        if (strace_verdict == TkStrace::Fails) FAIL() << "strace is installed but fails: " << strace_why; \
     } while (0)
 #define TK_REQUIRE_GAME_BIN() TK_REQUIRE_BUILT(!tk_game_bin().empty(), "TARNWICK_GAME_BIN not set")
 // The generated dispatch table's text, read from generated/ in the working

@@ -26,23 +26,57 @@ inline gid_t tk_new_file_group(const std::string& dir) {
     return made ? st.st_gid : (gid_t)-1;
 }
 
-// In dir: the user (this uid) with primary group gid and a group of the
-// user's name of that number; with shared, another account has it as its
-// primary group too (the group is then not the user's own). The system's
-// lists again at the end of the scope.
+// A line of a passwd file, and one of a group file.
+inline std::string tk_account_line(const char* name, unsigned uid, unsigned gid) {
+    return std::string(name) + ":x:" + std::to_string(uid) + ":" + std::to_string(gid) + "::/nonexistent:/bin/sh\n";
+}
+inline std::string tk_group_line(const char* name, unsigned gid, const char* members = "") {
+    return std::string(name) + ":x:" + std::to_string(gid) + ":" + members + "\n";
+}
+
+// What the rule reads besides the account and group lists: what look-ups
+// answer (as a directory service that does not list its accounts answers
+// them; empty: the list answers them) and where each list breaks off with
+// an error (-1: it does not).
+struct TkGroupBeyond {
+    std::string passwd_lookup = "", group_lookup = "";
+    int passwd_breaks_after = -1, group_breaks_after = -1;
+};
+
+// The account and group lists the rule reads, as fixture files in dir
+// (without passwd_there, a passwd file that is not there); the system's
+// again at the end of the scope.
 struct TkGroupLists {
-    TkGroupLists(const std::string& dir, gid_t gid, bool shared) {
-        const std::string g = std::to_string((unsigned long)gid), me = std::to_string((unsigned long)geteuid()),
-                          other = std::to_string((unsigned long)geteuid() + 1);
-        std::string passwd = "alice:x:" + me + ":" + g + "::/nonexistent:/bin/sh\n";
-        if (shared) passwd += "bob:x:" + other + ":" + g + "::/nonexistent:/bin/sh\n";
-        const std::string group = "alice:x:" + g + ":\n";
-        const std::string p = dir + "/passwd.fixture", gr = dir + "/group.fixture";
-        tk_write_file(p, std::vector<uint8_t>(passwd.begin(), passwd.end()));
-        tk_write_file(gr, std::vector<uint8_t>(group.begin(), group.end()));
-        private_group_set_lists_for_tests(p.c_str(), gr.c_str());
+    TkGroupLists(const std::string& dir, const std::string& passwd, const std::string& group, bool passwd_there = true,
+                 const TkGroupBeyond& beyond = {}) {
+        const std::string p = dir + "/passwd", g = dir + "/group", pl = dir + "/passwd.lookup",
+                          gl = dir + "/group.lookup";
+        if (passwd_there) tk_write_file(p, std::vector<uint8_t>(passwd.begin(), passwd.end()));
+        tk_write_file(g, std::vector<uint8_t>(group.begin(), group.end()));
+        PrivateGroupFixture f;
+        f.passwd = p.c_str();
+        f.group = g.c_str();
+        if (!beyond.passwd_lookup.empty()) {
+            tk_write_file(pl, std::vector<uint8_t>(beyond.passwd_lookup.begin(), beyond.passwd_lookup.end()));
+            f.passwd_lookup = pl.c_str();
+        }
+        if (!beyond.group_lookup.empty()) {
+            tk_write_file(gl, std::vector<uint8_t>(beyond.group_lookup.begin(), beyond.group_lookup.end()));
+            f.group_lookup = gl.c_str();
+        }
+        f.passwd_breaks_after = beyond.passwd_breaks_after;
+        f.group_breaks_after = beyond.group_breaks_after;
+        private_group_set_fixture_for_tests(&f);
     }
-    ~TkGroupLists() { private_group_set_lists_for_tests(nullptr, nullptr); }
+    // The user (this uid) with primary group gid and a group of the user's
+    // name of that number; with shared, another account has it as its
+    // primary group too (the group is then not the user's own).
+    TkGroupLists(const std::string& dir, gid_t gid, bool shared)
+        : TkGroupLists(dir,
+                       tk_account_line("alice", geteuid(), gid) +
+                           (shared ? tk_account_line("bob", geteuid() + 1, gid) : std::string()),
+                       tk_group_line("alice", gid)) {}
+    ~TkGroupLists() { private_group_set_fixture_for_tests(nullptr); }
     TkGroupLists(const TkGroupLists&) = delete;
     TkGroupLists& operator=(const TkGroupLists&) = delete;
 };

@@ -3,7 +3,7 @@
 // primary group or is listed in, under any name of its number), the bits a
 // settings file is written with, root's links, and the links a drop box's
 // owner leaves for the user. The account and group lists are fixture files
-// (private_group_set_lists_for_tests), so no account is made on the system.
+// (private_group_set_fixture_for_tests), so no account is made on the system.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <grp.h>
@@ -29,50 +29,8 @@ namespace {
 constexpr uid_t ALICE = 1001;  // the user, in the tests that change their user
 constexpr uid_t BOB = 4242;    // another user
 
-// What the rule reads besides the account and group lists: what look-ups
-// answer (as a directory service that does not list its accounts answers
-// them; empty: the list answers them) and where each list breaks off with
-// an error (-1: it does not).
-struct Beyond {
-    std::string passwd_lookup = "", group_lookup = "";
-    int passwd_breaks_after = -1, group_breaks_after = -1;
-};
-
-// The account and group lists the rule reads, as fixture files in dir; the
-// system's again at the end of the scope.
-struct Lists {
-    Lists(const TempDir& dir, const std::string& passwd, const std::string& group, bool passwd_there = true,
-          const Beyond& beyond = {}) {
-        std::string p = dir / "passwd", g = dir / "group", pl = dir / "passwd.lookup", gl = dir / "group.lookup";
-        if (passwd_there) tk_write_file(p, std::vector<uint8_t>(passwd.begin(), passwd.end()));
-        tk_write_file(g, std::vector<uint8_t>(group.begin(), group.end()));
-        PrivateGroupFixture f;
-        f.passwd = p.c_str();
-        f.group = g.c_str();
-        if (!beyond.passwd_lookup.empty()) {
-            tk_write_file(pl, std::vector<uint8_t>(beyond.passwd_lookup.begin(), beyond.passwd_lookup.end()));
-            f.passwd_lookup = pl.c_str();
-        }
-        if (!beyond.group_lookup.empty()) {
-            tk_write_file(gl, std::vector<uint8_t>(beyond.group_lookup.begin(), beyond.group_lookup.end()));
-            f.group_lookup = gl.c_str();
-        }
-        f.passwd_breaks_after = beyond.passwd_breaks_after;
-        f.group_breaks_after = beyond.group_breaks_after;
-        private_group_set_fixture_for_tests(&f);
-    }
-    ~Lists() { private_group_set_fixture_for_tests(nullptr); }
-    Lists(const Lists&) = delete;
-    Lists& operator=(const Lists&) = delete;
-};
-
-std::string account(const char* name, unsigned uid, unsigned gid) {
-    return std::string(name) + ":x:" + std::to_string(uid) + ":" + std::to_string(gid) + "::/nonexistent:/bin/sh\n";
-}
-
-std::string group_line(const char* name, unsigned gid, const char* members = "") {
-    return std::string(name) + ":x:" + std::to_string(gid) + ":" + members + "\n";
-}
+using Lists = TkGroupLists;
+using Beyond = TkGroupBeyond;
 
 // Runs fn in a child that has become uid (group gid, no others); what fn
 // returns: empty when all held, else what did not.
@@ -126,11 +84,11 @@ void make_link(const std::string& target, const std::string& path, uid_t uid) {
 
 // The lists that make ALICE's group hers alone, and that give it to BOB as
 // his primary group.
-std::string alice_alone() { return account("root", 0, 0) + account("alice", ALICE, ALICE) + account("bob", BOB, BOB); }
+std::string alice_alone() { return tk_account_line("root", 0, 0) + tk_account_line("alice", ALICE, ALICE) + tk_account_line("bob", BOB, BOB); }
 std::string bob_in_alices_group() {
-    return account("root", 0, 0) + account("alice", ALICE, ALICE) + account("bob", BOB, ALICE);
+    return tk_account_line("root", 0, 0) + tk_account_line("alice", ALICE, ALICE) + tk_account_line("bob", BOB, ALICE);
 }
-std::string alices_group() { return group_line("root", 0) + group_line("alice", ALICE) + group_line("bob", BOB); }
+std::string alices_group() { return tk_group_line("root", 0) + tk_group_line("alice", ALICE) + tk_group_line("bob", BOB); }
 
 }  // namespace
 
@@ -142,71 +100,71 @@ std::string alices_group() { return group_line("root", 0) + group_line("alice", 
 // tell (one is missing or breaks off before its end), it is not.
 TEST(PrivateGroup, SettingsFileItsGroupMayWriteIsTakenOnlyInTheUsersOwnGroup) {
     const unsigned me = geteuid(), mine = getegid(), other = me + 1, third = me + 2;
-    const std::string first = account("dan", me + 3, me + 3);  // an account before the user's
+    const std::string first = tk_account_line("dan", me + 3, me + 3);  // an account before the user's
     struct Case {
         const char* name;
         std::string passwd, group;
         bool passwd_there, taken;
         Beyond beyond = {};
     } cases[] = {
-        {"the user alone in it", account("alice", me, mine), group_line("alice", mine), true, true},
-        {"the user listed in it", account("alice", me, mine), group_line("alice", mine, "alice"), true, true},
-        {"the user listed by another name of the uid", account("alice", me, mine) + account("al", me, mine),
-         group_line("alice", mine, "al,alice"), true, true},
-        {"another account's primary group", account("alice", me, mine) + account("bob", other, mine),
-         group_line("alice", mine), true, false},
-        {"another account listed in it", account("alice", me, mine) + account("bob", other, other),
-         group_line("alice", mine, "alice,bob"), true, false},
-        {"a name listed that is no account", account("alice", me, mine), group_line("alice", mine, "carol"), true,
+        {"the user alone in it", tk_account_line("alice", me, mine), tk_group_line("alice", mine), true, true},
+        {"the user listed in it", tk_account_line("alice", me, mine), tk_group_line("alice", mine, "alice"), true, true},
+        {"the user listed by another name of the uid", tk_account_line("alice", me, mine) + tk_account_line("al", me, mine),
+         tk_group_line("alice", mine, "al,alice"), true, true},
+        {"another account's primary group", tk_account_line("alice", me, mine) + tk_account_line("bob", other, mine),
+         tk_group_line("alice", mine), true, false},
+        {"another account listed in it", tk_account_line("alice", me, mine) + tk_account_line("bob", other, other),
+         tk_group_line("alice", mine, "alice,bob"), true, false},
+        {"a name listed that is no account", tk_account_line("alice", me, mine), tk_group_line("alice", mine, "carol"), true,
          false},
-        {"a group of another name", account("alice", me, mine), group_line("staff", mine), true, false},
-        {"the group not in the list", account("alice", me, mine), group_line("alice", mine + 1), true, false},
-        {"the user not in the account list", account("bob", other, other), group_line("alice", mine), true, false},
-        {"no account list", "", group_line("alice", mine), false, false},
+        {"a group of another name", tk_account_line("alice", me, mine), tk_group_line("staff", mine), true, false},
+        {"the group not in the list", tk_account_line("alice", me, mine), tk_group_line("alice", mine + 1), true, false},
+        {"the user not in the account list", tk_account_line("bob", other, other), tk_group_line("alice", mine), true, false},
+        {"no account list", "", tk_group_line("alice", mine), false, false},
         // The user is not on the list, only found by a look-up.
-        {"the user only looked up, alone in the group", first + account("bob", other, other),
-         group_line("alice", mine), true, true, {.passwd_lookup = account("alice", me, mine)}},
+        {"the user only looked up, alone in the group", first + tk_account_line("bob", other, other),
+         tk_group_line("alice", mine), true, true, {.passwd_lookup = tk_account_line("alice", me, mine)}},
         {"the user only looked up, the group another listed account's primary one",
-         first + account("bob", other, mine), group_line("alice", mine), true, false,
-         {.passwd_lookup = account("alice", me, mine)}},
-        {"the user only looked up, another listed in the group", first + account("bob", other, other),
-         group_line("alice", mine, "alice,bob"), true, false, {.passwd_lookup = account("alice", me, mine)}},
-        {"the user only looked up, by a name another listed account bears", first + account("alice", other, other),
-         group_line("alice", mine), true, false, {.passwd_lookup = account("alice", me, mine)}},
-        {"the look-up finds no account of the user", first + account("bob", other, other), group_line("alice", mine),
-         true, false, {.passwd_lookup = account("carol", third, third)}},
+         first + tk_account_line("bob", other, mine), tk_group_line("alice", mine), true, false,
+         {.passwd_lookup = tk_account_line("alice", me, mine)}},
+        {"the user only looked up, another listed in the group", first + tk_account_line("bob", other, other),
+         tk_group_line("alice", mine, "alice,bob"), true, false, {.passwd_lookup = tk_account_line("alice", me, mine)}},
+        {"the user only looked up, by a name another listed account bears", first + tk_account_line("alice", other, other),
+         tk_group_line("alice", mine), true, false, {.passwd_lookup = tk_account_line("alice", me, mine)}},
+        {"the look-up finds no account of the user", first + tk_account_line("bob", other, other), tk_group_line("alice", mine),
+         true, false, {.passwd_lookup = tk_account_line("carol", third, third)}},
         // A list that breaks off could hold anyone after the break.
         {"the list breaks off after the user, before another account of the user's group",
-         first + account("alice", me, mine) + account("bob", other, mine), group_line("alice", mine), true, false,
+         first + tk_account_line("alice", me, mine) + tk_account_line("bob", other, mine), tk_group_line("alice", mine), true, false,
          {.passwd_breaks_after = 2}},
         {"a list without the user breaks off before another account of the user's group",
-         first + account("carol", third, third) + account("bob", other, mine), group_line("alice", mine), true, false,
-         {.passwd_lookup = account("alice", me, mine), .passwd_breaks_after = 2}},
+         first + tk_account_line("carol", third, third) + tk_account_line("bob", other, mine), tk_group_line("alice", mine), true, false,
+         {.passwd_lookup = tk_account_line("alice", me, mine), .passwd_breaks_after = 2}},
         // Every entry of the group's number counts, not only the first.
         {"a second entry of the number lists another account",
-         account("alice", me, mine) + account("bob", other, other),
-         group_line("alice", mine) + group_line("shared", mine, "bob"), true, false},
-        {"a second entry of the number of another name", account("alice", me, mine),
-         group_line("alice", mine) + group_line("shared", mine), true, false},
-        {"a second entry of the number of the user's other name", account("alice", me, mine) + account("al", me, mine),
-         group_line("alice", mine) + group_line("al", mine, "alice"), true, true},
+         tk_account_line("alice", me, mine) + tk_account_line("bob", other, other),
+         tk_group_line("alice", mine) + tk_group_line("shared", mine, "bob"), true, false},
+        {"a second entry of the number of another name", tk_account_line("alice", me, mine),
+         tk_group_line("alice", mine) + tk_group_line("shared", mine), true, false},
+        {"a second entry of the number of the user's other name", tk_account_line("alice", me, mine) + tk_account_line("al", me, mine),
+         tk_group_line("alice", mine) + tk_group_line("al", mine, "alice"), true, true},
         {"the group list breaks off before a second entry of the number",
-         account("alice", me, mine) + account("bob", other, other),
-         group_line("alice", mine) + group_line("shared", mine, "bob"), true, false, {.group_breaks_after = 1}},
+         tk_account_line("alice", me, mine) + tk_account_line("bob", other, other),
+         tk_group_line("alice", mine) + tk_group_line("shared", mine, "bob"), true, false, {.group_breaks_after = 1}},
         // The entry a look-up finds (a directory service's) and every one the
         // group list holds.
-        {"the group only looked up", account("alice", me, mine), group_line("staff", mine + 1), true, true,
-         {.group_lookup = group_line("alice", mine)}},
-        {"the looked-up group lists another", account("alice", me, mine) + account("bob", other, other),
-         group_line("alice", mine), true, false, {.group_lookup = group_line("alice", mine, "bob")}},
+        {"the group only looked up", tk_account_line("alice", me, mine), tk_group_line("staff", mine + 1), true, true,
+         {.group_lookup = tk_group_line("alice", mine)}},
+        {"the looked-up group lists another", tk_account_line("alice", me, mine) + tk_account_line("bob", other, other),
+         tk_group_line("alice", mine), true, false, {.group_lookup = tk_group_line("alice", mine, "bob")}},
         {"the group list holds another entry of the looked-up number",
-         account("alice", me, mine) + account("bob", other, other), group_line("shared", mine, "bob"), true, false,
-         {.group_lookup = group_line("alice", mine)}},
+         tk_account_line("alice", me, mine) + tk_account_line("bob", other, other), tk_group_line("shared", mine, "bob"), true, false,
+         {.group_lookup = tk_group_line("alice", mine)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir d;
-        Lists lists(d, c.passwd, c.group, c.passwd_there, c.beyond);
+        Lists lists(d.path, c.passwd, c.group, c.passwd_there, c.beyond);
         std::string cfg = d / "rom.cfg";
         tk_write_file(cfg, {'x', '\n'});
         ASSERT_EQ(chmod(cfg.c_str(), 0664), 0);
@@ -248,8 +206,8 @@ std::string refusal_of(const std::string& path) {
 // replaces. Any other file keeps the bits it would get.
 TEST(PrivateGroup, SettingsFileIsWrittenWithoutTheWriteBitsThatRefuseIt) {
     const unsigned me = geteuid(), mine = getegid(), other = me + 1;
-    const std::string alone = account("alice", me, mine) + account("bob", other, other),
-                      shared = account("alice", me, mine) + account("bob", other, mine);
+    const std::string alone = tk_account_line("alice", me, mine) + tk_account_line("bob", other, other),
+                      shared = tk_account_line("alice", me, mine) + tk_account_line("bob", other, mine);
     struct Case {
         const char* name;
         std::string passwd;
@@ -268,7 +226,7 @@ TEST(PrivateGroup, SettingsFileIsWrittenWithoutTheWriteBitsThatRefuseIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir d;
-        Lists lists(d, c.passwd, group_line("alice", mine));
+        Lists lists(d.path, c.passwd, tk_group_line("alice", mine));
         TkUmask mask(c.mask);
         const std::string cfg = d / "rom.cfg", other_file = d / "shot.png";
         for (const std::string& path : {cfg, other_file}) {
@@ -311,8 +269,8 @@ TEST(PrivateGroup, SettingsFileInASetgidDirectoryIsJudgedByTheFilesGroup) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir d;
-        Lists lists(d, account("alice", me, primary) + account("bob", other, c.bobs_group),
-                    group_line("alice", primary) + group_line("alice", own) + group_line("staff", staff));
+        Lists lists(d.path, tk_account_line("alice", me, primary) + tk_account_line("bob", other, c.bobs_group),
+                    tk_group_line("alice", primary) + tk_group_line("alice", own) + tk_group_line("staff", staff));
         TkUmask mask(002);
         const std::string dir = d / "conf", cfg = d / "conf/rom.cfg";
         make_dir(dir, 02775, me, c.dir_group);
@@ -342,7 +300,7 @@ TEST(PrivateGroup, LinksInTheUsersOwnGroupWritableDirectory) {
     make_link("real.sav", home + "/bobs.sav", BOB);
     const std::string roots = home + "/roots.sav", bobs = home + "/bobs.sav";
     {
-        Lists lists(d, alice_alone(), alices_group());
+        Lists lists(d.path, alice_alone(), alices_group());
         const std::string failed = as_user(ALICE, ALICE, [&] {
             std::string r;
             for (const std::string& link : {roots, bobs}) {
@@ -357,7 +315,7 @@ TEST(PrivateGroup, LinksInTheUsersOwnGroupWritableDirectory) {
         EXPECT_EQ(failed, "");
     }
     {
-        Lists lists(d, bob_in_alices_group(), alices_group());
+        Lists lists(d.path, bob_in_alices_group(), alices_group());
         const std::string failed = as_user(ALICE, ALICE, [&] {
             std::string r, why;
             if (!file_write_all(roots.c_str(), "root", 4, &why)) r += why + "; ";
@@ -391,7 +349,7 @@ TEST(DropBox, TheOwnersLinkTakesNoWrite) {
     make_link(vault, drop + "/out", BOB);
     make_link(vault + "/roots.json", drop + "/roots.json", 0);
     make_link(vault + "/mine.json", drop + "/mine.json", ALICE);
-    Lists lists(d, alice_alone(), alices_group());
+    Lists lists(d.path, alice_alone(), alices_group());
     const std::string failed = as_user(ALICE, ALICE, [&] {
         std::string r, why;
         const std::string refusal =
@@ -440,7 +398,7 @@ TEST(DropBox, AnotherUsersLinkToTheStandardOutputIsNotTheStream) {
     make_file(log, "log\n", 0600, ALICE, ALICE);
     make_link(log, drop + "/report.json", BOB);
     make_link(log, drop + "/mine.json", ALICE);
-    Lists lists(d, alice_alone(), alices_group());
+    Lists lists(d.path, alice_alone(), alices_group());
     const std::string failed = as_user(ALICE, ALICE, [&] {
         int fd = open(log.c_str(), O_WRONLY | O_APPEND);
         if (fd < 0 || dup2(fd, 1) < 0) return std::string("no standard output on ") + log;

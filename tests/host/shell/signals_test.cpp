@@ -33,34 +33,28 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A program started in the background, its output going to files in dir.
-struct Child {
+// A program started in the background (tk_spawn), ended with its process
+// group at the end of the test.
+struct Proc {
     pid_t pid = -1;
-    std::string out;
     int status = 0;
 
-    // keep_fd: a descriptor the program keeps (at the same number).
-    Child(const std::vector<std::string>& args, const std::string& dir, const std::vector<std::string>& env,
-          int keep_fd = -1)
-        : pid(tk_spawn(args, TkSpawn{dir, dir + "/out.txt", dir + "/err.txt", env, keep_fd})),
-          out(dir + "/out.txt") {}
-    ~Child() {
+    explicit Proc(pid_t started) : pid(started) {}
+    ~Proc() {
         if (pid > 0) {
             kill(-pid, SIGKILL);
             waitpid(pid, &status, 0);
         }
     }
-    // Waits up to `seconds` for text in the standard output.
-    bool wait_for_output(const char* text, double seconds) { return wait_for_text(out, text, seconds); }
-    // Waits up to `seconds` for text in the file at path.
+    Proc(const Proc&) = delete;
+    Proc& operator=(const Proc&) = delete;
+    // Waits up to `seconds` for text in the file at path; false too when the
+    // program ends first.
     bool wait_for_text(const std::string& path, const char* text, double seconds) {
         auto end = Clock::now() + std::chrono::duration<double>(seconds);
         while (Clock::now() < end) {
             if (tk_read_text(path).find(text) != std::string::npos) return true;
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                pid = -1;
-                return false;
-            }
+            if (!running()) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return false;
@@ -75,14 +69,23 @@ struct Child {
         auto start = Clock::now();
         auto end = start + std::chrono::duration<double>(seconds);
         while (Clock::now() < end) {
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                pid = -1;
-                return std::chrono::duration<double>(Clock::now() - start).count();
-            }
+            if (!running()) return std::chrono::duration<double>(Clock::now() - start).count();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return -1;
     }
+};
+
+// A program whose output goes to files in dir.
+struct Child : Proc {
+    std::string out;
+    // keep_fd: a descriptor the program keeps (at the same number).
+    Child(const std::vector<std::string>& args, const std::string& dir, const std::vector<std::string>& env,
+          int keep_fd = -1)
+        : Proc(tk_spawn(args, TkSpawn{dir, dir + "/out.txt", dir + "/err.txt", env, keep_fd})),
+          out(dir + "/out.txt") {}
+    // Waits up to `seconds` for text in the standard output.
+    bool wait_for_output(const char* text, double seconds) { return wait_for_text(out, text, seconds); }
 };
 
 const std::vector<std::string> kHeadless = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
@@ -138,14 +141,6 @@ TEST(QuitSignals, GameHeldByTheDebuggersPauseEndsThroughExit) {
     }
 }
 
-// This test program's own path, for a child that runs one of its disabled
-// tests; empty when it cannot be read.
-std::string self_path() {
-    char self[4096];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    return n > 0 ? std::string(self, (size_t)n) : std::string();
-}
-
 // Stands in for a wedged game: NMIs off, no frame ever.
 void wedged_game() {
     g_ppu.ctrl = 0;
@@ -165,7 +160,7 @@ TEST(QuitSignals, DISABLED_WedgedChild) {
 }
 
 TEST(QuitSignals, WedgedGameEndsWithinASecond) {
-    const std::string self = self_path();
+    const std::string self = tk_self_path();
     ASSERT_FALSE(self.empty());
     for (int sig : {SIGTERM, SIGINT}) {
         TempDir dir;
@@ -231,66 +226,37 @@ bool pipe_full(int read_end) {
     return size > 0 && ioctl(read_end, FIONREAD, &held) == 0 && held >= size;
 }
 
-// A program started with its standard output on a pipe (read by the test)
-// and an optional file-size limit.
-struct PipedChild {
-    pid_t pid = -1;
-    int out = -1;
-    int in = -1;  // the pipe's write end, when the test keeps it (to fill it)
-    int status = 0;
-    PipedChild(const std::vector<std::string>& args, const std::string& dir, rlim_t fsize_limit = RLIM_INFINITY,
-               bool keep_write_end = false) {
-        int p[2];
-        if (pipe2(p, O_CLOEXEC) != 0) return;
-        std::vector<std::string> a = args;
-        std::vector<char*> argv;
-        for (std::string& s : a) argv.push_back(s.data());
-        argv.push_back(nullptr);
-        fflush(stdout);
-        fflush(stderr);
-        pid = fork();
-        if (pid == 0) {
-            setpgid(0, 0);
-            if (chdir(dir.c_str()) != 0) _exit(126);
-            int e = open((dir + "/err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(p[1], 1);
-            dup2(e, 2);
-            close(p[0]);
-            signal(SIGPIPE, SIG_DFL);
-            struct rlimit lim = {fsize_limit, fsize_limit};
-            if (fsize_limit != RLIM_INFINITY) setrlimit(RLIMIT_FSIZE, &lim);
-            if (!getenv("ASAN_OPTIONS")) putenv(strdup("ASAN_OPTIONS=detect_leaks=0"));
-            for (const std::string& kv : kHeadless) putenv(strdup(kv.c_str()));
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        if (keep_write_end)
-            in = p[1];
-        else
-            close(p[1]);
-        out = p[0];
+// The read and write ends of a pipe, closed at the end of the scope.
+struct Pipe {
+    int fd[2] = {-1, -1};
+    Pipe() {
+        if (pipe2(fd, O_CLOEXEC) != 0) fd[0] = fd[1] = -1;
     }
-    ~PipedChild() {
-        if (out >= 0) close(out);
-        if (in >= 0) close(in);
-        if (pid > 0) {
-            kill(-pid, SIGKILL);
-            waitpid(pid, &status, 0);
+    ~Pipe() {
+        for (int f : fd)
+            if (f >= 0) close(f);
+    }
+    Pipe(const Pipe&) = delete;
+    Pipe& operator=(const Pipe&) = delete;
+};
+
+// A program started with its standard output on a pipe (read by the test),
+// its standard error in dir/err.txt, and an optional file-size limit.
+struct PipedChild : Pipe, Proc {
+    int& out = fd[0];
+    int& in = fd[1];  // the pipe's write end, when the test keeps it (to fill it)
+    PipedChild(const std::vector<std::string>& args, const std::string& dir, rlim_t fsize_limit = RLIM_INFINITY,
+               bool keep_write_end = false)
+        : Proc(fd[1] < 0 ? -1
+                         : tk_spawn(args, TkSpawn{dir, "", dir + "/err.txt", kHeadless, -1, false, fd[1],
+                                                  fsize_limit == RLIM_INFINITY ? -1 : (long long)fsize_limit})) {
+        if (!keep_write_end) {
+            close(in);
+            in = -1;
         }
     }
     // Reads the pipe until text appears (or it ends); what was read.
     std::string read_until(const char* text, double seconds) { return read_pipe_until(out, text, seconds); }
-    double wait_for_end(double seconds) {
-        auto start = Clock::now();
-        while (Clock::now() - start < std::chrono::duration<double>(seconds)) {
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                pid = -1;
-                return std::chrono::duration<double>(Clock::now() - start).count();
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return -1;
-    }
 };
 
 // Names in dir that a writer left behind (".name.tarnwick-XXXXXX").
@@ -332,10 +298,7 @@ TEST(QuitSignals, SmokeRunWritesItsReportOnTheSignal) {
     std::string rom = tk_write_file(dir / "game.nes", authored_ines());
     PipedChild c({tk_game_bin(), rom, "--smoke", "100000000"}, dir.path);
     // The logs go to standard error: the run's start is there.
-    auto end = Clock::now() + std::chrono::seconds(60);
-    while (tk_read_text(dir / "err.txt").find("[Smoke] Headless mode") == std::string::npos && Clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_NE(tk_read_text(dir / "err.txt").find("[Smoke] Headless mode"), std::string::npos)
+    ASSERT_TRUE(c.wait_for_text(dir / "err.txt", "[Smoke] Headless mode", 60))
         << "the smoke run did not start within 60 s: " << tk_read_text(dir / "err.txt");
     kill(c.pid, SIGINT);
     std::string out = c.read_until("}\n}\n", 10);
@@ -392,6 +355,31 @@ struct SlowDiskRun {
 };
 
 const char kNoStart[] = "no start within 60 s, or no program under strace: ";
+
+// The kit's strace check tells a missing privilege from a failure: strace
+// under strace may not trace (its child is traced already), an unknown
+// option or a run that never ends is a failure, and a plain run traces.
+TEST(StraceCheck, TellsAMissingPrivilegeFromAFailure) {
+    TK_REQUIRE_STRACE();
+    const std::string strace = tk_on_path("strace");
+    const std::vector<std::string> plain = {strace, "-qq", "-o", "/dev/null", "true"};
+    std::vector<std::string> nested = {strace, "-f", "-qq", "-o", "/dev/null"};
+    nested.insert(nested.end(), plain.begin(), plain.end());
+    const struct {
+        const char* what;
+        std::vector<std::string> argv;
+        TkStrace verdict;
+    } cases[] = {
+        {"a plain run", plain, TkStrace::Traces},
+        {"strace under strace", nested, TkStrace::NoPrivilege},
+        {"an unknown option", {strace, "--no-such-option-here", "true"}, TkStrace::Fails},
+    };
+    for (const auto& c : cases) {
+        const TkRun r = tk_run_program(c.argv, "", 60, {"LC_ALL=C"});
+        EXPECT_EQ(tk_strace_verdict(r), c.verdict) << c.what << ": exit " << r.exit_code << ", " << r.err;
+    }
+    EXPECT_EQ(tk_strace_verdict(TkRun{-1, "", "Operation not permitted", true}), TkStrace::Fails) << "timed out";
+}
 
 // On a slow disk the report of a smoke run ended by SIGHUP takes longer
 // than the second a wedged game is given; the program is on its way out by
@@ -508,6 +496,21 @@ int count_of(const std::string& text, const char* what) {
     return n;
 }
 
+// After the SIGTERM sent to a run whose report cannot go: it ends by
+// SIGTERM, not before bound_s seconds; with notice, its standard error
+// (err_path) said once that it waits for the report.
+void expect_ended_at_bound(Proc& c, int bound_s, const std::string& err_path, bool notice) {
+    const double took = c.wait_for_end(60);
+    ASSERT_GE(took, 0) << "still running 60 s after SIGTERM, its report unread";
+    const std::string err = tk_read_text(err_path);
+    EXPECT_GE(took, bound_s - 0.5) << err;
+    ASSERT_TRUE(WIFSIGNALED(c.status)) << "exited with " << WEXITSTATUS(c.status) << "\n" << err;
+    EXPECT_EQ(WTERMSIG(c.status), SIGTERM);
+    if (!notice) return;
+    EXPECT_EQ(count_of(err, kWaitingNotice), 1) << err;
+    EXPECT_NE(err.find("waiting for the smoke report"), std::string::npos) << err;
+}
+
 }  // namespace
 
 // Standard output a pipe that nobody reads (`| sleep 600`): the report of a
@@ -521,21 +524,11 @@ TEST(QuitSignals, UnreadOutputPipeEndsTheWayOutAtItsBound) {
     std::string rom = tk_write_file(dir / "game.nes", authored_ines());
     PipedChild c({tk_game_bin(), rom, "--smoke", "100000000", "--smoke-interval", "1"}, dir.path, RLIM_INFINITY,
                  true);
-    auto end = Clock::now() + std::chrono::seconds(60);
-    while (tk_read_text(dir / "err.txt").find("[Smoke] Headless mode") == std::string::npos && Clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_NE(tk_read_text(dir / "err.txt").find("[Smoke] Headless mode"), std::string::npos)
+    ASSERT_TRUE(c.wait_for_text(dir / "err.txt", "[Smoke] Headless mode", 60))
         << "the smoke run did not start within 60 s: " << tk_read_text(dir / "err.txt");
     ASSERT_GT(fill_pipe(c.in), 0u);
     kill(c.pid, SIGTERM);
-    const double took = c.wait_for_end(60);
-    ASSERT_GE(took, 0) << "still running 60 s after SIGTERM, its report unread";
-    const std::string err = tk_read_text(dir / "err.txt");
-    EXPECT_GE(took, RUNNER_EXIT_BOUND_S - 0.5) << err;
-    ASSERT_TRUE(WIFSIGNALED(c.status)) << "exited with " << WEXITSTATUS(c.status) << "\n" << err;
-    EXPECT_EQ(WTERMSIG(c.status), SIGTERM);
-    EXPECT_EQ(count_of(err, kWaitingNotice), 1) << err;
-    EXPECT_NE(err.find("waiting for the smoke report"), std::string::npos) << err;
+    ASSERT_NO_FATAL_FAILURE(expect_ended_at_bound(c, RUNNER_EXIT_BOUND_S, dir / "err.txt", true));
     EXPECT_TRUE(leftovers(dir.path).empty());
 }
 
@@ -576,7 +569,7 @@ TEST(QuitSignals, DISABLED_UnreadPipeChild) {
 // nor change the flags of the pipe's open file, which the test's write end
 // shares.
 TEST(QuitSignals, UnreadPipeEndsTheWayOutAtAShortenedBound) {
-    const std::string self = self_path();
+    const std::string self = tk_self_path();
     ASSERT_FALSE(self.empty());
     const struct {
         const char* what;
@@ -591,14 +584,8 @@ TEST(QuitSignals, UnreadPipeEndsTheWayOutAtAShortenedBound) {
         SCOPED_TRACE(k.what);
         TempDir dir;
         std::string rom = tk_write_file(dir / "game.nes", authored_ines());
-        struct Ends {
-            int fd[2] = {-1, -1};
-            ~Ends() {
-                for (int f : fd)
-                    if (f >= 0) close(f);
-            }
-        } ends;
-        ASSERT_EQ(pipe2(ends.fd, O_CLOEXEC), 0);
+        Pipe ends;
+        ASSERT_GE(ends.fd[0], 0) << "no pipe";
         const int* p = ends.fd;
         // One page: the report of the run's end (4200 hashes, some 100 KB)
         // is more than it holds.
@@ -628,16 +615,7 @@ TEST(QuitSignals, UnreadPipeEndsTheWayOutAtAShortenedBound) {
                                              << (c.running() ? "" : " (the run ended)");
             }
             kill(c.pid, SIGTERM);
-            const double took = c.wait_for_end(60);
-            ASSERT_GE(took, 0) << "still running 60 s after SIGTERM, its report unread";
-            const std::string err = tk_read_text(dir / "err.txt");
-            EXPECT_GE(took, kShortBound - 0.5) << err;
-            ASSERT_TRUE(WIFSIGNALED(c.status)) << "exited with " << WEXITSTATUS(c.status) << "\n" << err;
-            EXPECT_EQ(WTERMSIG(c.status), SIGTERM);
-            if (!k.err_too) {
-                EXPECT_EQ(count_of(err, kWaitingNotice), 1) << err;
-                EXPECT_NE(err.find("waiting for the smoke report"), std::string::npos) << err;
-            }
+            ASSERT_NO_FATAL_FAILURE(expect_ended_at_bound(c, kShortBound, dir / "err.txt", !k.err_too));
         }
         EXPECT_EQ(fcntl(p[1], F_GETFL) & O_NONBLOCK, 0) << "the notice changed the pipe's open file";
     }

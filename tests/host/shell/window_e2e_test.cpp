@@ -73,10 +73,8 @@ TEST(HostWindow, RealWindowUnderXvfb) {
     ASSERT_TRUE(x.start()) << x.why;
     std::string dir = tk_temp_dir();
     std::string cart = tk_cart_write(tk_cart_new(), dir + "/game.nes");
-    char self[4096];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    ASSERT_GT(n, 0);
-    self[n] = '\0';
+    const std::string self = tk_self_path();
+    ASSERT_FALSE(self.empty());
     TkRun r = tk_run_program({self, "--gtest_filter=HostWindow.DISABLED_ChildRun", "--gtest_also_run_disabled_tests"},
                              dir, 120,
                              x.env({"TK_E2E_DIR=" + dir, "TK_E2E_CART=" + cart, "SDL_VIDEODRIVER=x11",
